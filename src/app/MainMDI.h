@@ -1,0 +1,128 @@
+#pragma once
+// The main window: a multiple-document frame that keeps the state every form reads, its menus, toolbar,
+// status bar, background picture, first-use memo and the one-second system timer.
+#include "core/AppCore.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QFrame;
+
+class Tfm_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfm_Main(QWidget* parent = nullptr);
+    ~Tfm_Main() override;
+
+    // The one main window; empty before it is created and after it is gone.
+    static Tfm_Main* instance();
+
+    // Start-up (run from the constructor); each step reports its own error and the rest still run.
+    void FormCreate();
+    void LoadSysParam();
+    void InitBackGround(bool flag);
+    void TimerSystemTimer();
+
+    // Tools options.
+    void mPopPrintClick();
+    void nLoginClick();
+    void mSystemBackImageClick();
+    void mUseDefaultCPRClick();
+
+    // Leaving.
+    void ExitSystemClick();
+    void ToolButton6Click();
+    void mRestartMeClick();
+    void m_CloseALLClick();
+
+    // First-use memo.
+    void btFirstUserClick();
+    void MemoFirstReadDblClick();
+    void n_freashClick();
+
+    // Services every form reaches through the main window (kept in the core).
+    AppCore& core() { return AppCore::instance(); }
+    void getRunPath(QString& path) { core().getRunPath(path); }
+    void getConfigByname(const QString& name, QString& value) { core().getConfigByname(name, value); }
+    void setConfigByname(const QString& name, const QString& value) { core().setConfigByname(name, value); }
+    void getINIConfigByname(const QString& name, QString& value) { core().getINIConfigByname(name, value); }
+    void setINIConfigByname(const QString& name, const QString& value) { core().setINIConfigByname(name, value); }
+    IniFile& OpenUserIniFile() { return core().OpenUserIniFile(); }
+    IniFile& OpenDebugInif() { return core().OpenDebugInif(); }
+    void DebugOutN(const QString& name, const QString& value) { core().DebugOutN(name, value); }
+    void FormFaceSave(QWidget* form) { core().FormFaceSave(form); }
+    void FormFaceLoad(QWidget* form) { core().FormFaceLoad(form); }
+    void getInfoName(QString& name) { core().getInfoName(name); }
+    void setDefaultPrinter(const QString& name) { core().setDefaultPrinter(name); }
+
+    QString ProgramVersion;
+    int todayYear = 0, todayMonth = 0, todayDay = 0;
+    int tickCounter() const { return m_tickCounter; }
+
+    // The program was asked to end (archive check, failed login, exit, restart).
+    bool terminateRequested() const { return m_terminate; }
+    void requestTerminate();
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QLabel* statusPanel(int i) const { return m_panels.value(i); }
+    QToolBar* toolBar() const { return ToolBarMain; }
+    QFrame* servicePanel() const { return panalAd; }
+    QLabel* backgroundPicture() const { return Image1; }
+    QPlainTextEdit* firstUseMemo() const { return MemoFirstRead; }
+    // A menu, toolbar or pop-up item by its name.
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    QMenu* popupMenu() const { return PopupMenu1; }
+
+    // What the command of an item runs; commands of forms not built yet run nothing.
+    void setCommand(const QString& name, std::function<void()> command);
+    void runCommand(const QString& name);
+
+    // Seams for forms that other parts of the program provide.
+    std::function<void()> closeWaybillBatchList;
+    std::function<void()> closeSecondaryForms;
+    std::function<void()> runServiceCheck;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    void buildToolBar();
+    void buildPopupMenu();
+    void buildStatusBar();
+    void buildFirstUseMemo();
+    QAction* makeAction(const QString& name, const QString& caption, bool visible, const QKeySequence& key = {});
+    void runStep(const char* name, const std::function<void()>& step);
+    void toggleOption(QAction* item, const QString& key);
+    void fitBackground();
+
+    QMdiArea* m_mdi = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* panalAd = nullptr;
+    QLabel* ImageTGLInfo = nullptr;
+    QLabel* LabelX = nullptr;
+    QPlainTextEdit* MemoFirstRead = nullptr;
+    QToolBar* ToolBarMain = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QTimer* TimerSystem = nullptr;
+    QList<QLabel*> m_panels;
+    QMap<QString, QAction*> m_actions;
+    QMap<QString, std::function<void()>> m_commands;
+    int m_tickCounter = 0;
+    bool m_terminate = false;
+    bool m_serviceCheckDone = false;
+};

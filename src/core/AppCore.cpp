@@ -1,0 +1,213 @@
+#include "core/AppCore.h"
+
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Functions.h"
+#include "core/RunFolder.h"
+#include "platform/Printers.h"
+#include "platform/Services.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QWidget>
+
+static std::unique_ptr<AppCore>& holder()
+{
+    static std::unique_ptr<AppCore> core;
+    return core;
+}
+
+AppCore::AppCore() = default;
+
+AppCore::~AppCore()
+{
+    if (m_userIni)
+        m_userIni->flush();
+    if (m_debugIni)
+        m_debugIni->flush();
+    closeDatabase();
+}
+
+AppCore& AppCore::instance()
+{
+    if (!holder())
+        holder() = std::make_unique<AppCore>();
+    return *holder();
+}
+
+void AppCore::reset()
+{
+    holder().reset();
+}
+
+void AppCore::getRunPath(QString& path)
+{
+    if (m_runPath.isEmpty())
+        m_runPath = RunFolder::resolve();
+    path = m_runPath;
+}
+
+QString AppCore::runPath()
+{
+    QString p;
+    getRunPath(p);
+    return p;
+}
+
+QSqlDatabase AppCore::database()
+{
+    if (QSqlDatabase::contains(Db::kMainConnection)) {
+        QSqlDatabase db = QSqlDatabase::database(Db::kMainConnection, false);
+        if (db.isOpen())
+            return db;
+    }
+    if (m_connectionString.isEmpty())
+        m_connectionString = mainDbConnectionString(runPath());
+    return Db::open(Db::kMainConnection, databasePathFromConnectionString(m_connectionString));
+}
+
+void AppCore::closeDatabase()
+{
+    Db::close(Db::kMainConnection);
+}
+
+void AppCore::getConfigByname(const QString& name, QString& value)
+{
+    value.clear();
+    QSqlQuery q(database());
+    // Reads trim the stored name; the first row in table order wins.
+    if (Db::exec(q, QStringLiteral("select cvalue from configtable where ltrim(rtrim(cname)) = ? collate nocase "
+                                   "order by rowid"),
+                 {name})
+        && q.next())
+        value = q.value(0).toString();
+}
+
+QString AppCore::configValue(const QString& name)
+{
+    QString v;
+    getConfigByname(name, v);
+    return v;
+}
+
+void AppCore::setConfigByname(const QString& name, const QString& value)
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q, QStringLiteral("update configtable set cvalue = ? where cname = ?"), {value, name}))
+        throw DbError(q.lastError().text());
+    if (q.numRowsAffected() > 0)
+        return;
+    QSqlQuery ins(database());
+    if (!Db::exec(ins, QStringLiteral("insert into configtable (cvalue, cname) values (?, ?)"), {value, name}))
+        throw DbError(ins.lastError().text());
+}
+
+bool AppCore::isOnValue(const QString& value)
+{
+    return value == QLatin1String("1") || value == QLatin1String("yes");
+}
+
+IniFile& AppCore::OpenUserIniFile()
+{
+    if (m_userIni)
+        m_userIni->flush();
+    m_userIni = std::make_unique<IniFile>(runPath() + QStringLiteral("Config.ini"));
+    return *m_userIni;
+}
+
+IniFile& AppCore::userIni()
+{
+    if (!m_userIni)
+        return OpenUserIniFile();
+    return *m_userIni;
+}
+
+void AppCore::releaseUserIni()
+{
+    if (m_userIni)
+        m_userIni->flush();
+    m_userIni.reset();
+}
+
+void AppCore::getINIConfigByname(const QString& name, QString& value)
+{
+    value = userIni().readString(QStringLiteral("Config"), name);
+}
+
+void AppCore::setINIConfigByname(const QString& name, const QString& value)
+{
+    IniFile& ini = userIni();
+    ini.writeString(QStringLiteral("Config"), name, value);
+    if (!ini.flush())
+        throw DbError(QStringLiteral("无法写入文件：") + ini.path());
+}
+
+IniFile& AppCore::OpenDebugInif()
+{
+    if (m_debugIni)
+        m_debugIni->flush();
+    m_debugIni = std::make_unique<IniFile>(runPath() + QStringLiteral("Debug.ini"));
+    return *m_debugIni;
+}
+
+void AppCore::DebugOutN(const QString& name, const QString& value)
+{
+    ++m_debugCounter;
+    IniFile& ini = m_debugIni ? *m_debugIni : OpenDebugInif();
+    ini.writeString(QStringLiteral("debug"), name + QLatin1Char('-') + QString::number(m_debugCounter), value);
+    ini.flush();
+}
+
+void AppCore::getInfoName(QString& name)
+{
+    name = userIni().readString(QStringLiteral("Info"), QStringLiteral("nm"), QStringLiteral("棠鹭"));
+}
+
+void AppCore::FormFaceSave(QWidget* form)
+{
+    if (!form || form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    IniFile& ini = userIni();
+    const QString section = upperAscii(form->objectName());
+    ini.writeInteger(section, QStringLiteral("FormWidth"), form->width());
+    ini.writeInteger(section, QStringLiteral("FormHeight"), form->height());
+    ini.flush();
+}
+
+void AppCore::FormFaceLoad(QWidget* form)
+{
+    if (!form || form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    IniFile& ini = userIni();
+    const QString section = upperAscii(form->objectName());
+    const QSize screen = screenSize();
+    int w = ini.readInteger(section, QStringLiteral("FormWidth"), form->width());
+    int h = ini.readInteger(section, QStringLiteral("FormHeight"), form->height());
+    w = qMin(w, screen.width());
+    h = qMin(h, screen.height());
+    form->resize(w, h);
+}
+
+void AppCore::fillPrinterList()
+{
+    m_printers = installedPrinterNames();
+    if (m_currentPrinter.isEmpty())
+        m_currentPrinter = systemDefaultPrinterName();
+}
+
+void AppCore::setDefaultPrinter(const QString& name)
+{
+    QString wanted = trimText(name);
+    if (wanted.isEmpty())
+        wanted = configValue(QStringLiteral("DefaultPrinter"));
+    // With no name and a choice of printers, the system default stays.
+    if (wanted.isEmpty() && m_printers.size() > 1)
+        return;
+    const QString key = wanted.toUpper();
+    for (const QString& printer : m_printers) {
+        if (printer.toUpper() == key) {
+            m_currentPrinter = printer;
+            return;
+        }
+    }
+}

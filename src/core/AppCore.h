@@ -1,0 +1,79 @@
+#pragma once
+// The state and services the main window keeps for every form: run path, main database, configtable,
+// Config.ini, Debug.ini, the fixed bill printer and the session's flags. Buildable without a window.
+#include "core/IniFile.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+class AppCore {
+public:
+    AppCore();
+    ~AppCore();
+
+    // The one instance in force (the main window's). Created on first use.
+    static AppCore& instance();
+    // Drops the instance (tests, between run folders).
+    static void reset();
+
+    // The run folder with a trailing separator, worked out on the first call and kept.
+    void getRunPath(QString& path);
+    QString runPath();
+
+    // The main connection, connected on first use to Data/EPData.ini of the run folder.
+    QSqlDatabase database();
+    QString connectionString() const { return m_connectionString; }
+    void setConnectionString(const QString& s) { m_connectionString = s; }
+    void closeDatabase();
+
+    // configtable: reads trim the stored name and never fail; writes throw DbError.
+    void getConfigByname(const QString& name, QString& value);
+    QString configValue(const QString& name);
+    void setConfigByname(const QString& name, const QString& value);
+    // "1" or "yes" count as on.
+    static bool isOnValue(const QString& value);
+
+    // Config.ini, section "Config".
+    void getINIConfigByname(const QString& name, QString& value);
+    void setINIConfigByname(const QString& name, const QString& value);
+    // Flushes the current Config.ini object and opens the file afresh.
+    IniFile& OpenUserIniFile();
+    IniFile& userIni();
+    void releaseUserIni();
+    IniFile& OpenDebugInif();
+    void DebugOutN(const QString& name, const QString& value);
+    void getInfoName(QString& name);
+
+    // Window size kept in Config.ini under the upper-cased form name.
+    void FormFaceSave(QWidget* form);
+    void FormFaceLoad(QWidget* form);
+
+    // Printers: the list the main window shows, and the printer bills go to.
+    QStringList& printerList() { return m_printers; }
+    void fillPrinterList();
+    void setDefaultPrinter(const QString& name);
+    QString currentPrinter() const { return m_currentPrinter; }
+    void setCurrentPrinter(const QString& name) { m_currentPrinter = name; }
+
+    // Session state other forms read or write.
+    QString CurrentUserName;
+    QString CurrentRoleName;
+    int currentTemplateId = 0;
+    bool popPrinterSetup = false;
+    bool printGoAhead = true;
+    bool useDefaultDrawer = false;
+
+private:
+    QString m_runPath;
+    QString m_connectionString;
+    std::unique_ptr<IniFile> m_userIni;
+    std::unique_ptr<IniFile> m_debugIni;
+    int m_debugCounter = 0;
+    QStringList m_printers;
+    QString m_currentPrinter;
+};

@@ -1,0 +1,239 @@
+#include "core/Database.h"
+
+#include <QCollator>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+namespace Db {
+
+double jetVal(const QString& text)
+{
+    // Val reads the leading number, skipping blanks, and stops at the first character that does not fit.
+    QString digits;
+    bool seenDigit = false, seenPoint = false, seenExp = false;
+    qsizetype i = 0;
+    const QString s = text;
+    while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+        digits += s[i++];
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t'))
+            continue;
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            digits += c;
+            seenDigit = true;
+        } else if (c == QLatin1Char('.') && !seenPoint && !seenExp) {
+            digits += c;
+            seenPoint = true;
+        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && seenDigit && !seenExp) {
+            // An exponent counts only when digits follow it.
+            qsizetype j = i + 1;
+            if (j < s.size() && (s[j] == QLatin1Char('-') || s[j] == QLatin1Char('+')))
+                ++j;
+            if (j < s.size() && s[j].isDigit()) {
+                seenExp = true;
+                digits += c;
+                if (s[i + 1] == QLatin1Char('-') || s[i + 1] == QLatin1Char('+'))
+                    digits += s[++i];
+            } else {
+                break;
+            }
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit)
+        return 0.0;
+    return digits.toDouble();
+}
+
+QString jetCDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{4})[-/.年](\\d{1,2})[-/.月](\\d{1,2})日?(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch())
+        return QString();
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return QString();
+    if (m.captured(4).isEmpty())
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!time.isValid())
+        return QString();
+    return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+static QString argText(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
+}
+
+static void sqlVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+    default: sqlite3_result_double(ctx, jetVal(argText(argv[0])));
+    }
+}
+
+static void sqlCDate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray out = jetCDate(argText(argv[0])).toUtf8();
+    if (out.isEmpty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+static void sqlUCase(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray out = argText(argv[0]).toUpper().toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+static int pinyinCompare(void*, int la, const void* a, int lb, const void* b)
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
+    return collator.compare(sa, sb);
+}
+
+bool registerFunctions(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!handle)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    bool ok = sqlite3_create_function(handle, "val", 1, flags, nullptr, sqlVal, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_create_function(handle, "cdate", 1, flags, nullptr, sqlCDate, nullptr, nullptr) == SQLITE_OK && ok;
+    ok = sqlite3_create_function(handle, "ucase", 1, flags, nullptr, sqlUCase, nullptr, nullptr) == SQLITE_OK && ok;
+    ok = sqlite3_create_collation(handle, "PINYIN", SQLITE_UTF8, nullptr, pinyinCompare) == SQLITE_OK && ok;
+    return ok;
+}
+
+QSqlDatabase open(const QString& connectionName, const QString& path, bool readOnly)
+{
+    close(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(path);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    // SQLite would create a missing file; a missing database is an error here.
+    if (!QFileInfo::exists(path))
+        return db;
+    if (db.open()) {
+        registerFunctions(db);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    return db;
+}
+
+void close(const QString& connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QString quoteIdent(const QString& name)
+{
+    if (name.contains(QLatin1Char(']')) || name.isEmpty())
+        return QString();
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString realTableName(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select name from sqlite_master where type in ('table','view') and name = ? collate nocase"));
+    q.addBindValue(table);
+    if (q.exec() && q.next())
+        return q.value(0).toString();
+    return QString();
+}
+
+bool tableExists(const QSqlDatabase& db, const QString& table)
+{
+    return !realTableName(db, table).isEmpty();
+}
+
+QStringList columns(const QSqlDatabase& db, const QString& table)
+{
+    QStringList out;
+    const QString real = realTableName(db, table);
+    if (real.isEmpty())
+        return out;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(") + quoteIdent(real) + QLatin1Char(')')))
+        return out;
+    while (q.next())
+        out << q.value(1).toString();
+    return out;
+}
+
+QString realColumnName(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    for (const QString& c : columns(db, table)) {
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return QString();
+}
+
+bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    return !realColumnName(db, table, column).isEmpty();
+}
+
+bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+} // namespace Db

@@ -1,0 +1,37 @@
+#pragma once
+// SQLite connections with the functions the stored SQL relies on (val, cdate, ucase) and a pinyin collation.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace Db {
+
+inline const QString kMainConnection = QStringLiteral("main");
+
+// Opens (or reopens) a named connection on an SQLite file. Read-only files are opened read-only.
+QSqlDatabase open(const QString& connectionName, const QString& path, bool readOnly = false);
+// Closes and forgets a named connection.
+void close(const QString& connectionName);
+// Registers val, cdate, ucase and the PINYIN collation on an open connection.
+bool registerFunctions(QSqlDatabase& db);
+
+// [name], for identifiers; names holding a closing bracket are refused (empty result).
+QString quoteIdent(const QString& name);
+bool tableExists(const QSqlDatabase& db, const QString& table);
+// The table's real column names, from PRAGMA table_info.
+QStringList columns(const QSqlDatabase& db, const QString& table);
+bool columnExists(const QSqlDatabase& db, const QString& table, const QString& column);
+// The table and column names as the database spells them; empty when there is none.
+QString realTableName(const QSqlDatabase& db, const QString& table);
+QString realColumnName(const QSqlDatabase& db, const QString& table, const QString& column);
+
+// Prepares and runs a statement with positional values; false on error (the query keeps the error).
+bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
+
+// The pieces behind the SQL functions, for use in C++ as well.
+double jetVal(const QString& text);
+QString jetCDate(const QString& text);
+
+} // namespace Db

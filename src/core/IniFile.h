@@ -1,0 +1,40 @@
+#pragma once
+// An INI file: section and key names compare without regard to letter case, order is kept, UTF-8 text.
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class IniFile {
+public:
+    explicit IniFile(const QString& path);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+    // Writes the file when it changed; false when it could not be written.
+    bool flush();
+    bool isDirty() const { return m_dirty; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString m_path;
+    bool m_dirty = false;
+};
