@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <QTranslator>
 
@@ -28,12 +29,34 @@ void prepareApplication(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("楷体"), {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
 }
 
-int runProgram(QApplication& app)
+StartupForms& startupForms()
+{
+    static StartupForms forms;
+    return forms;
+}
+
+Tfm_Main* startMainWindow()
 {
     RunFolder::fill(RunFolder::resolve());
-
     auto* main = new Tfm_Main;
     main->setAttribute(Qt::WA_DeleteOnClose);
+    StartupForms& forms = startupForms();
+    if (main->action(QStringLiteral("mNeedLogin"))->isChecked() && forms.login) {
+        forms.login(*main);
+        // A cancelled or failed login, or an operator without a role, ends the program.
+        if (main->core().CurrentRoleName.isEmpty())
+            main->requestTerminate();
+    }
+    if (forms.firstBillForm && !main->terminateRequested())
+        forms.firstBillForm(*main);
+    if (forms.exportForm)
+        forms.exportForm(*main);
+    return main;
+}
+
+int runProgram(QApplication& app)
+{
+    QPointer<Tfm_Main> main = startMainWindow();
     main->showMaximized();
     QCoreApplication::processEvents();
 
@@ -44,9 +67,14 @@ int runProgram(QApplication& app)
         boot.showUntilTimer();
     }
     QApplication::setApplicationDisplayName(QStringLiteral("棠鹭票据打印"));
-    if (main->terminateRequested())
-        return 0;
-    if (quitWhenIdle)
-        QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
-    return app.exec();
+    int rc = 0;
+    if (!main->terminateRequested()) {
+        if (quitWhenIdle)
+            QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+        rc = app.exec();
+    }
+    delete main.data();
+    // The settings and the connection go before Qt's own globals do.
+    AppCore::reset();
+    return rc;
 }

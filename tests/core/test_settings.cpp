@@ -155,6 +155,13 @@ struct PrinterCase {
     QString expected;
 };
 
+void PrintTo(const PrinterCase& c, std::ostream* os)
+{
+    *os << c.name.toStdString();
+}
+
+const char* const kPrinterCaseNames[] = {"LetterCase", "StoredRow", "SystemDefaultStays", "UnknownName", "PdfPrinter"};
+
 class DefaultPrinterTest : public SettingsTest, public ::testing::WithParamInterface<PrinterCase> {};
 
 TEST_P(DefaultPrinterTest, Selects)
@@ -182,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An unknown name leaves the current printer unchanged.
         PrinterCase{{"Epson LQ-730K", "OKI 5860SP"}, "", "HP", "Epson LQ-730K"},
         // The built-in PDF printer is always in the list.
-        PrinterCase{{}, "", "pdf 文件", "PDF 文件"}));
+        PrinterCase{{}, "", "pdf 文件", "PDF 文件"}),
+    [](const auto& info) { return std::string(kPrinterCaseNames[info.index]); });
 
 TEST(Functions, FileVersionTextModes)
 {

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh run folder built from the shipped contents in a temporary directory, with fake services.
+#include "support/QtPrinters.h"
 #include "support/ScriptedPrompts.h"
 
 #include "platform/Launcher.h"

@@ -1,5 +1,6 @@
 // The test programs' entry: an offscreen application, then GoogleTest.
 #include "app/Program.h"
+#include "core/AppCore.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -19,5 +20,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    AppCore::reset();
+    return rc;
 }

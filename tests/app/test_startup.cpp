@@ -1,0 +1,355 @@
+#include "support/RunFolderFixture.h"
+
+#include "app/MainMDI.h"
+#include "app/Program.h"
+#include "core/AppCore.h"
+#include "core/Database.h"
+#include "core/Functions.h"
+#include "core/IniFile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+const QString kRunKey = "\\software\\Tanglu\\Slipwright\\TGLSWP_DIVA";
+
+class StartupTest : public RunFolderTest {
+protected:
+    void TearDown() override
+    {
+        main.reset();
+        RunFolderTest::TearDown();
+    }
+    Tfm_Main& start()
+    {
+        main = std::make_unique<Tfm_Main>();
+        return *main;
+    }
+    void setConfig(const QString& name, const QString& value)
+    {
+        AppCore::instance().setConfigByname(name, value);
+    }
+    QString config(const QString& name) { return AppCore::instance().configValue(name); }
+    QString reg(const QString& name)
+    {
+        QString v;
+        regReadString(RegRoot::CurrentUser, kRunKey, name, v);
+        return v;
+    }
+    std::unique_ptr<Tfm_Main> main;
+};
+
+TEST_F(StartupTest, CaptionStatusPanelsAndPrinterList)
+{
+    Tfm_Main& m = start();
+    EXPECT_EQ(m.windowTitle(), "棠鹭票据打印V" + fileVersionText(2) + "- 欢迎登陆官方网站 ");
+    EXPECT_EQ(m.ProgramVersion, fileVersionText(2));
+    EXPECT_EQ(m.statusPanel(0)->text(), "系统已就绪");
+    EXPECT_EQ(m.statusPanel(1)->text(), "建议分辨率:1024x768以上");
+    EXPECT_EQ(m.statusPanel(2)->text(), "当前时间:");
+    EXPECT_EQ(m.statusPanel(4)->text(), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(AppCore::instance().printerList(), (QStringList{"Epson LQ-730K", "PDF 文件"}));
+    EXPECT_EQ(AppCore::instance().currentTemplateId, 0);
+    EXPECT_FALSE(m.terminateRequested());
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join("|").toStdString();
+
+    m.TimerSystemTimer();
+    EXPECT_EQ(m.statusPanel(2)->text(), " 当前时间：2026-12-14 09:30:00");
+    EXPECT_EQ(m.tickCounter(), 1);
+}
+
+TEST_F(StartupTest, LowScreenNoteBelow750Pixels)
+{
+    for (int height : {749, 750}) {
+        screen = QSize(1024, height);
+        applyServices();
+        Tfm_Main& m = start();
+        EXPECT_EQ(m.statusPanel(0)->text() == "显示器分辨率太低", height == 749) << height;
+        main.reset();
+    }
+}
+
+TEST_F(StartupTest, ToolbarKeyShowsOnlyOnExactlyOne)
+{
+    struct Case {
+        const char* stored; // nullptr: no key
+        bool shown;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}, {"yes", false}, {"2", false}};
+    for (const Case& c : cases) {
+        IniFile ini(path("Config.ini"));
+        if (c.stored)
+            ini.writeString("FM_MAIN", "TOOLBARMAIN", c.stored);
+        else
+            ini.deleteKey("fm_main", "toolbarmain");
+        ini.flush();
+        AppCore::reset();
+        Tfm_Main& m = start();
+        EXPECT_EQ(!m.toolBar()->isHidden(), c.shown) << (c.stored ? c.stored : "(none)");
+        main.reset();
+    }
+}
+
+TEST_F(StartupTest, ServicePanelHiddenForTodayBySumOfTheDate)
+{
+    // 2026 + 12 + 14 = 2052
+    struct Case {
+        const char* stored;
+        bool hidden;
+    } cases[] = {{"2052", true}, {"2051", false}, {"", false}, {"2026-12-14", false}};
+    for (const Case& c : cases) {
+        setConfig("HideADPanelDate", c.stored);
+        Tfm_Main& m = start();
+        EXPECT_EQ(m.servicePanel()->isHidden(), c.hidden) << c.stored;
+        main.reset();
+    }
+}
+
+TEST_F(StartupTest, RunInformationIsWrittenWhenItChanged)
+{
+    start();
+    main.reset();
+    EXPECT_EQ(reg("RunPath"), runPath);
+    EXPECT_EQ(reg("Version"), fileVersionText(2));
+    EXPECT_EQ(reg("FullPath"), QCoreApplication::applicationFilePath());
+
+    regWriteString(RegRoot::CurrentUser, kRunKey, "Version", "0.9");
+    regWriteString(RegRoot::CurrentUser, kRunKey, "FullPath", "old");
+    start();
+    EXPECT_EQ(reg("Version"), fileVersionText(2));
+    EXPECT_EQ(reg("FullPath"), QCoreApplication::applicationFilePath());
+    EXPECT_FALSE(prompts->saw("注册表读写错误！"));
+}
+
+struct OptionCase {
+    const char* stored;
+    bool on;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os)
+{
+    *os << c.stored;
+}
+
+class OptionValueTest : public StartupTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionValueTest, OnlyOneAndYesCountAsOn)
+{
+    setConfig("打印前弹出打印机设置", GetParam().stored);
+    setConfig("启用默认出票人", GetParam().stored);
+    setConfig("进入系统需验证", GetParam().stored);
+    Tfm_Main& m = start();
+    EXPECT_EQ(m.action("mPopPrint")->isChecked(), GetParam().on);
+    EXPECT_EQ(AppCore::instance().popPrinterSetup, GetParam().on);
+    EXPECT_EQ(AppCore::instance().useDefaultDrawer, GetParam().on);
+    EXPECT_EQ(m.action("mNeedLogin")->isChecked(), GetParam().on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OptionValueTest,
+                         ::testing::Values(OptionCase{"1", true}, OptionCase{"yes", true}, OptionCase{"Yes", false},
+                                           OptionCase{"true", false}, OptionCase{"", false},
+                                           OptionCase{"no", false}),
+                         [](const auto& info) {
+                             const std::string v = info.param.stored;
+                             return v.empty() ? std::string("blank") : v;
+                         });
+
+TEST_F(StartupTest, OptionClicksWriteYesAndNo)
+{
+    Tfm_Main& m = start();
+    m.action("mPopPrint")->trigger();
+    EXPECT_EQ(config("打印前弹出打印机设置"), "yes");
+    EXPECT_TRUE(AppCore::instance().popPrinterSetup);
+    EXPECT_TRUE(m.action("mPopPrint")->isChecked());
+    m.action("mPopPrint")->trigger();
+    EXPECT_EQ(config("打印前弹出打印机设置"), "no");
+    EXPECT_FALSE(AppCore::instance().popPrinterSetup);
+
+    m.action("mNeedLogin")->trigger();
+    EXPECT_EQ(config("进入系统需验证"), "yes");
+    m.action("mUseDefaultCPR")->trigger();
+    EXPECT_EQ(config("启用默认出票人"), "yes");
+    EXPECT_TRUE(AppCore::instance().useDefaultDrawer);
+}
+
+TEST_F(StartupTest, BackgroundPictureOnAtOnceOffAfterRestart)
+{
+    QDir().mkpath(path("Image"));
+    QFile::remove(path("Image/sys_bg.jpg"));
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(path("Image/sys_bg.jpg"), "JPG"));
+    Tfm_Main& m = start();
+    EXPECT_TRUE(m.backgroundPicture()->pixmap().isNull());
+    m.action("mSystemBackImage")->trigger();
+    EXPECT_EQ(config("启用系统背景"), "yes");
+    EXPECT_FALSE(m.backgroundPicture()->pixmap().isNull());
+    EXPECT_FALSE(m.backgroundPicture()->isHidden());
+
+    m.action("mSystemBackImage")->trigger();
+    EXPECT_EQ(config("启用系统背景"), "no");
+    EXPECT_TRUE(prompts->saw("需要重启软件才生效哦！"));
+    EXPECT_FALSE(m.backgroundPicture()->pixmap().isNull()) << "the picture stays until the next start";
+    EXPECT_FALSE(m.action("mSystemBackImage")->isChecked());
+}
+
+TEST_F(StartupTest, AFailingStepDoesNotSkipTheBillPrinter)
+{
+    // The background option is on but its picture is missing.
+    QFile::remove(path("Image/sys_bg.jpg"));
+    setConfig("启用系统背景", "yes");
+    printers = {"Epson LQ-730K", "OKI 5860SP"};
+    applyServices();
+    setConfig("DefaultPrinter", "oki 5860sp");
+    Tfm_Main& m = start();
+    ASSERT_EQ(prompts->records.size(), 1);
+    EXPECT_EQ(prompts->records[0].caption, "错误");
+    EXPECT_TRUE(prompts->records[0].text.contains("sys_bg.jpg"));
+    EXPECT_EQ(AppCore::instance().currentPrinter(), "OKI 5860SP");
+    EXPECT_FALSE(m.windowTitle().isEmpty());
+}
+
+class ArchiveStartupTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        folderName = "Rar$EXa0.123";
+        StartupTest::SetUp();
+    }
+};
+
+TEST_F(ArchiveStartupTest, DollarInRunPathWarnsAndEndsAfterTheStartUp)
+{
+    setConfig("DefaultPrinter", "PDF 文件");
+    Tfm_Main& m = start();
+    ASSERT_FALSE(prompts->records.isEmpty());
+    EXPECT_TRUE(prompts->records[0].text.startsWith("请不要从压缩包中直接运行软件"));
+    EXPECT_TRUE(prompts->records[0].text.contains("D:\\棠鹭软件简笺V" + fileVersionText(2) + "\\，再运行）;"));
+    EXPECT_TRUE(prompts->records[0].caption.isEmpty());
+    EXPECT_TRUE(m.terminateRequested());
+    // The rest of the start-up still ran.
+    EXPECT_EQ(AppCore::instance().currentPrinter(), "PDF 文件");
+    EXPECT_EQ(reg("RunPath"), runPath);
+}
+
+TEST_F(StartupTest, ExitAsksWithTheDisplayName)
+{
+    Tfm_Main& m = start();
+    prompts->buttons.enqueue(QMessageBox::No);
+    m.action("ExitSystem")->trigger();
+    EXPECT_FALSE(m.terminateRequested());
+    ASSERT_EQ(prompts->records.size(), 1);
+    EXPECT_EQ(prompts->records[0].text, "真的要退出【棠鹭票据打印】系统吗？");
+    EXPECT_EQ(prompts->records[0].caption, "确认");
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    m.action("ToolButton6")->trigger();
+    EXPECT_TRUE(m.terminateRequested());
+}
+
+TEST_F(StartupTest, RestartClosesTheBillsAndStartsTheProgramAgain)
+{
+    Tfm_Main& m = start();
+    auto* child = m.mdiArea()->addSubWindow(new QWidget);
+    child->show();
+    prompts->buttons.enqueue(QMessageBox::No);
+    m.action("mRestartMe")->trigger();
+    EXPECT_TRUE(launcher->started.isEmpty());
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    m.action("mRestartMe")->trigger();
+    EXPECT_EQ(prompts->records.last().text, "确定要重开软件吗?");
+    EXPECT_EQ(prompts->records.last().caption, "重启软件");
+    EXPECT_EQ(launcher->started, QStringList{QCoreApplication::applicationFilePath()});
+    EXPECT_TRUE(m.terminateRequested());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m.mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(StartupTest, CloseAllLeavesAChildThatRefuses)
+{
+    class Stubborn : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    Tfm_Main& m = start();
+    m.mdiArea()->addSubWindow(new QWidget)->show();
+    m.mdiArea()->addSubWindow(new Stubborn)->show();
+    m.mdiArea()->addSubWindow(new QWidget)->show();
+    m.action("m_CloseALL")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(StartupTest, FirstUseMemoTogglesOnClickAndDoubleClick)
+{
+    Tfm_Main& m = start();
+    m.show();
+    EXPECT_TRUE(m.firstUseMemo()->isHidden());
+    m.action("btFirstUser")->trigger();
+    EXPECT_FALSE(m.firstUseMemo()->isHidden());
+    EXPECT_TRUE(m.firstUseMemo()->toPlainText().endsWith("【双击我关闭本提示】"));
+    EXPECT_TRUE(m.firstUseMemo()->isReadOnly());
+    QTest::mouseDClick(m.firstUseMemo()->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(m.firstUseMemo()->isHidden());
+    EXPECT_FALSE(m.servicePanel()->isHidden());
+}
+
+TEST_F(StartupTest, HiddenMenuItemsKeepTheirShortcuts)
+{
+    Tfm_Main& m = start();
+    int opened = 0;
+    m.setCommand("m_new_dhd", [&] { ++opened; });
+    m.show();
+    QApplication::setActiveWindow(&m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    EXPECT_FALSE(m.action("m_new_dhd")->isVisible());
+    QTest::keyClick(&m, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(StartupTest, LoginRunsBeforeTheFirstFormAndAnEmptyRoleEnds)
+{
+    setConfig("进入系统需验证", "yes");
+    QStringList order;
+    startupForms().login = [&](Tfm_Main&) { order << "login"; };
+    startupForms().firstBillForm = [&](Tfm_Main&) { order << "bill"; };
+    main.reset(startMainWindow());
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(order, QStringList{"login"});
+    EXPECT_TRUE(main->terminateRequested());
+    main.reset();
+
+    AppCore::reset();
+    order.clear();
+    startupForms().login = [&](Tfm_Main& m) {
+        order << "login";
+        m.core().CurrentRoleName = "管理员";
+    };
+    main.reset(startMainWindow());
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(order, (QStringList{"login", "bill"}));
+    EXPECT_FALSE(main->terminateRequested());
+    startupForms() = StartupForms{};
+}
+
+TEST_F(StartupTest, ShippedRunFolderIsFilledButNeverOverwritten)
+{
+    EXPECT_TRUE(QFile::exists(path("Data/EPData.ini")));
+    setConfig("DefaultPrinter", "mine");
+    AppCore::reset();
+    start();
+    EXPECT_EQ(config("DefaultPrinter"), "mine");
+}
+
+} // namespace
