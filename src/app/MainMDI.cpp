@@ -1,6 +1,7 @@
 #include "app/MainMDI.h"
 
 #include "core/Functions.h"
+#include "core/WebLinks.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
@@ -48,9 +50,14 @@ Tfm_Main::~Tfm_Main() = default;
 
 void Tfm_Main::buildWindow()
 {
-    m_mdi = new QMdiArea(this);
+    auto* client = new QWidget(this);
+    auto* clientLayout = new QHBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    m_mdi = new QMdiArea(client);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
-    setCentralWidget(m_mdi);
+    clientLayout->addWidget(m_mdi, 1);
+    setCentralWidget(client);
 
     // The client-area picture lies under the child windows.
     Image1 = new QLabel(m_mdi->viewport());
@@ -61,21 +68,10 @@ void Tfm_Main::buildWindow()
     Image1->hide();
     Image1->lower();
 
-    // The service panel on the right (its page and loader belong to the web service part).
-    panalAd = new QFrame(m_mdi->viewport());
-    panalAd->setObjectName(QStringLiteral("panalAd"));
-    panalAd->setFrameShape(QFrame::StyledPanel);
-    auto* adLayout = new QVBoxLayout(panalAd);
-    ImageTGLInfo = new QLabel(panalAd);
-    ImageTGLInfo->setObjectName(QStringLiteral("ImageTGLInfo"));
-    LabelX = new QLabel(QStringLiteral("今日不再显示"), panalAd);
-    LabelX->setObjectName(QStringLiteral("LabelX"));
-    adLayout->addWidget(ImageTGLInfo);
-    adLayout->addWidget(LabelX);
-    adLayout->addStretch();
-    panalAd->resize(220, 400);
-
+    buildServicePanel();
+    clientLayout->addWidget(panalAd);
     buildMenus();
+    buildCommands();
     buildToolBar();
     buildPopupMenu();
     buildStatusBar();
@@ -428,7 +424,8 @@ void Tfm_Main::FormCreate()
     runStep("options", [this] { LoadSysParam(); });
     runStep("service panel", [this, &c] {
         const QString hideDate = c.configValue(QStringLiteral("HideADPanelDate"));
-        if (hideDate == QString::number(todayYear + todayMonth + todayDay))
+        // Without a configured site there is no service page to show.
+        if (hideDate == QString::number(hideDateSum()) || WebLinks::siteAddress().isEmpty())
             panalAd->hide();
     });
     runStep("Config.ini", [&c] { c.OpenUserIniFile(); });
@@ -543,7 +540,7 @@ void Tfm_Main::InitBackGround(bool flag)
 {
     if (!flag) {
         ImageTGLInfo->show();
-        LabelX->setToolTip(LabelX->text());
+        LabelX->setToolTip(QStringLiteral("软件:"));
         LabelX->show();
         return;
     }
@@ -574,11 +571,11 @@ void Tfm_Main::TimerSystemTimer()
     const QDateTime now = currentDateTime();
     m_panels[2]->setText(QStringLiteral(" 当前时间：") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     ++m_tickCounter;
-    // The operator login runs before the main window can be used (see main); the service check once.
+    // The operator login runs before the main window can be used (see the program body); the service
+    // check once, from the second tick.
     if (m_tickCounter > 1 && !m_serviceCheckDone) {
         m_serviceCheckDone = true;
-        if (runServiceCheck)
-            runServiceCheck();
+        runServiceCheck();
     }
 }
 
@@ -656,7 +653,6 @@ void Tfm_Main::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (!Image1->isHidden())
         fitBackground();
-    panalAd->move(qMax(0, m_mdi->viewport()->width() - panalAd->width()), 0);
     // FormResize: a resize while the memo shows acts as a click on the first-use button.
     if (MemoFirstRead && !MemoFirstRead->isHidden())
         btFirstUserClick();

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 
@@ -91,7 +92,41 @@ public:
     // Seams for forms that other parts of the program provide.
     std::function<void()> closeWaybillBatchList;
     std::function<void()> closeSecondaryForms;
-    std::function<void()> runServiceCheck;
+
+    // Bill forms: a command opens its form (one at a time unless said otherwise); the factory returns the
+    // form's single instance, created when empty, or nothing when the form closed itself at creation.
+    void registerBillForm(const QString& command, std::function<QWidget*()> factory, bool oneAtATime = true);
+    void openBillForm(const QString& command);
+    // Forms that take the current template id (design mode, template management, dictionaries, offset).
+    void registerTemplateForm(const QString& command, std::function<void(int templateId)> open);
+    // Re-initialises the open bill forms after design mode, in their order.
+    std::function<void()> reinitOpenBillForms;
+
+    // Main-menu commands of the main window itself.
+    void nDesignClick();
+    void nTempManageClick();
+    void BaseSetClick();
+    void mTemplatePropertyClick();
+    void PrinterConfigClick();
+    void nHiddenOrShowBarClick();
+    void CallCounterClick();
+    void mLockDeskTopClick();
+
+    // The service panel and web links.
+    void getProductInfoUrlParam(QString& text) const;
+    void BrowseURL(const QString& address);
+    void openSitePage(const QString& pathAndQuery, bool showPanelFirst);
+    void lbHideClick();
+    void N10Click();
+    void AboutSystemClick();
+    // Runs the once-per-run service check (the system timer's second tick).
+    void runServiceCheck();
+    bool serviceCheckRunning() const;
+    // The page the embedded browser was sent to, empty while none.
+    QUrl servicePageUrl() const { return m_servicePage; }
+    QWidget* serviceBrowser() const { return WebBrowser1; }
+    // Creates the embedded browser; tests replace it with a plain widget.
+    static std::function<QWidget*(QWidget* parent)>& browserFactory();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,8 +148,19 @@ private:
     QMdiArea* m_mdi = nullptr;
     QLabel* Image1 = nullptr;
     QFrame* panalAd = nullptr;
+    QLabel* lbHide = nullptr;
+    QWidget* WebBrowser1 = nullptr;
     QLabel* ImageTGLInfo = nullptr;
     QLabel* LabelX = nullptr;
+    class THTTPThread* m_loader = nullptr;
+    QUrl m_servicePage;
+    QMap<QString, std::function<QWidget*()>> m_billForms;
+    QMap<QString, bool> m_oneAtATime;
+    QMap<QString, std::function<void(int)>> m_templateForms;
+    void buildServicePanel();
+    void buildCommands();
+    void serviceCheckFinished(bool markerFound);
+    int hideDateSum() const { return todayYear + todayMonth + todayDay; }
     QPlainTextEdit* MemoFirstRead = nullptr;
     QToolBar* ToolBarMain = nullptr;
     QMenu* PopupMenu1 = nullptr;

@@ -109,6 +109,9 @@ TEST_F(StartupTest, ServicePanelHiddenForTodayBySumOfTheDate)
         const char* stored;
         bool hidden;
     } cases[] = {{"2052", true}, {"2051", false}, {"", false}, {"2026-12-14", false}};
+    IniFile ini(path("Config.ini"));
+    ini.writeString("Config", "SiteAddress", "http://127.0.0.1:1");
+    ini.flush();
     for (const Case& c : cases) {
         setConfig("HideADPanelDate", c.stored);
         Tfm_Main& m = start();

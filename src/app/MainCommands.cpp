@@ -1,0 +1,315 @@
+// The main window's commands, its service panel and its web links.
+#include "app/About.h"
+#include "app/MainMDI.h"
+
+#include "core/Functions.h"
+#include "core/WebLinks.h"
+#include "core/WebService.h"
+#include "platform/Launcher.h"
+#include "platform/Printers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#ifdef SLIPWRIGHT_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+std::function<QWidget*(QWidget*)>& Tfm_Main::browserFactory()
+{
+    static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) -> QWidget* {
+#ifdef SLIPWRIGHT_HAVE_WEBENGINE
+        return new QWebEngineView(parent);
+#else
+        return new QWidget(parent);
+#endif
+    };
+    return factory;
+}
+
+void Tfm_Main::buildServicePanel()
+{
+    panalAd = new QFrame(this);
+    panalAd->setObjectName(QStringLiteral("panalAd"));
+    panalAd->setFrameShape(QFrame::StyledPanel);
+    panalAd->setFixedWidth(130);
+    auto* layout = new QVBoxLayout(panalAd);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* header = new QHBoxLayout;
+    lbHide = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:blue\">[隐藏]</a>"), panalAd);
+    lbHide->setObjectName(QStringLiteral("lbHide"));
+    lbHide->setCursor(Qt::PointingHandCursor);
+    connect(lbHide, &QLabel::linkActivated, this, [this] { lbHideClick(); });
+    header->addWidget(lbHide);
+    auto* title = new QLabel(QStringLiteral("在线服务中心"), panalAd);
+    title->setObjectName(QStringLiteral("lbTitle"));
+    header->addWidget(title, 1);
+    layout->addLayout(header);
+    ImageTGLInfo = new QLabel(panalAd);
+    ImageTGLInfo->setObjectName(QStringLiteral("ImageTGLInfo"));
+    ImageTGLInfo->setAlignment(Qt::AlignCenter);
+    ImageTGLInfo->setText(QStringLiteral("棠鹭票据打印\n在线服务"));
+    ImageTGLInfo->hide();
+    layout->addWidget(ImageTGLInfo, 1);
+    LabelX = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:blue\">软件:</a>"), panalAd);
+    LabelX->setObjectName(QStringLiteral("LabelX"));
+    LabelX->setCursor(Qt::PointingHandCursor);
+    LabelX->hide();
+    connect(LabelX, &QLabel::linkActivated, this,
+            [this] { openSitePage(QStringLiteral("?") + WebLinks::productQuery(ProgramVersion), false); });
+    layout->addWidget(LabelX);
+}
+
+void Tfm_Main::buildCommands()
+{
+    static const char* const bills[][2] = {
+        {"m_new_zp", "1"}, {"m_new_jzd", "1"}, {"m_new_dhd", "0"}, {"m_new_JKD", "0"},
+        {"m_new_diva", "1"}, {"m_new_JWH", "1"}, {"m_new_Def", "1"}, {"m_new_kdd", "1"},
+    };
+    for (const auto& b : bills) {
+        const QString name = QString::fromLatin1(b[0]);
+        m_oneAtATime.insert(name, b[1][0] == '1');
+        setCommand(name, [this, name] { openBillForm(name); });
+    }
+    setCommand(QStringLiteral("nDesign"), [this] { nDesignClick(); });
+    setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
+    setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });
+    setCommand(QStringLiteral("BaseSet"), [this] { BaseSetClick(); });
+    setCommand(QStringLiteral("ToolButton9"), [this] { BaseSetClick(); });
+    setCommand(QStringLiteral("mTemplateProperty"), [this] { mTemplatePropertyClick(); });
+    setCommand(QStringLiteral("PrinterConfig"), [this] { PrinterConfigClick(); });
+    setCommand(QStringLiteral("ToolButton5"), [this] { PrinterConfigClick(); });
+    setCommand(QStringLiteral("nHiddenOrShowBar"), [this] { nHiddenOrShowBarClick(); });
+    setCommand(QStringLiteral("CallCounter"), [this] { CallCounterClick(); });
+    setCommand(QStringLiteral("mLockDeskTop"), [this] { mLockDeskTopClick(); });
+    setCommand(QStringLiteral("N1"), [] { prompts().inform(QStringLiteral("正在建设!")); });
+    setCommand(QStringLiteral("N10"), [this] { N10Click(); });
+    setCommand(QStringLiteral("AboutSystem"), [this] { AboutSystemClick(); });
+    setCommand(QStringLiteral("nEnterFolder"), [this] { BrowseURL(core().runPath()); });
+    struct Link {
+        const char* command;
+        const char* path;
+        bool showPanel;
+    };
+    static const Link links[] = {
+        {"SystemHelp", "/help.asp?rail=cdhp&", true},   {"updates", "/update/up.asp?a=1&", true},
+        {"N7", "/help/postcode.asp?", false},             {"N8", "/kdd/help/paperset.htm?", false},
+    };
+    for (const Link& l : links) {
+        const QString path = QString::fromLatin1(l.path);
+        const bool show = l.showPanel;
+        setCommand(QString::fromLatin1(l.command), [this, path, show] {
+            openSitePage(path + WebLinks::productQuery(ProgramVersion), show);
+        });
+    }
+}
+
+void Tfm_Main::registerBillForm(const QString& command, std::function<QWidget*()> factory, bool oneAtATime)
+{
+    m_billForms.insert(command, std::move(factory));
+    m_oneAtATime.insert(command, oneAtATime);
+}
+
+void Tfm_Main::openBillForm(const QString& command)
+{
+    const auto factory = m_billForms.value(command);
+    if (!factory)
+        return;
+    if (m_oneAtATime.value(command, true) && !m_mdi->subWindowList().isEmpty()) {
+        prompts().messageBox(QStringLiteral("请先关闭打开的单据！"), QStringLiteral("提示"), PromptIcon::Information,
+                             QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget* form = factory();
+    if (form)
+        form->show();
+    QApplication::restoreOverrideCursor();
+}
+
+void Tfm_Main::registerTemplateForm(const QString& command, std::function<void(int)> open)
+{
+    m_templateForms.insert(command, std::move(open));
+}
+
+void Tfm_Main::nDesignClick()
+{
+    if (QMdiSubWindow* active = m_mdi->activeSubWindow()) {
+        const int tag = active->widget() ? active->widget()->property("tag").toInt() : 0;
+        if (tag > 0)
+            core().currentTemplateId = tag;
+    }
+    const auto open = m_templateForms.value(QStringLiteral("nDesign"));
+    if (!open)
+        return;
+    open(core().currentTemplateId);
+    if (reinitOpenBillForms)
+        reinitOpenBillForms();
+}
+
+void Tfm_Main::nTempManageClick()
+{
+    if (const auto open = m_templateForms.value(QStringLiteral("nTempManage")))
+        open(core().currentTemplateId);
+}
+
+void Tfm_Main::BaseSetClick()
+{
+    if (const auto open = m_templateForms.value(QStringLiteral("BaseSet")))
+        open(core().currentTemplateId);
+}
+
+void Tfm_Main::mTemplatePropertyClick()
+{
+    // Another form hands over its template id through the item's tag.
+    const int tag = action(QStringLiteral("mTemplateProperty"))->data().toInt();
+    if (const auto open = m_templateForms.value(QStringLiteral("mTemplateProperty")))
+        open(tag > 0 ? tag : core().currentTemplateId);
+}
+
+void Tfm_Main::PrinterConfigClick()
+{
+    if (core().printerList().isEmpty()) {
+        prompts().messageBox(QStringLiteral("没有检测到任何打印机驱动，无法设置,如果是新添加的打印机，请重新打开软件！"),
+                             QString(), PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    QPrinter printer;
+    const QString name = core().currentPrinter();
+    if (name == kPdfPrinterName)
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        printer.setPrinterName(name);
+    if (!printer.isValid()) {
+        prompts().messageBox(QStringLiteral("打开打印机设置对话框出错，请确认打印机是否可用！"), QStringLiteral("提示"),
+                             PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    core().printGoAhead = prompts().printerSetup(&printer);
+}
+
+void Tfm_Main::nHiddenOrShowBarClick()
+{
+    ToolBarMain->setVisible(ToolBarMain->isHidden());
+    IniFile& ini = OpenUserIniFile();
+    ini.writeString(QStringLiteral("FM_MAIN"), QStringLiteral("TOOLBARMAIN"),
+                    ToolBarMain->isHidden() ? QStringLiteral("0") : QStringLiteral("1"));
+    ini.flush();
+}
+
+void Tfm_Main::CallCounterClick()
+{
+    if (!launcher().startCalculator())
+        prompts().messageBox(QStringLiteral("系统计算器调用失败！"), QStringLiteral("错误"), PromptIcon::Critical,
+                             QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void Tfm_Main::mLockDeskTopClick()
+{
+    launcher().lockScreen();
+}
+
+void Tfm_Main::getProductInfoUrlParam(QString& text) const
+{
+    text = WebLinks::productQuery(ProgramVersion);
+}
+
+void Tfm_Main::BrowseURL(const QString& address)
+{
+    WebLinks::browseUrl(address);
+}
+
+void Tfm_Main::openSitePage(const QString& pathAndQuery, bool showPanelFirst)
+{
+    if (showPanelFirst && !WebLinks::siteAddress().isEmpty())
+        panalAd->show();
+    const QUrl url = WebLinks::siteUrl(pathAndQuery);
+    if (!url.isEmpty())
+        BrowseURL(url.toString());
+}
+
+void Tfm_Main::lbHideClick()
+{
+    try {
+        setConfigByname(QStringLiteral("HideADPanelDate"), QString::number(hideDateSum()));
+    } catch (const std::exception&) {
+    }
+    panalAd->hide();
+}
+
+void Tfm_Main::N10Click()
+{
+    panalAd->setVisible(panalAd->isHidden());
+    // A shown panel stores a sum no date can give, so it also shows at the next start.
+    const int value = panalAd->isHidden() ? hideDateSum() : hideDateSum() - 1000;
+    try {
+        setConfigByname(QStringLiteral("HideADPanelDate"), QString::number(value));
+    } catch (const std::exception&) {
+    }
+}
+
+void Tfm_Main::AboutSystemClick()
+{
+    auto* about = new Tfm_About(this);
+    prompts().execModal(about);
+    if (!about->isHidden())
+        about->close();
+}
+
+void Tfm_Main::runServiceCheck()
+{
+    if (m_loader)
+        return;
+    if (WebLinks::siteAddress().isEmpty()) {
+        panalAd->hide();
+        return;
+    }
+    m_loader = new THTTPThread(this);
+    connect(m_loader, &THTTPThread::finished, this, &Tfm_Main::serviceCheckFinished);
+    m_loader->run();
+}
+
+bool Tfm_Main::serviceCheckRunning() const
+{
+    return m_loader && m_loader->isRunning();
+}
+
+void Tfm_Main::serviceCheckFinished(bool markerFound)
+{
+    try {
+        if (markerFound) {
+            QUrl page;
+            page.setScheme(QUrl(WebLinks::siteAddress()).scheme());
+            page.setHost(WebLinks::serviceHost());
+            page.setPath(QStringLiteral("/agent/ServiceTGL.asp"));
+            page.setQuery(WebLinks::productQuery(ProgramVersion));
+            if (!WebBrowser1) {
+                WebBrowser1 = browserFactory()(panalAd);
+                WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+                static_cast<QVBoxLayout*>(panalAd->layout())->insertWidget(1, WebBrowser1, 1);
+            }
+#ifdef SLIPWRIGHT_HAVE_WEBENGINE
+            if (auto* view = qobject_cast<QWebEngineView*>(WebBrowser1))
+                view->setUrl(page);
+#endif
+            m_servicePage = page;
+            ImageTGLInfo->hide();
+            WebBrowser1->show();
+        } else if (WebBrowser1) {
+            WebBrowser1->hide();
+        }
+        if (screenSize().width() < 1000)
+            panalAd->hide();
+    } catch (const std::exception& e) {
+        prompts().inform(QStringLiteral("异常") + QString::fromUtf8(e.what()));
+    }
+}

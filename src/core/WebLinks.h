@@ -1,0 +1,20 @@
+#pragma once
+// The vendor's site: its address is a setting (Config.ini [Config] SiteAddress, empty by default),
+// and every link carries the product query.
+#include <QString>
+#include <QUrl>
+
+namespace WebLinks {
+
+// The site address (scheme and host), empty when none is configured.
+QString siteAddress();
+// The host of the site address: the service host.
+QString serviceHost();
+// "pname=TGLSWP_DIVA&ptype=H1&ver=" + version.
+QString productQuery(const QString& programVersion);
+// Site + path + extra query (already encoded pairs, may be empty); empty when no site is configured.
+QUrl siteUrl(const QString& pathAndQuery);
+// Opens an address or a folder with the desktop's associated program; errors are swallowed.
+void browseUrl(const QString& address);
+
+} // namespace WebLinks

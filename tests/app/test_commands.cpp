@@ -1,0 +1,363 @@
+#include "support/RunFolderFixture.h"
+
+#include "app/MainMDI.h"
+#include "core/AppCore.h"
+#include "core/Functions.h"
+#include "core/IniFile.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QToolBar>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace {
+
+class CommandsTest : public RunFolderTest {
+protected:
+    void SetUp() override
+    {
+        RunFolderTest::SetUp();
+        Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
+    }
+    void TearDown() override
+    {
+        main.reset();
+        RunFolderTest::TearDown();
+    }
+    void setSite(const QString& site)
+    {
+        IniFile ini(path("Config.ini"));
+        ini.writeString("Config", "SiteAddress", site);
+        ini.flush();
+        AppCore::instance().releaseUserIni();
+    }
+    Tfm_Main& start()
+    {
+        main = std::make_unique<Tfm_Main>();
+        return *main;
+    }
+    std::unique_ptr<Tfm_Main> main;
+};
+
+struct MenuCase {
+    const char* name;
+    const char* caption;
+    bool visible;
+    const char* shortcut;
+};
+
+TEST_F(CommandsTest, MenuItemsHaveTheirCaptionsVisibilityAndShortcuts)
+{
+    Tfm_Main& m = start();
+    const MenuCase cases[] = {
+        {"nNewCheck", "新票据填开(&F)", true, ""},     {"m_new_zp", "支票", false, "Ctrl+B"},
+        {"m_new_jzd", "进账单", false, "Ctrl+A"},      {"m_new_dhd", "电汇单", false, "Ctrl+D"},
+        {"m_new_JKD", "现金缴款单", false, ""},        {"m_new_diva", "承兑汇票", true, ""},
+        {"m_new_JWH", "境外汇款申请", false, ""},      {"m_new_Def", "定制单", false, ""},
+        {"m_new_kdd", "填写快递单", true, ""},         {"m_CloseALL", "关闭所有填开单据", true, ""},
+        {"mZPSearch", "支票管理(&Z)", false, ""},      {"mDIVASearch", "承兑汇票管理", true, ""},
+        {"mKDDSearch", "快递单管理", true, ""},        {"PersonalInfoManage", "单位及客户资料管理(&K) ", true, ""},
+        {"nImpExp", "票据模板导入", true, ""},         {"mTemplateProperty", "打印整体偏移调整(&M)", true, ""},
+        {"PrinterConfig", "打印机设置 (&C)", true, ""}, {"mItem_config", "  系统选项(&Y)", true, ""},
+        {"N10", "  显示\\隐藏在线中心", true, ""},     {"nHiddenOrShowBar", "显示/隐藏工具栏(&L)", true, ""},
+        {"N9281", "  升级到9.28", false, ""},          {"SystemHelp", "  帮助 (&H)", true, "F1"},
+        {"ExitSystem", "  退出 (&Q)", true, ""},       {"ToolButton9", "字典管理", false, ""},
+        {"tbSelfComp", "我方单位", true, ""},          {"ToolButton6", "  退出 (&Q)", true, ""},
+        {"nDHD", "电汇单-业务委托书", false, ""},      {"nKDD", "快递单", true, ""},
+        {"n_freash", "刷新", true, ""},
+    };
+    for (const MenuCase& c : cases) {
+        QAction* a = m.action(c.name);
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(a->isVisible(), c.visible) << c.name;
+        EXPECT_EQ(a->shortcut().toString(), QString::fromLatin1(c.shortcut)) << c.name;
+    }
+    QStringList tops;
+    for (QAction* a : m.menuBar()->actions())
+        tops << a->text();
+    EXPECT_EQ(tops, (QStringList{"新票据填开(&F)", "历史开票管理(&S)", "系统管理(&M)", "打印设置(&P)", "工具(&T)",
+                                 "显示/隐藏工具栏(&L)", "帮 助(&H)"}));
+}
+
+TEST_F(CommandsTest, OneBillFormAtATime)
+{
+    Tfm_Main& m = start();
+    int waybills = 0, wires = 0;
+    m.registerBillForm("m_new_kdd", [&]() -> QWidget* {
+        ++waybills;
+        auto* w = m.mdiArea()->addSubWindow(new QWidget);
+        return w;
+    });
+    m.registerBillForm("m_new_dhd", [&]() -> QWidget* {
+        ++wires;
+        return m.mdiArea()->addSubWindow(new QWidget);
+    }, false);
+    m.mdiArea()->addSubWindow(new QWidget)->show(); // the acceptance draft opened at start
+    m.action("m_new_kdd")->trigger();
+    EXPECT_EQ(waybills, 0);
+    ASSERT_EQ(prompts->records.size(), 1);
+    EXPECT_EQ(prompts->records[0].text, "请先关闭打开的单据！");
+    EXPECT_EQ(prompts->records[0].caption, "提示");
+    m.action("m_new_dhd")->trigger();
+    EXPECT_EQ(wires, 1) << "the wire-transfer command runs without the test";
+    m.action("m_CloseALL")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m.action("m_new_kdd")->trigger();
+    EXPECT_EQ(waybills, 1);
+}
+
+TEST_F(CommandsTest, CommandsOfFormsNotThereSayNothing)
+{
+    Tfm_Main& m = start();
+    for (const char* name : {"m_new_zp", "m_new_kdd", "nTempManage", "BaseSet", "mTemplateProperty", "nDesign"})
+        m.action(name)->trigger();
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
+TEST_F(CommandsTest, TemplateIdHandOverThroughTheTag)
+{
+    Tfm_Main& m = start();
+    QList<int> opened;
+    m.registerTemplateForm("mTemplateProperty", [&](int id) { opened << id; });
+    AppCore::instance().currentTemplateId = 7;
+    m.action("mTemplateProperty")->trigger();
+    m.action("mTemplateProperty")->setData(5);
+    m.mTemplatePropertyClick();
+    m.action("mTemplateProperty")->setData(0);
+    EXPECT_EQ(opened, (QList<int>{7, 5}));
+}
+
+TEST_F(CommandsTest, DesignModeTakesTheActiveFormsTemplateAndReinitialises)
+{
+    Tfm_Main& m = start();
+    auto* bill = new QWidget;
+    bill->setProperty("tag", 12);
+    QMdiSubWindow* sub = m.mdiArea()->addSubWindow(bill);
+    sub->show();
+    m.mdiArea()->setActiveSubWindow(sub);
+    QList<int> designed;
+    int reinit = 0;
+    m.registerTemplateForm("nDesign", [&](int id) { designed << id; });
+    m.reinitOpenBillForms = [&] { ++reinit; };
+    m.action("nDesign")->trigger();
+    EXPECT_EQ(designed, QList<int>{12});
+    EXPECT_EQ(AppCore::instance().currentTemplateId, 12);
+    EXPECT_EQ(reinit, 1);
+}
+
+TEST_F(CommandsTest, PrinterSetUpSetsTheGoAheadFlag)
+{
+    Tfm_Main& m = start();
+    AppCore::instance().setCurrentPrinter("PDF 文件");
+    prompts->printerSetups.enqueue(false);
+    m.action("PrinterConfig")->trigger();
+    EXPECT_FALSE(AppCore::instance().printGoAhead);
+    prompts->printerSetups.enqueue(true);
+    m.action("ToolButton5")->trigger();
+    EXPECT_TRUE(AppCore::instance().printGoAhead);
+}
+
+TEST_F(CommandsTest, ToolbarToggleIsKeptInConfigIni)
+{
+    Tfm_Main& m = start();
+    m.action("nHiddenOrShowBar")->trigger();
+    EXPECT_TRUE(m.toolBar()->isHidden());
+    EXPECT_EQ(IniFile(path("Config.ini")).readString("FM_MAIN", "TOOLBARMAIN"), "0");
+    m.action("nHiddenOrShowBar")->trigger();
+    EXPECT_EQ(IniFile(path("Config.ini")).readString("FM_MAIN", "TOOLBARMAIN"), "1");
+    main.reset();
+    AppCore::reset();
+    EXPECT_FALSE(start().toolBar()->isHidden());
+}
+
+TEST_F(CommandsTest, CalculatorLockAndConstructionNotice)
+{
+    Tfm_Main& m = start();
+    m.action("CallCounter")->trigger();
+    EXPECT_EQ(launcher->calculators, 1);
+    EXPECT_TRUE(prompts->records.isEmpty());
+    launcher->result = false;
+    m.action("CallCounter")->trigger();
+    EXPECT_EQ(prompts->records.last().text, "系统计算器调用失败！");
+    EXPECT_EQ(prompts->records.last().caption, "错误");
+    m.action("mLockDeskTop")->trigger();
+    EXPECT_EQ(launcher->locks, 1);
+    m.action("N1")->trigger();
+    EXPECT_EQ(prompts->records.last().text, "正在建设!");
+}
+
+TEST_F(CommandsTest, WebLinksCarryTheProductQuery)
+{
+    setSite("http://www.example.test");
+    Tfm_Main& m = start();
+    const QString q = "pname=TGLSWP_DIVA&ptype=H1&ver=" + fileVersionText(2);
+    QString text;
+    m.getProductInfoUrlParam(text);
+    EXPECT_EQ(text, q);
+    m.servicePanel()->hide();
+    m.action("SystemHelp")->trigger();
+    EXPECT_FALSE(m.servicePanel()->isHidden()) << "help shows the panel first";
+    m.action("updates")->trigger();
+    m.action("N7")->trigger();
+    m.action("N8")->trigger();
+    m.action("nEnterFolder")->trigger();
+    ASSERT_EQ(launcher->urls.size(), 5);
+    EXPECT_EQ(launcher->urls[0].toString(), "http://www.example.test/help.asp?rail=cdhp&" + q);
+    EXPECT_EQ(launcher->urls[1].toString(), "http://www.example.test/update/up.asp?a=1&" + q);
+    EXPECT_EQ(launcher->urls[2].toString(), "http://www.example.test/help/postcode.asp?" + q);
+    EXPECT_EQ(launcher->urls[3].toString(), "http://www.example.test/kdd/help/paperset.htm?" + q);
+    EXPECT_EQ(launcher->urls[4], QUrl::fromLocalFile(runPath));
+}
+
+TEST_F(CommandsTest, NoSiteMeansNoLinksAndNoPanel)
+{
+    Tfm_Main& m = start();
+    EXPECT_TRUE(m.servicePanel()->isHidden());
+    m.action("SystemHelp")->trigger();
+    EXPECT_TRUE(launcher->urls.isEmpty());
+    m.runServiceCheck();
+    EXPECT_FALSE(m.serviceCheckRunning());
+    EXPECT_TRUE(m.servicePanel()->isHidden());
+}
+
+TEST_F(CommandsTest, HideForTodayAndShowAgain)
+{
+    setSite("http://www.example.test");
+    Tfm_Main& m = start();
+    m.lbHideClick();
+    EXPECT_TRUE(m.servicePanel()->isHidden());
+    EXPECT_EQ(AppCore::instance().configValue("HideADPanelDate"), "2052");
+    main.reset();
+    // Any day whose year + month + day is 2052 keeps it hidden.
+    now = QDateTime(QDate(2026, 11, 15), QTime(8, 0));
+    applyServices();
+    Tfm_Main& again = start();
+    EXPECT_TRUE(again.servicePanel()->isHidden());
+    again.action("N10")->trigger();
+    EXPECT_FALSE(again.servicePanel()->isHidden());
+    EXPECT_EQ(AppCore::instance().configValue("HideADPanelDate"), "1052");
+    main.reset();
+    EXPECT_FALSE(start().servicePanel()->isHidden());
+}
+
+// A one-shot HTTP server on the loopback address.
+class TinyServer : public QTcpServer {
+public:
+    QByteArray response; // empty: never answer
+    QByteArray lastRequest;
+    explicit TinyServer(QByteArray answer) : response(std::move(answer))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* s = nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                lastRequest += s->readAll();
+                if (!lastRequest.contains("\r\n\r\n") || response.isEmpty())
+                    return;
+                s->write(response);
+                s->disconnectFromHost();
+            });
+        });
+    }
+    QString site() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+};
+
+QByteArray httpAnswer(int status, const QByteArray& body)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/css\r\nContent-Length: "
+           + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+struct CheckCase {
+    const char* label;
+    int status; // 0: the server never answers
+    const char* body;
+    bool fileWritten;
+    bool pageShown;
+};
+
+class ServiceCheckTest : public CommandsTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ServiceCheckTest, KeepsTheAnswerOnlyOnSuccess)
+{
+    const CheckCase& c = GetParam();
+    QFile::remove(path("Data/WebApp.ini"));
+    {
+        QFile old(path("Data/WebApp.ini"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    TinyServer server(c.status ? httpAnswer(c.status, c.body) : QByteArray());
+    setSite(server.site());
+    Tfm_Main& m = start();
+    m.runServiceCheck();
+    QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 6000);
+    QFile f(path("Data/WebApp.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), c.fileWritten ? QByteArray(c.body) : QByteArray("old"));
+    EXPECT_EQ(!m.servicePageUrl().isEmpty(), c.pageShown);
+    if (c.pageShown) {
+        EXPECT_EQ(m.servicePageUrl().path(), "/agent/ServiceTGL.asp");
+        EXPECT_EQ(m.servicePageUrl().host(), "127.0.0.1");
+        EXPECT_EQ(QUrlQuery(m.servicePageUrl()).queryItemValue("pname"), "TGLSWP_DIVA");
+        ASSERT_NE(m.serviceBrowser(), nullptr);
+        EXPECT_FALSE(m.serviceBrowser()->isHidden());
+    }
+    EXPECT_TRUE(server.lastRequest.startsWith("GET /webapp.css "));
+    EXPECT_TRUE(server.lastRequest.contains("User-Agent: Mozilla/3.0 (compatible; Indy Library)"));
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ServiceCheckTest,
+                         ::testing::Values(CheckCase{"Marker", 200, "body{} site=127.0.0.1 ", true, true},
+                                           CheckCase{"NoMarker", 200, "body{}", true, false},
+                                           CheckCase{"NotFound", 404, "missing", false, false},
+                                           CheckCase{"NeverAnswers", 0, "", false, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CommandsTest, NarrowScreenHidesThePanelAfterTheCheck)
+{
+    for (int width : {999, 1000}) {
+        TinyServer server(httpAnswer(200, "x"));
+        setSite(server.site());
+        screen = QSize(width, 800);
+        applyServices();
+        Tfm_Main& m = start();
+        m.runServiceCheck();
+        QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 6000);
+        EXPECT_EQ(m.servicePanel()->isHidden(), width == 999) << width;
+        main.reset();
+    }
+}
+
+TEST_F(CommandsTest, AboutShowsTheFullVersion)
+{
+    Tfm_Main& m = start();
+    QString version;
+    prompts->onModal = [&](QDialog* d) {
+        version = d->findChild<QLabel*>("lbVersion")->text();
+        return 0;
+    };
+    m.action("AboutSystem")->trigger();
+    EXPECT_EQ(version, "当前版本：" + fileVersionText(4) + "(H1)");
+}
+
+} // namespace
