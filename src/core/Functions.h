@@ -29,3 +29,6 @@ void regWriteString(RegRoot root, const QString& key, const QString& name, const
 // The program's version: mode 2 gives a.b, mode 3 a.b.c, any other mode a.b.c.d.
 QString fileVersionText(int mode);
 QString formatVersionText(int mode, int a, int b, int c, int d);
+
+// Amounts and dates in capitals.
+#include "core/FunctionsMoney.h"
