@@ -471,6 +471,10 @@ void Tfm_Main::FormCreate()
     });
     runStep("printers", [&c] { c.fillPrinterList(); });
     runStep("bill printer", [&c] { c.setDefaultPrinter(c.configValue(QStringLiteral("DefaultPrinter"))); });
+    runStep("default drawer", [&c] {
+        if (c.useDefaultDrawer)
+            c.defaultDrawer = TPerson::loadDefaultDrawer();
+    });
 }
 
 void Tfm_Main::LoadSysParam()

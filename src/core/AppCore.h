@@ -1,6 +1,7 @@
 #pragma once
 // The state and services the main window keeps for every form: run path, main database, configtable,
 // Config.ini, Debug.ini, the fixed bill printer and the session's flags. Buildable without a window.
+#include "core/DAOPerson.h"
 #include "core/IniFile.h"
 
 #include <QSqlDatabase>
@@ -67,6 +68,8 @@ public:
     bool popPrinterSetup = false;
     bool printGoAhead = true;
     bool useDefaultDrawer = false;
+    // The own unit whose group is "默认出票人", loaded at start when the option is on.
+    std::unique_ptr<TPerson> defaultDrawer;
 
 private:
     QString m_runPath;

@@ -346,6 +346,20 @@ TEST_F(StartupTest, LoginRunsBeforeTheFirstFormAndAnEmptyRoleEnds)
     startupForms() = StartupForms{};
 }
 
+TEST_F(StartupTest, DefaultDrawerLoadsOnlyWithTheOption)
+{
+    QSqlQuery q(AppCore::instance().database());
+    ASSERT_TRUE(Db::exec(q, "insert into CKPersonalInfoTable ([全称], [单位类型], [分组]) values (?, ?, ?)",
+                         {"棠鹭贸易有限公司", "我方单位", "默认出票人"}));
+    start();
+    EXPECT_EQ(AppCore::instance().defaultDrawer, nullptr);
+    main.reset();
+    setConfig("启用默认出票人", "yes");
+    start();
+    ASSERT_NE(AppCore::instance().defaultDrawer, nullptr);
+    EXPECT_EQ(AppCore::instance().defaultDrawer->FullName(), "棠鹭贸易有限公司");
+}
+
 TEST_F(StartupTest, ShippedRunFolderIsFilledButNeverOverwritten)
 {
     EXPECT_TRUE(QFile::exists(path("Data/EPData.ini")));
