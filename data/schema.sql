@@ -80,6 +80,8 @@ CREATE TABLE NameDict (
 );
 -- A kind has at most one row per item name; the index also serves look-ups by kind.
 CREATE UNIQUE INDEX NameDict_Item ON NameDict (CheckTypeName, CtlName);
+-- Design mode finds an item by its kind and label, so a label names one item of its kind.
+CREATE UNIQUE INDEX NameDict_Label ON NameDict (CheckTypeName, CtlLabel);
 
 -- Drop-down dictionaries, remembered per-template options (cfg…) and the due-reminder settings; CheckTypeID 0 = all templates.
 CREATE TABLE DMTable (

@@ -1,0 +1,55 @@
+#include "core/DBTable.h"
+
+#include "core/Database.h"
+#include "core/Functions.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+bool TDBTable::columnExists(const QString& table, const QString& column, const QSqlDatabase& db)
+{
+    if (!db.isOpen() || table.isEmpty() || column.isEmpty())
+        return false;
+    return Db::columnExists(db, table, column);
+}
+
+QString TDBTable::columnTypeFor(const QString& length, const QString& type)
+{
+    const QString lower = type.trimmed().toLower();
+    if (lower == QLatin1String("text") || lower == QLatin1String("string")) {
+        QString len = trimText(length);
+        if (len.isEmpty())
+            len = QStringLiteral("50");
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        if (!digits.match(len).hasMatch() || len.toInt() < 1)
+            return QString();
+        return QStringLiteral("varchar(") + QString::number(len.toInt()) + QLatin1Char(')');
+    }
+    if (lower == QLatin1String("numeric") || lower == QLatin1String("number"))
+        return QStringLiteral("long");
+    // Any other type goes into the statement as written, so it must be a plain type name.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_ ]{0,30}(\\([0-9]{1,5}(,[0-9]{1,3})?\\))?$"));
+    const QString trimmed = type.trimmed();
+    if (!plain.match(trimmed).hasMatch())
+        return QString();
+    return trimmed;
+}
+
+bool TDBTable::addColumn(const QString& table, const QString& column, const QSqlDatabase& db, const QString& length,
+                         const QString& type)
+{
+    if (!db.isOpen())
+        return false;
+    const QString realTable = Db::realTableName(db, table);
+    const QString name = trimText(column);
+    if (realTable.isEmpty() || name.isEmpty() || Db::quoteIdent(name).isEmpty())
+        return false;
+    if (Db::columnExists(db, realTable, name))
+        return false;
+    const QString columnType = columnTypeFor(length, type);
+    if (columnType.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("alter table ") + Db::quoteIdent(realTable) + QStringLiteral(" add column ")
+                  + Db::quoteIdent(name) + QLatin1Char(' ') + columnType);
+}

@@ -1,0 +1,435 @@
+#include "core/Lookups.h"
+
+#include "core/AppCore.h"
+#include "core/DBTable.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Functions.h"
+#include "core/TemplateRepository.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
+
+std::function<void()> Lookups::runSchemaUpgrade;
+std::function<void(int, const QString&)> Lookups::openDictManager;
+
+namespace {
+
+const QString kProvinceKind = QStringLiteral("省市");
+
+void showMessage(const QString& text)
+{
+    prompts().messageBox(text, QString(), PromptIcon::None, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+// A template id given as text; nothing when it is no number.
+std::optional<int> idFromText(const QString& idText)
+{
+    bool ok = false;
+    const int id = trimText(idText).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return id;
+}
+
+QString errorText(const QSqlQuery& q)
+{
+    return q.lastError().text();
+}
+
+// Every row's first column, as text; false when the statement failed (the rows read so far stay in out).
+bool readList(QSqlQuery& q, const QString& sql, const QVariantList& values, QStringList& out)
+{
+    if (!Db::exec(q, sql, values))
+        return false;
+    while (q.next())
+        out << q.value(0).toString();
+    return q.lastError().type() == QSqlError::NoError;
+}
+
+} // namespace
+
+Lookups::Lookups() : m_useMain(true) {}
+
+Lookups::Lookups(const QSqlDatabase& db) : m_db(db) {}
+
+QSqlDatabase Lookups::database() const
+{
+    return m_useMain ? AppCore::instance().database() : m_db;
+}
+
+int Lookups::loadCheckTypeIDByFirstAndLastName(const QString& kind, const QString& variant)
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q,
+                  QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? "
+                                 "order by CheckTypeID limit 1"),
+                  {kind, variant}))
+        throw DbError(errorText(q));
+    if (q.next())
+        return q.value(0).toInt();
+    if (!Db::exec(q, QStringLiteral("select CheckTypeID from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
+                  {TemplateNames::fullName(kind, variant)}))
+        throw DbError(errorText(q));
+    if (q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+void Lookups::loadCheckTypeIDByTypeFullName(const QString& fullName, QString& idText)
+{
+    idText = QStringLiteral("0");
+    QSqlQuery q(database());
+    if (!Db::exec(q, QStringLiteral("select CheckTypeID from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
+                  {fullName}))
+        throw DbError(errorText(q));
+    if (q.next())
+        idText = q.value(0).toString();
+}
+
+void Lookups::loadCheckTypeFullNameByID(const QString& idText, QString& name)
+{
+    name.clear();
+    const std::optional<int> id = idFromText(idText);
+    if (!id)
+        return;
+    QSqlQuery q(database());
+    if (Db::exec(q, QStringLiteral("select TypeName from CKTypeTable where CheckTypeID = ?"), {*id}) && q.next())
+        name = q.value(0).toString();
+}
+
+void Lookups::loadCheckTypeFirstNameByID(const QString& idText, QString& kind)
+{
+    kind.clear();
+    const std::optional<int> id = idFromText(idText);
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    if (Db::exec(q, QStringLiteral("select TypeFirstname,TypeName from ckTypeTable where CheckTypeId=?"),
+                 {id ? QVariant(*id) : QVariant(idText)})) {
+        QString typeName;
+        if (q.next()) {
+            kind = q.value(0).toString();
+            typeName = q.value(1).toString();
+        }
+        if (kind.isEmpty())
+            kind = TemplateNames::kindFromTypeName(typeName);
+        return;
+    }
+    // An older database lacks the column: add it and fill it from the full names, without a word.
+    if (!errorText(q).contains(QStringLiteral("TypeFirstname")))
+        return;
+    q.finish();
+    if (!TDBTable::columnExists(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db))
+        TDBTable::addColumn(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db, QStringLiteral("50"),
+                            QStringLiteral("String"));
+    if (!TDBTable::columnExists(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db))
+        return;
+    try {
+        TemplateRepository::fillTypeFirstNames(db);
+    } catch (const DbError& e) {
+        showMessage(e.message());
+    }
+}
+
+void Lookups::loadCheckTypeLastNameByID(const QString& idText, QString& variant)
+{
+    variant.clear();
+    const std::optional<int> id = idFromText(idText);
+    if (!id)
+        return;
+    QSqlQuery q(database());
+    if (Db::exec(q, QStringLiteral("select TypeDescribe from CKTypeTable where CheckTypeID = ?"), {*id}) && q.next())
+        variant = q.value(0).toString();
+}
+
+void Lookups::loadDefaultTypeFirstName(QString& kind)
+{
+    kind.clear();
+    QSqlQuery q(database());
+    if (Db::exec(q, QStringLiteral("select CheckTypeName from NameDict order by ID limit 1")) && q.next())
+        kind = q.value(0).toString();
+}
+
+QStringList Lookups::loadCheckTypeFirstNameList()
+{
+    QStringList out;
+    QSqlQuery q(database());
+    readList(q, QStringLiteral("select distinct CheckTypeName from NameDict order by CheckTypeName collate PINYIN"), {},
+             out);
+    return out;
+}
+
+QStringList Lookups::loadCommonTypeLastNameList(const QString& kind)
+{
+    QStringList out;
+    if (kind.isEmpty())
+        return out;
+    QSqlQuery q(database());
+    const bool ok = Db::exec(q,
+                             QStringLiteral("select distinct TypeDescribe, IsDefault from CKTypeTable where Visiable = ? "
+                                            "and IsCommon = ? and TypeFirstName = ? "
+                                            "order by TypeDescribe collate PINYIN, IsDefault"),
+                             {TemplateNames::kEnabled, TemplateNames::kCommon, kind});
+    if (ok) {
+        while (q.next()) {
+            const QString variant = q.value(0).toString();
+            if (q.value(1).toString() == TemplateNames::kDefault)
+                out.prepend(variant);
+            else
+                out.append(variant);
+        }
+        return out;
+    }
+    // An older database without the common flag needs the schema upgrade.
+    if (errorText(q).contains(QStringLiteral("IsCommon"))) {
+        q.finish();
+        if (runSchemaUpgrade)
+            runSchemaUpgrade();
+        showMessage(QStringLiteral("请尝试重新启动软件！"));
+    }
+    return out;
+}
+
+QStringList Lookups::loadCheckTypeLastNameList(const QString& kind)
+{
+    QStringList out;
+    if (kind.isEmpty()) {
+        showMessage(QStringLiteral("没有指定单据类型，无法调入确定的模板种类！"));
+        return out;
+    }
+    QSqlQuery q(database());
+    readList(q,
+             QStringLiteral("select TypeDescribe from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                            "order by TypeDescribe collate PINYIN"),
+             {kind, TemplateNames::kEnabled}, out);
+    return out;
+}
+
+QStringList Lookups::loadCheckTypeFullNameList(const QString& kind)
+{
+    QStringList out;
+    QSqlQuery q(database());
+    if (kind.isEmpty())
+        readList(q, QStringLiteral("select TypeName from CKTypeTable where Visiable = ? order by TypeName collate PINYIN"),
+                 {TemplateNames::kEnabled}, out);
+    else
+        readList(q,
+                 QStringLiteral("select TypeName from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                                "order by TypeName collate PINYIN"),
+                 {kind, TemplateNames::kEnabled}, out);
+    return out;
+}
+
+int Lookups::loadDefaultCheckTypeId(const QString& kind)
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q,
+                  QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and IsDefault = ? "
+                                 "order by CheckTypeID limit 1"),
+                  {kind, TemplateNames::kDefault}))
+        return -1;
+    if (q.next())
+        return q.value(0).toInt();
+    showMessage(QStringLiteral("没有设定默认的") + kind + QStringLiteral(",请到【系统管理】-【模板管理】，设定!"));
+    if (!Db::exec(q,
+                  QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                                 "order by CheckTypeID limit 1"),
+                  {kind, TemplateNames::kEnabled}))
+        return -1;
+    if (q.next())
+        return q.value(0).toInt();
+    showMessage(QStringLiteral("没有找到任何启用的【") + kind + QStringLiteral("】模板！"));
+    return -1;
+}
+
+bool Lookups::CheckTypeExists(const QString& kind, const QString& variant)
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q, QStringLiteral("select 1 from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? limit 1"),
+                  {kind, variant}))
+        throw DbError(QStringLiteral("CheckTypeExists:") + errorText(q));
+    return q.next();
+}
+
+bool Lookups::loadUserXYMoveByFirstName(const QString& kind, int& x, int& y)
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q,
+                  QStringLiteral("select XMove, YMove from CKTypeTable where TypeFirstName = ? "
+                                 "order by IsCommon collate PINYIN, IsDefault collate PINYIN, CheckTypeID limit 1"),
+                  {kind}))
+        throw DbError(QStringLiteral("用户常用单据偏移参数获取失败!:") + errorText(q));
+    if (!q.next())
+        return false;
+    x = q.value(0).toInt();
+    y = q.value(1).toInt();
+    return true;
+}
+
+void Lookups::loadMaxNewCheckTypeId(QString& idText)
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q, QStringLiteral("select max(CheckTypeID)+1 as MaxId from CKTypeTable")))
+        throw DbError(QStringLiteral("NewMaxCheckTypeId:") + errorText(q));
+    if (q.next() && !q.value(0).isNull())
+        idText = QString::number(q.value(0).toLongLong());
+    else
+        idText = QStringLiteral("1");
+}
+
+QString Lookups::typeCodeByTypeName(const QString& kind)
+{
+    static const QList<QPair<QString, QString>> codes = {
+        {QStringLiteral("电汇单"), QStringLiteral("dhd")},
+        {QStringLiteral("支票"), QStringLiteral("zp")},
+        {QStringLiteral("进账单"), QStringLiteral("jzd")},
+        {QStringLiteral("汇票申请书"), QStringLiteral("hp")},
+        {QStringLiteral("承兑汇票"), QStringLiteral("diva")},
+        {QStringLiteral("缴款单"), QStringLiteral("jkd")},
+        {QStringLiteral("境外汇款申请书"), QStringLiteral("jwh")},
+        {QStringLiteral("贷记凭证"), QStringLiteral("djpz")},
+        {QStringLiteral("快递单"), QStringLiteral("kdd")},
+        {QStringLiteral("海关缴款单"), QStringLiteral("hgjkd")},
+        {QStringLiteral("海关载货单"), QStringLiteral("hgzhd")},
+        {QStringLiteral("普通发票收据"), QStringLiteral("fpiv")},
+        {QStringLiteral("发票及收据"), QStringLiteral("fpiv")},
+        {QStringLiteral("货运发票"), QStringLiteral("hyfp")},
+        {QStringLiteral("出口商品发票"), QStringLiteral("cksp")},
+        {QStringLiteral("国际货运发票"), QStringLiteral("ivIntel")},
+        {QStringLiteral("定制单"), QStringLiteral("def")},
+    };
+    for (const auto& [name, code] : codes) {
+        if (name == kind)
+            return code;
+    }
+    return QString();
+}
+
+void Lookups::getTypeCodeByTypeName(const QString& kind, QString& code)
+{
+    code = typeCodeByTypeName(kind);
+}
+
+void Lookups::getMoneyCodeByName(const QString& name, QString& code)
+{
+    QSqlQuery q(database());
+    if (Db::exec(q, QStringLiteral("select [缩写] from coins where [币种] = ? order by rowid limit 1"), {name})
+        && q.next())
+        code = q.value(0).toString();
+}
+
+void Lookups::getMoneyNameByCode(const QString& code, QString& name)
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q, QStringLiteral("select [币种] from coins where [缩写] = ? order by rowid limit 1"), {code}))
+        throw DbError(errorText(q));
+    if (q.next())
+        name = q.value(0).toString();
+}
+
+QStringList Lookups::loadMoneyTypeList()
+{
+    QStringList out;
+    QSqlQuery q(database());
+    readList(q,
+             QStringLiteral("select [币种] from coins group by [币种] "
+                            "order by max(coalesce([顺序], 0)) desc, [币种] collate PINYIN"),
+             {}, out);
+    return out;
+}
+
+QStringList Lookups::loadProvinces()
+{
+    QStringList out;
+    QSqlQuery q(database());
+    readList(q,
+             QStringLiteral("select distinct [一级代码] from DMTable2 where [类型] = ? order by [一级代码] collate PINYIN"),
+             {kProvinceKind}, out);
+    return out;
+}
+
+QStringList Lookups::loadCitysByProvince(const QString& province)
+{
+    QStringList out;
+    const QString p = trimText(province);
+    if (p.isEmpty())
+        return out;
+    QSqlQuery q(database());
+    readList(q,
+             QStringLiteral("select distinct [二级代码] from DMTable2 where [类型] = ? and trim([一级代码]) = ? "
+                            "order by [二级代码] collate PINYIN"),
+             {kProvinceKind, p}, out);
+    return out;
+}
+
+QStringList Lookups::loadCheckNOList(const QString& table, const QString& status, const QString& field)
+{
+    QStringList out;
+    QSqlDatabase db = database();
+    const QString realTable = Db::realTableName(db, table);
+    if (realTable.isEmpty())
+        return out;
+    const QString column = Db::quoteIdent(Db::realColumnName(db, realTable, field));
+    if (column.isEmpty())
+        return out;
+    QSqlQuery q(db);
+    QString sql = QStringLiteral("select distinct ") + column + QStringLiteral(" from ") + Db::quoteIdent(realTable);
+    QVariantList values;
+    if (!status.isEmpty()) {
+        sql += QStringLiteral(" where [票据状态] = ?");
+        values << status;
+    }
+    sql += QStringLiteral(" order by ") + column + QStringLiteral(" collate PINYIN");
+    readList(q, sql, values, out);
+    return out;
+}
+
+QStringList Lookups::loadHistoryTypeNameList(const QString& table)
+{
+    QStringList out;
+    QSqlDatabase db = database();
+    const QString realTable = Db::realTableName(db, table);
+    if (realTable.isEmpty())
+        return out;
+    QSqlQuery q(db);
+    readList(q,
+             QStringLiteral("select distinct [模板种类] from ") + Db::quoteIdent(realTable)
+                 + QStringLiteral(" order by [模板种类] collate PINYIN"),
+             {}, out);
+    return out;
+}
+
+int Lookups::CountTableAllRows(const QString& table)
+{
+    QSqlDatabase db = database();
+    const QString realTable = Db::realTableName(db, table);
+    QString error;
+    if (realTable.isEmpty()) {
+        error = QStringLiteral("no such table: ") + table;
+    } else {
+        QSqlQuery q(db);
+        if (Db::exec(q, QStringLiteral("select count(*) from ") + Db::quoteIdent(realTable)) && q.next())
+            return q.value(0).toInt();
+        error = errorText(q);
+    }
+    showMessage(QStringLiteral("计算表格总数失败:") + table + QStringLiteral("-") + error);
+    return 0;
+}
+
+void Lookups::gotoDictManage(const QString& idText, const QString& dictionaryName)
+{
+    const QString t = trimText(idText);
+    int id = 0;
+    if (!t.isEmpty() && t != QLatin1String("all")) {
+        const std::optional<int> parsed = idFromText(t);
+        if (!parsed)
+            return;
+        id = *parsed;
+    }
+    if (openDictManager)
+        openDictManager(id, dictionaryName);
+}

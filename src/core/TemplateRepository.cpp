@@ -1,0 +1,657 @@
+#include "core/TemplateRepository.h"
+
+#include "core/AppCore.h"
+#include "core/Database.h"
+#include "core/Functions.h"
+#include "core/Lookups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace TemplateNames {
+
+static QString removeNameCharacters(QString text)
+{
+    static const QString removed = QStringLiteral("()（）'%*? ");
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!removed.contains(c))
+            out += c;
+    }
+    return out;
+}
+
+QString cleanVariantName(const QString& text)
+{
+    return removeNameCharacters(trimText(text));
+}
+
+QString cleanCheckBoxCaptions(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("，"), QStringLiteral(","));
+    return removeNameCharacters(t);
+}
+
+QStringList tickCaptions(const QString& checkBoxs)
+{
+    if (checkBoxs.isEmpty())
+        return {};
+    QStringList parts = checkBoxs.split(QLatin1Char(','));
+    if (parts.size() > kTickItems)
+        parts.resize(kTickItems);
+    return parts;
+}
+
+QString fullName(const QString& kind, const QString& variant)
+{
+    return kind + QStringLiteral("（") + variant + QStringLiteral("）");
+}
+
+QString kindFromTypeName(const QString& typeName)
+{
+    qsizetype at = typeName.indexOf(QStringLiteral("（"));
+    if (at < 0)
+        at = typeName.indexOf(QLatin1Char('('));
+    if (at < 0)
+        return QString();
+    return typeName.left(at);
+}
+
+QString renameDefaultAnswer(const QString& typeName, const QString& kind)
+{
+    QString answer = typeName;
+    if (!kind.isEmpty()) {
+        const qsizetype at = answer.indexOf(kind);
+        if (at >= 0)
+            answer.remove(at, kind.size());
+    }
+    for (const QString& bracket : {QStringLiteral("（"), QStringLiteral("）")}) {
+        const qsizetype at = answer.indexOf(bracket);
+        if (at >= 0)
+            answer.remove(at, bracket.size());
+    }
+    return answer;
+}
+
+QString clonePictureName(const QString& kindCode, int id)
+{
+    return kindCode + QString::number(id) + QStringLiteral(".jpg");
+}
+
+QString packagePictureName(const QString& kindCode, int id)
+{
+    return clonePictureName(kindCode.isEmpty() ? QStringLiteral("img") : kindCode, id);
+}
+
+QString cacheFileName(int id)
+{
+    return QString::number(id) + QStringLiteral(".ini");
+}
+
+bool isSystemPicture(const QString& fileName)
+{
+    return fileName.contains(QStringLiteral("SYS_"), Qt::CaseInsensitive);
+}
+
+bool isBareFileName(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName.contains(QStringLiteral("..")))
+        return false;
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.contains(QLatin1Char(':')))
+        return false;
+    for (const QChar c : fileName) {
+        if (c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+} // namespace TemplateNames
+
+using namespace TemplateNames;
+
+QString TemplateRecord::kind() const
+{
+    return typeFirstName.isEmpty() ? kindFromTypeName(typeName) : typeFirstName;
+}
+
+QString TemplateRecord::pictureFile() const
+{
+    return imgFile.isEmpty() ? kDefaultPicture : imgFile;
+}
+
+bool TemplateRecord::printsLandscape() const
+{
+    return hvPrint == QLatin1String("1");
+}
+
+bool TemplateRecord::showsLandscape() const
+{
+    return !hvPrint.isEmpty() && hvPrint != QLatin1String("0");
+}
+
+QString TemplateItem::fontName() const
+{
+    return storedFontName.isEmpty() ? kDefaultFont : storedFontName;
+}
+
+QString TemplateItem::fontColor() const
+{
+    return storedFontColor.isEmpty() ? kWindowTextColor : storedFontColor;
+}
+
+int TemplateItem::wrapWidth() const
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(breakNum).hasMatch())
+        return 0;
+    bool ok = false;
+    const int n = breakNum.toInt(&ok);
+    return ok && n >= 1 ? n : 0;
+}
+
+QString DictItem::type() const
+{
+    const QString t = upperAscii(trimText(storedType));
+    return t.isEmpty() ? QStringLiteral("TEXT") : t;
+}
+
+namespace {
+
+// One transaction; rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db) : m_db(std::move(db))
+    {
+        if (!m_db.transaction())
+            throw DbError(m_db.lastError().text());
+    }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_db.rollback();
+    }
+    void commit()
+    {
+        m_done = true;
+        if (!m_db.commit()) {
+            const QString text = m_db.lastError().text();
+            m_db.rollback();
+            throw DbError(text);
+        }
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_done = false;
+};
+
+void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
+{
+    if (!Db::exec(q, sql, values))
+        throw DbError(q.lastError().text());
+}
+
+QVariant field(const QSqlQuery& q, const char* name)
+{
+    const int i = q.record().indexOf(QLatin1String(name));
+    return i < 0 ? QVariant() : q.value(i);
+}
+
+QString text(const QSqlQuery& q, const char* name)
+{
+    return field(q, name).toString();
+}
+
+int integer(const QSqlQuery& q, const char* name)
+{
+    const QVariant v = field(q, name);
+    if (v.isNull())
+        return 0;
+    return int(Db::jetVal(v.toString()));
+}
+
+TemplateRecord readTemplate(const QSqlQuery& q)
+{
+    TemplateRecord r;
+    r.id = integer(q, "CheckTypeID");
+    r.typeFirstName = text(q, "TypeFirstName");
+    r.typeDescribe = text(q, "TypeDescribe");
+    r.typeName = text(q, "TypeName");
+    r.imgFile = text(q, "ImgFile");
+    r.preImgUrl = text(q, "PreImgURL");
+    r.iniFile = text(q, "IniFile");
+    r.xMove = integer(q, "XMove");
+    r.yMove = integer(q, "YMove");
+    r.hvPrint = text(q, "HVPrint");
+    r.storedPaperWidth = integer(q, "PWidth");
+    r.storedPaperHeight = integer(q, "PHeight");
+    r.screenWidth = integer(q, "TWidth");
+    r.screenHeight = integer(q, "THeight");
+    r.visiable = text(q, "Visiable");
+    r.isDefault = text(q, "IsDefault");
+    r.isCommon = text(q, "IsCommon");
+    r.checkBoxs = text(q, "CheckBoxs");
+    r.showOrd = integer(q, "ShowOrd");
+    r.inputBgColor = field(q, "InputBgColor");
+    r.inputFtColor = field(q, "InputFtColor");
+    return r;
+}
+
+TemplateItem readItem(const QSqlQuery& q)
+{
+    TemplateItem it;
+    it.rowId = integer(q, "ID");
+    it.templateId = integer(q, "CheckTypeID");
+    it.ctlName = text(q, "CtlName");
+    it.ctlCName = text(q, "CtlCName");
+    it.ctlType = text(q, "CtlType");
+    it.ctlX = field(q, "CtlX").toDouble();
+    it.ctlY = field(q, "CtlY").toDouble();
+    it.ctlW = integer(q, "CtlW");
+    it.ctlH = integer(q, "CtlH");
+    it.storedLineStep = integer(q, "CtlLH");
+    it.srcX = integer(q, "SrcX");
+    it.srcY = integer(q, "SrcY");
+    it.srcW = integer(q, "SrcW");
+    it.srcH = integer(q, "SrcH");
+    it.storedFontName = text(q, "CtlFontName");
+    it.fontSize = integer(q, "CtlFontSize");
+    it.storedBreakFontSize = integer(q, "BreakFontSize");
+    it.storedFontColor = text(q, "CtlFontColor");
+    it.bold = integer(q, "Bold");
+    it.italic = integer(q, "Italic");
+    it.underLine = integer(q, "UnderLine");
+    it.fitParam = text(q, "FitParam");
+    it.breakNum = text(q, "BreakNum");
+    it.showOrd = integer(q, "ShowOrd");
+    it.needShow = integer(q, "NeedShow");
+    it.needPrint = integer(q, "NeedPrint");
+    it.initValue = text(q, "InitValue");
+    return it;
+}
+
+// The columns a clone copies, as the tables name them.
+const QStringList kClonedTemplateColumns = {
+    QStringLiteral("XMove"), QStringLiteral("YMove"), QStringLiteral("THeight"), QStringLiteral("TWidth"),
+    QStringLiteral("HVPrint"), QStringLiteral("Visiable"), QStringLiteral("CheckBoxs"), QStringLiteral("ShowOrd"),
+    QStringLiteral("IsCommon"), QStringLiteral("PWidth"), QStringLiteral("PHeight"), QStringLiteral("InputBgColor"),
+    QStringLiteral("InputFtColor")};
+const QStringList kClonedItemColumns = {
+    QStringLiteral("CtlName"), QStringLiteral("CtlCName"), QStringLiteral("CtlX"), QStringLiteral("CtlY"),
+    QStringLiteral("CtlH"), QStringLiteral("CtlW"), QStringLiteral("CtlLH"), QStringLiteral("SrcX"),
+    QStringLiteral("SrcY"), QStringLiteral("SrcH"), QStringLiteral("SrcW"), QStringLiteral("CtlFontName"),
+    QStringLiteral("CtlFontSize"), QStringLiteral("BreakFontSize"), QStringLiteral("CtlFontColor"),
+    QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("UnderLine"), QStringLiteral("FitParam"),
+    QStringLiteral("BreakNum"), QStringLiteral("ShowOrd"), QStringLiteral("NeedShow"), QStringLiteral("NeedPrint"),
+    QStringLiteral("CtlType"), QStringLiteral("InitValue")};
+
+// The listed columns that the table really has (an older database may lack some), bracketed.
+QStringList presentColumns(const QSqlDatabase& db, const QString& table, const QStringList& wanted)
+{
+    QStringList out;
+    for (const QString& c : wanted) {
+        const QString real = Db::realColumnName(db, table, c);
+        if (!real.isEmpty())
+            out << Db::quoteIdent(real);
+    }
+    return out;
+}
+
+} // namespace
+
+TemplateRepository::TemplateRepository() : m_useMain(true) {}
+
+TemplateRepository::TemplateRepository(const QSqlDatabase& db, const QString& runPath) : m_db(db), m_runPath(runPath)
+{
+    if (!m_runPath.isEmpty() && !m_runPath.endsWith(QLatin1Char('/')))
+        m_runPath += QLatin1Char('/');
+}
+
+QSqlDatabase TemplateRepository::database() const
+{
+    return m_useMain ? AppCore::instance().database() : m_db;
+}
+
+QString TemplateRepository::imageFolder() const
+{
+    const QString run = m_useMain ? AppCore::instance().runPath() : m_runPath;
+    return run + QStringLiteral("Image/");
+}
+
+std::optional<TemplateRecord> TemplateRepository::load(int id) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select * from CKTypeTable where CheckTypeID = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return readTemplate(q);
+}
+
+QList<TemplateItem> TemplateRepository::items(int id) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select * from ckControl where CheckTypeID = ? order by ID"), {id});
+    QList<TemplateItem> out;
+    while (q.next())
+        out << readItem(q);
+    return out;
+}
+
+std::optional<TemplateItem> TemplateRepository::item(int id, const QString& ctlName) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select * from ckControl where CheckTypeID = ? and CtlName = ? order by ID"), {id, ctlName});
+    if (!q.next())
+        return std::nullopt;
+    return readItem(q);
+}
+
+QList<DictItem> TemplateRepository::dictItems(const QString& kind) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select * from NameDict where CheckTypeName = ? order by ShowOrd, ID"), {kind});
+    QList<DictItem> out;
+    while (q.next()) {
+        DictItem d;
+        d.rowId = integer(q, "ID");
+        d.kind = text(q, "CheckTypeName");
+        d.ctlName = text(q, "CtlName");
+        d.ctlLabel = text(q, "CtlLabel");
+        d.storedType = text(q, "CtlType");
+        d.ctlData = text(q, "CtlData");
+        d.groups = text(q, "Groups");
+        d.printItem = integer(q, "PrintItem");
+        d.showOrd = integer(q, "ShowOrd");
+        out << d;
+    }
+    return out;
+}
+
+QString TemplateRepository::picturePath(const QString& fileName) const
+{
+    if (!isBareFileName(fileName))
+        return QString();
+    const QString folder = imageFolder();
+    if (QFileInfo(folder + fileName).isFile())
+        return folder + fileName;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : entries) {
+        if (e.compare(fileName, Qt::CaseInsensitive) == 0)
+            return folder + e;
+    }
+    return QString();
+}
+
+bool TemplateRepository::setEnabled(int id, bool enabled)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update CKTypeTable set Visiable = ? where CheckTypeID = ?"),
+        {enabled ? kEnabled : kHidden, id});
+    return q.numRowsAffected() > 0;
+}
+
+std::optional<QString> TemplateRepository::makeDefault(int id)
+{
+    const std::optional<TemplateRecord> r = load(id);
+    if (!r)
+        return std::nullopt;
+    const QString kind = r->kind();
+    QSqlDatabase db = database();
+    Transaction t(db);
+    {
+        QSqlQuery q(db);
+        run(q, QStringLiteral("update CKTypeTable set IsDefault = ? where TypeFirstName = ?"), {kNotDefault, kind});
+        run(q, QStringLiteral("update CKTypeTable set IsDefault = ?, Visiable = ?, IsCommon = ? where CheckTypeID = ?"),
+            {kDefault, kEnabled, kCommon, id});
+    }
+    t.commit();
+    return kind;
+}
+
+TemplateRepository::CommonResult TemplateRepository::setCommon(int id)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update CKTypeTable set Visiable = ?, IsCommon = ? where CheckTypeID = ?"),
+        {kEnabled, kCommon, id});
+    return q.numRowsAffected() > 0 ? CommonResult::Written : CommonResult::NotFound;
+}
+
+TemplateRepository::CommonResult TemplateRepository::setOrdinary(int id)
+{
+    const std::optional<TemplateRecord> r = load(id);
+    if (!r)
+        return CommonResult::NotFound;
+    if (r->isDefaultOfKind())
+        return CommonResult::RefusedDefault;
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update CKTypeTable set Visiable = ?, IsCommon = ? where CheckTypeID = ?"),
+        {kEnabled, kOrdinary, id});
+    return q.numRowsAffected() > 0 ? CommonResult::Written : CommonResult::NotFound;
+}
+
+TemplateRepository::CloneResult TemplateRepository::cloneTemplate(int sourceId, const QString& answer)
+{
+    CloneResult result;
+    const std::optional<TemplateRecord> source = load(sourceId);
+    if (!source) {
+        result.status = NameStatus::NotFound;
+        return result;
+    }
+    if (answer.isEmpty() || answer == source->typeDescribe)
+        return result;
+    const QString variant = cleanVariantName(answer);
+    if (variant.isEmpty()) {
+        result.status = NameStatus::Invalid;
+        return result;
+    }
+    QSqlDatabase db = database();
+    Lookups lookups(db);
+    const QString kind = source->kind();
+    if (lookups.CheckTypeExists(kind, variant)) {
+        result.status = NameStatus::Exists;
+        return result;
+    }
+    const QString code = Lookups::typeCodeByTypeName(kind);
+    if (code.isEmpty())
+        throw TemplateError(QStringLiteral("没有找到模板的主类型编码:") + kind);
+
+    // The picture is copied from a bare name only; an empty ImgFile shows the default picture.
+    const QString sourcePicture = source->pictureFile();
+    if (!isBareFileName(sourcePicture))
+        throw TemplateError(QStringLiteral("图片文件名无效:") + sourcePicture);
+    const QString from = picturePath(sourcePicture);
+    if (from.isEmpty())
+        throw TemplateError(QStringLiteral("找不到模板图片:") + imageFolder() + sourcePicture);
+
+    Transaction t(db);
+    QString idText;
+    lookups.loadMaxNewCheckTypeId(idText);
+    const int newId = idText.toInt();
+    const QString picture = clonePictureName(code, newId);
+    {
+        QSqlQuery q(db);
+        run(q, QStringLiteral("select count(*) from CKTypeTable where CheckTypeID = ?"), {newId});
+        if (q.next() && q.value(0).toInt() > 0)
+            throw TemplateError(QStringLiteral("模板已经存在，Id=") + QString::number(newId));
+        const QStringList copied = presentColumns(db, QStringLiteral("CKTypeTable"), kClonedTemplateColumns);
+        const QString list = copied.isEmpty() ? QString() : QStringLiteral(", ") + copied.join(QStringLiteral(", "));
+        run(q,
+            QStringLiteral("insert into CKTypeTable (CheckTypeID, ImgFile, TypeFirstName, TypeName, TypeDescribe, "
+                           "IsDefault")
+                + list + QStringLiteral(") select ?, ?, ?, ?, ?, ?") + list
+                + QStringLiteral(" from CKTypeTable where CheckTypeID = ?"),
+            {newId, picture, kind, fullName(kind, variant), variant, kNotDefault, sourceId});
+        if (q.numRowsAffected() < 1)
+            throw TemplateError(QStringLiteral("找不到源模板，ID=") + QString::number(sourceId));
+
+        run(q, QStringLiteral("select count(*) from ckControl where CheckTypeID = ?"), {sourceId});
+        if (!q.next() || q.value(0).toInt() < 1)
+            throw TemplateError(QStringLiteral("找不到源模板细节数据，ID=") + QString::number(sourceId));
+        run(q, QStringLiteral("select count(*) from ckControl where CheckTypeID = ?"), {newId});
+        if (q.next() && q.value(0).toInt() > 0)
+            throw TemplateError(QStringLiteral("模板已经存在，Id=") + QString::number(newId));
+        const QString items = presentColumns(db, QStringLiteral("ckControl"), kClonedItemColumns).join(QStringLiteral(", "));
+        run(q,
+            QStringLiteral("insert into ckControl (CheckTypeID, ") + items + QStringLiteral(") select ?, ") + items
+                + QStringLiteral(" from ckControl where CheckTypeID = ? order by ID"),
+            {newId, sourceId});
+    }
+
+    // The picture goes in last, so that a failed copy leaves no template behind.
+    QString to = picturePath(picture);
+    if (to.isEmpty())
+        to = imageFolder() + picture;
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        throw TemplateError(QStringLiteral("无法替换图片:") + to);
+    QFile in(from);
+    if (!in.copy(to))
+        throw TemplateError(from + QStringLiteral(": ") + in.errorString());
+    try {
+        t.commit();
+    } catch (...) {
+        QFile::remove(to);
+        throw;
+    }
+    result.status = NameStatus::Done;
+    result.newId = newId;
+    result.picture = picture;
+    return result;
+}
+
+TemplateRepository::NameStatus TemplateRepository::rename(int id, const QString& answer)
+{
+    const std::optional<TemplateRecord> r = load(id);
+    if (!r)
+        return NameStatus::NotFound;
+    const QString kind = r->kind();
+    if (answer.isEmpty() || answer == renameDefaultAnswer(r->typeName, kind))
+        return NameStatus::Unchanged;
+    const QString variant = cleanVariantName(answer);
+    if (variant.isEmpty())
+        return NameStatus::Invalid;
+    QSqlDatabase db = database();
+    if (Lookups(db).CheckTypeExists(kind, variant))
+        return NameStatus::Exists;
+    QSqlQuery q(db);
+    run(q,
+        QStringLiteral("update CKTypeTable set TypeDescribe = ?, TypeFirstName = ?, TypeName = ? where CheckTypeID = ?"),
+        {variant, kind, fullName(kind, variant), id});
+    return NameStatus::Done;
+}
+
+TemplateRepository::DeleteResult TemplateRepository::deleteTemplate(int id)
+{
+    const std::optional<TemplateRecord> r = load(id);
+    // Id 0 stands for all templates in DMTable; it is never a template of its own.
+    if (!r || id == 0)
+        return DeleteResult::NotFound;
+    if (kindFromTypeName(r->typeName).isEmpty())
+        return DeleteResult::NoKind;
+    QSqlDatabase db = database();
+    bool keepPicture = r->imgFile.isEmpty() || isSystemPicture(r->imgFile) || !isBareFileName(r->imgFile);
+    {
+        Transaction t(db);
+        QSqlQuery q(db);
+        run(q, QStringLiteral("delete from ckControl where CheckTypeID = ?"), {id});
+        run(q, QStringLiteral("delete from CKTypeTable where CheckTypeID = ?"), {id});
+        run(q, QStringLiteral("delete from DMTable where CheckTypeID = ?"), {id});
+        if (!keepPicture) {
+            // Another template may show the same picture.
+            run(q, QStringLiteral("select count(*) from CKTypeTable where ImgFile = ? collate nocase"), {r->imgFile});
+            keepPicture = q.next() && q.value(0).toInt() > 0;
+        }
+        q.finish();
+        t.commit();
+    }
+    if (!keepPicture) {
+        const QString path = picturePath(r->imgFile);
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+    return DeleteResult::Deleted;
+}
+
+void TemplateRepository::resetCaches()
+{
+    QSqlDatabase db = database();
+    Transaction t(db);
+    {
+        QSqlQuery q(db);
+        run(q, QStringLiteral("update CKTypeTable set IniFile = ''"));
+        run(q, QStringLiteral("delete from CKTypeTable where TypeFirstName <> '' and TypeFirstName is not null and "
+                              "TypeFirstName not in (select CheckTypeName from NameDict where CheckTypeName is not null)"));
+        run(q, QStringLiteral("delete from ckControl where CheckTypeID not in "
+                              "(select CheckTypeID from CKTypeTable where CheckTypeID is not null)"));
+        run(q, QStringLiteral("delete from ckControl where CtlName not in "
+                              "(select CtlName from NameDict where CtlName is not null)"));
+        run(q, QStringLiteral("delete from DMTable where CheckTypeID not in "
+                              "(select CheckTypeID from CKTypeTable where CheckTypeID is not null) and CheckTypeID <> 0"));
+    }
+    t.commit();
+}
+
+QStringList TemplateRepository::removeOrphanPictures()
+{
+    QStringList shown;
+    {
+        QSqlQuery q(database());
+        if (!Db::exec(q, QStringLiteral("select ImgFile from CKTypeTable")))
+            return {};
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            shown << upperAscii(name.isEmpty() ? kDefaultPicture : name);
+        }
+    }
+    QStringList removed;
+    const QString folder = imageFolder();
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    for (const QString& f : files) {
+        const QString upper = upperAscii(f);
+        if (upper.contains(QStringLiteral("SYS_")))
+            continue;
+        bool named = false;
+        for (const QString& s : shown) {
+            if (s.contains(upper)) {
+                named = true;
+                break;
+            }
+        }
+        if (!named && QFile::remove(folder + f))
+            removed << f;
+    }
+    return removed;
+}
+
+int TemplateRepository::fillTypeFirstNames(const QSqlDatabase& db)
+{
+    QList<QPair<int, QString>> rows;
+    {
+        QSqlQuery q(db);
+        run(q, QStringLiteral("select CheckTypeID, TypeName from CKTypeTable where TypeFirstName is null or "
+                              "TypeFirstName = ''"));
+        while (q.next())
+            rows.append({q.value(0).toInt(), q.value(1).toString()});
+    }
+    int written = 0;
+    Transaction t(db);
+    {
+        QSqlQuery q(db);
+        for (const auto& [id, typeName] : rows) {
+            const QString kind = kindFromTypeName(typeName);
+            if (kind.isEmpty())
+                continue;
+            run(q, QStringLiteral("update CKTypeTable set TypeFirstName = ? where CheckTypeID = ?"), {kind, id});
+            ++written;
+        }
+    }
+    t.commit();
+    return written;
+}

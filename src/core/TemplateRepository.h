@@ -1,0 +1,215 @@
+#pragma once
+// The template tables CKTypeTable, ckControl and NameDict: their rows as read with the readers' defaults,
+// the naming rules, and the operations that create, change and remove templates.
+#include "core/Errors.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// Values and names that every reader and writer of the template tables shares.
+namespace TemplateNames {
+
+inline const QString kEnabled = QStringLiteral("启用");
+inline const QString kHidden = QStringLiteral("停用隐藏");
+inline const QString kDefault = QStringLiteral("默认");
+inline const QString kNotDefault = QStringLiteral("0");
+inline const QString kCommon = QStringLiteral("是");
+inline const QString kOrdinary = QStringLiteral("否");
+inline const QString kDefaultPicture = QStringLiteral("dhd_default.jpg");
+inline const QString kDefaultFont = QStringLiteral("宋体");
+// The window-text colour, printed when an item has no colour of its own.
+inline const QString kWindowTextColor = QStringLiteral("-2147483640");
+inline const QString kInvalidVariantMessage = QStringLiteral("输入了无效的字符(引号\\?\\*\\(\\)\\%)!");
+// Tick items DEFCHECK0 … DEFCHECK12 take their captions from CheckBoxs.
+constexpr int kTickItems = 13;
+constexpr int kDefaultPaperWidth = 2300;  // 0.1 mm
+constexpr int kDefaultPaperHeight = 1270; // 0.1 mm
+constexpr int kDefaultLineStep = 50;      // 0.1 mm
+
+// A variant name as the user typed it: trimmed, then brackets, quotes, %, *, ? and blanks removed.
+QString cleanVariantName(const QString& text);
+// Tick captions as design mode stores them: "，" becomes ",", the same characters as above removed.
+QString cleanCheckBoxCaptions(const QString& text);
+// The captions of DEFCHECK0 … DEFCHECK12, in order; captions beyond the thirteenth have no item.
+QStringList tickCaptions(const QString& checkBoxs);
+// Kind + "（" + variant + "）".
+QString fullName(const QString& kind, const QString& variant);
+// The text before the first "（", else before the first "("; empty when the name has neither.
+QString kindFromTypeName(const QString& typeName);
+// What a rename offers first: the full name without the kind, "（" and "）" (first occurrence of each).
+QString renameDefaultAnswer(const QString& typeName, const QString& kind);
+// Picture of a cloned template: kind code + id + ".jpg".
+QString clonePictureName(const QString& kindCode, int id);
+// Picture of a template imported from a package: as a clone, "img" standing in for a missing code.
+QString packagePictureName(const QString& kindCode, int id);
+// The layout cache file of a template: id + ".ini" (in Temp/CheckIni/ of the run folder).
+QString cacheFileName(int id);
+// System pictures ("Sys_boot.jpg", "sys_bg.jpg", …) carry "SYS_" in any letter case.
+bool isSystemPicture(const QString& fileName);
+// Picture names from the tables or a package must be bare file names.
+bool isBareFileName(const QString& fileName);
+
+} // namespace TemplateNames
+
+// A failure of a template operation that the user is told about; the text is the message to show.
+class TemplateError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// One CKTypeTable row as stored, with the readers' defaults.
+struct TemplateRecord {
+    int id = 0;
+    QString typeFirstName, typeDescribe, typeName;
+    QString imgFile, preImgUrl, iniFile;
+    int xMove = 0, yMove = 0;   // 0.1 mm
+    QString hvPrint;
+    int storedPaperWidth = 0;   // 0.1 mm; 0 when the column is missing
+    int storedPaperHeight = 0;  // 0.1 mm
+    int screenWidth = 0;        // TWidth, pixels
+    int screenHeight = 0;       // THeight, pixels
+    QString visiable, isDefault, isCommon, checkBoxs;
+    int showOrd = 0;
+    QVariant inputBgColor, inputFtColor;
+
+    // TypeFirstName, else the kind read from TypeName.
+    QString kind() const;
+    // ImgFile, or "dhd_default.jpg" when empty.
+    QString pictureFile() const;
+    int paperWidth() const { return storedPaperWidth < 1 ? TemplateNames::kDefaultPaperWidth : storedPaperWidth; }
+    int paperHeight() const { return storedPaperHeight < 1 ? TemplateNames::kDefaultPaperHeight : storedPaperHeight; }
+    // The print path prints landscape only for "1".
+    bool printsLandscape() const;
+    // The whole-print settings form shows landscape for every value but empty and "0".
+    bool showsLandscape() const;
+    bool isEnabled() const { return visiable == TemplateNames::kEnabled; }
+    bool isDefaultOfKind() const { return isDefault == TemplateNames::kDefault; }
+    bool isCommonTemplate() const { return isCommon == TemplateNames::kCommon; }
+    // The layout cache is valid while IniFile is set.
+    bool hasLayoutCache() const { return !iniFile.isEmpty(); }
+    QStringList tickCaptions() const { return TemplateNames::tickCaptions(checkBoxs); }
+};
+
+// One ckControl row: an item's entry box (pixels) and print layout (0.1 mm), with the readers' defaults.
+struct TemplateItem {
+    int rowId = 0;
+    int templateId = 0;
+    QString ctlName, ctlCName, ctlType;
+    double ctlX = 0, ctlY = 0;    // 0.1 mm
+    int ctlW = 0, ctlH = 0;       // 0.1 mm
+    int storedLineStep = 0;       // CtlLH, 0.1 mm
+    int srcX = 0, srcY = 0, srcW = 0, srcH = 0; // pixels
+    QString storedFontName;
+    int fontSize = 0;             // points
+    int storedBreakFontSize = 0;  // points
+    QString storedFontColor;
+    int bold = 0, italic = 0, underLine = 0;
+    QString fitParam, breakNum;
+    int showOrd = 0;
+    int needShow = 0, needPrint = 0;
+    QString initValue;
+
+    // CtlLH, or 50 below 1.
+    int lineStep() const { return storedLineStep < 1 ? TemplateNames::kDefaultLineStep : storedLineStep; }
+    // CtlFontName, or "宋体" when empty.
+    QString fontName() const;
+    // CtlFontColor, or the window-text colour when empty.
+    QString fontColor() const;
+    bool isBold() const { return bold > 0; }
+    bool isItalic() const { return italic > 0; }
+    bool isUnderLine() const { return underLine > 0; }
+    // Double-byte characters per line when wrapping; 0 when the item does not wrap (BreakNum empty, not
+    // made of digits only, or below 1).
+    int wrapWidth() const;
+    // Font size of an item printed on several lines: at least 6 points.
+    int printBreakFontSize() const { return storedBreakFontSize < 6 ? 6 : storedBreakFontSize; }
+    // Equal-width cell printing is on while FitParam is not empty.
+    bool hasCellPitch() const { return !fitParam.isEmpty(); }
+    bool isShown() const { return needShow != 0; }
+    bool isPrintable() const { return needPrint == 1; }
+};
+
+// One NameDict row: an item of a bill kind.
+struct DictItem {
+    int rowId = 0;
+    QString kind, ctlName, ctlLabel, storedType, ctlData, groups;
+    int printItem = 0;
+    int showOrd = 0;
+
+    // "TEXT" (also when empty), "CHECKBOX", "LABEL", "SHAPE" or "IMAGE", upper-cased.
+    QString type() const;
+    bool isPrinted() const { return printItem == 1; }
+};
+
+// Template rows and the operations on them, over the main connection (or another connection to the same file).
+// Database failures are thrown as DbError; failures the user is told about as TemplateError.
+class TemplateRepository {
+public:
+    // The main connection and the run folder of the application.
+    TemplateRepository();
+    TemplateRepository(const QSqlDatabase& db, const QString& runPath);
+
+    std::optional<TemplateRecord> load(int id) const;
+    // Item rows of a template, by row id.
+    QList<TemplateItem> items(int id) const;
+    std::optional<TemplateItem> item(int id, const QString& ctlName) const;
+    // Items of a kind in print order (ascending ShowOrd).
+    QList<DictItem> dictItems(const QString& kind) const;
+
+    // Path of a picture in Image/ (letter case ignored); empty when it is missing or not a bare file name.
+    QString picturePath(const QString& fileName) const;
+    QString imageFolder() const;
+
+    // Hide (keeps all data) or enable a template; false when there is no such template.
+    bool setEnabled(int id, bool enabled);
+    // Makes the template the one default of its kind, enabled and common. Returns the kind; nothing when
+    // there is no such template.
+    std::optional<QString> makeDefault(int id);
+
+    enum class CommonResult { NotFound, Written, RefusedDefault };
+    // Common: enabled and "是". Ordinary: enabled and "否", refused for the default of its kind.
+    CommonResult setCommon(int id);
+    CommonResult setOrdinary(int id);
+
+    enum class NameStatus { Unchanged, Invalid, Exists, NotFound, Done };
+    struct CloneResult {
+        NameStatus status = NameStatus::Unchanged;
+        int newId = 0;
+        QString picture;
+    };
+    // A new variant of the source's kind from the user's answer (the source's variant is the default
+    // answer: an empty or unchanged answer does nothing). The copy of the row, its items and its picture is
+    // made as one: on any failure nothing stays.
+    CloneResult cloneTemplate(int sourceId, const QString& answer);
+    // A new variant name; the default answer is TemplateNames::renameDefaultAnswer of the row.
+    NameStatus rename(int id, const QString& answer);
+    enum class DeleteResult { NotFound, NoKind, Deleted };
+    // Removes the template's items, its row and its remembered options as one, then its picture unless it
+    // is a system picture or another template still shows it. A template whose full name gives no kind is
+    // not deleted.
+    DeleteResult deleteTemplate(int id);
+
+    // Empties every layout cache mark and removes orphans, in order: templates of kinds NameDict does not
+    // know, items of missing templates, items no kind knows, options of missing templates (id 0 stays).
+    // One transaction: on a failure nothing changes and the error is thrown.
+    void resetCaches();
+    // Deletes the .jpg files of Image/ that are no system picture and that no template shows (an empty
+    // ImgFile shows the default picture). Returns the names deleted; nothing is deleted when the template
+    // names cannot be read.
+    QStringList removeOrphanPictures();
+
+    // Fills an empty TypeFirstName from TypeName for every template on a connection; returns the rows written.
+    static int fillTypeFirstNames(const QSqlDatabase& db);
+
+private:
+    QSqlDatabase database() const;
+
+    QSqlDatabase m_db;
+    QString m_runPath;
+    bool m_useMain = false;
+};
