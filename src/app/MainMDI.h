@@ -2,6 +2,10 @@
 // The main window: a multiple-document frame that keeps the state every form reads, its menus, toolbar,
 // status bar, background picture, first-use memo and the one-second system timer.
 #include "core/AppCore.h"
+#include "core/ExportExcel.h"
+#include "core/ExportExcelForm.h"
+#include "core/GridHelpers.h"
+#include "core/Prompts.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -66,6 +70,34 @@ public:
     void FormFaceLoad(QWidget* form) { core().FormFaceLoad(form); }
     void getInfoName(QString& name) { core().getInfoName(name); }
     void setDefaultPrinter(const QString& name) { core().setDefaultPrinter(name); }
+
+    // Prompts, grid helpers and grid export (kept in the core).
+    bool alert(const QString& text, const QString& caption, bool ask = false) { return ::alert(text, caption, ask); }
+    void giveMeAnValue(const QString& title, const QString& defaultValue, const QString& type, QString& value)
+    {
+        ::giveMeAnValue(title, defaultValue, type, value);
+    }
+    void GridColsWidthSave(DbGrid* grid, const QString& section) { ::GridColsWidthSave(grid, section); }
+    void GridColsWidthLoad(DbGrid* grid, const QString& section) { ::GridColsWidthLoad(grid, section); }
+    void GridColsConfigration(DbGrid* grid, const QString& section) { ::GridColsConfigration(grid, section); }
+    int GridSelectedFetch(DbGrid* grid, const QString& field, QString& list, const QString& mode)
+    {
+        return ::GridSelectedFetch(grid, field, list, mode);
+    }
+    int GridSelectedDelete(DbGrid* grid, const QString& table, const QString& noun, const QString& mode,
+                           const QString& keyField)
+    {
+        return ::GridSelectedDelete(grid, table, noun, mode, keyField);
+    }
+    int GridDeleteCurrentList(DbGrid* grid) { return ::GridDeleteCurrentList(grid); }
+    void ExportGrid2Excel(DbGrid* grid, const QString& title) { ::ExportGrid2Excel(grid, title); }
+    bool openExcelApplication(std::unique_ptr<ExcelApplication>& app) { return ::openExcelApplication(app); }
+    void closeExcelApplication(std::unique_ptr<ExcelApplication>& app) { ::closeExcelApplication(app); }
+    void ComboBoxDeleteByText(QComboBox* box, const QString& text) { ::ComboBoxDeleteByText(box, text); }
+    bool BrowseLocalFile(const QString& file, const QString& parameters = QString())
+    {
+        return ::BrowseLocalFile(file, parameters);
+    }
 
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;

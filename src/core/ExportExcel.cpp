@@ -1,0 +1,357 @@
+#include "core/ExportExcel.h"
+
+#include "core/AppCore.h"
+#include "core/DbGrid.h"
+#include "core/Functions.h"
+#include "core/Prompts.h"
+#include "platform/Launcher.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QVector>
+
+#include <xlsxwriter.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// libxlsxwriter writes through the system minizip, and QuaZip exports its own minizip under the same names.
+// Linked into one process, the writer's zip calls would land in QuaZip's and crash; so the writer is loaded
+// at run time with its own dependencies looked up first, and nothing here calls it directly.
+struct XlsxApi {
+#define SW_XLSX_FUNCTIONS(X)                                                                                    \
+    X(workbook_new) X(workbook_set_properties) X(workbook_add_worksheet) X(workbook_add_format)                 \
+    X(format_set_bold) X(format_set_font_size) X(format_set_num_format) X(worksheet_write_string)              \
+    X(worksheet_set_column) X(workbook_close) X(lxw_workbook_free) X(lxw_strerror)
+#define SW_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
+    SW_XLSX_FUNCTIONS(SW_XLSX_MEMBER)
+#undef SW_XLSX_MEMBER
+    QString error;
+    bool loaded() const { return error.isEmpty(); }
+};
+
+const XlsxApi& xlsx()
+{
+    static const XlsxApi api = [] {
+        XlsxApi a;
+        void* lib = nullptr;
+        for (const char* name : {"libxlsxwriter.so.4", "libxlsxwriter.so"}) {
+            lib = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+            if (lib)
+                break;
+        }
+        if (!lib) {
+            a.error = QString::fromLocal8Bit(dlerror());
+            return a;
+        }
+#define SW_XLSX_LOAD(name)                                                                                      \
+    a.name = reinterpret_cast<decltype(a.name)>(dlsym(lib, #name));                                             \
+    if (!a.name && a.error.isEmpty())                                                                           \
+        a.error = QStringLiteral("libxlsxwriter: ") + QStringLiteral(#name);
+        SW_XLSX_FUNCTIONS(SW_XLSX_LOAD)
+#undef SW_XLSX_LOAD
+        return a;
+    }();
+    return api;
+}
+
+} // namespace
+
+ExportTable ExportTable::of(DbGrid* grid)
+{
+    ExportTable t;
+    if (!grid || !grid->isOpen())
+        return t;
+    t.model = grid->dataSet();
+    t.rowCount = grid->recordCount();
+    t.columns = grid->visibleColumns();
+    for (int c : t.columns)
+        t.fields << grid->fieldName(c);
+    return t;
+}
+
+QStringList ExportTable::rowTexts(int row) const
+{
+    QStringList out;
+    const QSqlRecord record = model->record(row);
+    for (int c : columns)
+        out << gridValueText(record.value(c));
+    return out;
+}
+
+QString csvField(const QString& value)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\\r\\n]"));
+    if (!value.contains(special))
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+QString csvHeaderLine(const QStringList& fields)
+{
+    QStringList parts;
+    for (QString f : fields)
+        parts << QLatin1Char('"') + f.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return parts.join(QLatin1Char(','));
+}
+
+QString defaultExportFileName(const QDateTime& when, const QString& extension)
+{
+    return QStringLiteral("Export") + when.toString(QStringLiteral("yyyyMMdd_HHmmss")) + extension;
+}
+
+int buildCsv(const ExportTable& table, QString& text, const ExportTick& tick, int every, bool* stopped)
+{
+    static const QString eol = QStringLiteral("\r\n");
+    if (stopped)
+        *stopped = false;
+    text = csvHeaderLine(table.fields) + eol;
+    int done = 0;
+    for (int row = 0; row < table.rowCount; ++row) {
+        QStringList values = table.rowTexts(row);
+        for (QString& v : values)
+            v = csvField(v);
+        text += values.join(QLatin1Char(',')) + eol;
+        ++done;
+        if (tick && every > 0 && done % every == 0 && !tick(done)) {
+            if (stopped)
+                *stopped = true;
+            break;
+        }
+    }
+    return done;
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+struct ExcelApplication::Impl {
+    lxw_workbook* workbook = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* title = nullptr;
+    lxw_format* text = nullptr;
+    QVector<int> widths; // longest text of each column, in GBK bytes
+    QByteArray caption;
+
+    void note(int column, const QString& s)
+    {
+        if (column >= widths.size())
+            widths.resize(column + 1);
+        widths[column] = qMax(widths[column], gbkLength(s));
+    }
+};
+
+ExcelApplication::ExcelApplication() : d(std::make_unique<Impl>()) {}
+
+ExcelApplication::~ExcelApplication()
+{
+    closeWorkbooks();
+}
+
+// A file name from a caption: no separators, no characters a desktop file system refuses.
+static QString safeFileStem(const QString& caption)
+{
+    static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString stem = trimText(caption);
+    stem.replace(bad, QStringLiteral("_"));
+    stem = stem.left(80);
+    if (stem.isEmpty() || stem.startsWith(QLatin1Char('.')))
+        stem.prepend(QStringLiteral("Export"));
+    return stem;
+}
+
+bool ExcelApplication::addWorkbook(const QString& caption, QString& error)
+{
+    closeWorkbooks();
+    const QString folder = AppCore::instance().runPath() + QStringLiteral("Temp/");
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("无法建立文件夹 ") + folder;
+        return false;
+    }
+    const QString base = folder + safeFileStem(caption) + QLatin1Char('_')
+                         + currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    m_path = base + QStringLiteral(".xlsx");
+    for (int n = 2; QFile::exists(m_path); ++n)
+        m_path = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx");
+
+    d->workbook = xlsx().workbook_new(QFile::encodeName(m_path).constData());
+    if (!d->workbook) {
+        error = QStringLiteral("无法建立工作簿");
+        return false;
+    }
+    d->caption = caption.toUtf8();
+    lxw_doc_properties props{};
+    props.title = d->caption.data();
+    xlsx().workbook_set_properties(d->workbook, &props);
+    d->sheet = xlsx().workbook_add_worksheet(d->workbook, nullptr);
+    d->title = xlsx().workbook_add_format(d->workbook);
+    xlsx().format_set_bold(d->title);
+    xlsx().format_set_font_size(d->title, 9);
+    d->text = xlsx().workbook_add_format(d->workbook);
+    xlsx().format_set_num_format(d->text, "@");
+    xlsx().format_set_font_size(d->text, 9);
+    d->widths.clear();
+    return true;
+}
+
+bool ExcelApplication::hasWorkbook() const
+{
+    return d->workbook != nullptr;
+}
+
+static bool writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format,
+                      QString& error)
+{
+    const lxw_error e = xlsx().worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
+                                               format);
+    if (e != LXW_NO_ERROR) {
+        error = QString::fromUtf8(xlsx().lxw_strerror(e));
+        return false;
+    }
+    return true;
+}
+
+bool ExcelApplication::setTitle(int column, const QString& text, QString& error)
+{
+    if (!d->workbook) {
+        error = QStringLiteral("没有工作簿");
+        return false;
+    }
+    d->note(column, text);
+    return writeCell(d->sheet, 0, column, text, d->title, error);
+}
+
+bool ExcelApplication::setText(int row, int column, const QString& text, QString& error)
+{
+    if (!d->workbook) {
+        error = QStringLiteral("没有工作簿");
+        return false;
+    }
+    d->note(column, text);
+    return writeCell(d->sheet, row, column, text, d->text, error);
+}
+
+void ExcelApplication::autoFit()
+{
+    if (!d->workbook)
+        return;
+    // 9-point text is a little narrower than the sheet's standard character.
+    for (int c = 0; c < d->widths.size(); ++c)
+        xlsx().worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), qBound(4.0, d->widths[c] * 0.9 + 2.0, 80.0),
+                             nullptr);
+}
+
+bool ExcelApplication::save(QString& error)
+{
+    if (!d->workbook) {
+        error = QStringLiteral("没有工作簿");
+        return false;
+    }
+    // Closing writes the file and frees the workbook, whatever the outcome.
+    const lxw_error e = xlsx().workbook_close(d->workbook);
+    d->workbook = nullptr;
+    d->sheet = nullptr;
+    if (e != LXW_NO_ERROR) {
+        error = QString::fromUtf8(xlsx().lxw_strerror(e)) + QStringLiteral(": ") + m_path;
+        QFile::remove(m_path);
+        return false;
+    }
+    return true;
+}
+
+bool ExcelApplication::setVisible(QString& error)
+{
+    if (d->workbook && !save(error))
+        return false;
+    if (!launcher().openUrl(QUrl::fromLocalFile(m_path))) {
+        error = QStringLiteral("无法打开文件 ") + m_path;
+        return false;
+    }
+    return true;
+}
+
+void ExcelApplication::closeWorkbooks()
+{
+    if (d->workbook) {
+        xlsx().lxw_workbook_free(d->workbook);
+        d->workbook = nullptr;
+        d->sheet = nullptr;
+    }
+}
+
+bool openExcelApplication(std::unique_ptr<ExcelApplication>& application)
+{
+    // One program stands in for both Excel and WPS, so there is no order to try or to remember.
+    if (!xlsx().loaded()) {
+        alert(QStringLiteral("MSExcel 和 wps Excel 均不能正常启动。请确认系统安装了可用的Office Excel软件(WPS或者MSOffice)！"),
+              QStringLiteral("提示"));
+        application.reset();
+        return false;
+    }
+    application = std::make_unique<ExcelApplication>();
+    return true;
+}
+
+void closeExcelApplication(std::unique_ptr<ExcelApplication>& application)
+{
+    if (!application)
+        return;
+    application->closeWorkbooks();
+    application.reset();
+}
+
+int fillWorksheet(ExcelApplication& application, const ExportTable& table, QString& error, bool& ok,
+                  const ExportTick& tick, int every, bool* stopped)
+{
+    ok = true;
+    if (stopped)
+        *stopped = false;
+    for (int i = 0; i < table.fields.size(); ++i) {
+        if (!application.setTitle(i, table.fields[i], error)) {
+            ok = false;
+            return 0;
+        }
+    }
+    int done = 0;
+    for (int row = 0; row < table.rowCount; ++row) {
+        const QStringList values = table.rowTexts(row);
+        for (int i = 0; i < values.size(); ++i) {
+            if (!application.setText(row + 1, i, values[i], error)) {
+                ok = false;
+                return done;
+            }
+        }
+        ++done;
+        if (tick && every > 0 && done % every == 0 && !tick(done)) {
+            if (stopped)
+                *stopped = true;
+            break;
+        }
+    }
+    return done;
+}

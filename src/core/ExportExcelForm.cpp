@@ -1,0 +1,254 @@
+#include "core/ExportExcelForm.h"
+
+#include "core/AppCore.h"
+#include "core/DbGrid.h"
+#include "core/ExportExcel.h"
+#include "core/Functions.h"
+#include "core/GridHelpers.h"
+#include "core/Prompts.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+static const QString kTell = QStringLiteral("提示");
+
+TfrmExportExcel::TfrmExportExcel(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExportExcel"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("棠鹭软件-导出-"));
+
+    rgFormat = new QGroupBox(QStringLiteral("表格格式"), this);
+    rgFormat->setObjectName(QStringLiteral("rgFormat"));
+    rbCSV = new QRadioButton(QStringLiteral("CSV表格（快速,默认推荐；导出后可另存为其他表格格式）"), rgFormat);
+    rbCSV->setObjectName(QStringLiteral("rbCSV"));
+    rbExcel = new QRadioButton(QStringLiteral("Excel表格（比较慢，需要安装表格软件MSOffice/WPS）"), rgFormat);
+    rbExcel->setObjectName(QStringLiteral("rbExcel"));
+    rbCSV->setChecked(true);
+    auto* formats = new QVBoxLayout(rgFormat);
+    formats->addWidget(rbCSV);
+    formats->addWidget(rbExcel);
+
+    lbTotal = new QLabel(this);
+    lbTotal->setObjectName(QStringLiteral("lbTotal"));
+    lbProgress = new QLabel(QStringLiteral("准备要导出:"), this);
+    lbProgress->setObjectName(QStringLiteral("lbProgress"));
+    btStart = new QPushButton(QStringLiteral("开始导出"), this);
+    btStart->setObjectName(QStringLiteral("btStart"));
+    btStop = new QPushButton(QStringLiteral("中止导出"), this);
+    btStop->setObjectName(QStringLiteral("btStop"));
+    btStop->setEnabled(false);
+    btClose = new QPushButton(QStringLiteral("关  闭"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    for (QPushButton* b : {btStart, btStop, btClose})
+        b->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(rgFormat);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(lbProgress);
+    counts->addStretch();
+    counts->addWidget(lbTotal);
+    layout->addLayout(counts);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btStart);
+    buttons->addWidget(btStop);
+    buttons->addWidget(btClose);
+    layout->addLayout(buttons);
+
+    connect(btStart, &QPushButton::clicked, this, &TfrmExportExcel::btStartClick);
+    connect(btStop, &QPushButton::clicked, this, &TfrmExportExcel::btStopClick);
+    connect(btClose, &QPushButton::clicked, this, &TfrmExportExcel::btCloseClick);
+}
+
+void TfrmExportExcel::setGrid(DbGrid* grid, const QString& title)
+{
+    m_grid = grid;
+    m_title = title;
+}
+
+void TfrmExportExcel::FormShow()
+{
+    setWindowTitle(QStringLiteral("棠鹭软件-导出-") + m_title);
+    m_total = m_grid && m_grid->isOpen() ? m_grid->recordCount() : 0;
+    lbTotal->setText(QString::number(m_total));
+    lbProgress->setText(QStringLiteral("准备要导出:") + QStringLiteral("0/") + QString::number(m_total));
+    btStop->setEnabled(false);
+}
+
+void TfrmExportExcel::showProgress(int done)
+{
+    lbProgress->setText(QStringLiteral("正在导出第:") + QString::number(done) + QLatin1Char('/')
+                        + QString::number(m_total));
+}
+
+void TfrmExportExcel::btStartClick()
+{
+    btStart->setEnabled(false);
+    btStop->setEnabled(true);
+    m_running = true;
+    m_abort = false;
+    if (rbExcel->isChecked())
+        exportExcel();
+    else
+        exportCsv();
+    m_running = false;
+    btStop->setEnabled(false);
+    btStart->setEnabled(true);
+    accept();
+}
+
+void TfrmExportExcel::btStopClick()
+{
+    if (!m_running) {
+        reject();
+        return;
+    }
+    m_abort = true;
+}
+
+void TfrmExportExcel::btCloseClick()
+{
+    reject();
+}
+
+bool TfrmExportExcel::keepGoing(bool confirm)
+{
+    QCoreApplication::processEvents();
+    if (!m_abort)
+        return true;
+    m_abort = false;
+    if (!confirm)
+        return false;
+    return !alert(QStringLiteral("确认要中止导出吗？"), QStringLiteral("确认"), true);
+}
+
+void TfrmExportExcel::exportCsv()
+{
+    DbGrid* grid = m_grid;
+    if (!grid || !grid->isOpen()) {
+        alert(QStringLiteral("导出失败，没有可用的导出数据表！"), kTell);
+        return;
+    }
+    const ExportTable table = ExportTable::of(grid);
+    m_total = table.rowCount;
+    const bool empty = table.rowCount == 0;
+    if (empty && !alert(QStringLiteral("没有可用条目供导出，是否要导出一个空的样本格式?"), QStringLiteral("导出样本"), true)) {
+        alert(QStringLiteral("导出中止，没有可用条目供导出！"), kTell);
+        return;
+    }
+
+    QString text;
+    grid->setEnabled(false);
+    const int written = buildCsv(
+        table, text,
+        [this](int done) {
+            showProgress(done);
+            return keepGoing(true);
+        },
+        50);
+    if (m_grid)
+        m_grid->setEnabled(true);
+
+    const QString folder = AppCore::instance().runPath();
+    QString file = prompts().saveFileName(QString(), folder + defaultExportFileName(currentDateTime()),
+                                          QStringLiteral("表格文本(*.csv)"));
+    if (file.isEmpty()) {
+        alert(QStringLiteral("无效的指定导出文件，导出操作被放弃！"), kTell);
+        return;
+    }
+    if (!file.contains(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        file += QStringLiteral(".csv");
+    QString error;
+    if (!writeWholeFile(file, toGbk(text), error)) {
+        alert(QStringLiteral("导出失败，文件无法写入：") + file + QLatin1Char('\n') + error, QStringLiteral("错误"));
+        return;
+    }
+    if (empty)
+        alert(QStringLiteral("导出表格模板结束！") + QLatin1Char('\n') + file, kTell);
+    else
+        alert(QStringLiteral("导出成功!本次共导出 ") + QString::number(written) + QStringLiteral(" 条记录！")
+                  + QLatin1Char('\n') + QStringLiteral("文件路径:") + file,
+              kTell);
+    BrowseLocalFile(file);
+}
+
+void TfrmExportExcel::exportExcel()
+{
+    DbGrid* grid = m_grid;
+    if (!grid || !grid->isOpen()) {
+        alert(QStringLiteral("导出失败，没有可用的导出数据表！"), kTell);
+        return;
+    }
+    const ExportTable table = ExportTable::of(grid);
+    m_total = table.rowCount;
+    if (table.rowCount == 0) {
+        alert(QStringLiteral("没有可导出的数据~"), kTell);
+        if (!alert(QStringLiteral("需要仅仅导出一个空的格式样本吗？"), QStringLiteral("询问"), true))
+            return;
+    }
+    std::unique_ptr<ExcelApplication> app;
+    if (!openExcelApplication(app))
+        return;
+
+    QString error;
+    bool ok = app->addWorkbook(m_title, error);
+    bool stopped = false;
+    int written = 0;
+    if (ok)
+        written = fillWorksheet(
+            *app, table, error, ok,
+            [this](int done) {
+                showProgress(done);
+                return done % 3 != 0 || keepGoing(false);
+            },
+            1, &stopped);
+    if (ok && stopped) {
+        alert(QStringLiteral("导出已被中止，已经导出了") + QString::number(written) + QStringLiteral("个."), kTell);
+        closeExcelApplication(app);
+        return;
+    }
+    if (ok) {
+        app->autoFit();
+        ok = app->save(error);
+    }
+    if (!ok) {
+        alert(QStringLiteral("数据导出Excel出错,错误提示:") + error, QStringLiteral("错误"));
+        closeExcelApplication(app);
+        return;
+    }
+    alert(QString::number(written) + QStringLiteral("条记录导出完成！"), kTell);
+    if (!app->setVisible(error))
+        alert(QStringLiteral("数据导出Excel出错,错误提示:") + error, QStringLiteral("错误"));
+    // The file stays with the user's program.
+    closeExcelApplication(app);
+}
+
+static QPointer<TfrmExportExcel>& formHolder()
+{
+    static QPointer<TfrmExportExcel> form;
+    return form;
+}
+
+TfrmExportExcel* frmExportExcel()
+{
+    if (!formHolder())
+        formHolder() = new TfrmExportExcel;
+    return formHolder();
+}
+
+void ExportGrid2Excel(DbGrid* grid, const QString& title)
+{
+    TfrmExportExcel* form = frmExportExcel();
+    form->setGrid(grid, title);
+    form->FormShow();
+    prompts().execModal(form);
+}

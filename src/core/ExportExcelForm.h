@@ -1,0 +1,52 @@
+#pragma once
+// The export form: a grid to a CSV file or to the spreadsheet program, with progress and an abort button.
+// It frees itself when closed; ExportGrid2Excel makes a new one whenever it is gone.
+#include <QDialog>
+#include <QPointer>
+
+class DbGrid;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class TfrmExportExcel : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmExportExcel(QWidget* parent = nullptr);
+
+    void setGrid(DbGrid* grid, const QString& title);
+    // Caption, record count and progress line for the grid handed over.
+    void FormShow();
+    void btStartClick();
+    void btStopClick();
+    void btCloseClick();
+
+    void exportCsv();
+    void exportExcel();
+
+    QGroupBox* rgFormat = nullptr;
+    QRadioButton* rbCSV = nullptr;
+    QRadioButton* rbExcel = nullptr;
+    QLabel* lbTotal = nullptr;
+    QLabel* lbProgress = nullptr;
+    QPushButton* btStart = nullptr;
+    QPushButton* btStop = nullptr;
+    QPushButton* btClose = nullptr;
+
+private:
+    void showProgress(int done);
+    // Lets the abort button be pressed; for the CSV export the user confirms the abort.
+    bool keepGoing(bool confirm);
+
+    QPointer<DbGrid> m_grid;
+    QString m_title;
+    int m_total = 0;
+    bool m_running = false;
+    bool m_abort = false;
+};
+
+// The export form in force, created when missing.
+TfrmExportExcel* frmExportExcel();
+// Hands the grid and the title to the export form and shows it modally.
+void ExportGrid2Excel(DbGrid* grid, const QString& title);

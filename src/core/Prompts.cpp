@@ -1,0 +1,26 @@
+#include "core/Prompts.h"
+
+#include "core/InputValue.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+bool alert(const QString& text, const QString& caption, bool ask)
+{
+    if (caption.isEmpty())
+        return false;
+    if (!ask) {
+        prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+        return false;
+    }
+    return prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+void giveMeAnValue(const QString& title, const QString& defaultValue, const QString& type, QString& value)
+{
+    TfrmInputValue form;
+    form.setPrompt(title, defaultValue, type);
+    const int result = prompts().execModal(&form);
+    value = result == QDialog::Accepted ? form.value() : QString();
+}

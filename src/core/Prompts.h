@@ -1,0 +1,11 @@
+#pragma once
+// The main window's message box and one-value prompt, over the prompt service.
+#include <QString>
+
+// An information box owned by the application; with ask a Yes/No box. True only when asked and answered
+// Yes. An empty caption shows nothing.
+bool alert(const QString& text, const QString& caption, bool ask = false);
+
+// Asks for one value with TfrmInputValue; type "INT"/"INTEGER", "FLOAT"/"REAL"/"DOUBLE" or text.
+// The value is empty when the user cancels.
+void giveMeAnValue(const QString& title, const QString& defaultValue, const QString& type, QString& value);
