@@ -18,51 +18,6 @@
 
 #include <xlsxwriter.h>
 
-#include <dlfcn.h>
-
-namespace {
-
-// libxlsxwriter writes through the system minizip, and QuaZip exports its own minizip under the same names.
-// Linked into one process, the writer's zip calls would land in QuaZip's and crash; so the writer is loaded
-// at run time with its own dependencies looked up first, and nothing here calls it directly.
-struct XlsxApi {
-#define SW_XLSX_FUNCTIONS(X)                                                                                    \
-    X(workbook_new) X(workbook_set_properties) X(workbook_add_worksheet) X(workbook_add_format)                 \
-    X(format_set_bold) X(format_set_font_size) X(format_set_num_format) X(worksheet_write_string)              \
-    X(worksheet_set_column) X(workbook_close) X(lxw_workbook_free) X(lxw_strerror)
-#define SW_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
-    SW_XLSX_FUNCTIONS(SW_XLSX_MEMBER)
-#undef SW_XLSX_MEMBER
-    QString error;
-    bool loaded() const { return error.isEmpty(); }
-};
-
-const XlsxApi& xlsx()
-{
-    static const XlsxApi api = [] {
-        XlsxApi a;
-        void* lib = nullptr;
-        for (const char* name : {"libxlsxwriter.so.4", "libxlsxwriter.so"}) {
-            lib = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-            if (lib)
-                break;
-        }
-        if (!lib) {
-            a.error = QString::fromLocal8Bit(dlerror());
-            return a;
-        }
-#define SW_XLSX_LOAD(name)                                                                                      \
-    a.name = reinterpret_cast<decltype(a.name)>(dlsym(lib, #name));                                             \
-    if (!a.name && a.error.isEmpty())                                                                           \
-        a.error = QStringLiteral("libxlsxwriter: ") + QStringLiteral(#name);
-        SW_XLSX_FUNCTIONS(SW_XLSX_LOAD)
-#undef SW_XLSX_LOAD
-        return a;
-    }();
-    return api;
-}
-
-} // namespace
 
 ExportTable ExportTable::of(DbGrid* grid)
 {
@@ -199,7 +154,7 @@ bool ExcelApplication::addWorkbook(const QString& caption, QString& error)
     for (int n = 2; QFile::exists(m_path); ++n)
         m_path = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx");
 
-    d->workbook = xlsx().workbook_new(QFile::encodeName(m_path).constData());
+    d->workbook = workbook_new(QFile::encodeName(m_path).constData());
     if (!d->workbook) {
         error = QStringLiteral("无法建立工作簿");
         return false;
@@ -207,14 +162,14 @@ bool ExcelApplication::addWorkbook(const QString& caption, QString& error)
     d->caption = caption.toUtf8();
     lxw_doc_properties props{};
     props.title = d->caption.data();
-    xlsx().workbook_set_properties(d->workbook, &props);
-    d->sheet = xlsx().workbook_add_worksheet(d->workbook, nullptr);
-    d->title = xlsx().workbook_add_format(d->workbook);
-    xlsx().format_set_bold(d->title);
-    xlsx().format_set_font_size(d->title, 9);
-    d->text = xlsx().workbook_add_format(d->workbook);
-    xlsx().format_set_num_format(d->text, "@");
-    xlsx().format_set_font_size(d->text, 9);
+    workbook_set_properties(d->workbook, &props);
+    d->sheet = workbook_add_worksheet(d->workbook, nullptr);
+    d->title = workbook_add_format(d->workbook);
+    format_set_bold(d->title);
+    format_set_font_size(d->title, 9);
+    d->text = workbook_add_format(d->workbook);
+    format_set_num_format(d->text, "@");
+    format_set_font_size(d->text, 9);
     d->widths.clear();
     return true;
 }
@@ -227,10 +182,10 @@ bool ExcelApplication::hasWorkbook() const
 static bool writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format,
                       QString& error)
 {
-    const lxw_error e = xlsx().worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
+    const lxw_error e = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
                                                format);
     if (e != LXW_NO_ERROR) {
-        error = QString::fromUtf8(xlsx().lxw_strerror(e));
+        error = QString::fromUtf8(lxw_strerror(e));
         return false;
     }
     return true;
@@ -262,7 +217,7 @@ void ExcelApplication::autoFit()
         return;
     // 9-point text is a little narrower than the sheet's standard character.
     for (int c = 0; c < d->widths.size(); ++c)
-        xlsx().worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), qBound(4.0, d->widths[c] * 0.9 + 2.0, 80.0),
+        worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), qBound(4.0, d->widths[c] * 0.9 + 2.0, 80.0),
                              nullptr);
 }
 
@@ -273,11 +228,11 @@ bool ExcelApplication::save(QString& error)
         return false;
     }
     // Closing writes the file and frees the workbook, whatever the outcome.
-    const lxw_error e = xlsx().workbook_close(d->workbook);
+    const lxw_error e = workbook_close(d->workbook);
     d->workbook = nullptr;
     d->sheet = nullptr;
     if (e != LXW_NO_ERROR) {
-        error = QString::fromUtf8(xlsx().lxw_strerror(e)) + QStringLiteral(": ") + m_path;
+        error = QString::fromUtf8(lxw_strerror(e)) + QStringLiteral(": ") + m_path;
         QFile::remove(m_path);
         return false;
     }
@@ -298,7 +253,7 @@ bool ExcelApplication::setVisible(QString& error)
 void ExcelApplication::closeWorkbooks()
 {
     if (d->workbook) {
-        xlsx().lxw_workbook_free(d->workbook);
+        lxw_workbook_free(d->workbook);
         d->workbook = nullptr;
         d->sheet = nullptr;
     }
@@ -306,13 +261,7 @@ void ExcelApplication::closeWorkbooks()
 
 bool openExcelApplication(std::unique_ptr<ExcelApplication>& application)
 {
-    // One program stands in for both Excel and WPS, so there is no order to try or to remember.
-    if (!xlsx().loaded()) {
-        alert(QStringLiteral("MSExcel 和 wps Excel 均不能正常启动。请确认系统安装了可用的Office Excel软件(WPS或者MSOffice)！"),
-              QStringLiteral("提示"));
-        application.reset();
-        return false;
-    }
+    // One writer stands in for both Excel and WPS, so there is no order to try or to remember.
     application = std::make_unique<ExcelApplication>();
     return true;
 }

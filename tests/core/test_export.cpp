@@ -13,8 +13,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include "core/ZipReader.h"
 
 namespace {
 
@@ -26,21 +25,16 @@ struct XlsxCell {
     bool bold = false;
 };
 
-QByteArray zipEntry(QuaZip& zip, const QString& name)
+QByteArray zipEntry(const ZipReader& zip, const QString& name)
 {
-    if (!zip.setCurrentFile(name))
-        return {};
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    return zip.read(name).value_or(QByteArray());
 }
 
 QMap<QString, XlsxCell> readXlsx(const QString& path, QString* title = nullptr)
 {
     QMap<QString, XlsxCell> cells;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
+    ZipReader zip(path);
+    if (!zip.isOpen())
         return cells;
     QStringList strings;
     {
