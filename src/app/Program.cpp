@@ -2,6 +2,7 @@
 
 #include "app/Boot.h"
 #include "app/MainMDI.h"
+#include "core/ExportExcelForm.h"
 #include "core/RunFolder.h"
 
 #include <QApplication>
@@ -49,8 +50,8 @@ Tfm_Main* startMainWindow()
     }
     if (forms.firstBillForm && !main->terminateRequested())
         forms.firstBillForm(*main);
-    if (forms.exportForm)
-        forms.exportForm(*main);
+    // The grid-export form waits hidden.
+    frmExportExcel();
     return main;
 }
 

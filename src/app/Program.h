@@ -14,8 +14,6 @@ struct StartupForms {
     std::function<void(Tfm_Main&)> login;
     // The first child window.
     std::function<void(Tfm_Main&)> firstBillForm;
-    // The hidden grid-export form.
-    std::function<void(Tfm_Main&)> exportForm;
 };
 StartupForms& startupForms();
 
