@@ -2,6 +2,7 @@
 // The main window: a multiple-document frame that keeps the state every form reads, its menus, toolbar,
 // status bar, background picture, first-use memo and the one-second system timer.
 #include "core/AppCore.h"
+#include "core/PrintEngine.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -65,6 +66,18 @@ public:
     void FormFaceLoad(QWidget* form) { core().FormFaceLoad(form); }
     void getInfoName(QString& name) { core().getInfoName(name); }
     void setDefaultPrinter(const QString& name) { core().setDefaultPrinter(name); }
+
+    // Print engine: one item per call on the current printer, inside a job the form has begun.
+    bool printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+                        const QString& separator)
+    {
+        return core().printEngine().printCheckItem(typeId, xOffset, yOffset, name, text, separator);
+    }
+    int getCellsWidth(int typeId, const QString& a, int defaultWidth, const QString& b)
+    {
+        return core().printEngine().getCellsWidth(typeId, a, defaultWidth, b);
+    }
+    void getHXPaperIn(int typeId, QString& value) { core().printEngine().getHXPaperIn(typeId, value); }
 
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;
