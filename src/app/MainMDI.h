@@ -2,6 +2,8 @@
 // The main window: a multiple-document frame that keeps the state every form reads, its menus, toolbar,
 // status bar, background picture, first-use memo and the one-second system timer.
 #include "core/AppCore.h"
+#include "core/FormLayout.h"
+#include "core/LayoutCache.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -66,6 +68,38 @@ public:
     void FormFaceLoad(QWidget* form) { core().FormFaceLoad(form); }
     void getInfoName(QString& name) { core().getInfoName(name); }
     void setDefaultPrinter(const QString& name) { core().setDefaultPrinter(name); }
+
+    // The template layout cache and the form layout (kept in the core).
+    std::unique_ptr<IniFile> OpenCheckInif(int id) { return LayoutCache().OpenCheckInif(id); }
+    void buildCheckIniFile(int id) { LayoutCache().buildCheckIniFile(id); }
+    void setFormControlsPosition(const QString& kind, QWidget* form, const IniFile* cache)
+    {
+        FormLayout().setFormControlsPosition(kind, form, cache);
+    }
+    void setFormCtlPositionFromIni(const QString& name, const IniFile* cache, QWidget* form)
+    {
+        FormLayout::setFormCtlPositionFromIni(name, cache, form);
+    }
+    void getControlValue(QWidget* container, const QString& name, QString& value)
+    {
+        FormLayout::getControlValue(container, name, value);
+    }
+    void getInifCheckConfigByName(const IniFile* cache, const QString& name, QString& value)
+    {
+        LayoutCache::getInifCheckConfigByName(cache, name, value);
+    }
+    void getDMValueByName(const QString& name, int id, QString& value) { LayoutCache().getDMValueByName(name, id, value); }
+    bool setCheckConfigByName(int id, const QString& name, const QString& value)
+    {
+        return LayoutCache().setCheckConfigByName(id, name, value);
+    }
+    QStringList loadDMListByName(const QString& name, const QList<int>& ids)
+    {
+        return LayoutCache().loadDMListByName(name, ids);
+    }
+    QStringList loadDMListByName(const QString& name, const QString& ids) { return LayoutCache().loadDMListByName(name, ids); }
+    // Tools command: clears the template caches and the pictures no template shows.
+    void mResetTempsClick();
 
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;
