@@ -6,6 +6,7 @@
 #include "core/ExportExcelForm.h"
 #include "core/GridHelpers.h"
 #include "core/Prompts.h"
+#include "sysdata/PartyPickers.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -98,6 +99,20 @@ public:
     {
         return ::BrowseLocalFile(file, parameters);
     }
+
+    // Parties of the address book for the bill forms (kept in sysdata). Lists belong to the caller.
+    std::unique_ptr<TPerson> fetchOnePerson(const QString& kind, const QString& title)
+    {
+        return PartyPickers::fetchOnePerson(kind, title);
+    }
+    // The address book as a list: the toolbar buttons open it on one kind, the menu item on all.
+    void PersonalInfoManageClick(QObject* sender);
+    int editPersonInfo(TPerson* person) { return PartyPickers::editPersonInfo(person); }
+    QStringList loadBankNamesByAccount(const QString& account) { return PartyPickers::loadBankNamesByAccount(account); }
+    QStringList loadAccountsByCompany(const QString& name) { return PartyPickers::loadAccountsByCompany(name); }
+    QStringList loadCompanyList(const QString& kind) { return PartyPickers::loadCompanyList(kind); }
+    QStringList loadPersonTableGroupList() { return PartyPickers::loadPersonTableGroupList(); }
+    QStringList loadPersonTableProvinceList() { return PartyPickers::loadPersonTableProvinceList(); }
 
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;
