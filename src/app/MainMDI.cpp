@@ -46,7 +46,11 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
     FormCreate();
 }
 
-Tfm_Main::~Tfm_Main() = default;
+Tfm_Main::~Tfm_Main()
+{
+    // The address-book forms were made for this window.
+    PartyPickers::freeForms();
+}
 
 void Tfm_Main::buildWindow()
 {
@@ -681,6 +685,8 @@ void Tfm_Main::closeEvent(QCloseEvent* event)
 {
     // The window always closes; clean-up errors are swallowed.
     try {
+        // The address-book forms hold queries on the connection that closes next.
+        PartyPickers::freeForms();
         core().closeDatabase();
         if (closeSecondaryForms)
             closeSecondaryForms();

@@ -9,6 +9,7 @@
 #include "core/PrintEngine.h"
 #include "core/FormLayout.h"
 #include "core/LayoutCache.h"
+#include "sysdata/PartyPickers.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -143,6 +144,20 @@ public:
     QStringList loadDMListByName(const QString& name, const QString& ids) { return LayoutCache().loadDMListByName(name, ids); }
     // Tools command: clears the template caches and the pictures no template shows.
     void mResetTempsClick();
+
+    // Parties of the address book for the bill forms (kept in sysdata). Lists belong to the caller.
+    std::unique_ptr<TPerson> fetchOnePerson(const QString& kind, const QString& title)
+    {
+        return PartyPickers::fetchOnePerson(kind, title);
+    }
+    // The address book as a list: the toolbar buttons open it on one kind, the menu item on all.
+    void PersonalInfoManageClick(QObject* sender);
+    int editPersonInfo(TPerson* person) { return PartyPickers::editPersonInfo(person); }
+    QStringList loadBankNamesByAccount(const QString& account) { return PartyPickers::loadBankNamesByAccount(account); }
+    QStringList loadAccountsByCompany(const QString& name) { return PartyPickers::loadAccountsByCompany(name); }
+    QStringList loadCompanyList(const QString& kind) { return PartyPickers::loadCompanyList(kind); }
+    QStringList loadPersonTableGroupList() { return PartyPickers::loadPersonTableGroupList(); }
+    QStringList loadPersonTableProvinceList() { return PartyPickers::loadPersonTableProvinceList(); }
 
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;
