@@ -259,6 +259,7 @@ private:
     QTimer* TimerSystem = nullptr;
     QList<QLabel*> m_panels;
     QMap<QString, QAction*> m_actions;
+    QList<QKeySequence> m_hiddenKeys;
     QMap<QString, std::function<void()>> m_commands;
     int m_tickCounter = 0;
     bool m_terminate = false;
