@@ -107,7 +107,7 @@ DueDateValue dueDateFromCapital(const QString& shown)
 
 QString dueDateColumnText(const QDate& date)
 {
-    return date.isNull() ? QString() : date.toString(kDateFormat) + QStringLiteral(" 00:00:00");
+    return date.isNull() ? QString() : date.toString(kDateFormat);
 }
 
 QString amountWords(const QString& figures, const QString& currency, bool withRmb, bool yuanAsCircle)

@@ -48,7 +48,8 @@ struct DueDateValue {
     QString error; // why it could not be read
 };
 DueDateValue dueDateFromCapital(const QString& shown);
-// The 到期日期 column's value: the date at midnight, or empty for an empty due date.
+// The 到期日期 column's value: the date (a date-time at midnight, in the form every date column takes), or
+// empty for an empty due date.
 QString dueDateColumnText(const QDate& date);
 
 // The capital amount as the draft shows it: the words of the figures, the currency name before them for a

@@ -66,7 +66,7 @@ TEST(DivaDueDate, CapitalsReadBackIntoTheDate)
         EXPECT_TRUE(v.ok) << s(capitalDate(d));
         EXPECT_EQ(v.date, d) << s(capitalDate(d));
     }
-    EXPECT_EQ(dueDateColumnText(QDate(2015, 6, 30)), "2015-06-30 00:00:00");
+    EXPECT_EQ(dueDateColumnText(QDate(2015, 6, 30)), "2015-06-30");
 }
 
 TEST(DivaDueDate, EmptyReadsAsNoDateAndHandEditedTextFails)
