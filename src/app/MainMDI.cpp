@@ -1,6 +1,7 @@
 #include "app/MainMDI.h"
 
 #include "core/Functions.h"
+#include "core/MainCommands.h"
 #include "core/WebLinks.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
@@ -43,10 +44,26 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
     g_main = this;
     setObjectName(QStringLiteral("fm_Main"));
     buildWindow();
+    // Forms below the app run the main window's commands and find its frame through the core.
+    MainCommands::setHost({[this](const QString& name, int tag) { runCommandWithTag(name, tag); },
+                           [this] { return m_mdi; }});
     FormCreate();
 }
 
-Tfm_Main::~Tfm_Main() = default;
+Tfm_Main::~Tfm_Main()
+{
+    MainCommands::clearHost();
+}
+
+void Tfm_Main::runCommandWithTag(const QString& name, int tag)
+{
+    QAction* item = action(name);
+    if (item && tag != 0)
+        item->setData(tag);
+    runCommand(name);
+    if (item && tag != 0)
+        item->setData(0);
+}
 
 void Tfm_Main::buildWindow()
 {

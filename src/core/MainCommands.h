@@ -1,0 +1,26 @@
+#pragma once
+// The main window's commands and its multiple-document frame, as the forms of the lower libraries reach them:
+// the main window serves them while it exists; without one, commands run nothing.
+#include <QString>
+
+#include <functional>
+
+class QMdiArea;
+
+namespace MainCommands {
+
+struct Host {
+    // Runs the command of a menu or toolbar item by its name, with the item's tag set for the run.
+    std::function<void(const QString& name, int tag)> run;
+    std::function<QMdiArea*()> mdiArea;
+};
+
+void setHost(Host host);
+void clearHost();
+
+// Runs a command; a tag other than 0 stands in the item's tag while it runs and is set back to 0 afterwards.
+void run(const QString& name, int tag = 0);
+// The frame bill forms are shown in; nothing without a main window.
+QMdiArea* mdiArea();
+
+} // namespace MainCommands
