@@ -6,6 +6,7 @@
 #include "core/ExportExcelForm.h"
 #include "core/GridHelpers.h"
 #include "core/Prompts.h"
+#include "core/PrintEngine.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -98,6 +99,17 @@ public:
     {
         return ::BrowseLocalFile(file, parameters);
     }
+    // Print engine: one item per call on the current printer, inside a job the form has begun.
+    bool printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+                        const QString& separator)
+    {
+        return core().printEngine().printCheckItem(typeId, xOffset, yOffset, name, text, separator);
+    }
+    int getCellsWidth(int typeId, const QString& a, int defaultWidth, const QString& b)
+    {
+        return core().printEngine().getCellsWidth(typeId, a, defaultWidth, b);
+    }
+    void getHXPaperIn(int typeId, QString& value) { core().printEngine().getHXPaperIn(typeId, value); }
 
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;

@@ -4,9 +4,9 @@
 #include "app/MainMDI.h"
 #include "core/ExportExcelForm.h"
 #include "core/RunFolder.h"
+#include "platform/PrintFonts.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -21,13 +21,7 @@ void prepareApplication(QApplication& app)
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
     // Templates name Windows fonts.
-    static const char* const serif[] = {"宋体", "新宋体", "SimSun", "NSimSun"};
-    for (const char* f : serif)
-        QFont::insertSubstitution(QString::fromUtf8(f), QStringLiteral("Noto Serif CJK SC"));
-    static const char* const sans[] = {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"};
-    for (const char* f : sans)
-        QFont::insertSubstitution(QString::fromUtf8(f), QStringLiteral("Noto Sans CJK SC"));
-    QFont::insertSubstitutions(QStringLiteral("楷体"), {QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
+    installFontSubstitutions();
 }
 
 StartupForms& startupForms()

@@ -3,8 +3,10 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
+#include "core/PrintEngine.h"
 #include "core/RunFolder.h"
 #include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
 #include "platform/Services.h"
 
 #include <QSqlError>
@@ -210,4 +212,21 @@ void AppCore::setDefaultPrinter(const QString& name)
             return;
         }
     }
+}
+
+PrintCanvas& AppCore::printCanvas()
+{
+    if (m_installedCanvas)
+        return *m_installedCanvas;
+    const QString name = m_currentPrinter.isEmpty() ? systemDefaultPrinterName() : m_currentPrinter;
+    if (!m_printerCanvas || (m_printerCanvas->printerName() != name && !m_printerCanvas->isPrinting()))
+        m_printerCanvas = std::make_unique<QPrinterCanvas>(name);
+    return *m_printerCanvas;
+}
+
+PrintEngine& AppCore::printEngine()
+{
+    if (!m_printEngine)
+        m_printEngine = std::make_unique<PrintEngine>();
+    return *m_printEngine;
 }

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class PrintCanvas;
+class PrintEngine;
 class QWidget;
 
 class AppCore {
@@ -60,6 +62,12 @@ public:
     void setDefaultPrinter(const QString& name);
     QString currentPrinter() const { return m_currentPrinter; }
     void setCurrentPrinter(const QString& name) { m_currentPrinter = name; }
+    // The canvas of the current printer; made afresh when the printer changed and no job is running.
+    PrintCanvas& printCanvas();
+    // Puts a canvas in place of the current printer's (tests, benchmarks); null brings the printer back.
+    void setPrintCanvas(std::shared_ptr<PrintCanvas> canvas) { m_installedCanvas = std::move(canvas); }
+    // The print engine, drawing on printCanvas().
+    PrintEngine& printEngine();
 
     // Session state other forms read or write.
     QString CurrentUserName;
@@ -79,4 +87,7 @@ private:
     int m_debugCounter = 0;
     QStringList m_printers;
     QString m_currentPrinter;
+    std::unique_ptr<PrintCanvas> m_printerCanvas;
+    std::shared_ptr<PrintCanvas> m_installedCanvas;
+    std::unique_ptr<PrintEngine> m_printEngine;
 };

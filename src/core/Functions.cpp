@@ -40,13 +40,16 @@ QString upperAscii(const QString& s)
 
 QByteArray toGbk(const QString& s)
 {
-    QStringEncoder enc("GBK");
+    // Opening the ICU converter costs more than most conversions, so each thread keeps one.
+    thread_local QStringEncoder enc("GBK");
+    enc.resetState();
     return enc.encode(s);
 }
 
 QString fromGbk(const QByteArray& bytes)
 {
-    QStringDecoder dec("GBK");
+    thread_local QStringDecoder dec("GBK");
+    dec.resetState();
     return dec.decode(bytes);
 }
 

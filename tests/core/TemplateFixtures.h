@@ -53,6 +53,10 @@ inline void clearTemplates()
     sql("delete from ckControl");
     sql("delete from NameDict");
     sql("delete from DMTable");
+    // The shipped pictures go with the shipped templates.
+    QDir images(AppCore::instance().runPath() + QStringLiteral("Image"));
+    for (const QString& f : images.entryList(QDir::Files))
+        images.remove(f);
 }
 
 inline void addTemplate(const TemplateRow& t)

@@ -1,0 +1,85 @@
+#pragma once
+// Prints template items at their calibrated paper positions: tenths of a millimetre to printer pixels,
+// line breaks and wrapping, fixed character pitch and the currency-code shift. The caller opens and ends
+// the print job; the engine only draws.
+#include "core/Lengths.h"
+
+#include <QRgb>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+class PrintCanvas;
+
+// A print step failed: no job is running, or a pitch is not a number.
+class PrintError : public std::runtime_error {
+public:
+    explicit PrintError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+double mmToInch(double mm);
+// One rounding; the screen preview places items with it.
+int tenthMmToPixels(double tenths, int dpi);
+// The printer conversion: Round(v*dpi*1000/25.4), then /1000, then /10, each rounded half to even.
+DevicePx tenthsToDevice(TenthMm v, int dpi);
+// Device x adds twice the average character width of the canvas's font; device y takes off the
+// printer's physical top offset. No horizontal offset is taken off.
+DevicePx deviceX(const PrintCanvas& canvas, TenthMm x);
+DevicePx deviceY(const PrintCanvas& canvas, TenthMm y);
+// A stored position (a number, whole tenths in practice) rounded half to even.
+TenthMm tenthsFromStored(double stored);
+
+// Every piece between separators, empty pieces included, and the remainder as the last piece.
+QStringList splitText(const QString& text, const QString& separator);
+// Pieces of n double-byte characters: 2n GBK bytes, or 2n+1 when a Chinese character straddles the limit.
+QStringList splitByWidth(const QString& text, int n);
+// Not blank, and every character (blanks included) is a digit 0-9.
+bool isDigitsText(const QString& text);
+// A whole number as StrToInt reads it (leading blanks, a sign, decimal or $hex); nothing otherwise.
+std::optional<int> textToInt(const QString& text);
+// A Windows colour number in text; black when the text is not a whole number.
+QRgb printColor(const QString& colorText);
+
+int printerDpiX(const PrintCanvas& canvas);
+int printerDpiY(const PrintCanvas& canvas);
+int printerOffsetY(const PrintCanvas& canvas);
+int printerAvgCharWidth(const PrintCanvas& canvas);
+
+// A text at (x, y); flags above 0 turn a style on. Throws PrintError when the canvas has no job.
+void printTextAt(PrintCanvas& canvas, TenthMm x, TenthMm y, const QString& text, const QString& fontName,
+                 const QString& colorText, int size, int bold, int italic, int underline);
+// Character by character, each one pitch (0.1 mm) further right; an empty pitch prints the text whole.
+// Throws PrintError for a pitch that is not a whole number.
+void printTextSpaced(PrintCanvas& canvas, TenthMm x, TenthMm y, const QString& text, const QString& fontName,
+                     const QString& colorText, int size, const QString& pitch, int bold, int italic, int underline);
+
+class PrintEngine {
+public:
+    // Draws on the given canvas; without one, on the canvas of the current printer.
+    explicit PrintEngine(PrintCanvas* canvas = nullptr) : m_canvas(canvas) {}
+    void setCanvas(PrintCanvas* canvas) { m_canvas = canvas; }
+    PrintCanvas& canvas() const;
+
+    // Handed over by the bill form before it prints: the currency code as printed and the pitch of
+    // the amount's digit cells in 0.1 mm.
+    QString printCurrencyCode;
+    int printCellsWidth = 0;
+
+    // One item of a template at its position plus the offsets (0.1 mm). The separator splits the text
+    // into lines. False after the error message; an empty text or an unknown item prints nothing.
+    bool printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+                        const QString& separator);
+    // Distance in 0.1 mm between the print positions of two items; the default when either is missing,
+    // 0 on a database error.
+    int getCellsWidth(int typeId, const QString& a, int defaultWidth, const QString& b);
+    // The template's feed direction text ("1" landscape); empty when there is no such template.
+    void getHXPaperIn(int typeId, QString& value);
+
+private:
+    PrintCanvas* m_canvas = nullptr;
+    // The item query, prepared once per connection; a closed connection leaves it without a driver.
+    QSqlQuery m_itemQuery;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Templates name Windows fonts; these are the installed fonts that stand in for them.
+#include <QString>
+
+// Maps the Windows font names onto installed fonts; safe to call more than once.
+void installFontSubstitutions();
+// GDI's average character width of a Windows font, as a share of its em, where the stand-in's own
+// metrics would differ; 0 when the stand-in's metrics serve.
+double windowsAverageCharWidthEm(const QString& windowsName);

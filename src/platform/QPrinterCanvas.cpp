@@ -1,0 +1,204 @@
+#include "platform/QPrinterCanvas.h"
+
+#include "platform/PrintFonts.h"
+#include "platform/Printers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+QPrinterCanvas::QPrinterCanvas(const QString& printerName) : m_name(printerName)
+{
+    installFontSubstitutions();
+    m_pdf = printerName == kPdfPrinterName;
+    if (m_pdf) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        // The resolution of the desktop's print-to-PDF drivers; the whole sheet is printable.
+        m_printer->setResolution(600);
+        m_printer->setFullPage(false);
+        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        m_available = true;
+    } else {
+        // QPrinter falls back to the default queue for an unknown name, so check the name first.
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+        m_available = !info.isNull();
+        m_printer = m_available ? std::make_unique<QPrinter>(info, QPrinter::HighResolution)
+                                : std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+}
+
+QPrinterCanvas::~QPrinterCanvas()
+{
+    abort();
+}
+
+int QPrinterCanvas::dpiX() const
+{
+    return m_printer->logicalDpiX();
+}
+
+int QPrinterCanvas::dpiY() const
+{
+    return m_printer->logicalDpiY();
+}
+
+int QPrinterCanvas::physicalOffsetY() const
+{
+    return qRound(m_printer->pageRect(QPrinter::DevicePixel).top() - m_printer->paperRect(QPrinter::DevicePixel).top());
+}
+
+QFont QPrinterCanvas::toQFont(const PrintFont& font)
+{
+    QFont f(font.name);
+    if (font.pointSize > 0)
+        f.setPointSize(font.pointSize);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    // GDI's TextOut does not kern.
+    f.setKerning(false);
+    return f;
+}
+
+int QPrinterCanvas::averageCharWidth() const
+{
+    const int dpi = dpiY();
+    const QString key = QStringLiteral("%1|%2|%3%4%5|%6")
+                            .arg(m_font.name)
+                            .arg(m_font.pointSize)
+                            .arg(int(m_font.bold))
+                            .arg(int(m_font.italic))
+                            .arg(int(m_font.underline))
+                            .arg(dpi);
+    const auto it = m_widths.constFind(key);
+    if (it != m_widths.constEnd())
+        return *it;
+    int width = 0;
+    const double share = windowsAverageCharWidthEm(m_font.name);
+    if (share > 0 && m_font.pointSize > 0) {
+        // The em height as GDI makes it for a point size: MulDiv(size, dpi, 72).
+        const int em = (m_font.pointSize * dpi + 36) / 72;
+        width = qRound(em * share);
+    } else {
+        width = QFontMetrics(toQFont(m_font), m_printer.get()).averageCharWidth();
+    }
+    m_widths.insert(key, width);
+    return width;
+}
+
+bool QPrinterCanvas::textOut(int x, int y, const QString& text)
+{
+    if (!m_printing)
+        return false;
+    Op op;
+    op.x = x;
+    op.y = y;
+    op.text = text;
+    op.font = m_font;
+    op.color = m_color;
+    m_ops.append(std::move(op));
+    return true;
+}
+
+void QPrinterCanvas::setOrientation(QPageLayout::Orientation orientation)
+{
+    // A running document keeps its orientation.
+    if (!m_printing)
+        m_printer->setPageOrientation(orientation);
+}
+
+QPageLayout::Orientation QPrinterCanvas::orientation() const
+{
+    return m_printer->pageLayout().orientation();
+}
+
+bool QPrinterCanvas::begin()
+{
+    if (m_printing || !m_available)
+        return false;
+    if (m_pdf) {
+        QString file = prompts().saveFileName(kPdfPrinterName, QString(), QStringLiteral("PDF 文件 (*.pdf)"));
+        if (file.isEmpty())
+            return false;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".pdf");
+        const QFileInfo folder(QFileInfo(file).absolutePath());
+        if (!folder.isDir() || !folder.isWritable())
+            return false;
+        m_file = file;
+        m_printer->setOutputFileName(file);
+    }
+    m_ops.clear();
+    m_printing = true;
+    return true;
+}
+
+bool QPrinterCanvas::newPage()
+{
+    if (!m_printing)
+        return false;
+    Op op;
+    op.newPage = true;
+    m_ops.append(op);
+    return true;
+}
+
+void QPrinterCanvas::drawDocument(QPainter& painter)
+{
+    PrintFont current;
+    bool fontSet = false;
+    int ascent = 0;
+    for (const Op& op : std::as_const(m_ops)) {
+        if (op.newPage) {
+            m_printer->newPage();
+            continue;
+        }
+        if (!fontSet || !(op.font == current)) {
+            painter.setFont(toQFont(op.font));
+            ascent = painter.fontMetrics().ascent();
+            current = op.font;
+            fontSet = true;
+        }
+        painter.setPen(QColor::fromRgb(op.color));
+        // GDI anchors at the top of the character cell, Qt at the baseline.
+        painter.drawText(QPoint(op.x, op.y + ascent), op.text);
+    }
+}
+
+bool QPrinterCanvas::end()
+{
+    if (!m_printing)
+        return false;
+    m_printing = false;
+    const int copies = qMax(1, m_copies);
+    // CUPS prints the copies of a job itself; a PDF file holds each copy as pages of its own.
+    const bool deviceCopies = !m_pdf && m_printer->supportsMultipleCopies();
+    m_printer->setCopyCount(deviceCopies ? copies : 1);
+    QPainter painter;
+    bool ok = painter.begin(m_printer.get());
+    if (ok) {
+        const int passes = deviceCopies ? 1 : copies;
+        for (int pass = 0; pass < passes; ++pass) {
+            if (pass > 0)
+                m_printer->newPage();
+            drawDocument(painter);
+        }
+        ok = painter.end();
+    }
+    m_ops.clear();
+    return ok;
+}
+
+void QPrinterCanvas::abort()
+{
+    if (!m_printing)
+        return;
+    m_printing = false;
+    m_ops.clear();
+}

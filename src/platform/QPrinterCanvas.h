@@ -1,0 +1,73 @@
+#pragma once
+// A canvas on a Qt printer: a CUPS queue, or the built-in PDF printer that asks for a file name.
+// Like a spooler, a document is kept until end() and only then drawn, so abort() sends nothing.
+#include "platform/PrintCanvas.h"
+
+#include <QHash>
+#include <QList>
+
+#include <memory>
+
+class QFont;
+class QPainter;
+class QPrinter;
+
+class QPrinterCanvas : public PrintCanvas {
+public:
+    // The queue of that name, or the PDF printer for kPdfPrinterName.
+    explicit QPrinterCanvas(const QString& printerName);
+    ~QPrinterCanvas() override;
+
+    // The printer behind the canvas, for the set-up dialog and page settings.
+    QPrinter* printer() const { return m_printer.get(); }
+    bool isPdf() const { return m_pdf; }
+    // False when no queue of that name is installed; such a canvas never begins a job.
+    bool isAvailable() const { return m_available; }
+    // The file the current or last PDF document goes to.
+    QString outputFileName() const { return m_file; }
+
+    QString printerName() const override { return m_name; }
+    int dpiX() const override;
+    int dpiY() const override;
+    int physicalOffsetY() const override;
+    void setFont(const PrintFont& font) override { m_font = font; }
+    PrintFont font() const override { return m_font; }
+    int averageCharWidth() const override;
+    void setTextColor(QRgb color) override { m_color = color; }
+    bool textOut(int x, int y, const QString& text) override;
+    void setCopies(int copies) override { m_copies = copies; }
+    int copies() const override { return m_copies; }
+    void setOrientation(QPageLayout::Orientation orientation) override;
+    QPageLayout::Orientation orientation() const override;
+    bool begin() override;
+    bool newPage() override;
+    bool end() override;
+    void abort() override;
+    bool isPrinting() const override { return m_printing; }
+
+    // The Qt font that draws a template font.
+    static QFont toQFont(const PrintFont& font);
+
+private:
+    struct Op {
+        bool newPage = false;
+        int x = 0;
+        int y = 0;
+        QString text;
+        PrintFont font;
+        QRgb color = 0;
+    };
+    void drawDocument(QPainter& painter);
+
+    QString m_name;
+    bool m_pdf = false;
+    bool m_available = false;
+    std::unique_ptr<QPrinter> m_printer;
+    PrintFont m_font;
+    QRgb m_color = 0xFF000000;
+    int m_copies = 1;
+    bool m_printing = false;
+    QString m_file;
+    QList<Op> m_ops;
+    mutable QHash<QString, int> m_widths;
+};

@@ -1,0 +1,325 @@
+// Printing for real: the built-in PDF printer, measured with pdftotext, and a CUPS queue made with cups-pdf.
+#include "support/RunFolderFixture.h"
+
+#include "core/AppCore.h"
+#include "core/Database.h"
+#include "core/PrintEngine.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+constexpr double kPtToMm = 25.4 / 72.0;
+
+struct PdfWord {
+    double x = 0, y = 0; // top-left, mm
+    QString text;
+};
+
+struct PdfPage {
+    double width = 0, height = 0; // mm
+    QList<PdfWord> words;
+};
+
+// Word boxes of every page, by pdftotext -bbox.
+QList<PdfPage> readBoxes(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    QList<PdfPage> pages;
+    static const QRegularExpression tag(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|"
+                       "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.append({m.captured(1).toDouble() * kPtToMm, m.captured(2).toDouble() * kPtToMm, {}});
+        } else if (!pages.isEmpty()) {
+            pages.last().words.append({m.captured(3).toDouble() * kPtToMm, m.captured(4).toDouble() * kPtToMm,
+                                       m.captured(5)});
+        }
+    }
+    return pages;
+}
+
+// The words of a page, for failure messages.
+std::string wordsOf(const PdfPage& page)
+{
+    QStringList out;
+    for (const PdfWord& w : page.words)
+        out << QStringLiteral("%1@(%2,%3)").arg(w.text).arg(w.x, 0, 'f', 2).arg(w.y, 0, 'f', 2);
+    return out.join(' ').toStdString();
+}
+
+const PdfWord* findWord(const PdfPage& page, const QString& text)
+{
+    for (const PdfWord& w : page.words) {
+        if (w.text == text)
+            return &w;
+    }
+    return nullptr;
+}
+
+TEST(PrinterCanvas, WindowsFontsKeepTheirGdiAverageWidth)
+{
+    QPrinterCanvas canvas(kPdfPrinterName);
+    ASSERT_EQ(canvas.dpiY(), 600);
+    struct Case {
+        const char* font;
+        int size, width;
+    } cases[] = {
+        {"宋体", 12, 50}, // half of a 100-pixel em
+        {"宋体", 9, 38},  // em 75
+        {"SIMSUN", 12, 50},
+        {"黑体", 10, 42}, // em 83
+    };
+    for (const Case& c : cases) {
+        canvas.setFont(PrintFont{QString::fromUtf8(c.font), c.size});
+        EXPECT_EQ(canvas.averageCharWidth(), c.width) << c.font << " " << c.size;
+    }
+    // Other fonts are measured.
+    canvas.setFont(PrintFont{QStringLiteral("DejaVu Sans"), 12});
+    EXPECT_GT(canvas.averageCharWidth(), 0);
+}
+
+class PrintPdfTest : public RunFolderTest {
+protected:
+    static constexpr int kType = 900;
+
+    void SetUp() override
+    {
+        RunFolderTest::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+
+    void addItem(const QString& name, int x, int y, const QString& fitParam = QString(), int lineStep = 40)
+    {
+        QSqlQuery q(AppCore::instance().database());
+        ASSERT_TRUE(Db::exec(q,
+                             "insert into ckControl (CheckTypeID, CtlName, CtlX, CtlY, CtlFontName, CtlFontSize, "
+                             "BreakFontSize, CtlFontColor, CtlLH, BreakNum, FitParam) "
+                             "values (?, ?, ?, ?, '宋体', 12, 12, '', ?, '', ?)",
+                             {kType, name, x, y, lineStep, fitParam}))
+            << q.lastError().text().toStdString();
+    }
+
+    QPrinterCanvas& pdfCanvas()
+    {
+        AppCore::instance().setCurrentPrinter(kPdfPrinterName);
+        auto* canvas = dynamic_cast<QPrinterCanvas*>(&AppCore::instance().printCanvas());
+        EXPECT_NE(canvas, nullptr);
+        EXPECT_TRUE(canvas->isPdf());
+        return *canvas;
+    }
+
+    bool print(const QString& name, const QString& text, int dx = 30, int dy = -20)
+    {
+        return AppCore::instance().printEngine().printCheckItem(kType, dx, dy, name, text, QStringLiteral("##"));
+    }
+};
+
+TEST_F(PrintPdfTest, ItemsLandWithinATenthOfAMillimetre)
+{
+    addItem("zdA", 250, 300);
+    addItem("zdB", 1000, 600, "50");
+    addItem("zdC", 400, 900, QString(), 60);
+    QPrinterCanvas& canvas = pdfCanvas();
+    EXPECT_EQ(canvas.dpiX(), 600);
+    EXPECT_EQ(canvas.physicalOffsetY(), 0);
+    const QString file = dir->path() + "/bill";
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    EXPECT_EQ(prompts->records.last().kind, "save");
+    EXPECT_EQ(prompts->records.last().caption, kPdfPrinterName);
+    // Every item follows a 宋体 12 output: twice its average width, 2 x 50 px at 600 dpi.
+    canvas.setFont(PrintFont{QStringLiteral("宋体"), 12});
+    const double shift = 100 * 25.4 / 600;
+    ASSERT_TRUE(print("zdA", "ABCD"));
+    ASSERT_TRUE(print("zdB", "789"));
+    ASSERT_TRUE(print("zdC", "LINEA##LINEB"));
+    ASSERT_TRUE(canvas.end());
+    ASSERT_TRUE(QFile::exists(file + ".pdf"));
+
+    const QList<PdfPage> pages = readBoxes(file + ".pdf");
+    ASSERT_EQ(pages.size(), 1);
+    struct Expect {
+        QString text;
+        double x, y;
+    } expects[] = {
+        {"ABCD", 28.0, 28.0},
+        {"7", 103.0, 58.0},
+        {"8", 108.0, 58.0},
+        {"9", 113.0, 58.0},
+        {"LINEA", 43.0, 88.0},
+        {"LINEB", 43.0, 94.0},
+    };
+    for (const Expect& e : expects) {
+        const PdfWord* w = findWord(pages[0], e.text);
+        ASSERT_NE(w, nullptr) << e.text.toStdString() << " in " << wordsOf(pages[0]);
+        EXPECT_NEAR(w->x, e.x + shift, 0.1) << e.text.toStdString();
+        EXPECT_NEAR(w->y, e.y, 0.1) << e.text.toStdString();
+    }
+}
+
+TEST_F(PrintPdfTest, TopOffsetIsTakenOffButNotTheLeftOne)
+{
+    addItem("zdA", 250, 300);
+    QPrinterCanvas& canvas = pdfCanvas();
+    // Half an inch down and a quarter inch in: whole points, so Qt keeps them exact.
+    canvas.printer()->setPageMargins(QMarginsF(6.35, 12.7, 0, 0), QPageLayout::Millimeter);
+    EXPECT_EQ(canvas.physicalOffsetY(), 300);
+    const QString file = dir->path() + "/offset.pdf";
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    canvas.setFont(PrintFont{QStringLiteral("宋体"), 12});
+    ASSERT_TRUE(print("zdA", "ABCD"));
+    ASSERT_TRUE(canvas.end());
+    const QList<PdfPage> pages = readBoxes(file);
+    ASSERT_EQ(pages.size(), 1);
+    const PdfWord* w = findWord(pages[0], "ABCD");
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->y, 28.0, 0.1);
+    EXPECT_NEAR(w->x, 6.35 + 28.0 + 100 * 25.4 / 600, 0.1);
+}
+
+TEST_F(PrintPdfTest, CopiesAndOrientation)
+{
+    addItem("zdA", 250, 300);
+    QPrinterCanvas& canvas = pdfCanvas();
+    canvas.setCopies(3);
+    canvas.setOrientation(QPageLayout::Landscape);
+    const QString file = dir->path() + "/copies.pdf";
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    ASSERT_TRUE(print("zdA", "ABCD"));
+    ASSERT_TRUE(canvas.end());
+    const QList<PdfPage> pages = readBoxes(file);
+    ASSERT_EQ(pages.size(), 3);
+    for (const PdfPage& page : pages) {
+        EXPECT_GT(page.width, page.height);
+        EXPECT_NE(findWord(page, "ABCD"), nullptr);
+    }
+}
+
+TEST_F(PrintPdfTest, CancelledFileNameOrAbortWritesNothing)
+{
+    addItem("zdA", 250, 300);
+    QPrinterCanvas& canvas = pdfCanvas();
+    EXPECT_FALSE(canvas.begin());
+    EXPECT_FALSE(canvas.isPrinting());
+    EXPECT_FALSE(print("zdA", "ABCD"));
+    EXPECT_TRUE(prompts->saw(QString::fromUtf8("打印zdA出现错误！")));
+
+    const QString file = dir->path() + "/aborted.pdf";
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    ASSERT_TRUE(print("zdA", "ABCD"));
+    canvas.abort();
+    EXPECT_FALSE(canvas.isPrinting());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(PrintPdfTest, UnknownQueueNeverPrints)
+{
+    AppCore::instance().setCurrentPrinter(QStringLiteral("No Such Queue 42"));
+    auto* canvas = dynamic_cast<QPrinterCanvas*>(&AppCore::instance().printCanvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->isAvailable());
+    EXPECT_FALSE(canvas->begin());
+}
+
+// Where cups-pdf puts its files: the "Out" folder of its configuration, then the usual places.
+QStringList cupsPdfFolders()
+{
+    QStringList folders;
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    const QString user = qEnvironmentVariable("USER", QStringLiteral("root"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression out(QStringLiteral("^\\s*Out\\s+(\\S+)"));
+        for (const QString& line : QString::fromUtf8(conf.readAll()).split('\n')) {
+            const QRegularExpressionMatch m = out.match(line);
+            if (m.hasMatch()) {
+                QString f = m.captured(1);
+                f.replace(QStringLiteral("${HOME}"), QDir::homePath()).replace(QStringLiteral("${USER}"), user);
+                folders << f;
+            }
+        }
+    }
+    folders << QDir::homePath() + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/") + user
+            << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
+    return folders;
+}
+
+QString findFileNamed(const QStringList& folders, const QString& fragment)
+{
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.contains(fragment))
+                return f;
+        }
+    }
+    return QString();
+}
+
+class CupsPrintTest : public PrintPdfTest {};
+
+TEST_F(CupsPrintTest, PageReachesTheCupsPdfQueue)
+{
+    const QString queue = QStringLiteral("SlipwrightPDF");
+    if (!QPrinterInfo::availablePrinterNames().contains(queue))
+        GTEST_SKIP() << "no CUPS queue SlipwrightPDF (scripts/test adds it when cupsd and cups-pdf are installed)";
+    addItem("zdA", 250, 300);
+    AppCore::instance().setCurrentPrinter(queue);
+    auto* canvas = dynamic_cast<QPrinterCanvas*>(&AppCore::instance().printCanvas());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(canvas->isAvailable());
+    EXPECT_FALSE(canvas->isPdf());
+    const QString title = QStringLiteral("slipwright%1x%2").arg(QCoreApplication::applicationPid())
+                              .arg(QDateTime::currentMSecsSinceEpoch());
+    canvas->printer()->setDocName(title);
+    ASSERT_TRUE(canvas->begin());
+    ASSERT_TRUE(print("zdA", "CUPSOK"));
+    ASSERT_TRUE(canvas->end());
+
+    QString pdf;
+    const QDeadlineTimer deadline(60000);
+    while (pdf.isEmpty() && !deadline.hasExpired()) {
+        pdf = findFileNamed(cupsPdfFolders(), title);
+        if (pdf.isEmpty())
+            QThread::msleep(200);
+    }
+    ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file for job " << title.toStdString();
+    // cups-pdf may still be writing it.
+    QList<PdfPage> pages;
+    for (int i = 0; i < 50 && (pages.isEmpty() || pages[0].words.isEmpty()); ++i) {
+        QThread::msleep(100);
+        pages = readBoxes(pdf);
+    }
+    ASSERT_EQ(pages.size(), 1);
+    // Ghostscript in cups-pdf re-encodes the font without a text mapping, so the item shows as one word
+    // of stand-in characters, not its letters.
+    EXPECT_EQ(pages[0].words.size(), 1) << wordsOf(pages[0]);
+    QFile::remove(pdf);
+}
+
+} // namespace
