@@ -46,7 +46,12 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
     buildWindow();
     // Forms below the app run the main window's commands and find its frame through the core.
     MainCommands::setHost({[this](const QString& name, int tag) { runCommandWithTag(name, tag); },
-                           [this] { return m_mdi; }});
+                           [this] { return m_mdi; },
+                           [this](bool on) {
+                               const auto policy = on ? Qt::CustomContextMenu : Qt::NoContextMenu;
+                               m_mdi->setContextMenuPolicy(policy);
+                               Image1->setContextMenuPolicy(policy);
+                           }});
     FormCreate();
 }
 

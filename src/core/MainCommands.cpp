@@ -30,3 +30,9 @@ QMdiArea* MainCommands::mdiArea()
 {
     return host().mdiArea ? host().mdiArea() : nullptr;
 }
+
+void MainCommands::setBackgroundMenu(bool on)
+{
+    if (host().backgroundMenu)
+        host().backgroundMenu(on);
+}

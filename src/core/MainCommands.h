@@ -13,6 +13,8 @@ struct Host {
     // Runs the command of a menu or toolbar item by its name, with the item's tag set for the run.
     std::function<void(const QString& name, int tag)> run;
     std::function<QMdiArea*()> mdiArea;
+    // Switches the automatic pop-up of the new-bill menu on the frame's background on or off.
+    std::function<void(bool on)> backgroundMenu;
 };
 
 void setHost(Host host);
@@ -22,5 +24,7 @@ void clearHost();
 void run(const QString& name, int tag = 0);
 // The frame bill forms are shown in; nothing without a main window.
 QMdiArea* mdiArea();
+// A bill form switches the background menu off while it shows and on again when it closes.
+void setBackgroundMenu(bool on);
 
 } // namespace MainCommands
