@@ -91,6 +91,7 @@ void Tfm_Main::buildCommands()
     setCommand(QStringLiteral("nHiddenOrShowBar"), [this] { nHiddenOrShowBarClick(); });
     setCommand(QStringLiteral("CallCounter"), [this] { CallCounterClick(); });
     setCommand(QStringLiteral("mLockDeskTop"), [this] { mLockDeskTopClick(); });
+    setCommand(QStringLiteral("mResetTemps"), [this] { mResetTempsClick(); });
     setCommand(QStringLiteral("N1"), [] { prompts().inform(QStringLiteral("正在建设!")); });
     setCommand(QStringLiteral("N10"), [this] { N10Click(); });
     setCommand(QStringLiteral("AboutSystem"), [this] { AboutSystemClick(); });
@@ -216,6 +217,22 @@ void Tfm_Main::CallCounterClick()
 void Tfm_Main::mLockDeskTopClick()
 {
     launcher().lockScreen();
+}
+
+void Tfm_Main::mResetTempsClick()
+{
+    const LayoutCache::ResetResult result = LayoutCache().resetTemps();
+    if (!result.ok) {
+        // Nothing was cleared (the clean-up is one transaction): no success to report, no form to close.
+        prompts().inform(QStringLiteral("清除软件缓存失败！") + result.error, QString(), PromptIcon::None);
+        return;
+    }
+    if (m_mdi->subWindowList().isEmpty()) {
+        prompts().inform(QStringLiteral("缓存清除成功！"), QString(), PromptIcon::None);
+        return;
+    }
+    prompts().inform(QStringLiteral("缓存清除需要关闭开单界面重新打开！"), QString(), PromptIcon::None);
+    m_CloseALLClick();
 }
 
 void Tfm_Main::getProductInfoUrlParam(QString& text) const

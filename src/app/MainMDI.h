@@ -7,6 +7,8 @@
 #include "core/GridHelpers.h"
 #include "core/Prompts.h"
 #include "core/PrintEngine.h"
+#include "core/FormLayout.h"
+#include "core/LayoutCache.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -110,6 +112,37 @@ public:
         return core().printEngine().getCellsWidth(typeId, a, defaultWidth, b);
     }
     void getHXPaperIn(int typeId, QString& value) { core().printEngine().getHXPaperIn(typeId, value); }
+    // The template layout cache and the form layout (kept in the core).
+    std::unique_ptr<IniFile> OpenCheckInif(int id) { return LayoutCache().OpenCheckInif(id); }
+    void buildCheckIniFile(int id) { LayoutCache().buildCheckIniFile(id); }
+    void setFormControlsPosition(const QString& kind, QWidget* form, const IniFile* cache)
+    {
+        FormLayout().setFormControlsPosition(kind, form, cache);
+    }
+    void setFormCtlPositionFromIni(const QString& name, const IniFile* cache, QWidget* form)
+    {
+        FormLayout::setFormCtlPositionFromIni(name, cache, form);
+    }
+    void getControlValue(QWidget* container, const QString& name, QString& value)
+    {
+        FormLayout::getControlValue(container, name, value);
+    }
+    void getInifCheckConfigByName(const IniFile* cache, const QString& name, QString& value)
+    {
+        LayoutCache::getInifCheckConfigByName(cache, name, value);
+    }
+    void getDMValueByName(const QString& name, int id, QString& value) { LayoutCache().getDMValueByName(name, id, value); }
+    bool setCheckConfigByName(int id, const QString& name, const QString& value)
+    {
+        return LayoutCache().setCheckConfigByName(id, name, value);
+    }
+    QStringList loadDMListByName(const QString& name, const QList<int>& ids)
+    {
+        return LayoutCache().loadDMListByName(name, ids);
+    }
+    QStringList loadDMListByName(const QString& name, const QString& ids) { return LayoutCache().loadDMListByName(name, ids); }
+    // Tools command: clears the template caches and the pictures no template shows.
+    void mResetTempsClick();
 
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;

@@ -3,6 +3,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -148,4 +149,12 @@ QString fileVersionText(int mode)
 #else
     return QStringLiteral("0.0.0.0");
 #endif
+}
+
+QStringList listFiles(const QString& folder, const QString& mask)
+{
+    if (folder.isEmpty())
+        return {};
+    // Without QDir::CaseSensitive the mask ignores letter case.
+    return QDir(folder).entryList({mask}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }

@@ -2,6 +2,7 @@
 // Free helpers shared by every form.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Delphi-style trim: removes code points up to U+0020 at both ends (never U+3000).
 QString trimText(const QString& s);
@@ -29,6 +30,11 @@ void regWriteString(RegRoot root, const QString& key, const QString& name, const
 // The program's version: mode 2 gives a.b, mode 3 a.b.c, any other mode a.b.c.d.
 QString fileVersionText(int mode);
 QString formatVersionText(int mode, int a, int b, int c, int d);
+
+// Names of the plain files of a folder that match a wildcard mask ("*.jpg"), letter case ignored,
+// sorted by name. Folders, hidden files and special files are left out; empty when
+// the folder is missing or empty.
+QStringList listFiles(const QString& folder, const QString& mask);
 
 // Amounts and dates in capitals.
 #include "core/FunctionsMoney.h"

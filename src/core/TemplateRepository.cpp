@@ -586,11 +586,13 @@ void TemplateRepository::resetCaches()
     {
         QSqlQuery q(db);
         run(q, QStringLiteral("update CKTypeTable set IniFile = ''"));
+        // Names match without regard to letter case even where an upgraded table lacks the NOCASE rule.
         run(q, QStringLiteral("delete from CKTypeTable where TypeFirstName <> '' and TypeFirstName is not null and "
-                              "TypeFirstName not in (select CheckTypeName from NameDict where CheckTypeName is not null)"));
+                              "TypeFirstName collate nocase not in "
+                              "(select CheckTypeName from NameDict where CheckTypeName is not null)"));
         run(q, QStringLiteral("delete from ckControl where CheckTypeID not in "
                               "(select CheckTypeID from CKTypeTable where CheckTypeID is not null)"));
-        run(q, QStringLiteral("delete from ckControl where CtlName not in "
+        run(q, QStringLiteral("delete from ckControl where CtlName collate nocase not in "
                               "(select CtlName from NameDict where CtlName is not null)"));
         run(q, QStringLiteral("delete from DMTable where CheckTypeID not in "
                               "(select CheckTypeID from CKTypeTable where CheckTypeID is not null) and CheckTypeID <> 0"));
@@ -612,7 +614,7 @@ QStringList TemplateRepository::removeOrphanPictures()
     }
     QStringList removed;
     const QString folder = imageFolder();
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    const QStringList files = listFiles(folder, QStringLiteral("*.jpg"));
     for (const QString& f : files) {
         const QString upper = upperAscii(f);
         if (upper.contains(QStringLiteral("SYS_")))
