@@ -103,8 +103,9 @@ void TBillForm::renderAmount()
     setFieldText(QStringLiteral("cgJEXX"), code + m_amount.figures());
     WriteToJEGrid(code, m_amount);
     QString words = FMoneyName + m_amount.words();
-    if (FMoneyName == QLatin1String("人民币") && !(cfgJEDXRMBChecked && cfgJEDXRMBChecked->isChecked()))
-        words.remove(words.indexOf(QLatin1String("人民币")), 3);
+    const QString rmb = QStringLiteral("人民币");
+    if (FMoneyName == rmb && !(cfgJEDXRMBChecked && cfgJEDXRMBChecked->isChecked()))
+        words.remove(words.indexOf(rmb), rmb.size());
     setFieldText(QStringLiteral("zdJEDX"), words);
 }
 

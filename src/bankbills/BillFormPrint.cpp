@@ -11,6 +11,7 @@
 #include "core/Prompts.h"
 #include "platform/PrintCanvas.h"
 #include "platform/PromptService.h"
+#include "platform/Services.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -1,5 +1,6 @@
 // The frame's bill record: new bill, save (insert or update), copy, the history rule and reopening.
 #include "bankbills/BillForm.h"
+#include "bankbills/BillControls.h"
 
 #include "core/Errors.h"
 #include "core/GridHelpers.h"
