@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -203,7 +204,7 @@ inline void addFixtureTemplates()
 }
 
 class BillFormTest : public RunFolderTest {
-protected:
+public:
     void SetUp() override
     {
         RunFolderTest::SetUp();
@@ -249,12 +250,13 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
         QTest::keyClicks(target, text);
     }
-    // Chinese arrives as an input-method commit.
+    // Chinese arrives as an input-method commit, over what the box held (the user selects it all first).
     void typeChinese(QWidget* w, const QString& text)
     {
         w->setFocus();
         QApplication::processEvents();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
         QInputMethodEvent e;
         e.setCommitString(text);
         QApplication::sendEvent(target, &e);
