@@ -80,6 +80,24 @@ void Tfm_Main::buildCommands()
         m_oneAtATime.insert(name, b[1][0] == '1');
         setCommand(name, [this, name] { openBillForm(name); });
     }
+    for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
+        const QString name = QString::fromLatin1(item);
+        setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });
+    }
+    // What the address book asks of this window; looked up when asked, so no window is held.
+    PartyPickers::billFormsOpen = [] {
+        const Tfm_Main* main = Tfm_Main::instance();
+        return main && !main->mdiArea()->subWindowList().isEmpty();
+    };
+    PartyPickers::closeAllBillForms = [] {
+        if (Tfm_Main* main = Tfm_Main::instance())
+            main->runCommand(QStringLiteral("m_CloseALL"));
+    };
+    PartyPickers::overseasRemittanceShown = [] {
+        const Tfm_Main* main = Tfm_Main::instance();
+        const QAction* item = main ? main->action(QStringLiteral("m_new_JWH")) : nullptr;
+        return item && item->isEnabled() && item->isVisible();
+    };
     setCommand(QStringLiteral("nDesign"), [this] { nDesignClick(); });
     setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });
@@ -112,6 +130,17 @@ void Tfm_Main::buildCommands()
             openSitePage(path + WebLinks::productQuery(ProgramVersion), show);
         });
     }
+}
+
+void Tfm_Main::PersonalInfoManageClick(QObject* sender)
+{
+    const QString name = sender ? sender->objectName() : QString();
+    if (name == QLatin1String("tbSelfComp"))
+        PartyPickers::PersonalInfoManageClick(PartyPickers::BookOpening::OwnUnits);
+    else if (name == QLatin1String("tbCustomerComp"))
+        PartyPickers::PersonalInfoManageClick(PartyPickers::BookOpening::Counterparties);
+    else
+        PartyPickers::PersonalInfoManageClick(PartyPickers::BookOpening::All);
 }
 
 void Tfm_Main::registerBillForm(const QString& command, std::function<QWidget*()> factory, bool oneAtATime)

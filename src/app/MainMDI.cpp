@@ -58,6 +58,8 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
 Tfm_Main::~Tfm_Main()
 {
     MainCommands::clearHost();
+    // The address-book forms were made for this window.
+    PartyPickers::freeForms();
 }
 
 void Tfm_Main::runCommandWithTag(const QString& name, int tag)
@@ -107,6 +109,8 @@ void Tfm_Main::buildWindow()
         PopupMenu1->popup(Image1->mapToGlobal(p));
     });
     installEventFilter(this);
+    // The hidden commands' keys win over an entry box's own use of them (Ctrl+A selects all in a line edit).
+    qApp->installEventFilter(this);
 
     TimerSystem = new QTimer(this);
     TimerSystem->setObjectName(QStringLiteral("TimerSystem"));
@@ -264,6 +268,7 @@ void Tfm_Main::buildMenus()
             twin->setShortcutContext(Qt::ApplicationShortcut);
             connect(twin, &QAction::triggered, this, [this, name] { runCommand(name); });
             addAction(twin);
+            m_hiddenKeys << a->shortcut();
         }
     }
     for (const char* opt : {"mPopPrint", "mNeedLogin", "mSystemBackImage", "mUseDefaultCPR"})
@@ -686,6 +691,15 @@ void Tfm_Main::resizeEvent(QResizeEvent* event)
 
 bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && watched != this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->modifiers() | key->key());
+        if (m_hiddenKeys.contains(pressed) && isActiveWindow()) {
+            // Left unaccepted, the key goes to the window's shortcut.
+            event->ignore();
+            return true;
+        }
+    }
     if (watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         MemoFirstReadDblClick();
         return true;
@@ -703,6 +717,8 @@ void Tfm_Main::closeEvent(QCloseEvent* event)
 {
     // The window always closes; clean-up errors are swallowed.
     try {
+        // The address-book forms hold queries on the connection that closes next.
+        PartyPickers::freeForms();
         core().closeDatabase();
         if (closeSecondaryForms)
             closeSecondaryForms();

@@ -9,6 +9,7 @@
 #include "core/PrintEngine.h"
 #include "core/FormLayout.h"
 #include "core/LayoutCache.h"
+#include "sysdata/PartyPickers.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -144,6 +145,20 @@ public:
     // Tools command: clears the template caches and the pictures no template shows.
     void mResetTempsClick();
 
+    // Parties of the address book for the bill forms (kept in sysdata). Lists belong to the caller.
+    std::unique_ptr<TPerson> fetchOnePerson(const QString& kind, const QString& title)
+    {
+        return PartyPickers::fetchOnePerson(kind, title);
+    }
+    // The address book as a list: the toolbar buttons open it on one kind, the menu item on all.
+    void PersonalInfoManageClick(QObject* sender);
+    int editPersonInfo(TPerson* person) { return PartyPickers::editPersonInfo(person); }
+    QStringList loadBankNamesByAccount(const QString& account) { return PartyPickers::loadBankNamesByAccount(account); }
+    QStringList loadAccountsByCompany(const QString& name) { return PartyPickers::loadAccountsByCompany(name); }
+    QStringList loadCompanyList(const QString& kind) { return PartyPickers::loadCompanyList(kind); }
+    QStringList loadPersonTableGroupList() { return PartyPickers::loadPersonTableGroupList(); }
+    QStringList loadPersonTableProvinceList() { return PartyPickers::loadPersonTableProvinceList(); }
+
     QString ProgramVersion;
     int todayYear = 0, todayMonth = 0, todayDay = 0;
     int tickCounter() const { return m_tickCounter; }
@@ -246,6 +261,7 @@ private:
     QTimer* TimerSystem = nullptr;
     QList<QLabel*> m_panels;
     QMap<QString, QAction*> m_actions;
+    QList<QKeySequence> m_hiddenKeys;
     QMap<QString, std::function<void()>> m_commands;
     int m_tickCounter = 0;
     bool m_terminate = false;

@@ -9,7 +9,7 @@
 #include "core/FormControls.h"
 #include "core/FormLayout.h"
 #include "core/Functions.h"
-#include "bankbills/PendingDeps.h"
+#include "core/GbkLimit.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
 #include "core/MainCommands.h"

@@ -10,7 +10,7 @@
 #include "core/Lookups.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "bankbills/PendingDeps.h"
+#include "sysdata/PartyPickers.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -319,6 +320,20 @@ TEST_F(StartupTest, HiddenMenuItemsKeepTheirShortcuts)
     EXPECT_FALSE(m.action("m_new_dhd")->isVisible());
     QTest::keyClick(&m, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
+
+    // Also while an entry box of a bill form has the focus, where Ctrl+A would select all.
+    int slips = 0;
+    m.setCommand("m_new_jzd", [&] { ++slips; });
+    auto* box = new QLineEdit;
+    box->setText("abc");
+    QMdiSubWindow* sub = m.mdiArea()->addSubWindow(box);
+    sub->show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(slips, 1);
+    EXPECT_TRUE(box->selectedText().isEmpty());
+    QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(StartupTest, LoginRunsBeforeTheFirstFormAndAnEmptyRoleEnds)

@@ -1,0 +1,94 @@
+#include "core/GbkLimit.h"
+
+#include "core/Functions.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+GbkLengthValidator::GbkLengthValidator(int maxBytes, QObject* parent) : QValidator(parent), m_max(maxBytes) {}
+
+QValidator::State GbkLengthValidator::validate(QString& input, int&) const
+{
+    return gbkLength(input) <= m_max ? Acceptable : Invalid;
+}
+
+void setGbkLimit(QLineEdit* edit, int maxBytes)
+{
+    if (edit)
+        edit->setValidator(new GbkLengthValidator(maxBytes, edit));
+}
+
+void setGbkLimit(QComboBox* box, int maxBytes)
+{
+    if (box && box->lineEdit())
+        setGbkLimit(box->lineEdit(), maxBytes);
+}
+
+namespace {
+
+class PlainTextLimit : public QObject {
+public:
+    PlainTextLimit(QPlainTextEdit* edit, int maxBytes) : QObject(edit), m_edit(edit), m_max(maxBytes)
+    {
+        setObjectName(QStringLiteral("gbkLimit"));
+        m_last = edit->toPlainText();
+        connect(edit, &QPlainTextEdit::textChanged, this, &PlainTextLimit::check);
+    }
+
+    void setTextUnchecked(const QString& text)
+    {
+        m_quiet = true;
+        m_edit->setPlainText(text);
+        m_last = text;
+        m_quiet = false;
+    }
+
+private:
+    void check()
+    {
+        if (m_quiet)
+            return;
+        const QString now = m_edit->toPlainText();
+        const int bytes = gbkLength(now);
+        if (bytes > m_max && bytes > gbkLength(m_last)) {
+            // Put back what was there, with the cursor where the refused text began.
+            const int at = qMax(0, m_edit->textCursor().position() - int(now.size() - m_last.size()));
+            m_quiet = true;
+            m_edit->setPlainText(m_last);
+            QTextCursor c = m_edit->textCursor();
+            c.setPosition(qMin(at, int(m_last.size())));
+            m_edit->setTextCursor(c);
+            m_quiet = false;
+            return;
+        }
+        m_last = now;
+    }
+
+    QPlainTextEdit* m_edit;
+    int m_max;
+    QString m_last;
+    bool m_quiet = false;
+};
+
+} // namespace
+
+void setGbkLimit(QPlainTextEdit* edit, int maxBytes)
+{
+    if (edit)
+        new PlainTextLimit(edit, maxBytes);
+}
+
+void setLimitedPlainText(QPlainTextEdit* edit, const QString& text)
+{
+    if (!edit)
+        return;
+    for (QObject* child : edit->children()) {
+        if (auto* limit = dynamic_cast<PlainTextLimit*>(child)) {
+            limit->setTextUnchecked(text);
+            return;
+        }
+    }
+    edit->setPlainText(text);
+}

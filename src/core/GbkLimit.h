@@ -1,0 +1,29 @@
+#pragma once
+// Entry-box limits counted in GBK bytes (a Chinese character counts two), as the stored columns were sized.
+// Only what the user types is checked; text the program puts into a box is left as it is.
+#include <QObject>
+#include <QString>
+#include <QValidator>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+class GbkLengthValidator : public QValidator {
+    Q_OBJECT
+public:
+    GbkLengthValidator(int maxBytes, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+    int maxBytes() const { return m_max; }
+
+private:
+    int m_max;
+};
+
+void setGbkLimit(QLineEdit* edit, int maxBytes);
+// An editable combo box: the limit goes on its line edit.
+void setGbkLimit(QComboBox* box, int maxBytes);
+// A multi-line box: a typed change that makes the text longer than the limit is undone.
+void setGbkLimit(QPlainTextEdit* edit, int maxBytes);
+// Puts text into a limited multi-line box without checking it.
+void setLimitedPlainText(QPlainTextEdit* edit, const QString& text);
