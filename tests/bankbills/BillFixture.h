@@ -250,13 +250,30 @@ public:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
         QTest::keyClicks(target, text);
     }
+    // Types over what the box holds: the user selects it with the cursor keys first.
+    void retype(QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        QApplication::processEvents();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(target, Qt::Key_Home);
+        QTest::keyClick(target, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(target, text);
+    }
     // Chinese arrives as an input-method commit, over what the box held (the user selects it all first).
     void typeChinese(QWidget* w, const QString& text)
     {
         w->setFocus();
         QApplication::processEvents();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        // Ctrl+A belongs to a main-window command; the user selects with the cursor keys.
+        if (qobject_cast<QPlainTextEdit*>(target)) {
+            QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(target, Qt::Key_Home);
+            QTest::keyClick(target, Qt::Key_End, Qt::ShiftModifier);
+        }
         QInputMethodEvent e;
         e.setCommitString(text);
         QApplication::sendEvent(target, &e);
@@ -293,6 +310,8 @@ public:
         QAbstractItemView* list = box->view();
         list->setCurrentIndex(box->model()->index(target, 0));
         QTest::keyClick(list, Qt::Key_Return);
+        // The offscreen platform gives the activation back to no window once the list closes.
+        QApplication::setActiveWindow(box->window());
         settle();
         ASSERT_EQ(box->currentIndex(), target);
     }
