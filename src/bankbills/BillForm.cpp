@@ -34,7 +34,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+
+QList<TBillForm*> TBillForm::s_openForms;
 
 namespace {
 
@@ -63,7 +66,33 @@ TBillForm::TBillForm(BillKind kind, QWidget* parent) : QWidget(parent), m_kind(s
     buildFrame();
 }
 
-TBillForm::~TBillForm() = default;
+TBillForm::~TBillForm()
+{
+    s_openForms.removeAll(this);
+}
+
+const QList<TBillForm*>& TBillForm::openForms()
+{
+    return s_openForms;
+}
+
+void TBillForm::reinitOpenForms()
+{
+    QList<TBillForm*> forms;
+    for (TBillForm* f : s_openForms)
+        if (f->designReloadOrder() >= 0)
+            forms << f;
+    std::stable_sort(forms.begin(), forms.end(),
+                     [](TBillForm* a, TBillForm* b) { return a->designReloadOrder() < b->designReloadOrder(); });
+    for (TBillForm* f : forms)
+        f->reinitAfterDesign();
+}
+
+void TBillForm::setToolButtonShown(QToolButton* button, bool shown)
+{
+    if (QAction* a = m_buttonActions.value(button))
+        a->setVisible(shown);
+}
 
 QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint)
 {
@@ -74,7 +103,7 @@ QToolButton* TBillForm::addToolButton(const QString& name, const QString& captio
     b->setAutoRaise(true);
     b->setMinimumHeight(45);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolBarCheck->addWidget(b);
+    m_buttonActions.insert(b, toolBarCheck->addWidget(b));
     return b;
 }
 
@@ -101,10 +130,13 @@ void TBillForm::buildToolBar()
     btPrintAndSave = addToolButton(QStringLiteral("btPrintAndSave"), QStringLiteral("打印并保存"),
                                    QStringLiteral("打印一张当前填写的单子并保存"));
     btMultiPrintS = addToolButton(QStringLiteral("btMultiPrintS"), QStringLiteral("批量打印"), QString());
-    toolBarCheck->actions().last()->setVisible(false);
     btMultiPrintF = addToolButton(QStringLiteral("btMultiPrintF"), QStringLiteral("重复打印"),
                                   QStringLiteral("重复打印多份当前填写的票据"));
     btClose = addToolButton(QStringLiteral("btClose"), QStringLiteral("关闭&C"), QString());
+
+    // Kinds that hand a bill over or print a batch show these.
+    setToolButtonShown(bt2CheckJZD, false);
+    setToolButtonShown(btMultiPrintS, false);
 
     connect(btUpOrDown, &QToolButton::clicked, this, [this] { btUpOrDownClick(); });
     connect(btMoveXY, &QToolButton::clicked, this, [this] { btMoveXYClick(); });
@@ -455,12 +487,16 @@ void TBillForm::fillCreationLists()
     cfgMoneyType->addItems(Lookups().loadMoneyTypeList());
     cfgMoneyType->setEditText(FMoneyName);
     if (m_registeredNumbers)
-        if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH"))))
+        if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH")))) {
             numbers->addItems(Lookups().loadCheckNOList(m_kind.historyTable, BillTexts::kUnused, QStringLiteral("票据编号")));
+            numbers->model()->sort(0);
+            numbers->setEditText(QString());
+        }
 }
 
 void TBillForm::attachToMainWindow()
 {
+    s_openForms << this;
     if (QMdiArea* area = MainCommands::mdiArea()) {
         QMdiSubWindow* sub = area->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);

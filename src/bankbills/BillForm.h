@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -72,6 +73,11 @@ public:
     }
 
     const BillKind& billKind() const { return m_kind; }
+
+    // The bill forms that are open, in the order they were opened.
+    static const QList<TBillForm*>& openForms();
+    // After design mode: every open form whose kind reloads its layout then, in the order of their kinds.
+    static void reinitOpenForms();
     static inline const QString kPayeePlaceholder = QStringLiteral("单击我或红圈选择收款人...:)");
     static inline const QString kCommonTabsConfig = QStringLiteral("配置常用模板");
 
@@ -249,6 +255,10 @@ protected:
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
+    // Where the kind stands in the reload after design mode; below 0 it keeps its layout until reopened.
+    virtual int designReloadOrder() const { return 0; }
+    // Shows or hides a toolbar button (the hand-over and the batch button belong to some kinds only).
+    void setToolButtonShown(QToolButton* button, bool shown);
 
     // The one hook every user edit of a bill field runs: the bill needs saving again.
     void billEdited();
@@ -300,11 +310,13 @@ private:
     std::vector<BillColumn> freeFieldColumns();
     void loadRow(const QSqlRecord& row, QString& status);
 
+    static QList<TBillForm*> s_openForms;
     BillKind m_kind;
     QVBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_options = nullptr;
     QList<QWidget*> m_fields;
     QHash<QWidget*, std::function<void()>> m_onEnter;
+    QHash<QToolButton*, QAction*> m_buttonActions;
     QList<QCheckBox*> m_hideBoxes;
     BillAmount m_amount;
     bool m_toolBarBottom = false;

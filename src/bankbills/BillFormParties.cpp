@@ -386,7 +386,6 @@ void TBillForm::declareBillNumber(bool registered)
     if (registered) {
         QComboBox* box = addCombo(QStringLiteral("zdPJBH"));
         box->setMaxVisibleItems(30);
-        box->model()->sort(0);
     } else {
         addEdit(QStringLiteral("zdPJBH"), QStringLiteral("票据编号"));
     }

@@ -2,6 +2,7 @@
 #include "BillFixture.h"
 
 #include "core/IniFile.h"
+#include "core/LayoutCache.h"
 
 using namespace billtest;
 
@@ -220,7 +221,12 @@ TEST_F(BillFrameTest, ToolbarCommandsRunTheMainWindowsCommandsWithTheTemplate)
 {
     int offsetFor = 0, designFor = 0;
     main->registerTemplateForm(QStringLiteral("mTemplateProperty"), [&](int id) { offsetFor = id; });
-    main->registerTemplateForm(QStringLiteral("nDesign"), [&](int id) { designFor = id; });
+    main->registerTemplateForm(QStringLiteral("nDesign"), [&](int id) {
+        designFor = id;
+        // The designer moves the drawer's box and rebuilds the cache.
+        exec(QStringLiteral("update ckControl set SrcX = 300 where CheckTypeID = ? and CtlName = 'ZDOUTCOMP'"), {id});
+        LayoutCache().buildCheckIniFile(id);
+    });
     QString history;
     main->setCommand(QStringLiteral("mTestSearch"), [&] { history = QStringLiteral("ran"); });
     form = open();
@@ -231,6 +237,8 @@ TEST_F(BillFrameTest, ToolbarCommandsRunTheMainWindowsCommandsWithTheTemplate)
     main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().value(0));
     click(form->btDesign);
     EXPECT_EQ(designFor, 902);
+    EXPECT_EQ(form->field(QStringLiteral("zdOutComp"))->x(), 300);
+    EXPECT_EQ(form->FLoadedTypeID, 902);
     click(form->btOpenCheck);
     EXPECT_EQ(history, QStringLiteral("ran"));
 }

@@ -77,6 +77,20 @@ TEST_F(BillPrintTest, TheLoopPrintsTheShownValuesOfThePrintedItems)
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }
 
+TEST_F(BillPrintTest, WhatPrintsDoesNotDependOnTheWindowBeingOnScreen)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    form->setFieldText(QStringLiteral("zdDef4"), QStringLiteral("隐藏的值"));
+    main->hide();
+    settle();
+    ASSERT_FALSE(form->isVisible());
+    form->btPrint1Click();
+    EXPECT_TRUE(printed().contains(QStringLiteral("出票单位")));
+    EXPECT_FALSE(printed().contains(QStringLiteral("隐藏的值")));
+}
+
 TEST_F(BillPrintTest, TheWholePrintOffsetShiftsEveryItem)
 {
     form = open();
