@@ -808,12 +808,7 @@ void TBillForm::placeToolBar(bool bottom)
         m_layout->addWidget(toolBarCheck);
     else
         m_layout->insertWidget(0, toolBarCheck);
-    // Pictures go under the captions at the bottom and above them at the top; the captions stay beside
-    // the arrow the button moves the bar to.
-    const Qt::ToolButtonStyle style = Qt::ToolButtonTextUnderIcon;
-    for (QToolButton* b : toolBarCheck->findChildren<QToolButton*>())
-        b->setToolButtonStyle(style);
-    toolBarCheck->setLayoutDirection(Qt::LeftToRight);
+    // The button names the side the bar moves to.
     btUpOrDown->setText(bottom ? QStringLiteral("上") : QStringLiteral("下"));
 }
 
