@@ -2,6 +2,7 @@
 #include "app/About.h"
 #include "app/MainMDI.h"
 
+#include "bankbills/BillForm.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -99,6 +100,7 @@ void Tfm_Main::buildCommands()
         return item && item->isEnabled() && item->isVisible();
     };
     setCommand(QStringLiteral("nDesign"), [this] { nDesignClick(); });
+    reinitOpenBillForms = [] { TBillForm::reinitOpenForms(); };
     setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("BaseSet"), [this] { BaseSetClick(); });

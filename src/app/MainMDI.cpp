@@ -1,6 +1,7 @@
 #include "app/MainMDI.h"
 
 #include "core/Functions.h"
+#include "core/MainCommands.h"
 #include "core/WebLinks.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
@@ -43,13 +44,32 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
     g_main = this;
     setObjectName(QStringLiteral("fm_Main"));
     buildWindow();
+    // Forms below the app run the main window's commands and find its frame through the core.
+    MainCommands::setHost({[this](const QString& name, int tag) { runCommandWithTag(name, tag); },
+                           [this] { return m_mdi; },
+                           [this](bool on) {
+                               const auto policy = on ? Qt::CustomContextMenu : Qt::NoContextMenu;
+                               m_mdi->setContextMenuPolicy(policy);
+                               Image1->setContextMenuPolicy(policy);
+                           }});
     FormCreate();
 }
 
 Tfm_Main::~Tfm_Main()
 {
+    MainCommands::clearHost();
     // The address-book forms were made for this window.
     PartyPickers::freeForms();
+}
+
+void Tfm_Main::runCommandWithTag(const QString& name, int tag)
+{
+    QAction* item = action(name);
+    if (item && tag != 0)
+        item->setData(tag);
+    runCommand(name);
+    if (item && tag != 0)
+        item->setData(0);
 }
 
 void Tfm_Main::buildWindow()

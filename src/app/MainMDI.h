@@ -180,6 +180,8 @@ public:
     // What the command of an item runs; commands of forms not built yet run nothing.
     void setCommand(const QString& name, std::function<void()> command);
     void runCommand(const QString& name);
+    // The same with the item's tag set to tag for the run and back to 0 afterwards (0 leaves it alone).
+    void runCommandWithTag(const QString& name, int tag);
 
     // Seams for forms that other parts of the program provide.
     std::function<void()> closeWaybillBatchList;

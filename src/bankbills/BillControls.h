@@ -1,0 +1,70 @@
+#pragma once
+// Entry controls of a bill picture that Qt lacks: a memo that tells typing from code, the amount input box
+// with its key filter, and the transparent picker shapes.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+// What the amount input box lets through: Enter, Backspace, Escape and "." always; never the space, "-" or a
+// character from "A" (65) up, which covers every letter and every double-byte character.
+bool amountKeyAllowed(QChar c);
+// The characters of an input-method text that the key filter would let through.
+QString filterAmountText(const QString& text);
+
+// A memo whose userEdited tells an edit by the user (keys, input method, paste, drop) from text set by code.
+class TBillMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TBillMemo(QWidget* parent = nullptr);
+
+signals:
+    void userEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    template <class F>
+    void byUser(F&& f);
+};
+
+// The amount input box laid over the amount fields.
+class TAmountInput : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TAmountInput(QWidget* parent = nullptr);
+
+signals:
+    void enterPressed();
+    void left();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+// A transparent shape over the picture that opens a picker when the mouse is released over it. It is
+// filled with a red diagonal hatch while the pointer is more than 5 pixels inside its top and bottom edges.
+class TBillShape : public QWidget {
+    Q_OBJECT
+public:
+    enum class Outline { Dot, DashDot };
+    explicit TBillShape(Outline outline, QWidget* parent = nullptr);
+    bool isHatched() const { return m_hatched; }
+
+signals:
+    void released();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    Outline m_outline;
+    bool m_hatched = false;
+};

@@ -1,0 +1,961 @@
+// The frame's life cycle: building, creation, template switching, tick items, per-template options, showing
+// and closing, and the toolbar commands that lead to the main window.
+#include "bankbills/BillForm.h"
+
+#include "bankbills/BillControls.h"
+#include "core/AppCore.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/FormControls.h"
+#include "core/FormLayout.h"
+#include "core/Functions.h"
+#include "core/GbkLimit.h"
+#include "core/LayoutCache.h"
+#include "core/Lookups.h"
+#include "core/MainCommands.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+QList<TBillForm*> TBillForm::s_openForms;
+
+namespace {
+
+void inform(const QString& text, const QString& caption = QString())
+{
+    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+// A picture of Image/ by name, letter case ignored.
+QString picturePath(const QString& folder, const QString& name)
+{
+    if (QFile::exists(folder + name))
+        return folder + name;
+    const QStringList found = listFiles(folder, name);
+    return found.isEmpty() ? QString() : folder + found.first();
+}
+
+} // namespace
+
+TBillForm::TBillForm(BillKind kind, QWidget* parent) : QWidget(parent), m_kind(std::move(kind))
+{
+    setObjectName(m_kind.formName);
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    setFont(f);
+    buildFrame();
+}
+
+TBillForm::~TBillForm()
+{
+    s_openForms.removeAll(this);
+}
+
+const QList<TBillForm*>& TBillForm::openForms()
+{
+    return s_openForms;
+}
+
+void TBillForm::reinitOpenForms()
+{
+    QList<TBillForm*> forms;
+    for (TBillForm* f : s_openForms)
+        if (f->designReloadOrder() >= 0)
+            forms << f;
+    std::stable_sort(forms.begin(), forms.end(),
+                     [](TBillForm* a, TBillForm* b) { return a->designReloadOrder() < b->designReloadOrder(); });
+    for (TBillForm* f : forms)
+        f->reinitAfterDesign();
+}
+
+void TBillForm::setToolButtonShown(QToolButton* button, bool shown)
+{
+    if (QAction* a = m_buttonActions.value(button))
+        a->setVisible(shown);
+}
+
+QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint)
+{
+    auto* b = new QToolButton(toolBarCheck);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setMinimumHeight(45);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_buttonActions.insert(b, toolBarCheck->addWidget(b));
+    return b;
+}
+
+void TBillForm::buildToolBar()
+{
+    toolBarCheck = new QToolBar(this);
+    toolBarCheck->setObjectName(QStringLiteral("toolBarCheck"));
+    toolBarCheck->setFixedHeight(kToolBarHeight);
+    toolBarCheck->setMovable(false);
+    btUpOrDown = addToolButton(QStringLiteral("btUpOrDown"), QStringLiteral("下"), QString());
+    btMoveXY = addToolButton(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), QStringLiteral("打印整体偏移"));
+    btDesign = addToolButton(QStringLiteral("btDesign"), QStringLiteral("设计模式"), QStringLiteral("单据模板的细节项目调整"));
+    btSaveSKRen = addToolButton(QStringLiteral("btSaveSKRen"), QStringLiteral("存收款人"),
+                                QStringLiteral("保存收款人到地址本（单位管理）"));
+    bt2CheckJZD = addToolButton(QStringLiteral("bt2CheckJZD"), QStringLiteral("转进账单(&T)"), QStringLiteral("重填一张新单"));
+    btOpenCheck = addToolButton(QStringLiteral("btOpenCheck"), QStringLiteral("打开(&O)"), QStringLiteral("打开历史保存的票据"));
+    btNewCheck = addToolButton(QStringLiteral("btNewCheck"), QStringLiteral("新建(&N)"), QStringLiteral("重填一张新单"));
+    btSaveAs = addToolButton(QStringLiteral("btSaveAs"), QStringLiteral("复制(&C)"), QStringLiteral("将保存过的单据复制为一张新单~"));
+    btSaveCheck = addToolButton(QStringLiteral("btSaveCheck"), QStringLiteral("保存(&S)"), QStringLiteral("保存填写的快递数据"));
+    btPrint1 = addToolButton(QStringLiteral("btPrint1"), QStringLiteral("单张打印(&P)"), QStringLiteral("打印一张当前填写的单子"));
+    QFont bold = btPrint1->font();
+    bold.setBold(true);
+    btPrint1->setFont(bold);
+    btPrintAndSave = addToolButton(QStringLiteral("btPrintAndSave"), QStringLiteral("打印并保存"),
+                                   QStringLiteral("打印一张当前填写的单子并保存"));
+    btMultiPrintS = addToolButton(QStringLiteral("btMultiPrintS"), QStringLiteral("批量打印"), QString());
+    btMultiPrintF = addToolButton(QStringLiteral("btMultiPrintF"), QStringLiteral("重复打印"),
+                                  QStringLiteral("重复打印多份当前填写的票据"));
+    btClose = addToolButton(QStringLiteral("btClose"), QStringLiteral("关闭&C"), QString());
+
+    // Kinds that hand a bill over or print a batch show these.
+    setToolButtonShown(bt2CheckJZD, false);
+    setToolButtonShown(btMultiPrintS, false);
+
+    connect(btUpOrDown, &QToolButton::clicked, this, [this] { btUpOrDownClick(); });
+    connect(btMoveXY, &QToolButton::clicked, this, [this] { btMoveXYClick(); });
+    connect(btDesign, &QToolButton::clicked, this, [this] { btDesignClick(); });
+    connect(btSaveSKRen, &QToolButton::clicked, this, [this] { btSaveSKRClick(); });
+    connect(btOpenCheck, &QToolButton::clicked, this, [this] { btOpenClick(); });
+    connect(btNewCheck, &QToolButton::clicked, this, [this] { btNewClick(); });
+    connect(btSaveAs, &QToolButton::clicked, this, [this] { btSaveAsClick(); });
+    connect(btSaveCheck, &QToolButton::clicked, this, [this] { btSaveCheckClick(); });
+    connect(btPrint1, &QToolButton::clicked, this, [this] { btPrint1Click(); });
+    connect(btPrintAndSave, &QToolButton::clicked, this, [this] { btPrintAndSaveClick(); });
+    connect(btMultiPrintF, &QToolButton::clicked, this, [this] { btMultiPrintFClick(); });
+    connect(btClose, &QToolButton::clicked, this, [this] { btCloseClick(); });
+}
+
+QCheckBox* TBillForm::addOption(const QString& name, const QString& caption, const QString& hint)
+{
+    auto* box = new QCheckBox(caption, shortbar);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    m_options->addWidget(box);
+    return box;
+}
+
+void TBillForm::buildOptionBar()
+{
+    shortbar = new QFrame(panelImgBg);
+    shortbar->setObjectName(QStringLiteral("shortbar"));
+    shortbar->setFixedHeight(kOptionBarHeight);
+    m_options = new QHBoxLayout(shortbar);
+    m_options->setContentsMargins(4, 2, 4, 2);
+    cfgDateChinese = addOption(QStringLiteral("cfgDateChinese"), QStringLiteral("大写日期"));
+    cfgMiniYear = addOption(QStringLiteral("cfgMiniYear"), QStringLiteral("2位年"));
+    cfgJEDXRMBChecked = addOption(QStringLiteral("cfgJEDXRMBChecked"), QStringLiteral("大写带人民币"));
+    lbBiz = new QLabel(QStringLiteral("币种:"), shortbar);
+    lbBiz->setObjectName(QStringLiteral("lbBiz"));
+    m_options->addWidget(lbBiz);
+    cfgMoneyType = new QComboBox(shortbar);
+    cfgMoneyType->setObjectName(QStringLiteral("cfgMoneyType"));
+    cfgMoneyType->setEditable(true);
+    cfgMoneyType->setEditText(QStringLiteral("人民币"));
+    m_options->addWidget(cfgMoneyType);
+    cfgNoPrtSheep = addOption(QStringLiteral("cfgNoPrtSheep"), QStringLiteral("不打印限位符￥"));
+    cfgNoPrtDate = addOption(QStringLiteral("cfgNoPrtDate"), QStringLiteral("不打印出票日期"),
+                             QStringLiteral("如果一直不打印日期，可到设计模式中隐藏日期项目"));
+    cfgNoPrtJEXX = addOption(QStringLiteral("cfgNoPrtJEXX"), QStringLiteral("不打印小写格"));
+    cfgNoPrtJEDX = addOption(QStringLiteral("cfgNoPrtJEDX"), QStringLiteral("不打印大写"));
+    cfgNoPrtOutter = addOption(QStringLiteral("cfgNoPrtOutter"), QStringLiteral("不打印出票人"));
+    btRmember = new QToolButton(shortbar);
+    btRmember->setObjectName(QStringLiteral("btRmember"));
+    btRmember->setText(QStringLiteral("【记住选项】"));
+    m_options->addWidget(btRmember);
+    m_options->addStretch(1);
+
+    connect(cfgDateChinese, &QCheckBox::clicked, this, [this] { SelDateCloseUp(); });
+    connect(cfgMiniYear, &QCheckBox::clicked, this, [this] { SelDateCloseUp(); });
+    connect(cfgJEDXRMBChecked, &QCheckBox::clicked, this, [this] { inputJEXXExit(); });
+    connect(cfgNoPrtSheep, &QCheckBox::clicked, this, [this] { inputJEXXExit(); });
+    // The user picks a currency: the bill carries it, and every amount field shows it.
+    connect(cfgMoneyType, &QComboBox::activated, this, [this] {
+        billEdited();
+        if (cfgMoneyType->currentText() != FMoneyName)
+            setMoneyName(cfgMoneyType->currentText());
+        inputJEXXExit();
+    });
+    connect(cfgMoneyType->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (cfgMoneyType->currentText() != FMoneyName) {
+            billEdited();
+            setMoneyName(cfgMoneyType->currentText());
+            inputJEXXExit();
+        }
+    });
+    for (QCheckBox* box : {cfgNoPrtDate, cfgNoPrtJEXX, cfgNoPrtJEDX, cfgNoPrtOutter})
+        connect(box, &QCheckBox::clicked, this, [this, box] { hideOptionClicked(box); });
+    connect(btRmember, &QToolButton::clicked, this, [this] { btRmemberClick(); });
+}
+
+void TBillForm::buildFrame()
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    buildToolBar();
+
+    panelTab = new QFrame(this);
+    panelTab->setObjectName(QStringLiteral("panelTab"));
+    panelTab->setFixedHeight(kTabBarHeight);
+    auto* tabs = new QHBoxLayout(panelTab);
+    tabs->setContentsMargins(0, 0, 0, 0);
+    tabs->setSpacing(0);
+    tbcCheckTypeName = new QTabBar(panelTab);
+    tbcCheckTypeName->setObjectName(QStringLiteral("tbcCheckTypeName"));
+    tbcCheckTypeName->setExpanding(false);
+    tbcCheckTypeName->setDrawBase(false);
+    QFont tabFont = font();
+    tabFont.setPixelSize(13);
+    tbcCheckTypeName->setFont(tabFont);
+    tbcCheckTypeName->setStyleSheet(QStringLiteral("QTabBar { color: navy; }"));
+    tabs->addWidget(tbcCheckTypeName, 1);
+    auto* boxPanel = new QWidget(panelTab);
+    boxPanel->setObjectName(QStringLiteral("panelTypeBox"));
+    boxPanel->setFixedWidth(155);
+    auto* boxLayout = new QHBoxLayout(boxPanel);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    cbFirstTypeName = new QComboBox(boxPanel);
+    cbFirstTypeName->setObjectName(QStringLiteral("cbFirstTypeName"));
+    cbFirstTypeName->setMaxVisibleItems(30);
+    cbFirstTypeName->setToolTip(QStringLiteral("快递单类型-您可以在系统管理-快递单筛选中修改默快递单"));
+    boxLayout->addWidget(cbFirstTypeName);
+    tabs->addWidget(boxPanel);
+
+    panelImgBg = new QFrame(this);
+    panelImgBg->setObjectName(QStringLiteral("panelImgBg"));
+    bgImage = new QLabel(panelImgBg);
+    bgImage->setObjectName(QStringLiteral("bgImage"));
+    bgImage->move(0, 0);
+    bgImage->installEventFilter(this);
+    cbFirstTypeName->installEventFilter(this);
+    buildOptionBar();
+    for (int n = 0; n < 6; ++n) {
+        auto* box = new QCheckBox(panelImgBg);
+        box->setObjectName(QStringLiteral("DEFCHECK%1").arg(n));
+        box->hide();
+        hookEdits(box);
+    }
+
+    m_layout->addWidget(toolBarCheck);
+    m_layout->addWidget(panelTab);
+    m_layout->addWidget(panelImgBg);
+
+    connect(cbFirstTypeName, &QComboBox::activated, this, [this] { cbFirstTypeNameChange(); });
+    connect(tbcCheckTypeName, &QTabBar::currentChanged, this, [this] { tbcCheckTypeNameChange(); });
+}
+
+// ---- fields ---------------------------------------------------------------------------------------------
+
+QWidget* TBillForm::field(const QString& name) const
+{
+    return FormControls::findControl(panelImgBg, name);
+}
+
+QString TBillForm::fieldText(const QString& name) const
+{
+    QWidget* w = field(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->toPlainText();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    return QString();
+}
+
+void TBillForm::setFieldText(const QString& name, const QString& text)
+{
+    QWidget* w = field(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != text)
+            e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->currentText() == text)
+            return;
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        if (m->toPlainText() != text)
+            setLimitedPlainText(m, text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    }
+}
+
+bool TBillForm::fieldShown(const QString& name) const
+{
+    QWidget* w = field(name);
+    return w && !w->isHidden();
+}
+
+namespace {
+
+void prepareField(QWidget* w, const QString& name, const QString& hint)
+{
+    w->setObjectName(name);
+    w->setToolTip(hint);
+    // The input method stays free on every entry box of the picture.
+    w->setAttribute(Qt::WA_InputMethodEnabled, true);
+    w->setInputMethodHints(Qt::ImhNone);
+    w->hide();
+}
+
+} // namespace
+
+QLineEdit* TBillForm::addEdit(const QString& name, const QString& hint, int maxBytes)
+{
+    auto* e = new QLineEdit(panelImgBg);
+    prepareField(e, name, hint);
+    if (maxBytes > 0)
+        setGbkLimit(e, maxBytes);
+    m_fields << e;
+    return e;
+}
+
+QLineEdit* TBillForm::addReadOnly(const QString& name, const QString& hint)
+{
+    QLineEdit* e = addEdit(name, hint);
+    e->setReadOnly(true);
+    return e;
+}
+
+QComboBox* TBillForm::addCombo(const QString& name, const QString& hint, int maxBytes)
+{
+    auto* c = new QComboBox(panelImgBg);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    prepareField(c, name, hint);
+    if (maxBytes > 0)
+        setGbkLimit(c, maxBytes);
+    m_fields << c;
+    return c;
+}
+
+TBillMemo* TBillForm::addMemo(const QString& name, const QString& hint)
+{
+    auto* m = new TBillMemo(panelImgBg);
+    prepareField(m, name, hint);
+    m_fields << m;
+    return m;
+}
+
+QDateEdit* TBillForm::addDatePicker(const QString& name, const QString& hint)
+{
+    auto* d = new QDateEdit(panelImgBg);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    prepareField(d, name, hint);
+    m_fields << d;
+    return d;
+}
+
+TBillShape* TBillForm::addShape(const QString& name, const QString& hint, bool dotted)
+{
+    auto* s = new TBillShape(dotted ? TBillShape::Outline::Dot : TBillShape::Outline::DashDot, panelImgBg);
+    s->setObjectName(name);
+    s->setToolTip(hint);
+    s->hide();
+    return s;
+}
+
+void TBillForm::twin(const QString& fieldName, const QString& counterfoil)
+{
+    QWidget* w = field(fieldName);
+    const auto copy = [this, counterfoil](const QString& text) { setFieldText(counterfoil, text); };
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        connect(e, &QLineEdit::textChanged, this, copy);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        connect(c, &QComboBox::currentTextChanged, this, copy);
+}
+
+void TBillForm::hookEdits(QWidget* control)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        connect(e, &QLineEdit::textEdited, this, [this] { billEdited(); });
+    } else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        connect(c, &QComboBox::activated, this, [this] { billEdited(); });
+        if (c->lineEdit())
+            connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { billEdited(); });
+    } else if (auto* m = qobject_cast<TBillMemo*>(control)) {
+        connect(m, &TBillMemo::userEdited, this, [this] { billEdited(); });
+    } else if (auto* b = qobject_cast<QCheckBox*>(control)) {
+        connect(b, &QCheckBox::clicked, this, [this] { billEdited(); });
+    }
+}
+
+void TBillForm::billEdited()
+{
+    FBill.edited();
+}
+
+void TBillForm::finishDeclaring()
+{
+    for (QWidget* w : m_fields) {
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
+            continue;
+        hookEdits(w);
+    }
+    if (QWidget* d = field(QStringLiteral("SelDate")))
+        if (auto* picker = qobject_cast<QDateEdit*>(d))
+            connect(picker, &QDateEdit::dateChanged, this, [this] { SelDateChange(); });
+    bgImage->lower();
+    shortbar->raise();
+}
+
+// ---- creation -------------------------------------------------------------------------------------------
+
+bool TBillForm::createForm()
+{
+    declareFields();
+    finishDeclaring();
+    // 1. The payee box shows the placeholder.
+    if (field(QStringLiteral("zdInComp")))
+        setFieldText(QStringLiteral("zdInComp"), kPayeePlaceholder);
+    // 2. Lists; failures are ignored.
+    try {
+        fillCreationLists();
+    } catch (const std::exception&) {
+    }
+    // 3.
+    FShowSaveMsg = true;
+    FCheckID = -1;
+    // 4. No usable template: the form closes itself.
+    Lookups lookups;
+    FDefaultTypeID = lookups.loadDefaultCheckTypeId(m_kind.kind);
+    if (FDefaultTypeID <= 0)
+        return false;
+    // 5.
+    QString variant;
+    lookups.loadCheckTypeLastNameByID(QString::number(FDefaultTypeID), variant);
+    AppCore::instance().currentTemplateId = FDefaultTypeID;
+    // 6.
+    if (AppCore::instance().defaultDrawer)
+        setSender(AppCore::instance().defaultDrawer.get());
+    // 7.
+    if (auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate"))))
+        picker->setDate(today());
+    SelDateChange();
+    // 8.
+    if (cbFirstTypeName->count() == 0)
+        reloadTypeNameList();
+    // 9.
+    FCheckTypeID = FDefaultTypeID;
+    setCurrentCheckType(variant);
+    FLoadedTypeID = 0;
+    cbFirstTypeNameChange();
+    // 10.
+    buildCommonBlocks();
+    return true;
+}
+
+void TBillForm::fillCreationLists()
+{
+    if (auto* use = qobject_cast<QComboBox*>(field(QStringLiteral("zdYT"))))
+        use->clear();
+    cfgMoneyType->clear();
+    cfgMoneyType->addItems(Lookups().loadMoneyTypeList());
+    cfgMoneyType->setEditText(FMoneyName);
+    if (m_registeredNumbers)
+        if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH")))) {
+            numbers->addItems(Lookups().loadCheckNOList(m_kind.historyTable, BillTexts::kUnused, QStringLiteral("票据编号")));
+            numbers->model()->sort(0);
+            numbers->setEditText(QString());
+        }
+}
+
+void TBillForm::attachToMainWindow()
+{
+    s_openForms << this;
+    if (QMdiArea* area = MainCommands::mdiArea()) {
+        QMdiSubWindow* sub = area->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        sub->setWindowIcon(QIcon(QPixmap(1, 1)));
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
+QMdiSubWindow* TBillForm::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void TBillForm::reloadTypeNameList()
+{
+    const QString current = cbFirstTypeName->currentText();
+    cbFirstTypeName->clear();
+    cbFirstTypeName->addItems(Lookups().loadCheckTypeLastNameList(m_kind.kind));
+    const int i = cbFirstTypeName->findText(current);
+    if (i >= 0)
+        cbFirstTypeName->setCurrentIndex(i);
+}
+
+void TBillForm::buildCommonBlocks()
+{
+    const QSignalBlocker block(tbcCheckTypeName);
+    while (tbcCheckTypeName->count() > 0)
+        tbcCheckTypeName->removeTab(0);
+    for (const QString& v : Lookups().loadCommonTypeLastNameList(m_kind.kind))
+        tbcCheckTypeName->addTab(v);
+    tbcCheckTypeName->addTab(kCommonTabsConfig);
+    for (int i = 0; i < tbcCheckTypeName->count(); ++i)
+        if (tbcCheckTypeName->tabText(i) == cbFirstTypeName->currentText())
+            tbcCheckTypeName->setCurrentIndex(i);
+}
+
+// ---- template switching ---------------------------------------------------------------------------------
+
+bool TBillForm::setCurrentCheckType(const QString& variant)
+{
+    bool result = false;
+    if (cbFirstTypeName->currentText() != variant) {
+        for (int i = 0; i < cbFirstTypeName->count(); ++i) {
+            if (cbFirstTypeName->itemText(i) == variant) {
+                cbFirstTypeName->setCurrentIndex(i);
+                result = true;
+                break;
+            }
+        }
+    }
+    if (tbcCheckTypeName->tabText(tbcCheckTypeName->currentIndex()) == variant)
+        return result;
+    // Selecting a tab by code runs no tab handler.
+    const QSignalBlocker block(tbcCheckTypeName);
+    for (int i = 0; i < tbcCheckTypeName->count(); ++i)
+        if (tbcCheckTypeName->tabText(i) == variant)
+            tbcCheckTypeName->setCurrentIndex(i);
+    return result;
+}
+
+void TBillForm::cbFirstTypeNameChange()
+{
+    FSaved = false;
+    try {
+        FCheckTypeID = Lookups().loadCheckTypeIDByFirstAndLastName(m_kind.kind, cbFirstTypeName->currentText());
+    } catch (const DbError& e) {
+        inform(e.message());
+        return;
+    }
+    initFormType();
+    setFormCaption();
+    AppCore::instance().currentTemplateId = FCheckTypeID;
+    setCurrentCheckType(cbFirstTypeName->currentText());
+}
+
+void TBillForm::initFormType()
+{
+    FCheckIni = LayoutCache().OpenCheckInif(FCheckTypeID);
+    setProperty("tag", FCheckTypeID);
+    if (FCheckTypeID == FLoadedTypeID)
+        return;
+    loadParam(FCheckTypeID, cbFirstTypeName->currentText());
+    loadCheckBoxsConfig();
+    FormLayout().setFormControlsPosition(m_kind.kind, this, FCheckIni.get());
+    // A template's placement shows what it shows; a ticked hiding option still hides its fields.
+    applyHideOptions();
+    for (const char* name : {"zdDef1", "zdDef2", "zdYT"})
+        if (auto* box = qobject_cast<QComboBox*>(field(QString::fromLatin1(name)))) {
+            const QString text = box->currentText();
+            box->clear();
+            box->setEditText(text);
+        }
+    FLoadedTypeID = FCheckTypeID;
+}
+
+void TBillForm::reinitAfterDesign()
+{
+    FLoadedTypeID = -1;
+    initFormType();
+}
+
+void TBillForm::loadParam(int id, const QString& variant)
+{
+    bgImage->move(0, 0);
+    bgImage->show();
+    int height = 0, width = 0;
+    QString imgFile, checkBoxs;
+    try {
+        QSqlQuery q(AppCore::instance().database());
+        if (!Db::exec(q, QStringLiteral("select THeight, TWidth, ImgFile, CheckBoxs from CKTypeTable where CheckTypeID = ?"),
+                      {id})
+            || !q.next())
+            return;
+        height = q.value(0).toInt();
+        width = q.value(1).toInt();
+        imgFile = q.value(2).toString();
+        checkBoxs = q.value(3).toString();
+    } catch (const std::exception&) {
+        return;
+    }
+    loadCheckBox(checkBoxs);
+    // The window is exactly as large as the picture with the bars around it; the MDI frame adds its border.
+    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
+    bgImage->setGeometry(0, 0, width, height);
+    shortbar->setGeometry(0, height, width, kOptionBarHeight);
+    const QSize size(width, height + kTabBarHeight + kToolBarHeight + kOptionBarHeight);
+    setFixedSize(size);
+    if (QMdiSubWindow* sub = subWindow()) {
+        sub->adjustSize();
+        sub->setFixedSize(sub->sizeHint());
+    }
+    const QString folder = AppCore::instance().runPath() + QStringLiteral("Image/");
+    const QString path = picturePath(folder, imgFile.isEmpty() ? m_kind.defaultPicture : imgFile);
+    QPixmap picture;
+    if (!path.isEmpty() && picture.load(path))
+        bgImage->setPixmap(picture);
+    else
+        bgImage->setPixmap(QPixmap());
+}
+
+void TBillForm::loadCheckBox(const QString& captions)
+{
+    const QStringList pieces = trimText(captions).split(QLatin1Char(','));
+    FDefChecks.clear();
+    for (int n = 0; n < pieces.size(); ++n) {
+        const QString name = QStringLiteral("defCheck%1").arg(n);
+        auto* box = qobject_cast<QCheckBox*>(FormControls::findControl(this, name));
+        if (!box) {
+            box = new QCheckBox(panelImgBg);
+            box->setObjectName(upperAscii(name));
+            hookEdits(box);
+        }
+        box->setText(pieces[n]);
+        box->setToolTip(pieces[n]);
+        box->setParent(panelImgBg);
+        box->setStyleSheet(QStringLiteral("QCheckBox { background-color: #FFB9B9; }"));
+        box->move(n * 20, n * 30);
+        box->hide();
+        FDefChecks << box;
+    }
+}
+
+QString TBillForm::getItemCheckTitle() const
+{
+    QStringList ticked;
+    for (QCheckBox* box : FDefChecks)
+        if (box->isChecked())
+            ticked << box->text();
+    return ticked.join(QLatin1Char(','));
+}
+
+void TBillForm::setItemCheckTitle(const QString& text)
+{
+    if (text.isEmpty()) {
+        for (QCheckBox* box : FDefChecks)
+            box->setChecked(false);
+        return;
+    }
+    const QStringList pieces = text.split(QLatin1Char(','));
+    for (QCheckBox* box : FDefChecks)
+        if (pieces.contains(box->text()))
+            box->setChecked(true);
+}
+
+void TBillForm::tbcCheckTypeNameChange()
+{
+    inputJEXXExit();
+    const QString tab = tbcCheckTypeName->tabText(tbcCheckTypeName->currentIndex());
+    if (tab == kCommonTabsConfig) {
+        MainCommands::run(QStringLiteral("nTempManage"), FCheckTypeID);
+        setCurrentCheckType(cbFirstTypeName->currentText());
+        return;
+    }
+    if (tab.isEmpty())
+        return;
+    if (setCurrentCheckType(tab))
+        cbFirstTypeNameChange();
+    else
+        inform(QStringLiteral("模板(") + tab + QStringLiteral(")不存在或被重命名了，请关闭填单界面并重新填开,以刷新模板列表！"));
+}
+
+void TBillForm::setFormCaption(const QString& note)
+{
+    QString caption = m_kind.kind + QStringLiteral("(") + cbFirstTypeName->currentText() + QStringLiteral(")-ID=")
+                      + QString::number(FCheckID);
+    if (!note.isEmpty())
+        caption += QStringLiteral("[") + note + QStringLiteral("]");
+    setWindowTitle(caption);
+}
+
+// ---- per-template options -------------------------------------------------------------------------------
+
+QStringList TBillForm::rememberedOptions() const
+{
+    return {QStringLiteral("cfgDateChinese"), QStringLiteral("cfgJEDXRMBChecked"), QStringLiteral("cfgMiniYear")};
+}
+
+QList<TBillForm::HideOption> TBillForm::hideOptions() const
+{
+    QStringList cells;
+    for (const QString& c : faceCellNames())
+        cells << c;
+    return {
+        {cfgNoPrtDate,
+         {QStringLiteral("zdNian"), QStringLiteral("zdYue"), QStringLiteral("zdRi"), QStringLiteral("cgNianYueRi"),
+          QStringLiteral("SelDate")}},
+        {cfgNoPrtJEXX, QStringList{QStringLiteral("zdJEXX")} + cells},
+        {cfgNoPrtJEDX, {QStringLiteral("zdJEDX")}},
+        {cfgNoPrtOutter,
+         {QStringLiteral("zdOutComp"), QStringLiteral("zdOutBank"), QStringLiteral("zdOutBankAcct"),
+          QStringLiteral("zdOutProv"), QStringLiteral("zdOutCity"), QStringLiteral("cgOutComp"),
+          QStringLiteral("cgOutBankAcct"), QStringLiteral("cgOutBank")}},
+    };
+}
+
+void TBillForm::applyHideOptions()
+{
+    for (const HideOption& option : hideOptions())
+        if (option.box && option.box->isChecked())
+            for (const QString& name : option.controls)
+                if (QWidget* w = field(name))
+                    w->hide();
+}
+
+void TBillForm::placeFromCache(const QString& name)
+{
+    FormLayout::setFormCtlPositionFromIni(name, FCheckIni.get(), this);
+    applyHideOptions();
+}
+
+void TBillForm::hideOptionClicked(QCheckBox* box)
+{
+    for (const HideOption& option : hideOptions()) {
+        if (option.box != box)
+            continue;
+        for (const QString& name : option.controls) {
+            if (box->isChecked()) {
+                if (QWidget* w = field(name))
+                    w->hide();
+            } else {
+                placeFromCache(name);
+            }
+        }
+    }
+}
+
+void TBillForm::loadCheckBoxsConfig()
+{
+    try {
+        for (const QString& name : rememberedOptions()) {
+            auto* box = qobject_cast<QCheckBox*>(FormControls::findControl(shortbar, name));
+            if (!box)
+                continue;
+            QString value;
+            LayoutCache::getInifCheckConfigByName(FCheckIni.get(), name, value);
+            box->setChecked(value == QLatin1String("1"));
+        }
+        QString money;
+        LayoutCache::getInifCheckConfigByName(FCheckIni.get(), QStringLiteral("cfgDefaultMoney"), money);
+        setMoneyName(money);
+        SelDateChange();
+        if (inputJEXX)
+            setJEXX(inputJEXX->text());
+    } catch (const std::exception&) {
+    }
+}
+
+void TBillForm::btRmemberClick()
+{
+    LayoutCache cache;
+    for (const QString& name : rememberedOptions())
+        if (auto* box = qobject_cast<QCheckBox*>(FormControls::findControl(shortbar, name)))
+            cache.setCheckConfigByName(FCheckTypeID, name, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!cfgMoneyType->currentText().isEmpty())
+        cache.setCheckConfigByName(FCheckTypeID, QStringLiteral("cfgDefaultMoney"), cfgMoneyType->currentText());
+    inform(QStringLiteral("打印勾选及选项已记住！"));
+    cache.buildCheckIniFile(FCheckTypeID);
+}
+
+// ---- showing and closing --------------------------------------------------------------------------------
+
+void TBillForm::placeToolBar(bool bottom)
+{
+    m_toolBarBottom = bottom;
+    m_layout->removeWidget(toolBarCheck);
+    if (bottom)
+        m_layout->addWidget(toolBarCheck);
+    else
+        m_layout->insertWidget(0, toolBarCheck);
+    // The button names the side the bar moves to.
+    btUpOrDown->setText(bottom ? QStringLiteral("上") : QStringLiteral("下"));
+}
+
+void TBillForm::btUpOrDownClick()
+{
+    placeToolBar(!m_toolBarBottom);
+}
+
+void TBillForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TBillForm::FormShow()
+{
+    IniFile& ini = AppCore::instance().userIni();
+    const QString section = upperAscii(objectName());
+    const int top = ini.readInteger(section, QStringLiteral("PositionY"), 0);
+    const int left = ini.readInteger(section, QStringLiteral("PositionX"), 0);
+    const QString bar = ini.readString(section, QStringLiteral("PositionBar"), QStringLiteral("top"));
+    if (QMdiSubWindow* sub = subWindow())
+        sub->move(left, top);
+    else
+        move(left, top);
+    placeToolBar(bar == QLatin1String("bottom"));
+    MainCommands::setBackgroundMenu(false);
+    const int screenHeight = screenSize().height();
+    const int rows = screenHeight <= 799 ? 23 : screenHeight > 899 ? 50 : 35;
+    for (const char* name : {"zdOutComp", "zdInComp"})
+        if (auto* box = qobject_cast<QComboBox*>(field(QString::fromLatin1(name))))
+            box->setMaxVisibleItems(rows);
+}
+
+bool TBillForm::FormCloseQuery()
+{
+    MainCommands::setBackgroundMenu(true);
+    if (!FSaved && !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty()) {
+        const auto answer = prompts().messageBox(closeQuestion(), QStringLiteral("关闭票据"), PromptIcon::Question,
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes && !save())
+            return false;
+    }
+    IniFile& ini = AppCore::instance().userIni();
+    const QString section = upperAscii(objectName());
+    const QPoint pos = subWindow() ? subWindow()->pos() : this->pos();
+    ini.writeInteger(section, QStringLiteral("PositionX"), pos.x());
+    ini.writeInteger(section, QStringLiteral("PositionY"), pos.y());
+    ini.writeString(section, QStringLiteral("PositionBar"), m_toolBarBottom ? QStringLiteral("bottom") : QStringLiteral("top"));
+    ini.flush();
+    return true;
+}
+
+void TBillForm::FormClose()
+{
+    AppCore::instance().currentTemplateId = -1;
+}
+
+void TBillForm::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    event->accept();
+}
+
+QString TBillForm::closeQuestion() const
+{
+    return QStringLiteral("是否保存该") + m_kind.kind + QStringLiteral("？");
+}
+
+void TBillForm::btCloseClick()
+{
+    if (QMdiSubWindow* sub = subWindow())
+        sub->close();
+    else
+        close();
+}
+
+// ---- toolbar commands -----------------------------------------------------------------------------------
+
+void TBillForm::btDesignClick()
+{
+    MainCommands::run(QStringLiteral("nDesign"));
+    FCheckIni = LayoutCache().OpenCheckInif(FCheckTypeID);
+    FormLayout().setFormControlsPosition(m_kind.kind, this, FCheckIni.get());
+    applyHideOptions();
+}
+
+void TBillForm::btMoveXYClick()
+{
+    AppCore::instance().currentTemplateId = FCheckTypeID;
+    MainCommands::run(QStringLiteral("mTemplateProperty"));
+}
+
+void TBillForm::btOpenClick()
+{
+    MainCommands::run(m_kind.historyCommand);
+}
+
+void TBillForm::bgImageClick()
+{
+    if (fieldShown(QStringLiteral("SelDate")))
+        field(QStringLiteral("SelDate"))->setFocus();
+    else if (cbFirstTypeName->isVisible())
+        cbFirstTypeName->setFocus();
+    else
+        btPrint1->setFocus();
+    inputJEXXExit();
+}
+
+void TBillForm::onEnter(QWidget* control, std::function<void()> action)
+{
+    m_onEnter.insert(control, std::move(action));
+    control->installEventFilter(this);
+    if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit())
+        box->lineEdit()->installEventFilter(this);
+}
+
+bool TBillForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == bgImage && event->type() == QEvent::MouseButtonRelease) {
+        bgImageClick();
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == cbFirstTypeName) {
+            cbFirstTypeName->setMaxVisibleItems(screenSize().height() <= 1000 ? 26 : 35);
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        // The line edit of a combo box stands for its box.
+        if (w && !m_onEnter.contains(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+            w = w->parentWidget();
+        const auto it = m_onEnter.constFind(w);
+        if (it != m_onEnter.constEnd() && *it)
+            (*it)();
+    }
+    return QWidget::eventFilter(watched, event);
+}

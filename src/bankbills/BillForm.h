@@ -1,0 +1,328 @@
+#pragma once
+// The frame every bill form stands on: a child window of the main window that shows the picture of the chosen
+// template and lays the bill's entry boxes over it. The frame owns the life cycle and template switching, the
+// per-template options, the parties and their look-ups, the amount and the issue date, the bill record and the
+// print job. A member (one bill kind) declares its fields and its kind's texts and overrides what its kind does
+// differently.
+#include "bankbills/BillAmount.h"
+#include "bankbills/BillPrintLoop.h"
+#include "bankbills/BillRecord.h"
+#include "core/IniFile.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMdiSubWindow;
+class QPlainTextEdit;
+class QSqlRecord;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+class TAmountInput;
+class TBillMemo;
+class TBillShape;
+class TPerson;
+
+// The facts that name a bill kind.
+struct BillKind {
+    QString kind;           // the kind name every template look-up and item query passes ("电汇单")
+    QString formName;       // the form's name ("fmCheckDHD"); upper-cased it names its Config.ini section
+    QString historyTable;   // "DataDHDTable"
+    QString historyCommand; // the main window's history command of the kind ("mDHDSearch")
+    QString defaultPicture = QStringLiteral("dhd_default.jpg");
+};
+
+class TBillForm : public QWidget {
+    Q_OBJECT
+public:
+    ~TBillForm() override;
+
+    // Opens a member's single instance: made and run through its creation when empty, and put into the main
+    // window's frame. Nothing when the form found no usable template and closed itself at creation; every
+    // caller checks.
+    template <class Form>
+    static Form* open(QPointer<Form>& instance)
+    {
+        if (instance)
+            return instance.data();
+        auto* form = new Form;
+        if (!form->createForm()) {
+            delete form;
+            return nullptr;
+        }
+        instance = form;
+        form->attachToMainWindow();
+        return form;
+    }
+
+    const BillKind& billKind() const { return m_kind; }
+
+    // The bill forms that are open, in the order they were opened.
+    static const QList<TBillForm*>& openForms();
+    // After design mode: every open form whose kind reloads its layout then, in the order of their kinds.
+    static void reinitOpenForms();
+    static inline const QString kPayeePlaceholder = QStringLiteral("单击我或红圈选择收款人...:)");
+    static inline const QString kCommonTabsConfig = QStringLiteral("配置常用模板");
+
+    // Private state, under the names every bill form uses.
+    int FCheckTypeID = 0;
+    int FLoadedTypeID = 0;
+    int FDefaultTypeID = 0;
+    std::unique_ptr<IniFile> FCheckIni;
+    BillState FBill;
+    int& FCheckID = FBill.checkId;
+    bool& FSaved = FBill.saved;
+    bool& FFromHistory = FBill.fromHistory;
+    bool FLoading = false;
+    bool FShowSaveMsg = true;
+    QString FMoneyName = QStringLiteral("人民币");
+    QString FMoneyCode;
+    int FXMove = 0, FYMove = 0; // 0.1 mm
+    QList<QCheckBox*> FDefChecks;
+
+    // Template switching.
+    void initFormType();
+    void reinitAfterDesign(); // FLoadedTypeID := -1, then initFormType
+    bool setCurrentCheckType(const QString& variant);
+    void reloadTypeNameList();
+    void cbFirstTypeNameChange();
+    void tbcCheckTypeNameChange();
+    QString getItemCheckTitle() const;
+    void setItemCheckTitle(const QString& text);
+    virtual void setFormCaption(const QString& note = QString());
+    void btRmemberClick();
+
+    // Parties.
+    virtual void setSender(const TPerson* person);
+    virtual void setReceiver(const TPerson* person);
+    void setOutComp(const QString& text);
+    void setOutBank(const QString& text);
+    void setOutBankAcct(const QString& text);
+    void setInComp(const QString& text);
+    void setInBank(const QString& text);
+    void setInBankAcct(const QString& text);
+    // The payee name for saving, printing and the address book: empty while the placeholder shows.
+    QString payeeName() const;
+
+    // Amount, currency and issue date.
+    void setJEXX(const QString& text);
+    void inputJEXXExit();
+    void setMoneyName(const QString& name);
+    QString getMoneyCode();
+    const BillAmount& amount() const { return m_amount; }
+    void SelDateCloseUp();
+    void SelDateChange();
+
+    // Bill record.
+    void btNewClick();
+    void btSaveCheckClick();
+    // False when a database error kept the row from being stored (the error was shown).
+    bool save();
+    void btSaveAsClick();
+    void BrowseOldCheck(const QString& variant, const QString& idText);
+
+    // Print job.
+    void PrintPrepare();
+    void PrinterTransBegin(int copies);
+    void NewCheckPage();
+    void SendCheckToPrinter(int unused);
+    void PrinterTransEnd();
+    // The last job reached its end with the printer document finished.
+    bool lastJobPrinted() const { return m_jobPrinted; }
+    void btPrint1Click();
+    void btMultiPrintFClick();
+    void btPrintAndSaveClick();
+
+    // Toolbar.
+    void btUpOrDownClick();
+    void btDesignClick();
+    void btMoveXYClick();
+    void btOpenClick();
+    void btCloseClick();
+    void bgImageClick();
+    void btSaveSKRClick();
+
+    // A field of the bill picture by name, letter case ignored; nothing when the form has none.
+    QWidget* field(const QString& name) const;
+    QString fieldText(const QString& name) const;
+    void setFieldText(const QString& name, const QString& text);
+    bool fieldShown(const QString& name) const;
+
+    // Frame controls.
+    QToolBar* toolBarCheck = nullptr;
+    QToolButton *btUpOrDown = nullptr, *btMoveXY = nullptr, *btDesign = nullptr, *btSaveSKRen = nullptr,
+                *bt2CheckJZD = nullptr, *btOpenCheck = nullptr, *btNewCheck = nullptr, *btSaveAs = nullptr,
+                *btSaveCheck = nullptr, *btPrint1 = nullptr, *btPrintAndSave = nullptr, *btMultiPrintS = nullptr,
+                *btMultiPrintF = nullptr, *btClose = nullptr;
+    QFrame* panelTab = nullptr;
+    QTabBar* tbcCheckTypeName = nullptr;
+    QComboBox* cbFirstTypeName = nullptr;
+    QFrame* panelImgBg = nullptr;
+    QLabel* bgImage = nullptr;
+    QFrame* shortbar = nullptr;
+    QCheckBox *cfgDateChinese = nullptr, *cfgMiniYear = nullptr, *cfgJEDXRMBChecked = nullptr, *cfgNoPrtSheep = nullptr,
+              *cfgNoPrtDate = nullptr, *cfgNoPrtJEXX = nullptr, *cfgNoPrtJEDX = nullptr, *cfgNoPrtOutter = nullptr;
+    QLabel* lbBiz = nullptr;
+    QComboBox* cfgMoneyType = nullptr;
+    QToolButton* btRmember = nullptr;
+    TAmountInput* inputJEXX = nullptr;
+
+    static constexpr int kToolBarHeight = 51;
+    static constexpr int kTabBarHeight = 23;
+    static constexpr int kOptionBarHeight = 48;
+
+protected:
+    explicit TBillForm(BillKind kind, QWidget* parent = nullptr);
+
+    // The creation steps; false when the kind has no usable template (nothing of the form may be used then).
+    bool createForm();
+    void attachToMainWindow();
+
+    // What a member declares: its bill fields, made with the helpers below.
+    virtual void declareFields() = 0;
+
+    // Field helpers: a control on the picture panel, hidden until the layout cache places it. Limits count
+    // GBK bytes; 0 sets none.
+    QLineEdit* addEdit(const QString& name, const QString& hint = QString(), int maxBytes = 0);
+    QLineEdit* addReadOnly(const QString& name, const QString& hint = QString());
+    QComboBox* addCombo(const QString& name, const QString& hint = QString(), int maxBytes = 0);
+    TBillMemo* addMemo(const QString& name, const QString& hint = QString());
+    QDateEdit* addDatePicker(const QString& name, const QString& hint = QString());
+    TBillShape* addShape(const QString& name, const QString& hint, bool dotted);
+    // A field whose text the counterfoil twin always follows.
+    void twin(const QString& field, const QString& counterfoil);
+
+    // Field groups of the model, wired to the frame's handlers.
+    struct AmountParts {
+        bool counterfoilFigures = true; // cgJEXX
+        bool counterfoilCells = true;   // cgYY … cgF
+    };
+    void declareAmount(AmountParts parts);
+    void declareIssueDate(bool counterfoil);
+    struct PartyParts {
+        bool provinceCity = true;
+        bool counterfoil = true;
+    };
+    void declareDrawer(PartyParts parts);
+    void declarePayee(PartyParts parts);
+    void declareUse(bool counterfoil);
+    void declareBillNumber(bool registered);
+    void declareRemark();
+    void declareFreeFields(bool dictionaries);
+    void declarePaymentCode();
+
+    // What a member changes of the model's behaviour.
+    struct HideOption {
+        QCheckBox* box = nullptr;
+        QStringList controls;
+    };
+    // The hiding options (不打印…) with the controls each hides.
+    virtual QList<HideOption> hideOptions() const;
+    // The tick options remembered per template, read and stored as "1" / "0".
+    virtual QStringList rememberedOptions() const;
+    // The lists filled at creation (currency, use, registered numbers).
+    virtual void fillCreationLists();
+    // Columns of the kind, written after the common ones and before the free fields.
+    virtual std::vector<BillColumn> kindColumns() { return {}; }
+    // Fills the kind's fields from a reopened row (after the amount, before the remark).
+    virtual void loadKindColumns(const QSqlRecord& row) {}
+    // Renders the committed amount into the amount fields.
+    virtual void renderAmount();
+    // The digit cells and the currency symbol, face and counterfoil.
+    virtual void WriteToJEGrid(const QString& code, const BillAmount& amount);
+    virtual void renderIssueDate();
+    virtual QString amountMessage(BillAmount::Error error) const;
+    virtual QString saveMessage(bool inserted) const;
+    virtual QString closeQuestion() const;
+    virtual QString noTemplateMessage() const;
+    // An item the print loop hands to the engine; every printable one on the model.
+    virtual bool printsItem(const BillPrintItem& item) const { return true; }
+    virtual int defaultCellsWidth() const { return 36; }
+    // Where the kind stands in the reload after design mode; below 0 it keeps its layout until reopened.
+    virtual int designReloadOrder() const { return 0; }
+    // Shows or hides a toolbar button (the hand-over and the batch button belong to some kinds only).
+    void setToolButtonShown(QToolButton* button, bool shown);
+
+    // The one hook every user edit of a bill field runs: the bill needs saving again.
+    void billEdited();
+    // Runs an action whenever the control (or the line edit of a combo box) receives the focus.
+    void onEnter(QWidget* control, std::function<void()> action);
+    // Connects a control's user-edit signals to billEdited.
+    void hookEdits(QWidget* control);
+    // Places one control again from the layout cache and applies the hiding options to it.
+    void placeFromCache(const QString& name);
+    void applyHideOptions();
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildFrame();
+    void buildToolBar();
+    void buildOptionBar();
+    QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint);
+    QCheckBox* addOption(const QString& name, const QString& caption, const QString& hint = QString());
+    void finishDeclaring();
+    void buildCommonBlocks();
+    void loadParam(int id, const QString& variant);
+    void loadCheckBox(const QString& captions);
+    void loadCheckBoxsConfig();
+    void hideOptionClicked(QCheckBox* box);
+    void placeToolBar(bool bottom);
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    QMdiSubWindow* subWindow() const;
+
+    // Parties.
+    void zdOutCompChange(const QString& text);
+    void zdInCompChange(const QString& text);
+    void findPayeeByMnemonic();
+    void accountChanged(bool drawer);
+    void fillNameList(bool drawer);
+    void fillProvinces(const QString& box);
+    void fillCities(const QString& box, const QString& province);
+    void fillDictionary(const QString& box, const QString& dictionary);
+    void pickParty(bool drawer);
+
+    // Amount.
+    void zdJEDXEnter(QWidget* box);
+
+    std::vector<BillColumn> commonColumns();
+    std::vector<BillColumn> freeFieldColumns();
+    void loadRow(const QSqlRecord& row, QString& status);
+
+    static QList<TBillForm*> s_openForms;
+    BillKind m_kind;
+    QVBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_options = nullptr;
+    QList<QWidget*> m_fields;
+    QHash<QWidget*, std::function<void()>> m_onEnter;
+    QHash<QToolButton*, QAction*> m_buttonActions;
+    QList<QCheckBox*> m_hideBoxes;
+    BillAmount m_amount;
+    bool m_toolBarBottom = false;
+    bool m_shown = false;
+    bool m_closing = false;
+    bool m_committing = false;
+    bool m_jobPrinted = false;
+    bool m_registeredNumbers = false;
+};

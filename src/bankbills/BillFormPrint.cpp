@@ -1,0 +1,192 @@
+// The frame's print job: preparation, the printer document and the loop over the kind's printed items.
+#include "bankbills/BillControls.h"
+#include "bankbills/BillForm.h"
+
+#include "core/AppCore.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/FormLayout.h"
+#include "core/MainCommands.h"
+#include "core/PrintEngine.h"
+#include "core/Prompts.h"
+#include "platform/PrintCanvas.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QSqlQuery>
+#include <QToolButton>
+
+namespace {
+
+void inform(const QString& text, const QString& caption = QString())
+{
+    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+} // namespace
+
+QString TBillForm::noTemplateMessage() const
+{
+    return QStringLiteral("请选择") + m_kind.kind + QStringLiteral("模板的类型!");
+}
+
+void TBillForm::PrintPrepare()
+{
+    AppCore& core = AppCore::instance();
+    core.printGoAhead = false;
+    if (cbFirstTypeName->currentText().isEmpty()) {
+        cbFirstTypeName->show();
+        inform(noTemplateMessage());
+        return;
+    }
+    if (core.printerList().isEmpty()) {
+        prompts().messageBox(QStringLiteral("你需要安装打印机才能打印！"), QString(), PromptIcon::Critical, QMessageBox::Ok,
+                             QMessageBox::Ok);
+        return;
+    }
+    {
+        QSqlQuery q(core.database());
+        if (!Db::exec(q, QStringLiteral("select XMove, YMove from CKTypeTable where CheckTypeID = ?"), {FCheckTypeID})) {
+            inform(QStringLiteral("Err:数据库连接错误，无法取得整体打印偏移量！"), QStringLiteral("提示"));
+            return;
+        }
+        if (!q.next()) {
+            inform(QStringLiteral("Err:\"") + cbFirstTypeName->currentText()
+                       + QStringLiteral("\"没有进行初始化，无法取得整体打印偏移量！"),
+                   QStringLiteral("提示"));
+            return;
+        }
+        FXMove = q.value(0).toInt();
+        FYMove = q.value(1).toInt();
+    }
+    try {
+        QString feed;
+        core.printEngine().getHXPaperIn(FCheckTypeID, feed);
+        core.printCanvas().setOrientation(feed == QLatin1String("1") ? QPageLayout::Landscape : QPageLayout::Portrait);
+        core.printGoAhead = true;
+        // The set-up dialog decides: OK goes ahead, Cancel stops the job.
+        if (core.popPrinterSetup)
+            MainCommands::run(QStringLiteral("PrinterConfig"));
+    } catch (const std::exception&) {
+        core.printGoAhead = false;
+        inform(QStringLiteral("打印出错，请检查打印机是否可用！"), QStringLiteral("提示"));
+        core.printCanvas().abort();
+    }
+}
+
+void TBillForm::PrinterTransBegin(int copies)
+{
+    m_jobPrinted = false;
+    AppCore& core = AppCore::instance();
+    if (!core.printGoAhead)
+        return;
+    PrintCanvas& canvas = core.printCanvas();
+    canvas.setCopies(copies < 2 ? 1 : copies);
+    // A document that does not start (no file chosen for the PDF printer, a queue gone) prints nothing.
+    if (!canvas.begin())
+        core.printGoAhead = false;
+}
+
+void TBillForm::NewCheckPage()
+{
+    AppCore& core = AppCore::instance();
+    if (core.printGoAhead)
+        core.printCanvas().newPage();
+}
+
+void TBillForm::SendCheckToPrinter(int)
+{
+    if (fieldText(QStringLiteral("zdInComp")) == kPayeePlaceholder)
+        setFieldText(QStringLiteral("zdInComp"), QString());
+    AppCore& core = AppCore::instance();
+    if (!core.printGoAhead)
+        return;
+    PrintEngine& engine = core.printEngine();
+    engine.printCurrencyCode = getMoneyCode();
+    engine.printCellsWidth = engine.getCellsWidth(FCheckTypeID, QStringLiteral("zdQY"), defaultCellsWidth(), QStringLiteral("zdBY"));
+    QList<BillPrintItem> items;
+    try {
+        items = BillPrintLoop::printableItems(m_kind.kind);
+    } catch (const DbError& e) {
+        inform(e.message());
+        return;
+    }
+    const auto valueOf = [this](const QString& name) {
+        // Shapes and the date picker are screen aids; what they show is printed by other items.
+        QWidget* w = field(name);
+        if (qobject_cast<TBillShape*>(w) || qobject_cast<QDateTimeEdit*>(w))
+            return QString();
+        return FormLayout::controlValue(panelImgBg, name);
+    };
+    const auto print = [this, &engine](const QString& name, const QString& value, const QString& separator) {
+        engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator);
+    };
+    BillPrintLoop::run(items, valueOf, print, [this](const BillPrintItem& item) { return !printsItem(item); });
+}
+
+void TBillForm::PrinterTransEnd()
+{
+    AppCore& core = AppCore::instance();
+    if (!core.printGoAhead)
+        return;
+    m_jobPrinted = core.printCanvas().end();
+    core.printGoAhead = false;
+}
+
+void TBillForm::btPrint1Click()
+{
+    btPrint1->setEnabled(false);
+    m_jobPrinted = false;
+    PrintPrepare();
+    PrinterTransBegin(1);
+    SendCheckToPrinter(FCheckTypeID);
+    PrinterTransEnd();
+    btPrint1->setEnabled(true);
+}
+
+void TBillForm::btMultiPrintFClick()
+{
+    QString answer;
+    giveMeAnValue(QStringLiteral("输入重复打印的张数"), QStringLiteral("1"), QStringLiteral("integer"), answer);
+    if (answer.isEmpty())
+        return;
+    bool ok = false;
+    const int copies = answer.trimmed().toInt(&ok);
+    if (!ok) {
+        inform(QStringLiteral("输入错误的数字！"));
+        return;
+    }
+    for (QToolButton* b : {btPrint1, btPrintAndSave, btMultiPrintF})
+        b->setEnabled(false);
+    m_jobPrinted = false;
+    PrintPrepare();
+    PrinterTransBegin(copies);
+    SendCheckToPrinter(FCheckTypeID);
+    PrinterTransEnd();
+    for (QToolButton* b : {btPrint1, btPrintAndSave, btMultiPrintF})
+        b->setEnabled(true);
+}
+
+void TBillForm::btPrintAndSaveClick()
+{
+    FShowSaveMsg = false;
+    btPrintAndSave->setEnabled(false);
+    btPrint1Click();
+    // Only a bill that went to the printer is saved and turned into a new one; after a failed or cancelled
+    // job the form stays as it was, so trying again saves it once.
+    if (m_jobPrinted) {
+        btSaveCheckClick();
+        if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH")))) {
+            numbers->clear();
+            numbers->setEditText(QString());
+        } else {
+            setFieldText(QStringLiteral("zdPJBH"), QString());
+        }
+        btSaveAsClick();
+        btSaveAs->setEnabled(false);
+    }
+    btPrintAndSave->setEnabled(true);
+    FShowSaveMsg = true;
+}

@@ -1,0 +1,218 @@
+// The frame's bill record: new bill, save (insert or update), copy, the history rule and reopening.
+#include "bankbills/BillForm.h"
+#include "bankbills/BillControls.h"
+
+#include "core/Errors.h"
+#include "core/GridHelpers.h"
+#include "core/Lookups.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlRecord>
+#include <QToolButton>
+
+namespace {
+
+void inform(const QString& text, const QString& caption = QString())
+{
+    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QString column(const QSqlRecord& row, const QString& name)
+{
+    return row.value(name).toString();
+}
+
+constexpr int kFreeFields = 5;
+
+} // namespace
+
+QString TBillForm::saveMessage(bool inserted) const
+{
+    const QString& k = m_kind.kind;
+    return inserted ? QStringLiteral("新") + k + QStringLiteral("保存成功！ ")
+                    : k + QStringLiteral("修改保存成功（要修改成新") + k + QStringLiteral("请先点击【复制】按钮）！ ");
+}
+
+void TBillForm::btNewClick()
+{
+    FCheckID = -1;
+    setInComp(QString());
+    setFieldText(QStringLiteral("zdRemark"), QString());
+    FSaved = false;
+    FFromHistory = false;
+    setFormCaption(QStringLiteral("新"));
+    if (auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate"))))
+        picker->setDate(today());
+    SelDateChange();
+    btSaveAs->setEnabled(false);
+}
+
+void TBillForm::btSaveCheckClick()
+{
+    const BillState::SaveClick click = FBill.saveClick();
+    if (click != BillState::SaveClick::Save) {
+        inform(BillState::refusal(click));
+        return;
+    }
+    save();
+    btSaveAs->setEnabled(true);
+    FShowSaveMsg = true;
+}
+
+std::vector<BillColumn> TBillForm::commonColumns()
+{
+    std::vector<BillColumn> out;
+    out.push_back({QStringLiteral("模板种类"), cbFirstTypeName->currentText()});
+    out.push_back({QStringLiteral("其他选项"), getItemCheckTitle()});
+    if (field(QStringLiteral("zdPJBH")))
+        out.push_back({QStringLiteral("票据编号"), fieldText(QStringLiteral("zdPJBH"))});
+    if (field(QStringLiteral("zdRemark")))
+        out.push_back({QStringLiteral("备注"), fieldText(QStringLiteral("zdRemark"))});
+    out.push_back({QStringLiteral("币种"), cfgMoneyType->currentText()});
+    if (field(QStringLiteral("zdJEXX")))
+        out.push_back({QStringLiteral("金额"), fieldText(QStringLiteral("zdJEXX"))});
+    if (auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate"))))
+        out.push_back({QStringLiteral("出票日期"), picker->date().toString(Qt::ISODate)});
+    return out;
+}
+
+std::vector<BillColumn> TBillForm::freeFieldColumns()
+{
+    std::vector<BillColumn> out;
+    // A hidden free field leaves its column as it was.
+    for (int n = 1; n <= kFreeFields; ++n) {
+        const QString name = QStringLiteral("zdDef%1").arg(n);
+        if (fieldShown(name))
+            out.push_back({QStringLiteral("自定义%1").arg(n), fieldText(name)});
+    }
+    return out;
+}
+
+bool TBillForm::save()
+{
+    if (FFromHistory) {
+        if (prompts().messageBox(BillTexts::kSaveAsNewQuestion, BillTexts::kSaveCaption, PromptIcon::Information,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            != QMessageBox::Yes)
+            return true;
+        FCheckID = -1;
+        auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate")));
+        const QDate now = today();
+        if (picker && picker->date() != now
+            && prompts().messageBox(BillTexts::dateFixQuestion(now.toString(Qt::ISODate)), BillTexts::kSaveCaption,
+                                    PromptIcon::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                   == QMessageBox::Yes)
+            picker->setDate(now);
+        FSaved = false;
+    }
+    if (FSaved) {
+        inform(BillTexts::kAlreadySaved);
+        return true;
+    }
+    std::vector<BillColumn> columns = commonColumns();
+    for (BillColumn& c : kindColumns())
+        columns.push_back(std::move(c));
+    for (BillColumn& c : freeFieldColumns())
+        columns.push_back(std::move(c));
+    BillStore::Written written;
+    try {
+        written = BillStore(m_kind.historyTable).write(FCheckID, columns);
+    } catch (const DbError& e) {
+        // Shown as the application shows an error it did not expect; nothing is stored.
+        prompts().messageBox(e.message(), QString(), PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        return false;
+    }
+    FCheckID = written.id;
+    if (FShowSaveMsg)
+        inform(saveMessage(written.inserted), QStringLiteral("提示"));
+    FFromHistory = false;
+    if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH")))) {
+        const QString number = numbers->currentText();
+        if (!number.isEmpty()) {
+            ComboBoxDeleteByText(numbers, number);
+            numbers->setEditText(number);
+        }
+    }
+    FBill.stored(written.id);
+    setFormCaption(QStringLiteral("已保存"));
+    return true;
+}
+
+void TBillForm::btSaveAsClick()
+{
+    if (!FBill.copy())
+        return;
+    setFormCaption(QStringLiteral("已复制保存过的单据为一张新单"));
+}
+
+void TBillForm::loadRow(const QSqlRecord& row, QString& status)
+{
+    setItemCheckTitle(column(row, QStringLiteral("其他选项")));
+    setFieldText(QStringLiteral("zdPJBH"), column(row, QStringLiteral("票据编号")));
+    status = column(row, QStringLiteral("票据状态"));
+    cfgMoneyType->setEditText(column(row, QStringLiteral("币种")));
+    if (cfgMoneyType->currentText() != FMoneyName) {
+        setMoneyName(cfgMoneyType->currentText());
+        inputJEXXExit();
+    }
+    if (inputJEXX) {
+        inputJEXX->setText(column(row, QStringLiteral("金额")));
+        setJEXX(inputJEXX->text());
+    }
+    loadKindColumns(row);
+    setFieldText(QStringLiteral("zdRemark"), column(row, QStringLiteral("备注")));
+    if (auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate")))) {
+        const QDate d = QDate::fromString(column(row, QStringLiteral("出票日期")).left(10), Qt::ISODate);
+        if (d.isValid())
+            picker->setDate(d);
+        SelDateCloseUp();
+    }
+    for (int n = 1; n <= kFreeFields; ++n)
+        setFieldText(QStringLiteral("zdDef%1").arg(n), column(row, QStringLiteral("自定义%1").arg(n)));
+}
+
+void TBillForm::BrowseOldCheck(const QString& variant, const QString& idText)
+{
+    FCheckID = idText.toInt();
+    if (variant != cbFirstTypeName->currentText()) {
+        int id = 0;
+        try {
+            id = Lookups().loadCheckTypeIDByFirstAndLastName(
+                m_kind.kind, variant.isEmpty() ? cbFirstTypeName->currentText() : variant);
+        } catch (const DbError&) {
+        }
+        if (id > 0) {
+            setCurrentCheckType(variant);
+            FLoadedTypeID = -1;
+            FCheckTypeID = id;
+            cbFirstTypeNameChange();
+        }
+    }
+    QString status;
+    if (FCheckID > 0) {
+        FLoading = true;
+        try {
+            if (const std::optional<QSqlRecord> row = BillStore(m_kind.historyTable).read(FCheckID))
+                loadRow(*row, status);
+        } catch (const std::exception&) {
+            inform(BillTexts::kReopenFailed);
+        }
+        FLoading = false;
+    }
+    FBill.reopened(FCheckID, status);
+    setFormCaption(FFromHistory ? QStringLiteral("历史") : QStringLiteral("新开"));
+    btSaveAs->setEnabled(FSaved);
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->show();
+        if (sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        show();
+    }
+    raise();
+}

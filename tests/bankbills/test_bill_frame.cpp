@@ -1,0 +1,246 @@
+// The frame's life cycle: creation, template switching, tick items, options, showing and closing.
+#include "BillFixture.h"
+
+#include "core/IniFile.h"
+#include "core/LayoutCache.h"
+
+using namespace billtest;
+
+namespace {
+
+class BillFrameTest : public BillFormTest {};
+
+TEST_F(BillFrameTest, OpensOnTheDefaultTemplate)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->FCheckTypeID, 901);
+    EXPECT_EQ(form->FLoadedTypeID, 901);
+    EXPECT_EQ(form->property("tag").toInt(), 901);
+    EXPECT_EQ(AppCore::instance().currentTemplateId, 901);
+    EXPECT_EQ(form->cbFirstTypeName->currentText(), QStringLiteral("甲行"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("测试单(甲行)-ID=-1"));
+    // Common templates, the default first, then the configuration tab; 丙行 is no common template.
+    QStringList tabs;
+    for (int i = 0; i < form->tbcCheckTypeName->count(); ++i)
+        tabs << form->tbcCheckTypeName->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("甲行"), QStringLiteral("乙行"), QStringLiteral("配置常用模板")}));
+    EXPECT_EQ(form->tbcCheckTypeName->currentIndex(), 0);
+    EXPECT_EQ(form->size(), QSize(800, 400 + 23 + 51 + 48));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), TBillForm::kPayeePlaceholder);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdNian")), QStringLiteral("2026"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("cgNianYueRi")), QStringLiteral("2026年12月14日"));
+    // The template shows its items where the cache puts them, and hides what it does not show.
+    EXPECT_TRUE(form->fieldShown(QStringLiteral("zdOutComp")));
+    EXPECT_EQ(form->field(QStringLiteral("zdOutComp"))->geometry(), screenBox(0));
+    EXPECT_FALSE(form->fieldShown(QStringLiteral("zdDef4")));
+    ASSERT_EQ(form->FDefChecks.size(), 3);
+    EXPECT_EQ(form->FDefChecks[2]->text(), QStringLiteral("电子"));
+    EXPECT_EQ(form->FDefChecks[2]->objectName(), QStringLiteral("DEFCHECK2"));
+    EXPECT_TRUE(main->mdiArea()->subWindowList().size() == 1);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+TEST_F(BillFrameTest, AKindWithoutAUsableTemplateClosesAtCreationAndOpensNothing)
+{
+    exec(QStringLiteral("update CKTypeTable set Visiable = '停用隐藏', IsDefault = '0' where TypeFirstName = ?"), {kKind});
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_FALSE(TfmCheckTest::instance);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(prompts->texts(), (QStringList{QStringLiteral("没有设定默认的测试单,请到【系统管理】-【模板管理】，设定!"),
+                                             QStringLiteral("没有找到任何启用的【测试单】模板！")}));
+}
+
+TEST_F(BillFrameTest, AKindWithoutADefaultOpensOnItsFirstEnabledTemplate)
+{
+    exec(QStringLiteral("update CKTypeTable set IsDefault = '0' where TypeFirstName = ?"), {kKind});
+    form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->FCheckTypeID, 901);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("没有设定默认的测试单,请到【系统管理】-【模板管理】，设定!")});
+}
+
+TEST_F(BillFrameTest, TemplateSwitchKeepsTypedFieldsAndAppliesTheNewTemplatesOptions)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("示例贸易有限公司"));
+    enterAmount(QStringLiteral("1234.5"));
+    typeChinese(control(QStringLiteral("zdRemark")), QStringLiteral("货款"));
+    ASSERT_EQ(form->fieldText(QStringLiteral("zdJEDX")), QStringLiteral("壹仟贰佰叁拾肆元伍角整"));
+    // A hiding option ticked before the switch still hides its fields on the new template.
+    click(form->cfgNoPrtOutter);
+    ASSERT_FALSE(form->fieldShown(QStringLiteral("zdOutComp")));
+
+    choose(form->cbFirstTypeName, QStringLiteral("乙行"));
+
+    EXPECT_EQ(form->FCheckTypeID, 902);
+    EXPECT_EQ(AppCore::instance().currentTemplateId, 902);
+    EXPECT_EQ(form->property("tag").toInt(), 902);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("测试单(乙行)-ID=-1"));
+    EXPECT_EQ(form->tbcCheckTypeName->tabText(form->tbcCheckTypeName->currentIndex()), QStringLiteral("乙行"));
+    EXPECT_EQ(form->size(), QSize(760, 420 + 23 + 51 + 48));
+    // Typed fields stay; the new template's options render them again.
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdOutComp")), QStringLiteral("示例贸易有限公司"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdRemark")), QStringLiteral("货款"));
+    EXPECT_TRUE(form->cfgDateChinese->isChecked());
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdNian")), QStringLiteral("贰零贰陆"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdYue")), QStringLiteral("壹拾贰"));
+    EXPECT_EQ(form->FMoneyName, QStringLiteral("美元"));
+    EXPECT_EQ(form->cfgMoneyType->currentText(), QStringLiteral("美元"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdJEDX")), QStringLiteral("美元壹仟贰佰叁拾肆元伍角整"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("cgJEXX")), QStringLiteral("USD1234.50"));
+    EXPECT_FALSE(form->fieldShown(QStringLiteral("zdOutComp")));
+    EXPECT_FALSE(form->fieldShown(QStringLiteral("zdOutBank")));
+    EXPECT_TRUE(form->fieldShown(QStringLiteral("zdInComp")));
+    // Eight captions: two tick boxes are made at run time.
+    ASSERT_EQ(form->FDefChecks.size(), 8);
+    EXPECT_EQ(form->FDefChecks[7]->objectName(), QStringLiteral("DEFCHECK7"));
+    EXPECT_EQ(form->FDefChecks[7]->text(), QStringLiteral("八"));
+
+    // Back on a template without remembered options: 人民币 and figures, whatever 乙行 used.
+    click(form->cfgNoPrtOutter);
+    EXPECT_TRUE(form->fieldShown(QStringLiteral("zdOutComp")));
+    choose(form->cbFirstTypeName, QStringLiteral("丙行"));
+    EXPECT_EQ(form->cfgMoneyType->currentText(), QStringLiteral("人民币"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdNian")), QStringLiteral("2026"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdJEDX")), QStringLiteral("壹仟贰佰叁拾肆元伍角整"));
+    // 丙行 is no common template: the tabs stay where they were, the caption names it.
+    EXPECT_EQ(form->tbcCheckTypeName->tabText(form->tbcCheckTypeName->currentIndex()), QStringLiteral("乙行"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("测试单(丙行)-ID=-1"));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+TEST_F(BillFrameTest, TabsSwitchTemplatesAndTheConfigurationTabOpensTemplateManagement)
+{
+    int managed = 0;
+    main->registerTemplateForm(QStringLiteral("nTempManage"), [&](int id) {
+        ++managed;
+        EXPECT_EQ(id, 901);
+    });
+    form = open();
+    ASSERT_TRUE(form);
+    form->tbcCheckTypeName->setCurrentIndex(1);
+    EXPECT_EQ(form->FCheckTypeID, 902);
+    EXPECT_EQ(form->cbFirstTypeName->currentText(), QStringLiteral("乙行"));
+    form->tbcCheckTypeName->setCurrentIndex(0);
+    EXPECT_EQ(form->FCheckTypeID, 901);
+    form->tbcCheckTypeName->setCurrentIndex(2);
+    EXPECT_EQ(managed, 1);
+    EXPECT_EQ(form->tbcCheckTypeName->currentIndex(), 0);
+    EXPECT_EQ(form->FCheckTypeID, 901);
+    // A tab whose template was renamed meanwhile.
+    exec(QStringLiteral("update CKTypeTable set TypeDescribe = '乙行新' where CheckTypeID = 902"));
+    form->reloadTypeNameList();
+    form->tbcCheckTypeName->setCurrentIndex(1);
+    EXPECT_EQ(form->FCheckTypeID, 901);
+    EXPECT_TRUE(prompts->saw(QStringLiteral("模板(乙行)不存在或被重命名了，请关闭填单界面并重新填开,以刷新模板列表！")));
+}
+
+TEST_F(BillFrameTest, TickItemsRoundTripThroughTheOtherOptionsColumn)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    click(form->FDefChecks[0]);
+    click(form->FDefChecks[2]);
+    EXPECT_EQ(form->getItemCheckTitle(), QStringLiteral("加急,电子"));
+    typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    click(form->btSaveCheck);
+    const int id = form->FCheckID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(stored(id, QStringLiteral("其他选项")), QStringLiteral("加急,电子"));
+
+    click(form->btNewCheck);
+    click(form->FDefChecks[0]);
+    click(form->FDefChecks[2]);
+    EXPECT_EQ(form->getItemCheckTitle(), QString());
+    form->BrowseOldCheck(QStringLiteral("甲行"), QString::number(id));
+    EXPECT_TRUE(form->FDefChecks[0]->isChecked());
+    EXPECT_FALSE(form->FDefChecks[1]->isChecked());
+    EXPECT_TRUE(form->FDefChecks[2]->isChecked());
+    // An empty list unticks every box.
+    form->setItemCheckTitle(QString());
+    EXPECT_EQ(form->getItemCheckTitle(), QString());
+}
+
+TEST_F(BillFrameTest, RememberedOptionsComeBackWithTheTemplate)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    click(form->cfgDateChinese);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdNian")), QStringLiteral("贰零贰陆"));
+    choose(form->cfgMoneyType, QStringLiteral("美元"));
+    EXPECT_EQ(form->FMoneyName, QStringLiteral("美元"));
+    click(form->btRmember);
+    EXPECT_TRUE(prompts->saw(QStringLiteral("打印勾选及选项已记住！")));
+    EXPECT_EQ(scalar(QStringLiteral("select DMValue from DMTable where CheckTypeID = 901 and DMName = 'cfgDateChinese'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select DMValue from DMTable where CheckTypeID = 901 and DMName = 'cfgMiniYear'")),
+              QStringLiteral("0"));
+    choose(form->cbFirstTypeName, QStringLiteral("丙行"));
+    EXPECT_FALSE(form->cfgDateChinese->isChecked());
+    choose(form->cbFirstTypeName, QStringLiteral("甲行"));
+    EXPECT_TRUE(form->cfgDateChinese->isChecked());
+    EXPECT_EQ(form->FMoneyName, QStringLiteral("美元"));
+}
+
+TEST_F(BillFrameTest, ClosingAsksToSaveAndKeepsTheWindowPlace)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    enterAmount(QStringLiteral("100"));
+    QMdiSubWindow* sub = main->mdiArea()->subWindowList().value(0);
+    ASSERT_TRUE(sub);
+    sub->move(30, 40);
+    click(form->btUpOrDown);
+    EXPECT_EQ(form->btUpOrDown->text(), QStringLiteral("上"));
+    // The payee box still shows the placeholder, which counts as text: the question comes.
+    prompts->buttons.enqueue(QMessageBox::No);
+    click(form->btClose);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->saw(QStringLiteral("是否保存该测试单？")));
+    EXPECT_FALSE(TfmCheckTest::instance);
+    EXPECT_EQ(AppCore::instance().currentTemplateId, -1);
+    EXPECT_EQ(rows(), 0);
+    IniFile& ini = AppCore::instance().userIni();
+    EXPECT_EQ(ini.readInteger(QStringLiteral("FMCHECKTEST"), QStringLiteral("PositionX"), -1), 30);
+    EXPECT_EQ(ini.readInteger(QStringLiteral("FMCHECKTEST"), QStringLiteral("PositionY"), -1), 40);
+
+    form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->btUpOrDown->text(), QStringLiteral("上"));
+    EXPECT_EQ(main->mdiArea()->subWindowList().value(0)->pos(), QPoint(30, 40));
+    // Yes saves on the way out.
+    enterAmount(QStringLiteral("5"));
+    click(form->btClose);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(BillFrameTest, ToolbarCommandsRunTheMainWindowsCommandsWithTheTemplate)
+{
+    int offsetFor = 0, designFor = 0;
+    main->registerTemplateForm(QStringLiteral("mTemplateProperty"), [&](int id) { offsetFor = id; });
+    main->registerTemplateForm(QStringLiteral("nDesign"), [&](int id) {
+        designFor = id;
+        // The designer moves the drawer's box and rebuilds the cache.
+        exec(QStringLiteral("update ckControl set SrcX = 300 where CheckTypeID = ? and CtlName = 'ZDOUTCOMP'"), {id});
+        LayoutCache().buildCheckIniFile(id);
+    });
+    QString history;
+    main->setCommand(QStringLiteral("mTestSearch"), [&] { history = QStringLiteral("ran"); });
+    form = open();
+    ASSERT_TRUE(form);
+    choose(form->cbFirstTypeName, QStringLiteral("乙行"));
+    click(form->btMoveXY);
+    EXPECT_EQ(offsetFor, 902);
+    main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().value(0));
+    click(form->btDesign);
+    EXPECT_EQ(designFor, 902);
+    EXPECT_EQ(form->field(QStringLiteral("zdOutComp"))->x(), 300);
+    EXPECT_EQ(form->FLoadedTypeID, 902);
+    click(form->btOpenCheck);
+    EXPECT_EQ(history, QStringLiteral("ran"));
+}
+
+} // namespace

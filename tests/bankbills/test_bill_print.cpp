@@ -1,0 +1,243 @@
+// The print job on the recording canvas: what the loop prints, the go-ahead flag, copies and print-and-save.
+#include "BillFixture.h"
+
+#include "core/InputValue.h"
+#include "core/PrintEngine.h"
+#include "platform/Printers.h"
+
+using namespace billtest;
+
+namespace {
+
+class BillPrintTest : public BillFormTest {
+public:
+    // Types a remark of two lines.
+    void typeRemark(const QString& first, const QString& second)
+    {
+        auto* memo = control(QStringLiteral("zdRemark"));
+        typeChinese(memo, first);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QInputMethodEvent e;
+        e.setCommitString(second);
+        QApplication::sendEvent(memo, &e);
+    }
+    // Answers the number-of-copies prompt by typing into it.
+    void answerCopies(const QString& typed)
+    {
+        prompts->onModal = [typed](QDialog* d) {
+            auto* prompt = static_cast<TfrmInputValue*>(d);
+            prompt->edtValue->lineEdit()->selectAll();
+            for (const QChar c : typed)
+                QTest::keyClick(prompt->edtValue, c.toLatin1());
+            QTest::keyClick(prompt->edtValue, Qt::Key_Return);
+            return prompt->result();
+        };
+    }
+    QList<int> copiesAtBegin() const
+    {
+        QList<int> out;
+        for (const CanvasCall& c : canvas->calls)
+            if (c.kind == CanvasCall::Begin)
+                out << c.copies;
+        return out;
+    }
+};
+
+TEST_F(BillPrintTest, TheLoopPrintsTheShownValuesOfThePrintedItems)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    enterAmount(QStringLiteral("1234.5"));
+    typeRemark(QStringLiteral("第一行"), QStringLiteral("第二行"));
+    click(form->FDefChecks[0]);
+    // 甲行 hides 自定义4: what it holds is not printed.
+    form->setFieldText(QStringLiteral("zdDef4"), QStringLiteral("隐藏的值"));
+    type(control(QStringLiteral("zdDef3")), QStringLiteral("D3"));
+    ASSERT_EQ(form->fieldText(QStringLiteral("zdInComp")), TBillForm::kPayeePlaceholder);
+
+    click(form->btPrint1);
+
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(canvas->calls.last().kind, CanvasCall::End);
+    EXPECT_TRUE(form->lastJobPrinted());
+    EXPECT_FALSE(AppCore::instance().printGoAhead);
+    const QStringList texts = printed();
+    for (const char* expected : {"出票单位", "壹仟贰佰叁拾肆元伍角整", "1234.50", "￥1234.50", "第一行", "第二行", "D3", "2026",
+                                 "12", "14", "2026年12月14日"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " in " << texts.join('|').toStdString();
+    // Ticked item prints its mark, the unticked ones nothing.
+    EXPECT_EQ(texts.count(QStringLiteral("√")), 1);
+    // The placeholder never prints, and the box is empty afterwards.
+    EXPECT_FALSE(texts.join(QString()).contains(QStringLiteral("单击我")));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), QString());
+    EXPECT_FALSE(texts.contains(QStringLiteral("隐藏的值")));
+    // The date picker and the shapes print nothing, whatever their rows say.
+    EXPECT_FALSE(texts.contains(QStringLiteral("2026-12-14")));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+TEST_F(BillPrintTest, WhatPrintsDoesNotDependOnTheWindowBeingOnScreen)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    form->setFieldText(QStringLiteral("zdDef4"), QStringLiteral("隐藏的值"));
+    main->hide();
+    settle();
+    ASSERT_FALSE(form->isVisible());
+    form->btPrint1Click();
+    EXPECT_TRUE(printed().contains(QStringLiteral("出票单位")));
+    EXPECT_FALSE(printed().contains(QStringLiteral("隐藏的值")));
+}
+
+TEST_F(BillPrintTest, TheWholePrintOffsetShiftsEveryItem)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    exec(QStringLiteral("update CKTypeTable set XMove = 50, YMove = -20 where CheckTypeID = 901"));
+    click(form->btPrint1);
+    const CanvasCall after = canvas->texts().value(0);
+    ASSERT_EQ(after.text, QStringLiteral("出票单位"));
+    // The drawer's row stands at 100, 200 (0.1 mm).
+    EXPECT_EQ(after.x, deviceX(*canvas, TenthMm(150)).value);
+    EXPECT_EQ(after.y, deviceY(*canvas, TenthMm(180)).value);
+}
+
+TEST_F(BillPrintTest, AFieldHiddenByItsOptionPrintsNothingOnEveryTemplate)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    click(form->cfgNoPrtOutter);
+    click(form->btPrint1);
+    EXPECT_FALSE(printed().contains(QStringLiteral("出票单位")));
+    EXPECT_TRUE(printed().contains(QStringLiteral("收款单位")));
+    // The next template shows the drawer, but the option is still ticked.
+    choose(form->cbFirstTypeName, QStringLiteral("乙行"));
+    canvas->clear();
+    click(form->btPrint1);
+    EXPECT_FALSE(printed().contains(QStringLiteral("出票单位")));
+    // Unticking places the fields again where the template shows them.
+    click(form->cfgNoPrtOutter);
+    canvas->clear();
+    click(form->btPrint1);
+    EXPECT_TRUE(printed().contains(QStringLiteral("出票单位")));
+}
+
+TEST_F(BillPrintTest, NothingPrintsWithoutTheGoAhead)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+
+    // No printer installed.
+    const QStringList installed = AppCore::instance().printerList();
+    AppCore::instance().printerList().clear();
+    click(form->btPrint1);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("你需要安装打印机才能打印！")});
+    AppCore::instance().printerList() = installed;
+
+    // The template row is gone.
+    prompts->records.clear();
+    exec(QStringLiteral("update CKTypeTable set CheckTypeID = 991 where CheckTypeID = 901"));
+    click(form->btPrint1);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("Err:\"甲行\"没有进行初始化，无法取得整体打印偏移量！")});
+    exec(QStringLiteral("update CKTypeTable set CheckTypeID = 901 where CheckTypeID = 991"));
+
+    // The printer set-up before printing is cancelled: no message, nothing printed.
+    prompts->records.clear();
+    AppCore::instance().popPrinterSetup = true;
+    AppCore::instance().setCurrentPrinter(kPdfPrinterName);
+    prompts->printerSetups.enqueue(false);
+    click(form->btPrint1);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(prompts->records.value(0).kind, QStringLiteral("printer"));
+
+    // A job step outside a prepared job does nothing.
+    form->PrinterTransBegin(1);
+    form->SendCheckToPrinter(-2);
+    form->PrinterTransEnd();
+
+    EXPECT_EQ(begins(), 0);
+    EXPECT_TRUE(printed().isEmpty());
+
+    // With the dialog confirmed the bill prints.
+    prompts->printerSetups.enqueue(true);
+    click(form->btPrint1);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_TRUE(printed().contains(QStringLiteral("出票单位")));
+}
+
+TEST_F(BillPrintTest, RepeatedCopiesArePrinterCopiesOfOnePage)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    for (const char* typed : {"3", "0", "1"}) {
+        answerCopies(QString::fromLatin1(typed));
+        click(form->btMultiPrintF);
+    }
+    EXPECT_EQ(copiesAtBegin(), (QList<int>{3, 1, 1}));
+    // Face and counterfoil, once per job.
+    EXPECT_EQ(printed().count(QStringLiteral("出票单位")), 2 * 3);
+    // Cancelling the prompt prints nothing.
+    prompts->onModal = nullptr;
+    click(form->btMultiPrintF);
+    EXPECT_EQ(begins(), 3);
+    EXPECT_TRUE(form->btPrint1->isEnabled());
+    EXPECT_TRUE(form->btMultiPrintF->isEnabled());
+}
+
+TEST_F(BillPrintTest, PrintAndSaveSavesOnlyAfterTheJobWentThrough)
+{
+    exec(QStringLiteral("insert into DataTestTable ([票据编号], [票据状态]) values ('A001', '未用')"));
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    enterAmount(QStringLiteral("88"));
+    choose(control<QComboBox>(QStringLiteral("zdPJBH")), QStringLiteral("A001"));
+    // The document does not start (a PDF printer whose file dialog was cancelled, a queue gone).
+    canvas->beginResult = false;
+    click(form->btPrintAndSave);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_FALSE(form->lastJobPrinted());
+    EXPECT_EQ(form->FCheckID, -1);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdPJBH")), QStringLiteral("A001"));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+
+    // Trying again prints, saves once, and leaves a new unsaved copy.
+    canvas->beginResult = true;
+    click(form->btPrintAndSave);
+    EXPECT_TRUE(form->lastJobPrinted());
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from DataTestTable where [金额] = '88.00'")).toInt(), 1);
+    EXPECT_EQ(form->FCheckID, -1);
+    EXPECT_FALSE(form->FSaved);
+    EXPECT_FALSE(form->btSaveAs->isEnabled());
+    EXPECT_TRUE(form->btPrintAndSave->isEnabled());
+    EXPECT_TRUE(form->FShowSaveMsg);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdPJBH")), QString());
+    EXPECT_EQ(control<QComboBox>(QStringLiteral("zdPJBH"))->count(), 0);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << "print-and-save saves without its message";
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+}
+
+TEST_F(BillPrintTest, PrintAndSaveOfAnUnchangedBillPrintsAndSaysSo)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    click(form->btSaveCheck);
+    ASSERT_TRUE(form->FSaved);
+    prompts->records.clear();
+    click(form->btPrintAndSave);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("没有改动,无需保存~")});
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(form->FCheckID, -1);
+}
+
+} // namespace
