@@ -3,6 +3,7 @@
 #include "app/MainMDI.h"
 
 #include "bankbills/BillForm.h"
+#include "bankbills/CheckDIVA.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -81,6 +82,7 @@ void Tfm_Main::buildCommands()
         m_oneAtATime.insert(name, b[1][0] == '1');
         setCommand(name, [this, name] { openBillForm(name); });
     }
+    registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });

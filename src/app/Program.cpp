@@ -26,7 +26,8 @@ void prepareApplication(QApplication& app)
 
 StartupForms& startupForms()
 {
-    static StartupForms forms;
+    // The acceptance draft is the program's first child window.
+    static StartupForms forms{{}, [](Tfm_Main& main) { main.openBillForm(QStringLiteral("m_new_diva")); }};
     return forms;
 }
 

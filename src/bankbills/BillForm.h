@@ -107,7 +107,7 @@ public:
     QString getItemCheckTitle() const;
     void setItemCheckTitle(const QString& text);
     virtual void setFormCaption(const QString& note = QString());
-    void btRmemberClick();
+    virtual void btRmemberClick();
 
     // Parties.
     virtual void setSender(const TPerson* person);
@@ -131,11 +131,11 @@ public:
     void SelDateChange();
 
     // Bill record.
-    void btNewClick();
+    virtual void btNewClick();
     void btSaveCheckClick();
     // False when a database error kept the row from being stored (the error was shown).
     bool save();
-    void btSaveAsClick();
+    virtual void btSaveAsClick();
     void BrowseOldCheck(const QString& variant, const QString& idText);
 
     // Print job.
@@ -249,6 +249,8 @@ protected:
     virtual void WriteToJEGrid(const QString& code, const BillAmount& amount);
     virtual void renderIssueDate();
     virtual QString amountMessage(BillAmount::Error error) const;
+    // After the message of a refused amount; the model keeps the fields as they were.
+    virtual void amountRefused(BillAmount::Error error) {}
     virtual QString saveMessage(bool inserted) const;
     virtual QString closeQuestion() const;
     virtual QString noTemplateMessage() const;

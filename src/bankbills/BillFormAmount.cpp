@@ -81,6 +81,7 @@ void TBillForm::setJEXX(const QString& text)
     if (!a.ok()) {
         prompts().messageBox(amountMessage(a.error()), QStringLiteral("金额输入"), PromptIcon::Warning, QMessageBox::Ok,
                              QMessageBox::Ok);
+        amountRefused(a.error());
         return;
     }
     m_amount = a;

@@ -340,6 +340,7 @@ TEST_F(StartupTest, LoginRunsBeforeTheFirstFormAndAnEmptyRoleEnds)
 {
     setConfig("进入系统需验证", "yes");
     QStringList order;
+    const StartupForms shipped = startupForms();
     startupForms().login = [&](Tfm_Main&) { order << "login"; };
     startupForms().firstBillForm = [&](Tfm_Main&) { order << "bill"; };
     main.reset(startMainWindow());
@@ -358,7 +359,7 @@ TEST_F(StartupTest, LoginRunsBeforeTheFirstFormAndAnEmptyRoleEnds)
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(order, (QStringList{"login", "bill"}));
     EXPECT_FALSE(main->terminateRequested());
-    startupForms() = StartupForms{};
+    startupForms() = shipped;
 }
 
 TEST_F(StartupTest, DefaultDrawerLoadsOnlyWithTheOption)

@@ -1,0 +1,140 @@
+// The acceptance draft as the program's first child window, its menu commands and design mode's reload.
+#include "support/RunFolderFixture.h"
+
+#include "app/MainMDI.h"
+#include "app/Program.h"
+#include "bankbills/CheckDIVA.h"
+#include "core/AppCore.h"
+#include "core/Database.h"
+#include "core/DueReminder.h"
+#include "core/LayoutCache.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+class DivaStartupTest : public RunFolderTest {
+protected:
+    void TearDown() override
+    {
+        main.reset();
+        delete fmCheckDIVA.data();
+        RunFolderTest::TearDown();
+    }
+    Tfm_Main& startProgram()
+    {
+        main.reset(startMainWindow());
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        main->show();
+        QApplication::processEvents();
+        return *main;
+    }
+    static void settle()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    static void sql(const QString& statement, const QVariantList& values = {})
+    {
+        QSqlQuery q(AppCore::instance().database());
+        ASSERT_TRUE(Db::exec(q, statement, values)) << statement.toStdString();
+    }
+    std::unique_ptr<Tfm_Main> main;
+};
+
+TEST_F(DivaStartupTest, TheDraftIsTheFirstChildOnItsDefaultTemplate)
+{
+    Tfm_Main& m = startProgram();
+    const QList<QMdiSubWindow*> children = m.mdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_EQ(children.first()->widget(), fmCheckDIVA.data());
+    ASSERT_TRUE(fmCheckDIVA);
+    EXPECT_TRUE(fmCheckDIVA->isVisible());
+    EXPECT_EQ(fmCheckDIVA->cbFirstTypeName->currentText(), "银行承兑汇票");
+    EXPECT_EQ(fmCheckDIVA->property("tag").toInt(), 1);
+    EXPECT_EQ(AppCore::instance().currentTemplateId, 1);
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+TEST_F(DivaStartupTest, MenuAndPopupOpenTheDraftOneAtATime)
+{
+    Tfm_Main& m = startProgram();
+    m.action("m_new_diva")->trigger();
+    EXPECT_EQ(prompts->texts(), QStringList{"请先关闭打开的单据！"});
+    EXPECT_EQ(m.mdiArea()->subWindowList().size(), 1);
+
+    m.action("m_CloseALL")->trigger();
+    settle();
+    ASSERT_FALSE(fmCheckDIVA);
+    EXPECT_EQ(AppCore::instance().currentTemplateId, -1);
+    m.action("m_new_diva")->trigger();
+    settle();
+    ASSERT_TRUE(fmCheckDIVA);
+    EXPECT_TRUE(fmCheckDIVA->isVisible());
+
+    fmCheckDIVA->btCloseClick();
+    settle();
+    ASSERT_FALSE(fmCheckDIVA);
+    m.action("nDIVA")->trigger();
+    settle();
+    ASSERT_TRUE(fmCheckDIVA);
+    EXPECT_EQ(m.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(DivaStartupTest, WithoutATemplateTheStartOpensNoChild)
+{
+    sql("update CKTypeTable set Visiable = '隐藏', IsDefault = '0' where TypeFirstName = '承兑汇票'");
+    Tfm_Main& m = startProgram();
+    EXPECT_TRUE(m.mdiArea()->subWindowList().isEmpty());
+    EXPECT_FALSE(fmCheckDIVA);
+}
+
+TEST_F(DivaStartupTest, DesignModeReloadsTheDraftsLayout)
+{
+    Tfm_Main& m = startProgram();
+    m.mdiArea()->setActiveSubWindow(m.mdiArea()->subWindowList().first());
+    QList<int> designed;
+    m.registerTemplateForm("nDesign", [&](int id) {
+        designed << id;
+        // The designer moves the agreement box.
+        sql("update ckControl set SrcX = 20, SrcY = 30 where CheckTypeID = ? and CtlName = 'ZDCDXYBH'", {id});
+        LayoutCache().buildCheckIniFile(id);
+    });
+    m.action("nDesign")->trigger();
+    EXPECT_EQ(designed, QList<int>{1});
+    EXPECT_EQ(fmCheckDIVA->field("zdCDXYBH")->pos(), QPoint(20, 30));
+}
+
+TEST_F(DivaStartupTest, TheDueQuestionWaitsForTheLogin)
+{
+    LayoutCache cache;
+    cache.setCheckConfigByName(0, "承兑是否提醒到期", "1");
+    sql("insert into DataDIVATable ([票据状态], [到期日期]) values ('已用', '2026-12-16')");
+    AppCore::instance().setConfigByname("进入系统需验证", "yes");
+    QStringList order;
+    const StartupForms shipped = startupForms();
+    startupForms().login = [&](Tfm_Main& m) {
+        order << "login:" + QString::number(prompts->records.size());
+        m.core().CurrentRoleName = "管理员";
+    };
+    int views = 0;
+    DueReminder::openDueView() = [&] { ++views; };
+    prompts->buttons.enqueue(QMessageBox::No);
+    startProgram();
+    startupForms() = shipped;
+    DueReminder::openDueView() = nullptr;
+    EXPECT_EQ(order, QStringList{"login:0"});
+    EXPECT_EQ(prompts->texts(), QStringList{"系统有 1 张承兑汇票即将于7天内到期，是否现在查看？"});
+    EXPECT_EQ(views, 0);
+    EXPECT_TRUE(fmCheckDIVA);
+}
+
+} // namespace
