@@ -54,11 +54,3 @@ void BM_CapitalWordsOfText(benchmark::State& state)
 
 BENCHMARK(BM_CapitalWordsOfNumbers)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_CapitalWordsOfText)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
