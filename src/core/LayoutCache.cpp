@@ -100,10 +100,10 @@ bool LayoutCache::buildInto(IniFile& ini, int id)
 
         for (const TemplateItem& it : repo.items(id)) {
             const QString name = upperAscii(it.ctlName);
-            ini.writeInteger(QStringLiteral("viewx"), name + QStringLiteral(".x"), it.srcX);
-            ini.writeInteger(QStringLiteral("viewy"), name + QStringLiteral(".y"), it.srcY);
-            ini.writeInteger(QStringLiteral("viewh"), name + QStringLiteral(".h"), it.srcH);
-            ini.writeInteger(QStringLiteral("vieww"), name + QStringLiteral(".w"), it.srcW);
+            ini.writeInteger(QStringLiteral("viewx"), name + QStringLiteral(".x"), it.srcX.value);
+            ini.writeInteger(QStringLiteral("viewy"), name + QStringLiteral(".y"), it.srcY.value);
+            ini.writeInteger(QStringLiteral("viewh"), name + QStringLiteral(".h"), it.srcH.value);
+            ini.writeInteger(QStringLiteral("vieww"), name + QStringLiteral(".w"), it.srcW.value);
             ini.writeInteger(QStringLiteral("viewv"), name + QStringLiteral(".v"), it.needShow);
             ini.writeString(QStringLiteral("viewdv"), name + QStringLiteral(".dv"), it.initValue);
         }

@@ -3,6 +3,7 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Functions.h"
+#include "core/ItemLayout.h"
 #include "core/Lookups.h"
 
 #include <QDir>
@@ -149,12 +150,10 @@ QString TemplateItem::fontColor() const
 
 int TemplateItem::wrapWidth() const
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (!digits.match(breakNum).hasMatch())
+    if (!isDigitsText(breakNum))
         return 0;
-    bool ok = false;
-    const int n = breakNum.toInt(&ok);
-    return ok && n >= 1 ? n : 0;
+    const std::optional<int> n = textToInt(breakNum);
+    return n && *n >= 1 ? *n : 0;
 }
 
 QString DictItem::type() const
@@ -228,13 +227,13 @@ TemplateRecord readTemplate(const QSqlQuery& q)
     r.imgFile = text(q, "ImgFile");
     r.preImgUrl = text(q, "PreImgURL");
     r.iniFile = text(q, "IniFile");
-    r.xMove = integer(q, "XMove");
-    r.yMove = integer(q, "YMove");
+    r.xMove = TenthMm(integer(q, "XMove"));
+    r.yMove = TenthMm(integer(q, "YMove"));
     r.hvPrint = text(q, "HVPrint");
-    r.storedPaperWidth = integer(q, "PWidth");
-    r.storedPaperHeight = integer(q, "PHeight");
-    r.screenWidth = integer(q, "TWidth");
-    r.screenHeight = integer(q, "THeight");
+    r.storedPaperWidth = TenthMm(integer(q, "PWidth"));
+    r.storedPaperHeight = TenthMm(integer(q, "PHeight"));
+    r.screenWidth = ScreenPx(integer(q, "TWidth"));
+    r.screenHeight = ScreenPx(integer(q, "THeight"));
     r.visiable = text(q, "Visiable");
     r.isDefault = text(q, "IsDefault");
     r.isCommon = text(q, "IsCommon");
@@ -253,15 +252,15 @@ TemplateItem readItem(const QSqlQuery& q)
     it.ctlName = text(q, "CtlName");
     it.ctlCName = text(q, "CtlCName");
     it.ctlType = text(q, "CtlType");
-    it.ctlX = field(q, "CtlX").toDouble();
-    it.ctlY = field(q, "CtlY").toDouble();
-    it.ctlW = integer(q, "CtlW");
-    it.ctlH = integer(q, "CtlH");
-    it.storedLineStep = integer(q, "CtlLH");
-    it.srcX = integer(q, "SrcX");
-    it.srcY = integer(q, "SrcY");
-    it.srcW = integer(q, "SrcW");
-    it.srcH = integer(q, "SrcH");
+    it.ctlX = tenthsFromStored(field(q, "CtlX").toDouble());
+    it.ctlY = tenthsFromStored(field(q, "CtlY").toDouble());
+    it.ctlW = TenthMm(integer(q, "CtlW"));
+    it.ctlH = TenthMm(integer(q, "CtlH"));
+    it.storedLineStep = TenthMm(integer(q, "CtlLH"));
+    it.srcX = ScreenPx(integer(q, "SrcX"));
+    it.srcY = ScreenPx(integer(q, "SrcY"));
+    it.srcW = ScreenPx(integer(q, "SrcW"));
+    it.srcH = ScreenPx(integer(q, "SrcH"));
     it.storedFontName = text(q, "CtlFontName");
     it.fontSize = integer(q, "CtlFontSize");
     it.storedBreakFontSize = integer(q, "BreakFontSize");

@@ -2,6 +2,7 @@
 // The template tables CKTypeTable, ckControl and NameDict: their rows as read with the readers' defaults,
 // the naming rules, and the operations that create, change and remove templates.
 #include "core/Errors.h"
+#include "core/Lengths.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -27,9 +28,9 @@ inline const QString kWindowTextColor = QStringLiteral("-2147483640");
 inline const QString kInvalidVariantMessage = QStringLiteral("输入了无效的字符(引号\\?\\*\\(\\)\\%)!");
 // Tick items DEFCHECK0 … DEFCHECK12 take their captions from CheckBoxs.
 constexpr int kTickItems = 13;
-constexpr int kDefaultPaperWidth = 2300;  // 0.1 mm
-constexpr int kDefaultPaperHeight = 1270; // 0.1 mm
-constexpr int kDefaultLineStep = 50;      // 0.1 mm
+constexpr TenthMm kDefaultPaperWidth{2300};
+constexpr TenthMm kDefaultPaperHeight{1270};
+constexpr TenthMm kDefaultLineStep{50};
 
 // A variant name as the user typed it: trimmed, then brackets, quotes, %, *, ? and blanks removed.
 QString cleanVariantName(const QString& text);
@@ -67,12 +68,12 @@ struct TemplateRecord {
     int id = 0;
     QString typeFirstName, typeDescribe, typeName;
     QString imgFile, preImgUrl, iniFile;
-    int xMove = 0, yMove = 0;   // 0.1 mm
+    TenthMm xMove, yMove;       // the whole-print offset
     QString hvPrint;
-    int storedPaperWidth = 0;   // 0.1 mm; 0 when the column is missing
-    int storedPaperHeight = 0;  // 0.1 mm
-    int screenWidth = 0;        // TWidth, pixels
-    int screenHeight = 0;       // THeight, pixels
+    TenthMm storedPaperWidth;   // 0 when the column is missing
+    TenthMm storedPaperHeight;
+    ScreenPx screenWidth;       // TWidth: the bill picture and the entry panel
+    ScreenPx screenHeight;      // THeight
     QString visiable, isDefault, isCommon, checkBoxs;
     int showOrd = 0;
     QVariant inputBgColor, inputFtColor;
@@ -81,8 +82,14 @@ struct TemplateRecord {
     QString kind() const;
     // ImgFile, or "dhd_default.jpg" when empty.
     QString pictureFile() const;
-    int paperWidth() const { return storedPaperWidth < 1 ? TemplateNames::kDefaultPaperWidth : storedPaperWidth; }
-    int paperHeight() const { return storedPaperHeight < 1 ? TemplateNames::kDefaultPaperHeight : storedPaperHeight; }
+    TenthMm paperWidth() const
+    {
+        return storedPaperWidth < TenthMm(1) ? TemplateNames::kDefaultPaperWidth : storedPaperWidth;
+    }
+    TenthMm paperHeight() const
+    {
+        return storedPaperHeight < TenthMm(1) ? TemplateNames::kDefaultPaperHeight : storedPaperHeight;
+    }
     // The print path prints landscape only for "1".
     bool printsLandscape() const;
     // The whole-print settings form shows landscape for every value but empty and "0".
@@ -100,10 +107,10 @@ struct TemplateItem {
     int rowId = 0;
     int templateId = 0;
     QString ctlName, ctlCName, ctlType;
-    double ctlX = 0, ctlY = 0;    // 0.1 mm
-    int ctlW = 0, ctlH = 0;       // 0.1 mm
-    int storedLineStep = 0;       // CtlLH, 0.1 mm
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0; // pixels
+    TenthMm ctlX, ctlY;           // print position, the stored number rounded half to even
+    TenthMm ctlW, ctlH;           // print box (the designer's)
+    TenthMm storedLineStep;       // CtlLH
+    ScreenPx srcX, srcY, srcW, srcH; // entry box over the bill picture
     QString storedFontName;
     int fontSize = 0;             // points
     int storedBreakFontSize = 0;  // points
@@ -115,7 +122,7 @@ struct TemplateItem {
     QString initValue;
 
     // CtlLH, or 50 below 1.
-    int lineStep() const { return storedLineStep < 1 ? TemplateNames::kDefaultLineStep : storedLineStep; }
+    TenthMm lineStep() const { return storedLineStep < TenthMm(1) ? TemplateNames::kDefaultLineStep : storedLineStep; }
     // CtlFontName, or "宋体" when empty.
     QString fontName() const;
     // CtlFontColor, or the window-text colour when empty.
@@ -124,7 +131,7 @@ struct TemplateItem {
     bool isItalic() const { return italic > 0; }
     bool isUnderLine() const { return underLine > 0; }
     // Double-byte characters per line when wrapping; 0 when the item does not wrap (BreakNum empty, not
-    // made of digits only, or below 1).
+    // made of digits only, or below 1). A width too large for a number wraps nothing either.
     int wrapWidth() const;
     // Font size of an item printed on several lines: at least 6 points.
     int printBreakFontSize() const { return storedBreakFontSize < 6 ? 6 : storedBreakFontSize; }
