@@ -186,6 +186,7 @@ ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOf
         }
     }
 
+    out.cellPitch = pitch;
     const TenthMm x = item.ctlX + xOffset;
     const TenthMm y = item.ctlY + yOffset;
     TenthMm first = x;
@@ -228,4 +229,50 @@ QString designerText(const TemplateItem& item, const DictItem& dict)
 {
     const QString value = trimText(item.initValue);
     return value.isEmpty() ? previewText(dict) : value;
+}
+
+
+// Each piece is converted from its own paper position, so cells and lines gather no rounding.
+QList<PreviewLabel> previewLabels(const ItemLayout& layout, const TemplateItem& item, int dpi)
+{
+    QList<PreviewLabel> out;
+    const ScreenPx cellWidth = tenthsToScreen(layout.cellPitch, dpi);
+    for (const LayoutPiece& p : layout.pieces) {
+        PreviewLabel l;
+        l.x = tenthsToScreen(p.x, dpi);
+        l.y = tenthsToScreen(p.y, dpi);
+        l.width = p.cell < 0 ? item.srcW : cellWidth;
+        l.height = item.srcH;
+        l.text = p.text;
+        l.fontSize = layout.fontSize;
+        l.line = p.line;
+        l.cell = p.cell;
+        out << l;
+    }
+    return out;
+}
+
+QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel)
+{
+    QList<DesignerBox> out;
+    const PagePx width = item.ctlW == TenthMm(0) ? pageFromScreen(item.srcW) : tenthsToPage(item.ctlW, mmPerPixel);
+    const PagePx height = item.ctlH == TenthMm(0) ? pageFromScreen(item.srcH) : tenthsToPage(item.ctlH, mmPerPixel);
+    const PagePx cellWidth = tenthsToPage(layout.cellPitch, mmPerPixel);
+    const bool wrapped = layout.lineCount > 1;
+    for (const LayoutPiece& p : layout.pieces) {
+        DesignerBox b;
+        b.x = tenthsToPage(p.x, mmPerPixel);
+        b.y = tenthsToPage(p.y, mmPerPixel);
+        b.name = wrapped ? item.ctlName + QStringLiteral("L") + QString::number(p.line) : item.ctlName;
+        b.width = width;
+        b.height = wrapped ? tenthsToPage(layout.lineStep, mmPerPixel) : height;
+        if (p.cell >= 0) {
+            b.name += QStringLiteral("R") + QString::number(p.cell + 1);
+            b.width = cellWidth;
+        }
+        b.text = p.text;
+        b.fontSize = layout.fontSize;
+        out << b;
+    }
+    return out;
 }

@@ -65,6 +65,7 @@ struct ItemLayout {
     int fontSize = 0;   // points, the same for every piece
     TenthMm lineStep;
     bool cells = false;
+    TenthMm cellPitch;  // while cells
     // The pitch is not a whole number: the item cannot print.
     bool badPitch = false;
     bool isEmpty() const { return pieces.isEmpty(); }
@@ -78,3 +79,26 @@ ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOf
 QString previewText(const DictItem& dict);
 // The text the designer paints: the item's initial value, else its sample data, else its label.
 QString designerText(const TemplateItem& item, const DictItem& dict);
+
+// The whole-print preview's surface: one label per piece at screen pixels inside the item panel (the
+// panel itself moves by the whole-print offset), each as large as the item's entry box, or one cell wide.
+struct PreviewLabel {
+    ScreenPx x, y, width, height;
+    QString text;
+    int fontSize = 0;
+    int line = 0;
+    int cell = -1;
+};
+QList<PreviewLabel> previewLabels(const ItemLayout& layout, const TemplateItem& item, int dpi);
+
+// The print-position designer's surface: boxes on the page at its scale (millimetres per page pixel).
+// A box is named after the item, "L" + line for the lines of a wrapped item, "R" + character (from 1)
+// for a cell; it is as wide as the print box (the entry box when none is stored), a line step high for
+// a line and a pitch wide for a cell.
+struct DesignerBox {
+    PagePx x, y, width, height;
+    QString name;
+    QString text;
+    int fontSize = 0;
+};
+QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel);
