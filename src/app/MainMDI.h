@@ -103,7 +103,7 @@ public:
         return ::BrowseLocalFile(file, parameters);
     }
     // Print engine: one item per call on the current printer, inside a job the form has begun.
-    bool printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+    bool printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, const QString& name, const QString& text,
                         const QString& separator)
     {
         return core().printEngine().printCheckItem(typeId, xOffset, yOffset, name, text, separator);

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/LayoutCache.h"
 #include "core/Prompts.h"
+#include "core/TemplateRepository.h"
 
 #include <QSqlQuery>
 
@@ -19,9 +20,11 @@ std::function<void()>& DueReminder::openDueView()
 
 static bool rowExists(const QString& name)
 {
-    QSqlQuery q(AppCore::instance().database());
-    return Db::exec(q, QStringLiteral("select 1 from DMTable where CheckTypeID = 0 and ucase(DMName) = ucase(?)"), {name})
-           && q.next();
+    try {
+        return TemplateRepository().option(0, name).has_value();
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 DueQuery DueReminder::TimeOutAlertSQLBuild(const QDate& today)

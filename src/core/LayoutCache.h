@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class TemplateRepository;
+
 class LayoutCache {
 public:
     // The main connection and the run folder of the application.
@@ -57,6 +59,7 @@ public:
 private:
     QSqlDatabase database() const;
     QString runPath() const;
+    TemplateRepository repository() const;
     bool buildInto(IniFile& ini, int id);
 
     QSqlDatabase m_db;

@@ -188,7 +188,7 @@ PrintCanvas& PrintEngine::canvas() const
     return m_canvas ? *m_canvas : AppCore::instance().printCanvas();
 }
 
-bool PrintEngine::printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, const QString& name, const QString& text,
                                  const QString& separator)
 {
     if (trimText(text).isEmpty())
@@ -198,8 +198,7 @@ bool PrintEngine::printCheckItem(int typeId, int xOffset, int yOffset, const QSt
         if (!item)
             return true;
         const ItemLayout layout =
-            layoutItem(*item, text, TenthMm(xOffset), TenthMm(yOffset),
-                       ItemLayoutOptions::printer(separator, printCurrencyCode, TenthMm(printCellsWidth)));
+            layoutItem(*item, text, xOffset, yOffset, ItemLayoutOptions::printer(separator, printCurrencyCode, printCellsWidth));
         if (layout.badPitch)
             throw PrintError(QStringLiteral("'%1' is not a valid integer value").arg(item->fitParam));
         printLayout(canvas(), layout, *item);
@@ -213,22 +212,20 @@ bool PrintEngine::printCheckItem(int typeId, int xOffset, int yOffset, const QSt
 
 int PrintEngine::getCellsWidth(int typeId, const QString& a, int defaultWidth, const QString& b)
 {
-    QSqlQuery q(AppCore::instance().database());
-    if (!Db::exec(q, QStringLiteral("select CtlX from ckControl where CheckTypeID = ? and (CtlName = ? or CtlName = ?)"),
-                  {typeId, a, b}))
+    try {
+        const std::optional<TenthMm> d = TemplateRepository().itemDistance(typeId, a, b);
+        return d ? d->value : defaultWidth;
+    } catch (const DbError&) {
         return 0;
-    QList<int> xs;
-    while (xs.size() < 2 && q.next())
-        xs.append(tenthsFromStored(q.value(0).toDouble()).value);
-    if (q.lastError().isValid())
-        return 0;
-    return xs.size() > 1 ? qAbs(xs.at(0) - xs.at(1)) : defaultWidth;
+    }
 }
 
 void PrintEngine::getHXPaperIn(int typeId, QString& value)
 {
     value.clear();
-    QSqlQuery q(AppCore::instance().database());
-    if (Db::exec(q, QStringLiteral("select HVPrint from CKTypeTable where CheckTypeID = ?"), {typeId}) && q.next())
-        value = q.value(0).toString();
+    try {
+        if (const std::optional<TemplateRecord> r = TemplateRepository().load(typeId))
+            value = r->hvPrint;
+    } catch (const DbError&) {
+    }
 }

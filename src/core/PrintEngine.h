@@ -60,11 +60,11 @@ public:
     // Handed over by the bill form before it prints: the currency code as printed and the pitch of
     // the amount's digit cells in 0.1 mm.
     QString printCurrencyCode;
-    int printCellsWidth = 0;
+    TenthMm printCellsWidth;
 
     // One item of a template at its position plus the offsets (0.1 mm). The separator splits the text
     // into lines. False after the error message; an empty text or an unknown item prints nothing.
-    bool printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+    bool printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, const QString& name, const QString& text,
                         const QString& separator);
     // Distance in 0.1 mm between the print positions of two items; the default when either is missing,
     // 0 on a database error.

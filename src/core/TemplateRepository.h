@@ -168,6 +168,49 @@ public:
     // Items of a kind in print order (ascending ShowOrd).
     QList<DictItem> dictItems(const QString& kind) const;
 
+    // Look-ups of CKTypeTable (names as the tables hold them; the first row by id when several match).
+    // The template of a kind and variant, else of the full name made of them; 0 when there is none.
+    int idByKindAndVariant(const QString& kind, const QString& variant) const;
+    std::optional<int> idByFullName(const QString& fullName) const;
+    // TypeFirstName and TypeName of a template (the id as the caller gives it); nothing when there is none.
+    // Fails when an older table lacks TypeFirstName.
+    std::optional<std::pair<QString, QString>> kindColumns(const QVariant& id) const;
+    // The first kind NameDict names, and every kind it names (by pinyin).
+    QString firstKind() const;
+    QStringList kinds() const;
+    struct Variant {
+        QString name;
+        bool isDefault = false;
+    };
+    // The enabled common templates of a kind, by pinyin; fails when an older table lacks IsCommon.
+    QList<Variant> commonVariants(const QString& kind) const;
+    QStringList enabledVariants(const QString& kind) const;
+    // Full names of the enabled templates of a kind, of every kind when it is empty (by pinyin).
+    QStringList enabledFullNames(const QString& kind) const;
+    std::optional<int> defaultId(const QString& kind) const;
+    std::optional<int> firstEnabledId(const QString& kind) const;
+    bool exists(const QString& kind, const QString& variant) const;
+    // The whole-print offset of the kind's first template, common and default ones first.
+    std::optional<std::pair<TenthMm, TenthMm>> usualOffset(const QString& kind) const;
+    // The largest id plus one; 1 for an empty table.
+    qint64 newId() const;
+
+    // Distance between the print positions of two items of a template; nothing unless both are found.
+    std::optional<TenthMm> itemDistance(int id, const QString& a, const QString& b) const;
+
+    // The layout cache mark CKTypeTable.IniFile.
+    bool hasCacheMark(int id) const;
+    void markCacheBuilt(int id);
+
+    // A template's remembered options (DMTable; id 0 holds those of all templates). Names compare without
+    // regard to letter case.
+    QList<std::pair<QString, QString>> configOptions(int id) const; // the rows named cfg…, by row id
+    std::optional<QString> option(int id, const QString& name) const;
+    // Updates the first row of that name, else inserts one in the caller's letter case.
+    void setOption(int id, const QString& name, const QString& value);
+    // The distinct values of a dictionary for some templates, the highest id first.
+    QStringList optionValues(const QString& name, const QList<int>& ids) const;
+
     // Path of a picture in Image/ (letter case ignored); empty when it is missing or not a bare file name.
     QString picturePath(const QString& fileName) const;
     QString imageFolder() const;
