@@ -3,11 +3,12 @@
 // status bar, background picture, first-use memo and the one-second system timer.
 #include "core/AppCore.h"
 #include "core/ExportExcel.h"
-#include "core/ExportExcelForm.h"
-#include "core/GridHelpers.h"
-#include "core/Prompts.h"
+#include "widgets/ExportExcelForm.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 #include "core/PrintEngine.h"
-#include "core/FormLayout.h"
+#include "widgets/FormFace.h"
+#include "widgets/FormLayout.h"
 #include "core/LayoutCache.h"
 #include "sysdata/PartyPickers.h"
 
@@ -70,8 +71,8 @@ public:
     IniFile& OpenUserIniFile() { return core().OpenUserIniFile(); }
     IniFile& OpenDebugInif() { return core().OpenDebugInif(); }
     void DebugOutN(const QString& name, const QString& value) { core().DebugOutN(name, value); }
-    void FormFaceSave(QWidget* form) { core().FormFaceSave(form); }
-    void FormFaceLoad(QWidget* form) { core().FormFaceLoad(form); }
+    void FormFaceSave(QWidget* form) { ::FormFaceSave(form); }
+    void FormFaceLoad(QWidget* form) { ::FormFaceLoad(form); }
     void getInfoName(QString& name) { core().getInfoName(name); }
     void setDefaultPrinter(const QString& name) { core().setDefaultPrinter(name); }
 

@@ -2,9 +2,11 @@
 
 #include "app/Boot.h"
 #include "app/MainMDI.h"
-#include "core/ExportExcelForm.h"
+#include "widgets/ExportExcelForm.h"
 #include "core/RunFolder.h"
 #include "platform/PrintFonts.h"
+#include "core/Notices.h"
+#include "platform/Notice.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -22,6 +24,8 @@ void prepareApplication(QApplication& app)
         app.installTranslator(translator);
     // Templates name Windows fonts.
     installFontSubstitutions();
+    // What the core has to say is shown as a message box.
+    Notices::setHandler(showNotice);
 }
 
 StartupForms& startupForms()

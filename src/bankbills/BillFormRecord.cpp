@@ -3,7 +3,7 @@
 #include "bankbills/BillControls.h"
 
 #include "core/Errors.h"
-#include "core/GridHelpers.h"
+#include "widgets/GridHelpers.h"
 #include "core/Lookups.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"

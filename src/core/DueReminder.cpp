@@ -4,7 +4,7 @@
 #include "core/DBTable.h"
 #include "core/Database.h"
 #include "core/LayoutCache.h"
-#include "core/Prompts.h"
+#include "core/Notices.h"
 #include "core/TemplateRepository.h"
 
 #include <QSqlQuery>
@@ -67,7 +67,7 @@ void DueReminder::TimeOutAlert(const QDate& today)
 {
     const DueQuery query = TimeOutAlertSQLBuild(today);
     if (!query.error.isEmpty()) {
-        alert(query.error, QStringLiteral("到期提醒"));
+        Notices::tell(query.error, QStringLiteral("到期提醒"), Notice::Icon::Information);
         return;
     }
     if (query.sql.isEmpty())
@@ -78,7 +78,8 @@ void DueReminder::TimeOutAlert(const QDate& today)
         if (!TDBTable::columnExists(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db)) {
             TDBTable::addColumn(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db, QString(),
                                 QStringLiteral("datetime"));
-            alert(QStringLiteral("数据结构[到期日期]已经升级，请重启软件~"), QStringLiteral("提示"));
+            Notices::tell(QStringLiteral("数据结构[到期日期]已经升级，请重启软件~"), QStringLiteral("提示"),
+                          Notice::Icon::Information);
         }
         return;
     }
@@ -88,6 +89,6 @@ void DueReminder::TimeOutAlert(const QDate& today)
     if (rows == 0)
         return;
     const QString text = QStringLiteral("系统有 %1 张承兑汇票即将于%2天内到期，是否现在查看？").arg(rows).arg(query.days);
-    if (alert(text, QStringLiteral("到期提醒"), true) && openDueView())
+    if (Notices::ask(text, QStringLiteral("到期提醒")) && openDueView())
         openDueView()();
 }

@@ -5,9 +5,8 @@
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/Lookups.h"
+#include "core/Notices.h"
 #include "core/TemplateRepository.h"
-#include "platform/PromptService.h"
-#include "platform/Services.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,8 +136,7 @@ bool LayoutCache::setCheckConfigByName(int id, const QString& name, const QStrin
         repository().setOption(id, name, value);
         return true;
     } catch (const DbError& e) {
-        prompts().messageBox(name + QStringLiteral("设置模板参数错误:") + e.message(), QString(), PromptIcon::None,
-                             QMessageBox::Ok, QMessageBox::Ok);
+        Notices::tell(name + QStringLiteral("设置模板参数错误:") + e.message());
         return false;
     }
 }

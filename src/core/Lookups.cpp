@@ -6,8 +6,7 @@
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/TemplateRepository.h"
-#include "platform/PromptService.h"
-#include "platform/Services.h"
+#include "core/Notices.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,7 +22,7 @@ const QString kProvinceKind = QStringLiteral("省市");
 
 void showMessage(const QString& text)
 {
-    prompts().messageBox(text, QString(), PromptIcon::None, QMessageBox::Ok, QMessageBox::Ok);
+    Notices::tell(text);
 }
 
 // A template id given as text; nothing when it is no number.

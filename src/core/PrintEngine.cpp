@@ -4,9 +4,8 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
+#include "core/Notices.h"
 #include "platform/PrintCanvas.h"
-#include "platform/PromptService.h"
-#include "platform/Services.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -204,8 +203,8 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
         printLayout(canvas(), layout, *item);
         return true;
     } catch (const std::exception&) {
-        prompts().messageBox(QStringLiteral("打印") + name + QStringLiteral("出现错误！"), QStringLiteral("错误"),
-                             PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        Notices::tell(QStringLiteral("打印") + name + QStringLiteral("出现错误！"), QStringLiteral("错误"),
+                      Notice::Icon::Critical);
         return false;
     }
 }

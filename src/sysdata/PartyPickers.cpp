@@ -4,7 +4,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "core/Prompts.h"
+#include "widgets/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PersonInfo.h"

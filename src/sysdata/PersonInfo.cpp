@@ -3,14 +3,15 @@
 #include "core/AppCore.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "core/GbkLimit.h"
+#include "widgets/GbkLimit.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
-#include "core/Prompts.h"
+#include "widgets/Prompts.h"
 #include "sysdata/PartyPickers.h"
 #include "sysdata/PersonBook.h"
 #include "sysdata/PersonManage.h"
 #include "sysdata/PersonSearch.h"
+#include "widgets/FormFace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,7 +253,7 @@ void Tfrm_PersonInfo::FormCreate()
 void Tfrm_PersonInfo::FormShow()
 {
     try {
-        AppCore::instance().FormFaceLoad(this);
+        FormFaceLoad(this);
     } catch (const std::exception&) {
     }
     lbTips->setVisible(PartyPickers::overseasRemittanceShown && PartyPickers::overseasRemittanceShown());
@@ -261,7 +262,7 @@ void Tfrm_PersonInfo::FormShow()
 void Tfrm_PersonInfo::done(int result)
 {
     try {
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (const std::exception&) {
     }
     QDialog::done(result);

@@ -3,7 +3,7 @@
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
+#include "widgets/DbGrid.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
 

@@ -1,7 +1,7 @@
 // The print job on the recording canvas: what the loop prints, the go-ahead flag, copies and print-and-save.
 #include "BillFixture.h"
 
-#include "core/InputValue.h"
+#include "widgets/InputValue.h"
 #include "core/PrintEngine.h"
 #include "platform/Printers.h"
 

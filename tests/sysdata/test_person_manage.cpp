@@ -1,6 +1,6 @@
 #include "PartyFixture.h"
 
-#include "core/DbGrid.h"
+#include "widgets/DbGrid.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
 

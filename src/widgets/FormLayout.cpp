@@ -1,7 +1,7 @@
-#include "core/FormLayout.h"
+#include "widgets/FormLayout.h"
 
 #include "core/AppCore.h"
-#include "core/FormControls.h"
+#include "widgets/FormControls.h"
 #include "core/IniFile.h"
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"

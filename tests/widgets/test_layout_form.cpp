@@ -1,8 +1,8 @@
 #include "support/RunFolderFixture.h"
 
-#include "TemplateFixtures.h"
-#include "core/FormControls.h"
-#include "core/FormLayout.h"
+#include "core/TemplateFixtures.h"
+#include "widgets/FormControls.h"
+#include "widgets/FormLayout.h"
 #include "core/LayoutCache.h"
 
 #include <QCheckBox>

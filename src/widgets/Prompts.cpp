@@ -1,6 +1,6 @@
-#include "core/Prompts.h"
+#include "widgets/Prompts.h"
 
-#include "core/InputValue.h"
+#include "widgets/InputValue.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 

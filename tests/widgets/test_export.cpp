@@ -1,7 +1,7 @@
 #include "GridFixture.h"
 
 #include "core/ExportExcel.h"
-#include "core/ExportExcelForm.h"
+#include "widgets/ExportExcelForm.h"
 #include "core/Functions.h"
 
 #include <QDir>

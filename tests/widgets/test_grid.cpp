@@ -1,7 +1,7 @@
 #include "GridFixture.h"
 
-#include "core/GridConfig.h"
-#include "core/GridHelpers.h"
+#include "widgets/GridConfig.h"
+#include "widgets/GridHelpers.h"
 #include "core/IniFile.h"
 
 #include <QComboBox>

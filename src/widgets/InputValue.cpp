@@ -1,7 +1,7 @@
-#include "core/InputValue.h"
+#include "widgets/InputValue.h"
 
 #include "core/Functions.h"
-#include "core/Prompts.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QEvent>
