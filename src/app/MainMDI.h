@@ -3,14 +3,14 @@
 // status bar, background picture, first-use memo and the one-second system timer.
 #include "core/AppCore.h"
 #include "core/ExportExcel.h"
-#include "widgets/ExportExcelForm.h"
-#include "widgets/GridHelpers.h"
-#include "widgets/Prompts.h"
+#include "core/LayoutCache.h"
 #include "core/PrintEngine.h"
+#include "sysdata/PartyPickers.h"
+#include "widgets/ExportExcelForm.h"
 #include "widgets/FormFace.h"
 #include "widgets/FormLayout.h"
-#include "core/LayoutCache.h"
-#include "sysdata/PartyPickers.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QMainWindow>
 #include <QMap>

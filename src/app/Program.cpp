@@ -2,11 +2,11 @@
 
 #include "app/Boot.h"
 #include "app/MainMDI.h"
-#include "widgets/ExportExcelForm.h"
-#include "core/RunFolder.h"
-#include "platform/PrintFonts.h"
 #include "core/Notices.h"
+#include "core/RunFolder.h"
 #include "platform/Notice.h"
+#include "platform/PrintFonts.h"
+#include "widgets/ExportExcelForm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

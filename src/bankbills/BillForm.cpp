@@ -6,16 +6,16 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Errors.h"
-#include "widgets/FormControls.h"
-#include "widgets/FormLayout.h"
 #include "core/Functions.h"
-#include "core/TemplateRepository.h"
-#include "widgets/GbkLimit.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
+#include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormControls.h"
+#include "widgets/FormLayout.h"
+#include "widgets/GbkLimit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -5,14 +5,14 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Errors.h"
-#include "widgets/FormLayout.h"
 #include "core/MainCommands.h"
 #include "core/PrintEngine.h"
 #include "core/TemplateRepository.h"
-#include "widgets/Prompts.h"
 #include "platform/PrintCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormLayout.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -3,10 +3,10 @@
 #include "bankbills/BillControls.h"
 
 #include "core/Errors.h"
-#include "widgets/GridHelpers.h"
 #include "core/Lookups.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/GridHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,15 +3,15 @@
 #include "core/AppCore.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "widgets/GbkLimit.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
-#include "widgets/Prompts.h"
 #include "sysdata/PartyPickers.h"
 #include "sysdata/PersonBook.h"
 #include "sysdata/PersonManage.h"
 #include "sysdata/PersonSearch.h"
 #include "widgets/FormFace.h"
+#include "widgets/GbkLimit.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

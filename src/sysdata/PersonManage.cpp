@@ -1,20 +1,20 @@
 #include "sysdata/PersonManage.h"
 
 #include "core/AppCore.h"
-#include "widgets/DbGrid.h"
 #include "core/Errors.h"
-#include "widgets/ExportExcelForm.h"
 #include "core/Functions.h"
-#include "widgets/GridHelpers.h"
 #include "core/Lookups.h"
-#include "widgets/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "sysdata/PersonBook.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonSearch.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ExportExcelForm.h"
 #include "widgets/FormFace.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 #include "widgets/ExportExcelForm.h"
 
 #include "core/AppCore.h"
-#include "widgets/DbGrid.h"
 #include "core/ExportExcel.h"
 #include "core/Functions.h"
-#include "widgets/GridHelpers.h"
-#include "widgets/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -2,9 +2,9 @@
 
 #include "core/AppCore.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/Prompts.h"
-#include "widgets/FormFace.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,15 +2,15 @@
 
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "widgets/DbGrid.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "widgets/GridConfig.h"
 #include "core/IniFile.h"
-#include "widgets/Prompts.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
+#include "widgets/GridConfig.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QFile>

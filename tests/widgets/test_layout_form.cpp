@@ -1,9 +1,9 @@
 #include "support/RunFolderFixture.h"
 
+#include "core/LayoutCache.h"
 #include "core/TemplateFixtures.h"
 #include "widgets/FormControls.h"
 #include "widgets/FormLayout.h"
-#include "core/LayoutCache.h"
 
 #include <QCheckBox>
 #include <QComboBox>
