@@ -56,7 +56,7 @@ void TBillForm::btSaveCheckClick()
 {
     const BillState::SaveClick click = FBill.saveClick();
     if (click != BillState::SaveClick::Save) {
-        inform(BillState::refusal(click));
+        inform(saveRefusal(click));
         return;
     }
     save();
@@ -93,6 +93,16 @@ std::vector<BillColumn> TBillForm::freeFieldColumns()
     return out;
 }
 
+std::vector<BillColumn> TBillForm::savedColumns()
+{
+    std::vector<BillColumn> columns = commonColumns();
+    for (BillColumn& c : kindColumns())
+        columns.push_back(std::move(c));
+    for (BillColumn& c : freeFieldColumns())
+        columns.push_back(std::move(c));
+    return columns;
+}
+
 bool TBillForm::save()
 {
     if (FFromHistory) {
@@ -114,11 +124,7 @@ bool TBillForm::save()
         inform(BillTexts::kAlreadySaved);
         return true;
     }
-    std::vector<BillColumn> columns = commonColumns();
-    for (BillColumn& c : kindColumns())
-        columns.push_back(std::move(c));
-    for (BillColumn& c : freeFieldColumns())
-        columns.push_back(std::move(c));
+    const std::vector<BillColumn> columns = savedColumns();
     BillStore::Written written;
     try {
         written = BillStore(m_kind.historyTable).write(FCheckID, columns);
@@ -204,7 +210,7 @@ void TBillForm::BrowseOldCheck(const QString& variant, const QString& idText)
         }
         FLoading = false;
     }
-    FBill.reopened(FCheckID, status);
+    FBill.reopened(FCheckID, reopenedStatus(status));
     setFormCaption(FFromHistory ? QStringLiteral("历史") : QStringLiteral("新开"));
     btSaveAs->setEnabled(FSaved);
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
