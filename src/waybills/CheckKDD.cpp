@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -725,7 +726,8 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event)
         if (box == field(QStringLiteral("zdJEDX1")))
             zdJEDX1Exit();
         else if (auto* picker = qobject_cast<QComboBox*>(box);
-                 picker && (picker == Cb_S || picker == Cb_XS || picker == cbCountry || picker == cbBZ || picker == cb_zdWPNR))
+                 picker && (picker == Cb_S || picker == Cb_XS || picker == cbCountry || picker == cbBZ || picker == cb_zdWPNR)
+                 && !picker->view()->isVisible())
             pickerLeft(picker);
         break;
     }

@@ -97,7 +97,7 @@ public:
     void enterSender() { enterParty(QStringLiteral("zdHKR"), QStringLiteral("TLMY")); }
 
     // Picks a format from the amount format list.
-    void chooseFormat(const QString& format) { choose(kdd->cfgJEDXFormat, format); }
+    void chooseFormat(const QString& format) { pick(kdd->cfgJEDXFormat, format); }
     // Types into the amount box and leaves it by clicking the waybill number box.
     void typeAmount(const QString& typed)
     {
@@ -108,6 +108,14 @@ public:
         leaveAmount();
     }
     void leaveAmount() { click(ctl(QStringLiteral("zdPJBH"))); }
+    // Chooses from a drop-down list; the list is closed and the form's window active again afterwards.
+    void pick(QComboBox* box, const QString& item)
+    {
+        choose(box, item);
+        box->hidePopup();
+        QApplication::setActiveWindow(main.get());
+        settle();
+    }
 
     TfmCheckKDD* kdd = nullptr;
 };
