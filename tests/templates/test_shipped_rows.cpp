@@ -195,8 +195,11 @@ TEST_F(ShippedRows, DictionariesAndReminderRows)
                              "附注内容"})
         EXPECT_GT(count("select count(*) from DMTable where CheckTypeID=0 and DMName=?", {QString::fromUtf8(name)}), 0)
             << name;
-    // Only the acceptance drafts remember options out of the box: capitals, with 人民币, 元 as written.
-    EXPECT_EQ(count("select count(*) from DMTable where DMName like 'cfg%' and CheckTypeID not in (1, 2)"), 0);
+    // Only the acceptance drafts and the waybill remember options out of the box: the drafts capitals, with
+    // 人民币, 元 as written; the waybill prints its date and its amount as typed.
+    EXPECT_EQ(count("select count(*) from DMTable where DMName like 'cfg%' and CheckTypeID not in (1, 2, 10)"), 0);
+    EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=10 and DMName like 'cfg%'"), 3);
+    EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=10 and DMName='cfgWantPrintRQ' and DMValue='1'"), 1);
     for (int id : {1, 2}) {
         EXPECT_EQ(count("select count(*) from CKTypeTable where CheckTypeID=? and TypeFirstName='承兑汇票'", {id}), 1);
         EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=? and DMName like 'cfg%'", {id}), 3);
