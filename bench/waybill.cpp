@@ -42,9 +42,9 @@ public:
 struct Folder {
     Folder()
     {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + "/").toUtf8());
+        qputenv("SLIPWRIGHT_HOME", (dir.path() + QStringLiteral("/")).toUtf8());
         RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + "/");
+        RunFolder::fill(dir.path() + QStringLiteral("/"));
         AppCore::reset();
         prompts = std::make_shared<BenchPrompts>();
         prompts->pdf = dir.path() + QStringLiteral("/waybill.pdf");
@@ -89,7 +89,7 @@ void BM_OpenWaybillForm(benchmark::State& state)
         state.ResumeTiming();
     }
     if (!f.prompts->texts.isEmpty())
-        state.SkipWithError(("the form showed messages: " + f.prompts->texts.join('|')).toUtf8().constData());
+        state.SkipWithError((QStringLiteral("the form showed messages: ") + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
 }
 BENCHMARK(BM_OpenWaybillForm)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -140,7 +140,7 @@ void BM_FillSavePrintWaybill(benchmark::State& state)
     // The save reports itself; nothing else may speak.
     f.prompts->texts.removeAll(QStringLiteral("新快递单保存成功！ "));
     if (!f.prompts->texts.isEmpty())
-        state.SkipWithError(("the form showed messages: " + f.prompts->texts.join('|')).toUtf8().constData());
+        state.SkipWithError((QStringLiteral("the form showed messages: ") + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
 }
 BENCHMARK(BM_FillSavePrintWaybill)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
 
