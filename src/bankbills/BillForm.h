@@ -157,7 +157,7 @@ public:
     void btMoveXYClick();
     void btOpenClick();
     void btCloseClick();
-    void bgImageClick();
+    virtual void bgImageClick();
     virtual void btSaveSKRClick();
 
     // A field of the bill picture by name, letter case ignored; nothing when the form has none.

@@ -698,6 +698,12 @@ int TfmCheckKDD::printerCopies(int requested) const
     return TBillForm::printerCopies(std::min(requested, kMaxCopies));
 }
 
+void TfmCheckKDD::bgImageClick()
+{
+    // A waybill has no amount being typed to commit.
+    btSaveCheck->setFocus();
+}
+
 // ---- events -----------------------------------------------------------------------------------------------
 
 void TfmCheckKDD::showEvent(QShowEvent* event)

@@ -37,6 +37,7 @@ public:
     void btNewClick() override;
     void btSaveAsClick() override;
     void btSaveSKRClick() override;
+    void bgImageClick() override;
     // The receiver name for saving, printing and the address book: empty while the placeholder shows.
     QString receiverName() const;
 

@@ -32,6 +32,12 @@ TEST_F(KddFormTest, OpensFromItsCommandOnTheDefaultTemplate)
     EXPECT_FALSE(kdd->cfgNoPrtDate->isVisible());
     EXPECT_EQ(kdd->cfgJEDXFormat->currentText(), QStringLiteral("打印小写金额"));
     EXPECT_TRUE(kdd->cfgWantPrintRQ->isChecked());
+    // The signature and the origin station take the first entry of their dictionaries.
+    const QStringList signatures = LayoutCache().loadDMListByName(QStringLiteral("发件人签名"), QStringLiteral("0,10"));
+    ASSERT_FALSE(signatures.isEmpty());
+    EXPECT_EQ(text(QStringLiteral("zdSign")), signatures.first());
+    EXPECT_EQ(text(QStringLiteral("cbFromSite")),
+              LayoutCache().loadDMListByName(QStringLiteral("始发站"), QStringLiteral("0,10")).value(0));
     // Toolbar: the paste button after the receiver button, the batch and repeat buttons hidden.
     EXPECT_TRUE(kdd->btPaste->isVisible());
     EXPECT_EQ(kdd->btSaveSKRen->text(), QStringLiteral("存收件人"));
@@ -186,6 +192,18 @@ TEST_F(KddFormTest, TheProvincePickerWritesBackToItsField)
     EXPECT_EQ(text(QStringLiteral("zdSKRS")), kdd->Cb_S->itemText(0));
     click(ctl(QStringLiteral("zdPJBH")));
     EXPECT_FALSE(kdd->Cb_S->isVisible());
+
+    // The remark list opens over the remark on a double click and writes back when left.
+    auto* remark = ctl<QPlainTextEdit>(QStringLiteral("zdBz"));
+    QTest::mouseDClick(remark->viewport(), Qt::LeftButton, {}, remark->viewport()->rect().center());
+    settle();
+    ASSERT_TRUE(kdd->cbBZ->isVisible());
+    EXPECT_EQ(kdd->cbBZ->geometry(), remark->geometry());
+    ASSERT_GT(kdd->cbBZ->count(), 0);
+    pick(kdd->cbBZ, kdd->cbBZ->itemText(0));
+    click(ctl(QStringLiteral("zdPJBH")));
+    EXPECT_FALSE(kdd->cbBZ->isVisible());
+    EXPECT_EQ(text(QStringLiteral("zdBz")), kdd->cbBZ->itemText(0));
 }
 
 TEST_F(KddFormTest, OptionsAreRememberedPerTemplateButTheMergeStartsUnticked)
