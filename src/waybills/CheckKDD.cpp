@@ -650,8 +650,6 @@ void TfmCheckKDD::loadRow(const QSqlRecord& row, QString&)
                 m_amountBox.loaded(value);
         }
     }
-    FReceiver.reset();
-    FSender.reset();
 }
 
 QString TfmCheckKDD::reopenedStatus(const QString&) const
