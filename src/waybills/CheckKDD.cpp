@@ -720,6 +720,14 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event)
         if (auto* w = qobject_cast<QWidget*>(watched); w && qobject_cast<QPlainTextEdit*>(w->parentWidget()))
             watched = w->parentWidget();
     switch (event->type()) {
+    case QEvent::FocusIn: {
+        // A list closing or the window coming back gives the focus back; that is no entering (the city
+        // picker would fill its list again and lose the choice).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        break;
+    }
     case QEvent::FocusOut: {
         // Opening a box's own list is no leaving it.
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)

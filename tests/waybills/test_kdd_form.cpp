@@ -2,6 +2,7 @@
 #include "KddFixture.h"
 
 #include "core/LayoutCache.h"
+#include "sysdata/PersonInfo.h"
 
 using namespace kddtest;
 
@@ -204,6 +205,52 @@ TEST_F(KddFormTest, TheProvincePickerWritesBackToItsField)
     click(ctl(QStringLiteral("zdPJBH")));
     EXPECT_FALSE(kdd->cbBZ->isVisible());
     EXPECT_EQ(text(QStringLiteral("zdBz")), kdd->cbBZ->itemText(0));
+}
+
+TEST_F(KddFormTest, TheCityPickerListsTheCitiesOfItsSideAndTheDestinationFollows)
+{
+    ASSERT_TRUE(openKdd());
+    enterReceiver();
+    click(kdd->cfgDestSiteIsCity);
+    click(ctl(QStringLiteral("zdSKRXS")));
+    ASSERT_TRUE(kdd->Cb_XS->isVisible());
+    EXPECT_EQ(kdd->FPickTarget, ctl(QStringLiteral("zdSKRXS")));
+    ASSERT_GE(kdd->Cb_XS->findText(QStringLiteral("宁波市")), 0);
+    EXPECT_LT(kdd->Cb_XS->findText(QStringLiteral("广州市")), 0);
+    pick(kdd->Cb_XS, QStringLiteral("宁波市"));
+    click(ctl(QStringLiteral("zdPJBH")));
+    EXPECT_FALSE(kdd->Cb_XS->isVisible());
+    EXPECT_EQ(text(QStringLiteral("zdSKRXS")), QStringLiteral("宁波市"));
+    EXPECT_EQ(text(QStringLiteral("cbDestSite")), QStringLiteral("宁波市"));
+    // The sender's city box lists the sender province's cities.
+    kdd->setFieldText(QStringLiteral("zdHKRS"), QStringLiteral("广东省"));
+    click(ctl(QStringLiteral("zdHKRXS")));
+    ASSERT_TRUE(kdd->Cb_XS->isVisible());
+    EXPECT_GE(kdd->Cb_XS->findText(QStringLiteral("广州市")), 0);
+    EXPECT_LT(kdd->Cb_XS->findText(QStringLiteral("宁波市")), 0);
+}
+
+TEST_F(KddFormTest, SavingTheReceiverOpensThePartyEditorWithItsFields)
+{
+    ASSERT_TRUE(openKdd());
+    QStringList shown;
+    prompts->onModal = [&shown](QDialog* d) {
+        if (auto* editor = qobject_cast<Tfrm_PersonInfo*>(d))
+            shown << editor->edtName->text() << editor->edtContactor->text() << editor->edtPhone->text()
+                  << editor->edtCity->currentText() << editor->cbAcountType->currentText();
+        return int(QDialog::Rejected);
+    };
+    typeChinese(ctl(QStringLiteral("zdSKRLXR")), QStringLiteral("赵六"));
+    retype(ctl(QStringLiteral("zdskrDH")), QStringLiteral("021-5555"));
+    // The city is typed into the picker laid over the city box; leaving the picker writes it back.
+    typeChinese(ctl(QStringLiteral("zdSKRXS")), QStringLiteral("上海市"));
+    click(ctl(QStringLiteral("zdPJBH")));
+    EXPECT_EQ(text(QStringLiteral("zdSKRXS")), QStringLiteral("上海市"));
+    click(kdd->btSaveSKRen);
+    // The placeholder is no name.
+    EXPECT_TRUE(text(QStringLiteral("zdSKR")).isEmpty());
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("赵六"), QStringLiteral("021-5555"), QStringLiteral("上海市"),
+                                  QStringLiteral("往来单位")}));
 }
 
 TEST_F(KddFormTest, OptionsAreRememberedPerTemplateButTheMergeStartsUnticked)
