@@ -1,21 +1,91 @@
-// The shipped templates: every kind can be filled in and printed in a fresh run folder.
+// The shipped templates: every kind can be filled in and printed in a fresh run folder, and prints inside
+// the boxes of its picture.
+#include "support/PdfBoxes.h"
 #include "support/RunFolderFixture.h"
 
+#include "bankbills/BillPrintLoop.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/IniFile.h"
+#include "core/PrintEngine.h"
+#include "core/TemplateRepository.h"
+#include "formgen/FormLayout.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QRectF>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kKinds = {"支票", "进账单", "电汇单", "缴款单", "承兑汇票", "境外汇款申请书", "定制单", "快递单"};
+const QStringList kKinds = {u"支票"_s, u"进账单"_s, u"电汇单"_s, u"缴款单"_s, u"承兑汇票"_s, u"境外汇款申请书"_s, u"定制单"_s, u"快递单"_s};
+// What pdftotext's rounding of glyph boxes may add, mm.
+constexpr double kTolerance = 0.05;
+// A PDF page size is whole points, mm.
+constexpr double kPagePoint = 25.4 / 72 / 2 + 0.01;
+// Text starts this far inside its box (the layout's rule).
+constexpr double kTextPad = 0.8;
+
+const formgen::Item* layoutItem(const formgen::Template& t, const QString& name)
+{
+    for (const formgen::Item& it : t.items) {
+        if (it.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &it;
+    }
+    return nullptr;
+}
+
+// The box of the pre-printed words of a mark, when it prints words.
+std::optional<QRectF> printedWords(const formgen::Mark& mk)
+{
+    switch (mk.kind) {
+    case formgen::Mark::Label:
+    case formgen::Mark::VLabel:
+    case formgen::Mark::Title:
+        return QRectF(mk.x, mk.y, mk.w, mk.h);
+    case formgen::Mark::Digits:
+        return QRectF(mk.x, mk.y, 11 * mk.w, mk.size); // the place names over the cells
+    default:
+        return std::nullopt;
+    }
+}
+
+// The text a reader takes from the PDF is the value printed: the font's text mapping names some
+// characters by their look-alike radicals (⺠ for 民, ⽰ for 示) and ￥ by its narrow form.
+bool sameText(const QString& read, const QString& value)
+{
+    const QString a = read.normalized(QString::NormalizationForm_KC);
+    const QString b = value.normalized(QString::NormalizationForm_KC);
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const bool radical = a.at(i).unicode() >= 0x2E80 && a.at(i).unicode() <= 0x2FDF;
+        if (a.at(i) != b.at(i) && !radical)
+            return false;
+    }
+    return true;
+}
+
+struct Figures {
+    int glyphs = 0;
+    double tightest = 1e9;
+    QString tightestItem;
+    double farthest = 0;
+    QString farthestItem;
+};
 
 class ShippedTemplates : public RunFolderTest {
 protected:
@@ -91,47 +161,235 @@ TEST_F(ShippedTemplates, ItemRowsNameOnlyItemsOfTheirKind)
     EXPECT_EQ(orphans[0][0].toInt(), 0);
 }
 
-// Print boxes lie on the paper, entry boxes on the picture, and each item's text starts inside its entry
-// box once the picture is scaled to the paper: the two were made from one layout.
-TEST_F(ShippedTemplates, ItemRowsFitPaperAndPictureAndAgree)
+// Entry boxes lie on the picture at the place the layout gives them; the print boxes come from the same
+// layout, and where the items really print is measured on a PDF below.
+TEST_F(ShippedTemplates, EntryBoxesAreTheLayoutsBoxesOnThePicture)
 {
-    const auto all = rows("select t.TypeName, c.CtlName, c.CtlX, c.CtlY, c.CtlW, c.CtlH, c.SrcX, c.SrcY, c.SrcW, "
-                          "c.SrcH, t.PWidth, t.PHeight, t.TWidth, t.THeight, c.NeedShow, c.NeedPrint, c.CtlFontSize "
-                          "from ckControl c join CKTypeTable t on t.CheckTypeID=c.CheckTypeID");
-    ASSERT_GT(all.size(), 300);
-    for (const QVariantList& r : all) {
-        const std::string what = (r[0].toString() + " " + r[1].toString()).toStdString();
-        const double ctlX = r[2].toDouble(), ctlY = r[3].toDouble();
-        const int ctlW = r[4].toInt(), ctlH = r[5].toInt();
-        const int srcX = r[6].toInt(), srcY = r[7].toInt(), srcW = r[8].toInt(), srcH = r[9].toInt();
-        const int pw = r[10].toInt(), ph = r[11].toInt(), tw = r[12].toInt(), th = r[13].toInt();
-        EXPECT_GE(ctlX, 0) << what;
-        EXPECT_GE(ctlY, 0) << what;
-        EXPECT_GT(ctlW, 0) << what;
-        EXPECT_GT(ctlH, 0) << what;
-        EXPECT_LE(ctlX + ctlW, pw) << what;
-        EXPECT_LE(ctlY + ctlH, ph) << what;
-        EXPECT_GE(srcX, 0) << what;
-        EXPECT_GE(srcY, 0) << what;
-        EXPECT_GT(srcW, 0) << what;
-        EXPECT_GT(srcH, 0) << what;
-        EXPECT_LE(srcX + srcW, tw) << what;
-        EXPECT_LE(srcY + srcH, th) << what;
-        EXPECT_EQ(r[14].toInt(), 1) << what;
-        EXPECT_EQ(r[15].toInt(), 1) << what;
-        EXPECT_GE(r[16].toInt(), 6) << what;
-        // Pixels a tenth of a millimetre on each axis; both axes share one scale.
-        const double sx = double(tw) / pw, sy = double(th) / ph;
-        EXPECT_NEAR(sx, sy, 0.002) << what;
-        const double onPictureX = ctlX * sx, onPictureY = ctlY * sy;
-        EXPECT_GE(onPictureX, srcX - 2) << what;
-        EXPECT_LE(onPictureX, srcX + srcW) << what;
-        EXPECT_GE(onPictureY, srcY - 2) << what;
-        EXPECT_LE(onPictureY, srcY + srcH) << what;
-        // The print box is the rest of the entry box from where the text starts.
-        EXPECT_NEAR((ctlX + ctlW) * sx, srcX + srcW, 2.5) << what;
-        EXPECT_NEAR((ctlY + ctlH) * sy, srcY + srcH, 2.5) << what;
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        const auto rowsOf = rows(u"select c.CtlName, c.SrcX, c.SrcY, c.SrcW, c.SrcH, c.NeedShow, c.NeedPrint, t.TWidth, "
+                                 u"t.THeight, t.PWidth, t.PHeight from ckControl c "
+                                 u"join CKTypeTable t on t.CheckTypeID=c.CheckTypeID where c.CheckTypeID=?"_s,
+                                 {t.id});
+        ASSERT_EQ(rowsOf.size(), qsizetype(t.items.size())) << t.variant.toStdString();
+        for (const QVariantList& r : rowsOf) {
+            const formgen::Item* it = layoutItem(t, r[0].toString());
+            ASSERT_NE(it, nullptr) << r[0].toString().toStdString();
+            const std::string what = (t.variant + u' ' + it->name).toStdString();
+            EXPECT_NEAR(r[1].toDouble(), it->x * t.scale, 0.5) << what;
+            EXPECT_NEAR(r[2].toDouble(), it->y * t.scale, 0.5) << what;
+            EXPECT_NEAR(r[3].toDouble(), it->w * t.scale, 0.5) << what;
+            EXPECT_NEAR(r[4].toDouble(), it->h * t.scale, 0.5) << what;
+            EXPECT_EQ(r[5].toInt(), 1) << what;
+            EXPECT_EQ(r[6].toInt(), 1) << what;
+            EXPECT_EQ(r[7].toInt(), t.screenWidth());
+            EXPECT_EQ(r[8].toInt(), t.screenHeight());
+            EXPECT_EQ(r[9].toInt(), qRound(t.paperW * 10));
+            EXPECT_EQ(r[10].toInt(), qRound(t.paperH * 10));
+        }
     }
+}
+
+// Every printable item of every shipped template, filled with the longest value of its kind, printed by
+// the engine to the PDF printer the way the bill forms print (the kind's items in print order), and each
+// glyph box read back with pdftotext: every glyph lies inside the box the layout gives its item, clear
+// of the pre-printed words and on the paper, on the first bill of a fresh printer and on the bill after.
+TEST_F(ShippedTemplates, EveryGlyphPrintsInsideItsBoxOnThePicture)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString keep = qEnvironmentVariable("SLIPWRIGHT_TEST_PDF_DIR");
+    TemplateRepository templates;
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        SCOPED_TRACE(t.kind.toStdString() + " " + t.variant.toStdString());
+        const std::optional<TemplateRecord> record = templates.load(t.id);
+        ASSERT_TRUE(record);
+        // Each item on a page of its own, so every glyph read back belongs to one item; the canvas keeps
+        // its font across pages as across items.
+        const QString file = dir->path() + u"/template%1.pdf"_s.arg(t.id);
+        QStringList printed;
+        {
+            QPrinterCanvas canvas(kPdfPrinterName);
+            PrintEngine engine(&canvas);
+            engine.printCurrencyCode = u"￥"_s;
+            engine.printCellsWidth = engine.getCellsWidth(t.id, u"zdQY"_s, 36, u"zdBY"_s);
+            QString feed;
+            engine.getHXPaperIn(t.id, feed);
+            canvas.setOrientation(feed == u"1"_s ? QPageLayout::Landscape : QPageLayout::Portrait);
+            canvas.setPaperSize(QSizeF(record->paperWidth() / 10.0, record->paperHeight() / 10.0));
+            prompts->files.enqueue(file);
+            ASSERT_TRUE(canvas.begin());
+            const QList<BillPrintItem> items = BillPrintLoop::printableItems(t.kind);
+            const auto valueOf = [&](const QString& name) { return layoutItem(t, name)->sample; };
+            const auto print = [&](const QString& name, const QString& value, const QString& separator) {
+                if (!printed.isEmpty())
+                    canvas.newPage();
+                printed << name;
+                EXPECT_TRUE(engine.printCheckItem(t.id, record->xMove, record->yMove, name, value, separator));
+            };
+            const auto notInLayout = [&](const BillPrintItem& item) { return layoutItem(t, item.name) == nullptr; };
+            for (int pass = 0; pass < 2; ++pass)
+                BillPrintLoop::run(items, valueOf, print, notInLayout);
+            ASSERT_TRUE(canvas.end());
+        }
+        if (!keep.isEmpty())
+            QFile::copy(file, keep + u"/template%1-items.pdf"_s.arg(t.id));
+        const QList<PdfPage> pages = readPdfBoxes(file);
+        ASSERT_EQ(pages.size(), printed.size());
+
+        Figures f;
+        for (qsizetype k = 0; k < pages.size(); ++k) {
+            const PdfPage& page = pages[k];
+            const formgen::Item& it = *layoutItem(t, printed[k]);
+            const std::string what = it.name.toStdString() + (k >= printed.size() / 2 ? " (second bill)" : "");
+            EXPECT_NEAR(page.width, t.paperW, kPagePoint);
+            EXPECT_NEAR(page.height, t.paperH, kPagePoint);
+            QString text;
+            double left = 1e9;
+            for (const PdfWord& w : page.words) {
+                text += w.text;
+                left = std::min(left, w.x);
+                const double margin = std::min({w.x - it.x, it.x + it.w - w.right, w.y - it.y, it.y + it.h - w.bottom});
+                f.glyphs += int(w.text.size());
+                if (margin < f.tightest) {
+                    f.tightest = margin;
+                    f.tightestItem = it.name;
+                }
+                EXPECT_GE(margin, -kTolerance) << what << ": " << wordsOf(page) << " box " << it.x << "," << it.y
+                                               << " " << it.w << "x" << it.h;
+                EXPECT_TRUE(w.x >= 0 && w.y >= 0 && w.right <= t.paperW && w.bottom <= t.paperH) << what;
+                for (const formgen::Mark& mk : t.marks) {
+                    if (const std::optional<QRectF> words = printedWords(mk)) {
+                        const QRectF glyph(w.x, w.y, w.right - w.x, w.bottom - w.y);
+                        const QRectF both = glyph.intersected(*words);
+                        EXPECT_FALSE(both.width() > kTolerance && both.height() > kTolerance)
+                            << what << " prints over \"" << mk.text.toStdString() << "\"";
+                    }
+                }
+            }
+            EXPECT_TRUE(sameText(text, QString(it.sample).remove(u' '))) << what << ": " << text.toStdString();
+            // Where the layout wants the glyph: text kTextPad inside its box, a digit or a tick centred.
+            if (k < printed.size() / 2 && !page.words.isEmpty()) {
+                const PdfWord& w = page.words.first();
+                double off = 0;
+                if (it.tick)
+                    off = std::abs((w.x + w.right) / 2 - (it.x + 1.6));
+                else if (it.centre && it.sample != u"￥"_s)
+                    off = std::abs((w.x + w.right) / 2 - (it.x + it.w / 2));
+                else if (!it.centre && it.pitch == 0)
+                    off = std::abs(left - (it.x + kTextPad));
+                if (off > f.farthest) {
+                    f.farthest = off;
+                    f.farthestItem = it.name;
+                }
+            }
+        }
+        std::printf("%s（%s）: %d glyphs of %d items; nearest a box edge %.2f mm (%s), largest offset from the "
+                    "layout's place %.2f mm (%s), outside a box %.2f mm\n",
+                    qPrintable(t.kind), qPrintable(t.variant), f.glyphs, int(printed.size() / 2), f.tightest,
+                    qPrintable(f.tightestItem), f.farthest, qPrintable(f.farthestItem), std::max(0.0, -f.tightest));
+        std::fflush(stdout);
+    }
+}
+
+// The whole bill on one page, as the form prints it, lies over its picture: each value where the page
+// per item put it. Kept for a look when SLIPWRIGHT_TEST_PDF_DIR names a folder.
+TEST_F(ShippedTemplates, AWholeBillPrintsOnOnePageOfItsPaper)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString keep = qEnvironmentVariable("SLIPWRIGHT_TEST_PDF_DIR");
+    TemplateRepository templates;
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        SCOPED_TRACE(t.variant.toStdString());
+        const std::optional<TemplateRecord> record = templates.load(t.id);
+        ASSERT_TRUE(record);
+        const QString file = dir->path() + u"/bill%1.pdf"_s.arg(t.id);
+        QPrinterCanvas canvas(kPdfPrinterName);
+        PrintEngine engine(&canvas);
+        engine.printCurrencyCode = u"￥"_s;
+        canvas.setPaperSize(QSizeF(record->paperWidth() / 10.0, record->paperHeight() / 10.0));
+        prompts->files.enqueue(file);
+        ASSERT_TRUE(canvas.begin());
+        int handed = BillPrintLoop::run(
+            BillPrintLoop::printableItems(t.kind),
+            [&](const QString& name) { return layoutItem(t, name)->sample; },
+            [&](const QString& name, const QString& value, const QString& separator) {
+                engine.printCheckItem(t.id, record->xMove, record->yMove, name, value, separator);
+            },
+            [&](const BillPrintItem& item) { return layoutItem(t, item.name) == nullptr; });
+        ASSERT_TRUE(canvas.end());
+        EXPECT_GT(handed, 10);
+        const QList<PdfPage> pages = readPdfBoxes(file);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_NEAR(pages[0].width, t.paperW, kPagePoint);
+        EXPECT_NEAR(pages[0].height, t.paperH, kPagePoint);
+        for (const PdfWord& w : pages[0].words) {
+            // Each word lies in the box of an item.
+            bool placed = false;
+            for (const formgen::Item& it : t.items) {
+                if (w.x >= it.x - kTolerance && w.right <= it.x + it.w + kTolerance && w.y >= it.y - kTolerance &&
+                    w.bottom <= it.y + it.h + kTolerance)
+                    placed = true;
+            }
+            EXPECT_TRUE(placed) << w.text.toStdString() << " at " << w.x << "," << w.y;
+        }
+        if (!keep.isEmpty())
+            QFile::copy(file, keep + u"/template%1.pdf"_s.arg(t.id));
+    }
+}
+
+// The pictures that print 人民币 before the capital amount ship 大写带人民币 off, so the words carry no
+// second 人民币; the acceptance draft opens that way.
+TEST_F(ShippedTemplates, PicturesThatPrintTheCurrencyShipTheCurrencyWordOff)
+{
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        bool printsCurrency = false;
+        for (const formgen::Mark& mk : t.marks)
+            printsCurrency = printsCurrency || (mk.kind == formgen::Mark::Label && mk.text == u"人民币"_s);
+        const auto option = rows(u"select DMValue from DMTable where CheckTypeID=? and DMName='cfgJEDXRMBChecked'"_s,
+                                 {t.id});
+        if (printsCurrency) {
+            ASSERT_EQ(option.size(), 1) << t.variant.toStdString();
+            EXPECT_EQ(option[0][0].toString(), u"0"_s) << t.variant.toStdString();
+        } else {
+            for (const QVariantList& r : option)
+                EXPECT_EQ(r[0].toString(), u"0"_s) << t.variant.toStdString();
+        }
+    }
+}
+
+// Every item stands in the row its printed words name: the agreement number only where the form asks
+// for 承兑协议编号, the commercial draft's contract number in its 交易合同号码 row.
+TEST_F(ShippedTemplates, ItemsStandInTheirRows)
+{
+    struct Case {
+        int id;
+        const char* rowWords;
+        const char* item; // empty: no item of the row prints
+    } cases[] = {
+        {1, "承兑协议编号", "ZDCDXYBH"},
+        {2, "交易合同号码", "ZDDEF1"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<formgen::Template> layouts = formgen::billTemplates();
+        const auto t = std::find_if(layouts.begin(), layouts.end(), [&](const auto& each) { return each.id == c.id; });
+        ASSERT_NE(t, layouts.end());
+        const formgen::Mark* row = nullptr;
+        for (const formgen::Mark& mk : t->marks) {
+            if (mk.kind == formgen::Mark::Label && mk.text == QString::fromUtf8(c.rowWords))
+                row = &mk;
+        }
+        ASSERT_NE(row, nullptr) << c.rowWords;
+        QStringList inRow;
+        for (const formgen::Item& it : t->items) {
+            const double mid = it.y + it.h / 2;
+            if (mid > row->y && mid < row->y + row->h && it.x < 90 && it.x > row->x)
+                inRow << it.name;
+        }
+        EXPECT_EQ(inRow, QStringList{QString::fromLatin1(c.item)}) << c.rowWords;
+    }
+    // The commercial draft has no agreement number to print.
+    EXPECT_TRUE(rows(u"select 1 from ckControl where CheckTypeID=2 and CtlName='ZDCDXYBH'"_s).isEmpty());
 }
 
 TEST_F(ShippedTemplates, TickItemsHaveCaptionsAndWrappingIsWellFormed)
