@@ -166,6 +166,31 @@ TEST_F(PrintPdfTest, CopiesAndOrientation)
     }
 }
 
+// The PDF printer makes pages of the bill's paper: the sheet turned a quarter for a landscape feed, so the
+// page is the bill either way and lies over the stationery one to one.
+TEST_F(PrintPdfTest, PagesAreTheBillsPaperInEitherFeed)
+{
+    addItem(QStringLiteral("zdA"), 250, 300);
+    QPrinterCanvas& canvas = pdfCanvas();
+    for (const QPageLayout::Orientation feed : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        canvas.setOrientation(feed);
+        canvas.setPaperSize(QSizeF(175, 95));
+        const QString file = dir->path() + QStringLiteral("/feed%1.pdf").arg(int(feed));
+        prompts->files.enqueue(file);
+        ASSERT_TRUE(canvas.begin());
+        ASSERT_TRUE(print(QStringLiteral("zdA"), QStringLiteral("ABCD")));
+        ASSERT_TRUE(canvas.end());
+        const QList<PdfPage> pages = readPdfBoxes(file);
+        ASSERT_EQ(pages.size(), 1);
+        // Whole points: 175 mm is 496 pt, 95 mm 269 pt.
+        EXPECT_NEAR(pages[0].width, 175, 0.2) << int(feed);
+        EXPECT_NEAR(pages[0].height, 95, 0.2) << int(feed);
+        const PdfWord* w = findWord(pages[0], QStringLiteral("ABCD"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_NEAR(w->y, 28.0, 0.1);
+    }
+}
+
 TEST_F(PrintPdfTest, CancelledFileNameOrAbortWritesNothing)
 {
     addItem("zdA", 250, 300);
