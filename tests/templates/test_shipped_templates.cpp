@@ -109,7 +109,7 @@ protected:
 TEST_F(ShippedTemplates, TheItemDictionaryKnowsExactlyTheEightKinds)
 {
     QStringList kinds;
-    for (const QVariantList& r : rows("select distinct CheckTypeName from NameDict"))
+    for (const QVariantList& r : rows(u"select distinct CheckTypeName from NameDict"_s))
         kinds << r[0].toString();
     kinds.sort();
     QStringList expected = kKinds;
@@ -120,14 +120,14 @@ TEST_F(ShippedTemplates, TheItemDictionaryKnowsExactlyTheEightKinds)
 TEST_F(ShippedTemplates, EveryKindHasOneEnabledCommonDefault)
 {
     for (const QString& kind : kKinds) {
-        const auto defaults = rows("select TypeDescribe, TypeName, IsCommon from CKTypeTable "
-                                   "where TypeFirstName=? and Visiable='启用' and IsDefault='默认'",
+        const auto defaults = rows(u"select TypeDescribe, TypeName, IsCommon from CKTypeTable "_s
+                                   u"where TypeFirstName=? and Visiable='启用' and IsDefault='默认'"_s,
                                    {kind});
         ASSERT_EQ(defaults.size(), 1) << kind.toStdString();
-        EXPECT_EQ(defaults[0][1].toString(), kind + "（" + defaults[0][0].toString() + "）");
-        EXPECT_EQ(defaults[0][2].toString(), "是") << kind.toStdString();
-        const auto items = rows("select count(*) from ckControl c join CKTypeTable t on t.CheckTypeID=c.CheckTypeID "
-                                "where t.TypeFirstName=? and t.IsDefault='默认'",
+        EXPECT_EQ(defaults[0][1].toString(), kind + u"（"_s + defaults[0][0].toString() + u"）"_s);
+        EXPECT_EQ(defaults[0][2].toString(), u"是"_s) << kind.toStdString();
+        const auto items = rows(u"select count(*) from ckControl c join CKTypeTable t on t.CheckTypeID=c.CheckTypeID "_s
+                                u"where t.TypeFirstName=? and t.IsDefault='默认'"_s,
                                 {kind});
         EXPECT_GT(items[0][0].toInt(), 10) << kind.toStdString();
     }
@@ -136,28 +136,28 @@ TEST_F(ShippedTemplates, EveryKindHasOneEnabledCommonDefault)
 TEST_F(ShippedTemplates, VariantsSayWhatTheyAre)
 {
     QStringList names;
-    for (const QVariantList& r : rows("select TypeName from CKTypeTable order by CheckTypeID"))
+    for (const QVariantList& r : rows(u"select TypeName from CKTypeTable order by CheckTypeID"_s))
         names << r[0].toString();
-    EXPECT_EQ(names, QStringList({"承兑汇票（银行承兑汇票）", "承兑汇票（商业承兑汇票）", "支票（转账支票）",
-                                  "支票（现金支票）", "进账单（通用）", "电汇单（通用）", "缴款单（通用）",
-                                  "境外汇款申请书（通用）", "定制单（通用）", "快递单（通用）"}));
+    EXPECT_EQ(names, QStringList({u"承兑汇票（银行承兑汇票）"_s, u"承兑汇票（商业承兑汇票）"_s, u"支票（转账支票）"_s,
+                                  u"支票（现金支票）"_s, u"进账单（通用）"_s, u"电汇单（通用）"_s, u"缴款单（通用）"_s,
+                                  u"境外汇款申请书（通用）"_s, u"定制单（通用）"_s, u"快递单（通用）"_s}));
 }
 
 TEST_F(ShippedTemplates, ItemRowsNameOnlyItemsOfTheirKind)
 {
-    const auto strangers = rows("select t.TypeName, c.CtlName from ckControl c "
-                                "join CKTypeTable t on t.CheckTypeID=c.CheckTypeID "
-                                "where not exists (select 1 from NameDict n where n.CheckTypeName=t.TypeFirstName "
-                                "and n.CtlName=c.CtlName and n.CtlName=upper(n.CtlName))");
+    const auto strangers = rows(u"select t.TypeName, c.CtlName from ckControl c "_s
+                                u"join CKTypeTable t on t.CheckTypeID=c.CheckTypeID "_s
+                                u"where not exists (select 1 from NameDict n where n.CheckTypeName=t.TypeFirstName "_s
+                                u"and n.CtlName=c.CtlName and n.CtlName=upper(n.CtlName))"_s);
     for (const QVariantList& r : strangers)
         ADD_FAILURE() << r[0].toString().toStdString() << " places " << r[1].toString().toStdString();
     // The label copied into the row is the dictionary's.
-    const auto labels = rows("select count(*) from ckControl c join CKTypeTable t on t.CheckTypeID=c.CheckTypeID "
-                             "join NameDict n on n.CheckTypeName=t.TypeFirstName and n.CtlName=c.CtlName "
-                             "where c.CtlCName is null or c.CtlCName<>n.CtlLabel or c.CtlType<>n.CtlType");
+    const auto labels = rows(u"select count(*) from ckControl c join CKTypeTable t on t.CheckTypeID=c.CheckTypeID "_s
+                             u"join NameDict n on n.CheckTypeName=t.TypeFirstName and n.CtlName=c.CtlName "_s
+                             u"where c.CtlCName is null or c.CtlCName<>n.CtlLabel or c.CtlType<>n.CtlType"_s);
     EXPECT_EQ(labels[0][0].toInt(), 0);
-    const auto orphans = rows("select count(*) from ckControl where CheckTypeID not in (select CheckTypeID from "
-                              "CKTypeTable)");
+    const auto orphans = rows(u"select count(*) from ckControl where CheckTypeID not in (select CheckTypeID from "_s
+                              u"CKTypeTable)"_s);
     EXPECT_EQ(orphans[0][0].toInt(), 0);
 }
 
@@ -394,18 +394,18 @@ TEST_F(ShippedTemplates, ItemsStandInTheirRows)
 
 TEST_F(ShippedTemplates, TickItemsHaveCaptionsAndWrappingIsWellFormed)
 {
-    for (const QVariantList& t : rows("select CheckTypeID, TypeName, CheckBoxs from CKTypeTable")) {
-        const QStringList captions = t[2].toString().split(',');
+    for (const QVariantList& t : rows(u"select CheckTypeID, TypeName, CheckBoxs from CKTypeTable"_s)) {
+        const QStringList captions = t[2].toString().split(u',');
         EXPECT_LE(captions.size(), 13) << t[1].toString().toStdString();
-        for (const QVariantList& c : rows("select CtlName from ckControl where CheckTypeID=? and CtlName like "
-                                          "'DEFCHECK%'",
+        for (const QVariantList& c : rows(u"select CtlName from ckControl where CheckTypeID=? and CtlName like "_s
+                                          u"'DEFCHECK%'"_s,
                                           {t[0]})) {
             const int n = c[0].toString().mid(8).toInt();
             ASSERT_LT(n, captions.size()) << t[1].toString().toStdString();
             EXPECT_FALSE(captions[n].isEmpty()) << t[1].toString().toStdString();
         }
     }
-    for (const QVariantList& r : rows("select CtlName, BreakNum, BreakFontSize, CtlLH, FitParam from ckControl")) {
+    for (const QVariantList& r : rows(u"select CtlName, BreakNum, BreakFontSize, CtlLH, FitParam from ckControl"_s)) {
         const QString breakNum = r[1].toString(), fit = r[4].toString();
         if (!breakNum.isEmpty()) {
             EXPECT_GT(breakNum.toInt(), 0) << r[0].toString().toStdString();
@@ -419,12 +419,12 @@ TEST_F(ShippedTemplates, TickItemsHaveCaptionsAndWrappingIsWellFormed)
 
 TEST_F(ShippedTemplates, EveryPictureARowNamesExistsAtTheTemplateSize)
 {
-    for (const QVariantList& r : rows("select TypeName, ImgFile, TWidth, THeight from CKTypeTable")) {
+    for (const QVariantList& r : rows(u"select TypeName, ImgFile, TWidth, THeight from CKTypeTable"_s)) {
         QString file = r[1].toString();
         if (file.isEmpty())
-            file = "dhd_default.jpg";
-        EXPECT_FALSE(file.contains('/') || file.contains('\\')) << file.toStdString();
-        const QString path = runPath + "Image/" + file;
+            file = u"dhd_default.jpg"_s;
+        EXPECT_FALSE(file.contains(u'/') || file.contains(u'\\')) << file.toStdString();
+        const QString path = runPath + u"Image/"_s + file;
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         const QImage img(path);
         ASSERT_FALSE(img.isNull()) << path.toStdString();
@@ -443,10 +443,10 @@ TEST_F(ShippedTemplates, SystemPicturesAreShipped)
         {"sys_exZX.jpg", 400, 400}, {"sys_exHX.jpg", 400, 400}, {"sys_PosExp.jpg", 600, 360},
     };
     for (const Case& c : cases) {
-        const QString path = runPath + "Image/" + c.file;
+        const QString path = runPath + u"Image/"_s + QString::fromLatin1(c.file);
         QImageReader reader(path);
         ASSERT_TRUE(reader.canRead()) << c.file;
-        EXPECT_EQ(QString::fromLatin1(reader.format()), "jpeg") << c.file;
+        EXPECT_EQ(QString::fromLatin1(reader.format()), u"jpeg"_s) << c.file;
         if (c.w)
             EXPECT_EQ(reader.size(), QSize(c.w, c.h)) << c.file;
     }
@@ -454,24 +454,24 @@ TEST_F(ShippedTemplates, SystemPicturesAreShipped)
 
 TEST_F(ShippedTemplates, PrinterPresetsAreCompleteWithTheirPictures)
 {
-    IniFile ini(runPath + "Config.ini");
-    const QStringList models = ini.readString("PrinterWeKnow", "printers").split(',');
+    IniFile ini(runPath + u"Config.ini"_s);
+    const QStringList models = ini.readString(u"PrinterWeKnow"_s, u"printers"_s).split(u',');
     ASSERT_GE(models.size(), 3);
     for (const QString& m : models) {
         const std::string what = m.toStdString();
         ASSERT_FALSE(m.trimmed().isEmpty());
         bool ok = false;
         for (const char* axis : {".x", ".y"}) {
-            ini.readString("PrinterWeKnow", "default." + m + axis).toInt(&ok);
+            ini.readString(u"PrinterWeKnow"_s, u"default."_s + m + QString::fromLatin1(axis)).toInt(&ok);
             EXPECT_TRUE(ok) << what << axis;
         }
-        const QString d = ini.readString("PrinterWeKnow", "default." + m + ".d");
-        EXPECT_TRUE(d == "纵向" || d == "横向") << what;
-        EXPECT_FALSE(ini.readString("PrinterWeKnow", "default." + m + ".board").isEmpty()) << what;
-        const QString img = ini.readString("PrinterWeKnow", "default." + m + ".img");
+        const QString d = ini.readString(u"PrinterWeKnow"_s, u"default."_s + m + u".d"_s);
+        EXPECT_TRUE(d == u"纵向"_s || d == u"横向"_s) << what;
+        EXPECT_FALSE(ini.readString(u"PrinterWeKnow"_s, u"default."_s + m + u".board"_s).isEmpty()) << what;
+        const QString img = ini.readString(u"PrinterWeKnow"_s, u"default."_s + m + u".img"_s);
         EXPECT_FALSE(QImage(runPath + img).isNull()) << what << " " << img.toStdString();
-        // The cache reset deletes pictures of Image/ whose name lacks "SYS_".
-        EXPECT_TRUE(img.toUpper().contains("SYS_")) << img.toStdString();
+        // The cache reset deletes pictures of Image/ whose name lacks u"SYS_"_s.
+        EXPECT_TRUE(img.toUpper().contains(u"SYS_"_s)) << img.toStdString();
     }
 }
 
