@@ -122,7 +122,7 @@ inline Item withInit(Item it, const char* init)
 // taller than the square so the tick box fits; the mark prints in the square.
 inline Item tickItem(const char* name, double x, double y, double w)
 {
-    Item it = text(name, x, y - 0.9, w, 5.0, 9);
+    Item it = text(name, x, y - 0.9, w, 5.0, 8);
     it.tick = true;
     return it;
 }

@@ -185,14 +185,11 @@ QString layOut(const Item& it, const Before& before, const Metrics& m, Row& r, d
         return QString();
     }
     const double right = it.x + it.w - kRightPad;
-    // One line at the item's size.
-    for (int single = pt; single == pt; --single) {
+    {
+        // One line at the item's size.
         const double x = std::max(it.x + kTextPad - tF, it.x - tMin);
-        const double y = it.y + (it.h - m.height(single)) / 2;
-        if (x + tMax + m.width(s, it.bold, single) <= right && vertical(y, m.height(single))) {
-            r.fontSize = single;
-            r.leaves = {single};
-            r.leavesFilled = single;
+        const double y = it.y + (it.h - m.height(pt)) / 2;
+        if (x + tMax + m.width(s, it.bold, pt) <= right && vertical(y, m.height(pt))) {
             r.ctlX = tenths(x);
             r.ctlY = tenths(y);
             return QString();
@@ -454,6 +451,10 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < templates.size(); ++i) {
         const Template& t = templates[i];
         const std::vector<DictItem> order = dictionary.value(t.kind);
+        if (order.empty()) {
+            fail(t.kind + QStringLiteral(": no items in the item dictionary"));
+            return 1;
+        }
         QSet<QString> printedNames;
         for (const DictItem& d : order) {
             if (d.printed)
