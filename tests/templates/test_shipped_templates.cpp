@@ -2,6 +2,7 @@
 // the boxes of its picture.
 #include "support/PdfBoxes.h"
 #include "support/RunFolderFixture.h"
+#include "support/ScriptedPrompts.h"
 
 #include "bankbills/BillPrintLoop.h"
 #include "core/AppCore.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -189,98 +191,122 @@ TEST_F(ShippedTemplates, EntryBoxesAreTheLayoutsBoxesOnThePicture)
     }
 }
 
-// Every printable item of every shipped template, filled with the longest value of its kind, printed by
-// the engine to the PDF printer the way the bill forms print (the kind's items in print order), and each
-// glyph box read back with pdftotext: every glyph lies inside the box the layout gives its item, clear
-// of the pre-printed words and on the paper, on the first bill of a fresh printer and on the bill after.
+// Prints bills of a template through the engine to the PDF printer the way the bill forms print (the
+// kind's items in print order), each item on a page of its own so that every glyph read back belongs to
+// one item; the canvas keeps its font across pages as across items. Answers the pages, with the item and
+// value of each.
+struct PrintedItem {
+    const formgen::Item* item = nullptr;
+    QString value;
+    int bill = 0;
+};
+
+QList<PdfPage> printPerItem(const formgen::Template& t, const TemplateRecord& record, ScriptedPrompts& prompts,
+                            const QString& file, const QList<std::function<QString(const formgen::Item&)>>& bills,
+                            QList<PrintedItem>& printed)
+{
+    QPrinterCanvas canvas(kPdfPrinterName);
+    PrintEngine engine(&canvas);
+    engine.printCurrencyCode = u"￥"_s;
+    engine.printCellsWidth = engine.getCellsWidth(t.id, u"zdQY"_s, 36, u"zdBY"_s);
+    QString feed;
+    engine.getHXPaperIn(t.id, feed);
+    canvas.setOrientation(feed == u"1"_s ? QPageLayout::Landscape : QPageLayout::Portrait);
+    canvas.setPaperSize(QSizeF(record.paperWidth() / 10.0, record.paperHeight() / 10.0));
+    prompts.files.enqueue(file);
+    if (!canvas.begin())
+        return {};
+    const QList<BillPrintItem> items = BillPrintLoop::printableItems(t.kind);
+    for (int bill = 0; bill < bills.size(); ++bill) {
+        BillPrintLoop::run(
+            items, [&](const QString& name) { return bills[bill](*layoutItem(t, name)); },
+            [&](const QString& name, const QString& value, const QString& separator) {
+                if (!printed.isEmpty())
+                    canvas.newPage();
+                printed.append({layoutItem(t, name), value, bill});
+                EXPECT_TRUE(engine.printCheckItem(t.id, record.xMove, record.yMove, name, value, separator));
+            },
+            [&](const BillPrintItem& item) { return layoutItem(t, item.name) == nullptr; });
+    }
+    if (!canvas.end())
+        return {};
+    return readPdfBoxes(file);
+}
+
+// Every glyph of one item's page inside the item's box, clear of the pre-printed words, on the paper, and
+// the page's text the value printed.
+void checkPage(const formgen::Template& t, const PdfPage& page, const PrintedItem& p, Figures& f)
+{
+    const formgen::Item& it = *p.item;
+    const std::string what = it.name.toStdString() + " of bill " + std::to_string(p.bill + 1);
+    EXPECT_NEAR(page.width, t.paperW, kPagePoint);
+    EXPECT_NEAR(page.height, t.paperH, kPagePoint);
+    QString text;
+    for (const PdfWord& w : page.words) {
+        text += w.text;
+        const double margin = std::min({w.x - it.x, it.x + it.w - w.right, w.y - it.y, it.y + it.h - w.bottom});
+        f.glyphs += int(w.text.size());
+        if (margin < f.tightest) {
+            f.tightest = margin;
+            f.tightestItem = it.name;
+        }
+        EXPECT_GE(margin, -kTolerance) << what << ": " << wordsOf(page) << " box " << it.x << "," << it.y << " "
+                                       << it.w << "x" << it.h;
+        EXPECT_TRUE(w.x >= 0 && w.y >= 0 && w.right <= t.paperW && w.bottom <= t.paperH) << what;
+        for (const formgen::Mark& mk : t.marks) {
+            if (const std::optional<QRectF> words = printedWords(mk)) {
+                const QRectF both = QRectF(w.x, w.y, w.right - w.x, w.bottom - w.y).intersected(*words);
+                EXPECT_FALSE(both.width() > kTolerance && both.height() > kTolerance)
+                    << what << " prints over \"" << mk.text.toStdString() << "\"";
+            }
+        }
+    }
+    EXPECT_TRUE(sameText(text, QString(p.value).remove(u' '))) << what << ": " << text.toStdString();
+}
+
+// Every printable item of every shipped template, filled with the longest value of its kind, printed to
+// the PDF printer and each glyph box read back with pdftotext: every glyph lies inside the box the layout
+// gives its item, clear of the pre-printed words and on the paper, on the first bill of a fresh printer
+// and on the bill after it.
 TEST_F(ShippedTemplates, EveryGlyphPrintsInsideItsBoxOnThePicture)
 {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     const QString keep = qEnvironmentVariable("SLIPWRIGHT_TEST_PDF_DIR");
     TemplateRepository templates;
+    const auto longest = [](const formgen::Item& it) { return it.sample; };
     for (const formgen::Template& t : formgen::billTemplates()) {
         SCOPED_TRACE(t.kind.toStdString() + " " + t.variant.toStdString());
         const std::optional<TemplateRecord> record = templates.load(t.id);
         ASSERT_TRUE(record);
-        // Each item on a page of its own, so every glyph read back belongs to one item; the canvas keeps
-        // its font across pages as across items.
         const QString file = dir->path() + u"/template%1.pdf"_s.arg(t.id);
-        QStringList printed;
-        {
-            QPrinterCanvas canvas(kPdfPrinterName);
-            PrintEngine engine(&canvas);
-            engine.printCurrencyCode = u"￥"_s;
-            engine.printCellsWidth = engine.getCellsWidth(t.id, u"zdQY"_s, 36, u"zdBY"_s);
-            QString feed;
-            engine.getHXPaperIn(t.id, feed);
-            canvas.setOrientation(feed == u"1"_s ? QPageLayout::Landscape : QPageLayout::Portrait);
-            canvas.setPaperSize(QSizeF(record->paperWidth() / 10.0, record->paperHeight() / 10.0));
-            prompts->files.enqueue(file);
-            ASSERT_TRUE(canvas.begin());
-            const QList<BillPrintItem> items = BillPrintLoop::printableItems(t.kind);
-            const auto valueOf = [&](const QString& name) { return layoutItem(t, name)->sample; };
-            const auto print = [&](const QString& name, const QString& value, const QString& separator) {
-                if (!printed.isEmpty())
-                    canvas.newPage();
-                printed << name;
-                EXPECT_TRUE(engine.printCheckItem(t.id, record->xMove, record->yMove, name, value, separator));
-            };
-            const auto notInLayout = [&](const BillPrintItem& item) { return layoutItem(t, item.name) == nullptr; };
-            for (int pass = 0; pass < 2; ++pass)
-                BillPrintLoop::run(items, valueOf, print, notInLayout);
-            ASSERT_TRUE(canvas.end());
-        }
+        QList<PrintedItem> printed;
+        const QList<PdfPage> pages = printPerItem(t, *record, *prompts, file, {longest, longest}, printed);
         if (!keep.isEmpty())
             QFile::copy(file, keep + u"/template%1-items.pdf"_s.arg(t.id));
-        const QList<PdfPage> pages = readPdfBoxes(file);
         ASSERT_EQ(pages.size(), printed.size());
-
         Figures f;
         for (qsizetype k = 0; k < pages.size(); ++k) {
-            const PdfPage& page = pages[k];
-            const formgen::Item& it = *layoutItem(t, printed[k]);
-            const std::string what = it.name.toStdString() + (k >= printed.size() / 2 ? " (second bill)" : "");
-            EXPECT_NEAR(page.width, t.paperW, kPagePoint);
-            EXPECT_NEAR(page.height, t.paperH, kPagePoint);
-            QString text;
+            checkPage(t, pages[k], printed[k], f);
+            // Where the layout wants the glyph on the first bill: text kTextPad inside its box, a digit or
+            // a tick centred.
+            const formgen::Item& it = *printed[k].item;
+            if (printed[k].bill > 0 || pages[k].words.isEmpty())
+                continue;
+            const PdfWord& w = pages[k].words.first();
             double left = 1e9;
-            for (const PdfWord& w : page.words) {
-                text += w.text;
-                left = std::min(left, w.x);
-                const double margin = std::min({w.x - it.x, it.x + it.w - w.right, w.y - it.y, it.y + it.h - w.bottom});
-                f.glyphs += int(w.text.size());
-                if (margin < f.tightest) {
-                    f.tightest = margin;
-                    f.tightestItem = it.name;
-                }
-                EXPECT_GE(margin, -kTolerance) << what << ": " << wordsOf(page) << " box " << it.x << "," << it.y
-                                               << " " << it.w << "x" << it.h;
-                EXPECT_TRUE(w.x >= 0 && w.y >= 0 && w.right <= t.paperW && w.bottom <= t.paperH) << what;
-                for (const formgen::Mark& mk : t.marks) {
-                    if (const std::optional<QRectF> words = printedWords(mk)) {
-                        const QRectF glyph(w.x, w.y, w.right - w.x, w.bottom - w.y);
-                        const QRectF both = glyph.intersected(*words);
-                        EXPECT_FALSE(both.width() > kTolerance && both.height() > kTolerance)
-                            << what << " prints over \"" << mk.text.toStdString() << "\"";
-                    }
-                }
-            }
-            EXPECT_TRUE(sameText(text, QString(it.sample).remove(u' '))) << what << ": " << text.toStdString();
-            // Where the layout wants the glyph: text kTextPad inside its box, a digit or a tick centred.
-            if (k < printed.size() / 2 && !page.words.isEmpty()) {
-                const PdfWord& w = page.words.first();
-                double off = 0;
-                if (it.tick)
-                    off = std::abs((w.x + w.right) / 2 - (it.x + 1.6));
-                else if (it.centre && it.sample != u"￥"_s)
-                    off = std::abs((w.x + w.right) / 2 - (it.x + it.w / 2));
-                else if (!it.centre && it.pitch == 0)
-                    off = std::abs(left - (it.x + kTextPad));
-                if (off > f.farthest) {
-                    f.farthest = off;
-                    f.farthestItem = it.name;
-                }
+            for (const PdfWord& each : pages[k].words)
+                left = std::min(left, each.x);
+            double off = 0;
+            if (it.tick)
+                off = std::abs((w.x + w.right) / 2 - (it.x + 1.6));
+            else if (it.centre && it.sample != u"￥"_s)
+                off = std::abs((w.x + w.right) / 2 - (it.x + it.w / 2));
+            else if (!it.centre && it.pitch == 0)
+                off = std::abs(left - (it.x + kTextPad));
+            if (off > f.farthest) {
+                f.farthest = off;
+                f.farthestItem = it.name;
             }
         }
         std::printf("%s（%s）: %d glyphs of %d items; nearest a box edge %.2f mm (%s), largest offset from the "
@@ -288,6 +314,38 @@ TEST_F(ShippedTemplates, EveryGlyphPrintsInsideItsBoxOnThePicture)
                     qPrintable(t.kind), qPrintable(t.variant), f.glyphs, int(printed.size() / 2), f.tightest,
                     qPrintable(f.tightestItem), f.farthest, qPrintable(f.farthestItem), std::max(0.0, -f.tightest));
         std::fflush(stdout);
+    }
+}
+
+// The engine places an item after the font the item before it left, and that font depends on whether
+// the value before was long enough to wrap: bills that mix short values with the longest ones still
+// print every glyph inside its box.
+TEST_F(ShippedTemplates, ShortAndLongValuesMixedStayInsideTheirBoxes)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TemplateRepository templates;
+    // Two characters (four digits) of the longest value, or the whole of it, by a fixed pattern per bill.
+    const auto mixed = [](int bill) {
+        return [bill](const formgen::Item& it) {
+            const int k = int(qHash(it.name) % 3u);
+            if (it.tick || it.centre || it.pitch > 0 || (k + bill) % 3 == 0)
+                return it.sample;
+            const bool digits = it.sample.at(0).unicode() < 0x80;
+            return it.sample.left(digits ? 4 : 2);
+        };
+    };
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        SCOPED_TRACE(t.variant.toStdString());
+        const std::optional<TemplateRecord> record = templates.load(t.id);
+        ASSERT_TRUE(record);
+        QList<PrintedItem> printed;
+        const QList<PdfPage> pages = printPerItem(t, *record, *prompts, dir->path() + u"/mixed%1.pdf"_s.arg(t.id),
+                                                  {mixed(0), mixed(1), mixed(2)}, printed);
+        ASSERT_EQ(pages.size(), printed.size());
+        Figures f;
+        for (qsizetype k = 0; k < pages.size(); ++k)
+            checkPage(t, pages[k], printed[k], f);
     }
 }
 
