@@ -328,7 +328,9 @@ TEST_F(ShippedTemplates, ShortAndLongValuesMixedStayInsideTheirBoxes)
     // Two characters (four digits) of the longest value, or the whole of it, by a fixed pattern per bill.
     const auto mixed = [](int bill) {
         return [bill](const formgen::Item& it) {
-            const int k = int(qHash(it.name) % 3u);
+            int k = 0;
+            for (QChar c : it.name)
+                k += c.unicode();
             if (it.tick || it.centre || it.pitch > 0 || (k + bill) % 3 == 0)
                 return it.sample;
             const bool digits = it.sample.at(0).unicode() < 0x80;
