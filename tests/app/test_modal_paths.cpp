@@ -91,9 +91,13 @@ TEST_F(ModalPathTest, ValuePromptTakesExactlyWhatIsTyped)
 {
     ModalDriver driver;
     driver.on<TfrmInputValue>([](TfrmInputValue* form) {
+        QApplication::setActiveWindow(form);
+        form->edtValue->setFocus();
         form->edtValue->lineEdit()->selectAll();
-        QTest::keyClick(form->edtValue, Qt::Key_3);
-        QTest::keyClick(form->edtValue, Qt::Key_Return);
+        QWidget* typed = QApplication::focusWidget() ? QApplication::focusWidget() : form->edtValue;
+        QTest::keyClick(typed, Qt::Key_3);
+        QCoreApplication::processEvents();
+        QTest::keyClick(typed, Qt::Key_Return);
     });
     driver.start();
     QString value;
