@@ -62,7 +62,8 @@ private:
         if (m_clock.elapsed() > m_timeoutMs) {
             ADD_FAILURE() << "modal step " << m_next << " never came";
             m_next = int(m_steps.size());
-            while (QWidget* w = QApplication::activeModalWidget()) {
+            for (int tries = 0; tries < 20 && QApplication::activeModalWidget(); ++tries) {
+                QWidget* w = QApplication::activeModalWidget();
                 if (auto* d = qobject_cast<QDialog*>(w))
                     d->reject();
                 else
