@@ -133,7 +133,8 @@ public:
 
     // Bill record.
     virtual void btNewClick();
-    void btSaveCheckClick();
+    // False when the save ran and failed; a refused save (nothing changed, a history bill) is no failure.
+    bool btSaveCheckClick();
     // False when a database error kept the row from being stored (the error was shown).
     bool save();
     virtual void btSaveAsClick();
@@ -240,6 +241,8 @@ protected:
     virtual QList<HideOption> hideOptions() const;
     // The tick options remembered per template, read and stored as "1" / "0".
     virtual QStringList rememberedOptions() const;
+    // What 【记住选项】 stores: each remembered option as "1" / "0", then the currency when one is chosen.
+    virtual QList<QPair<QString, QString>> rememberedValues() const;
     // Drop-down options of the option bar remembered per template by their text; the fallback is selected
     // when the template remembers none.
     struct RememberedText {
@@ -355,5 +358,7 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_jobPrinted = false;
+    // Set when an item of the current job could not be printed: the job then fails as a whole.
+    bool m_itemFailed = false;
     bool m_registeredNumbers = false;
 };

@@ -246,6 +246,9 @@ void TfmCheckKDD::arrangeOptionBar()
     for (QWidget* w : std::initializer_list<QWidget*>{cfgDateChinese, cfgMiniYear, cfgJEDXRMBChecked, lbBiz, cfgMoneyType,
                                                       cfgNoPrtSheep, cfgNoPrtDate, cfgNoPrtJEXX, cfgNoPrtJEDX, cfgNoPrtOutter})
         w->hide();
+    // No currency: 记住选项 stores none for a waybill.
+    cfgMoneyType->clear();
+    cfgMoneyType->setEditText(QString());
     const auto option = [this](const char* name, const QString& caption, const QString& hint) {
         auto* box = new QCheckBox(caption, shortbar);
         box->setObjectName(n(name));
