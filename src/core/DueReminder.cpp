@@ -7,6 +7,7 @@
 #include "core/Notices.h"
 #include "core/TemplateRepository.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 static const QString kSwitch = QStringLiteral("承兑是否提醒到期");
@@ -75,12 +76,17 @@ void DueReminder::TimeOutAlert(const QDate& today)
     QSqlDatabase db = AppCore::instance().database();
     QSqlQuery q(db);
     if (!q.exec(query.sql)) {
-        if (!TDBTable::columnExists(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db)) {
-            TDBTable::addColumn(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db, QString(),
-                                QStringLiteral("datetime"));
+        const QString error = q.lastError().text();
+        // "Upgraded" only when the column was really missing and is there now; any other failure (a locked
+        // database) is told as it is.
+        if (!TDBTable::columnExists(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db)
+            && TDBTable::addColumn(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db, QString(),
+                                   QStringLiteral("datetime"))) {
             Notices::tell(QStringLiteral("数据结构[到期日期]已经升级，请重启软件~"), QStringLiteral("提示"),
                           Notice::Icon::Information);
+            return;
         }
+        Notices::tell(QStringLiteral("到期提醒查询失败：") + error, QStringLiteral("到期提醒"), Notice::Icon::Information);
         return;
     }
     int rows = 0;

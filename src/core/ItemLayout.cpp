@@ -119,6 +119,7 @@ ItemLayoutOptions ItemLayoutOptions::preview(int dpi)
     ItemLayoutOptions o;
     o.linesAtBreakSize = false;
     o.cellsWhenWrapping = false;
+    o.strictWrap = false;
     // Cells only when the pitch is more than one screen pixel: the largest pitch that is still one pixel.
     int t = 0;
     while (dpi > 0 && tenthsToScreen(TenthMm(t + 1), dpi).value <= 1)
@@ -131,6 +132,7 @@ ItemLayoutOptions ItemLayoutOptions::designer(bool firstPainting)
 {
     ItemLayoutOptions o;
     o.defaultLineStep = TenthMm(firstPainting ? 45 : 50);
+    o.strictWrap = false;
     o.minimumBreakFontSize = 0;
     o.drawBlankLines = true;
     o.cellsAbove = TenthMm(25);
@@ -144,6 +146,10 @@ ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOf
     const QString body = trimText(text);
     if (body.isEmpty())
         return out;
+    if (options.strictWrap && isDigitsText(item.breakNum) && !textToInt(item.breakNum)) {
+        out.badWrap = true;
+        return out;
+    }
     const QStringList lines = options.separator.isEmpty() || !body.contains(options.separator)
                                   ? QStringList{body}
                                   : splitText(body, options.separator);

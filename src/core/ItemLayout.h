@@ -41,6 +41,8 @@ struct ItemLayoutOptions {
     std::optional<TenthMm> cellsAbove;
     // A wrapping item also draws its lines in cells.
     bool cellsWhenWrapping = true;
+    // BreakNum made of digits that are no number (too many) fails the item; off: it wraps nothing.
+    bool strictWrap = true;
 
     // What the printer does.
     static ItemLayoutOptions printer(const QString& separator, const QString& currencyCode, TenthMm digitCellPitch);
@@ -68,6 +70,8 @@ struct ItemLayout {
     TenthMm cellPitch;  // while cells
     // The pitch is not a whole number: the item cannot print.
     bool badPitch = false;
+    // The printer reads BreakNum as a number: digits too many for one are an error of the item.
+    bool badWrap = false;
     bool isEmpty() const { return pieces.isEmpty(); }
 };
 

@@ -130,6 +130,17 @@ void LayoutCache::getDMValueByName(const QString& name, int id, QString& value)
     }
 }
 
+bool LayoutCache::setCheckConfigs(int id, const QList<QPair<QString, QString>>& values, QString& error)
+{
+    try {
+        repository().setOptions(id, values);
+        return true;
+    } catch (const DbError& e) {
+        error = e.message();
+        return false;
+    }
+}
+
 bool LayoutCache::setCheckConfigByName(int id, const QString& name, const QString& value)
 {
     try {

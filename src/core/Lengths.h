@@ -32,6 +32,11 @@ struct TenthMm : Lengths::Length<TenthMm> {
     constexpr double millimetres() const { return value / 10.0; }
 };
 
+constexpr double toMillimetres(TenthMm v)
+{
+    return v.millimetres();
+}
+
 // A printer device pixel.
 struct DevicePx : Lengths::Length<DevicePx> {
     using Length::Length;

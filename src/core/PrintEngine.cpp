@@ -198,8 +198,9 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
             return true;
         const ItemLayout layout =
             layoutItem(*item, text, xOffset, yOffset, ItemLayoutOptions::printer(separator, printCurrencyCode, printCellsWidth));
-        if (layout.badPitch)
-            throw PrintError(QStringLiteral("'%1' is not a valid integer value").arg(item->fitParam));
+        if (layout.badPitch || layout.badWrap)
+            throw PrintError(QStringLiteral("'%1' is not a valid integer value")
+                                 .arg(layout.badPitch ? item->fitParam : item->breakNum));
         printLayout(canvas(), layout, *item);
         return true;
     } catch (const std::exception&) {

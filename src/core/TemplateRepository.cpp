@@ -603,6 +603,14 @@ void TemplateRepository::setOption(int id, const QString& name, const QString& v
         run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"), {id, name, value});
 }
 
+void TemplateRepository::setOptions(int id, const QList<QPair<QString, QString>>& values)
+{
+    Transaction t(database());
+    for (const auto& [name, value] : values)
+        setOption(id, name, value);
+    t.commit();
+}
+
 QStringList TemplateRepository::optionValues(const QString& name, const QList<int>& ids) const
 {
     if (ids.isEmpty())

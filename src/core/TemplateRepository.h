@@ -208,6 +208,8 @@ public:
     std::optional<QString> option(int id, const QString& name) const;
     // Updates the first row of that name, else inserts one in the caller's letter case.
     void setOption(int id, const QString& name, const QString& value);
+    // Several options in one transaction: all are stored or none.
+    void setOptions(int id, const QList<QPair<QString, QString>>& values);
     // The distinct values of a dictionary for some templates, the highest id first.
     QStringList optionValues(const QString& name, const QList<int>& ids) const;
 

@@ -77,8 +77,6 @@ TEST(ItemLayout, PrinterCases)
          6},
         {"BreakNum with a leading blank does not wrap", kAddress, {}, QStringLiteral(" 10"), {}, {}, 0, 0, 0, 0,
          {{100, 50, kAddress, 0, -1}}, 12},
-        {"an overflowing BreakNum wraps nothing and prints", kAddress, {}, QStringLiteral("99999999999"), {}, {}, 0, 0,
-         0, 0, {{100, 50, kAddress, 0, -1}}, 12},
         {"two words joined by ## print two lines a line step apart", QStringLiteral("ab##cd"), QStringLiteral("##"), {},
          {}, {}, 45, 0, 0, 0, {{100, 50, QStringLiteral("ab"), 0, -1}, {100, 95, QStringLiteral("cd"), 1, -1}}, 6},
         {"a leading ## leaves one line at the single-line size", QStringLiteral("##ab"), QStringLiteral("##"), {}, {},
@@ -131,6 +129,24 @@ TEST(ItemLayout, APitchThatIsNoNumberFailsOnlyWhenSomethingPrints)
     // The preview and the designer draw such an item as one text.
     EXPECT_EQ(layoutItem(it, QStringLiteral("12"), TenthMm(0), TenthMm(0), ItemLayoutOptions::preview(96)).pieces.size(), 1);
     EXPECT_EQ(layoutItem(it, QStringLiteral("12"), TenthMm(0), TenthMm(0), ItemLayoutOptions::designer(true)).pieces.size(), 1);
+}
+
+// BreakNum of digits too many for a number: the printer fails the item (the form reports it); the other
+// surfaces read it as no wrapping, as TemplateItem::wrapWidth does.
+TEST(ItemLayout, AnOverflowingBreakNumFailsOnlyThePrinter)
+{
+    TemplateItem it = itemAt(100, 50);
+    it.breakNum = QStringLiteral("99999999999");
+    EXPECT_EQ(it.wrapWidth(), 0);
+    const ItemLayout printed =
+        layoutItem(it, kAddress, TenthMm(0), TenthMm(0), ItemLayoutOptions::printer({}, {}, TenthMm(0)));
+    EXPECT_TRUE(printed.badWrap);
+    EXPECT_TRUE(printed.isEmpty());
+    for (const ItemLayoutOptions& o : {ItemLayoutOptions::preview(96), ItemLayoutOptions::designer(true)}) {
+        const ItemLayout shown = layoutItem(it, kAddress, TenthMm(0), TenthMm(0), o);
+        EXPECT_FALSE(shown.badWrap);
+        EXPECT_EQ(placed(shown), (std::vector<Placed>{{100, 50, kAddress, 0, -1}}));
+    }
 }
 
 TEST(ItemLayout, PreviewOptions)
