@@ -846,15 +846,22 @@ void TBillForm::FormShow()
             box->setMaxVisibleItems(rows);
 }
 
-bool TBillForm::FormCloseQuery()
+bool TBillForm::confirmLeavingBill()
 {
-    MainCommands::setBackgroundMenu(true);
     if (!FSaved && !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty()) {
         const auto answer = prompts().messageBox(closeQuestion(), QStringLiteral("关闭票据"), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes && !save())
             return false;
     }
+    return true;
+}
+
+bool TBillForm::FormCloseQuery()
+{
+    MainCommands::setBackgroundMenu(true);
+    if (!confirmLeavingBill())
+        return false;
     IniFile& ini = AppCore::instance().userIni();
     const QString section = upperAscii(objectName());
     const QPoint pos = subWindow() ? subWindow()->pos() : this->pos();
