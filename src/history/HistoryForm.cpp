@@ -543,7 +543,8 @@ void THistoryForm::btAllClick(bool byUser)
     if (btClearOutComp)
         btClearOutComp->click();
     btClearJe->click();
-    if (m_member.allClearsLastQuery || byUser)
+    if (m_member.allForgets == HistoryMember::AllForgets::Always
+        || (m_member.allForgets == HistoryMember::AllForgets::WhenClicked && byUser))
         edtSQLQur->clear();
     if (byUser)
         btQurClick();
@@ -818,15 +819,15 @@ void THistoryForm::closeEvent(QCloseEvent* event)
 bool THistoryForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == GroupBox1 && type == QEvent::MouseButtonRelease) {
+    if (GroupBox1 && watched == GroupBox1 && type == QEvent::MouseButtonRelease && btQur) {
         btQur->setFocus();
         return false;
     }
-    if ((watched == numberBox || watched == numberBox->lineEdit()) && type == QEvent::FocusIn)
+    if (numberBox && (watched == numberBox || watched == numberBox->lineEdit()) && type == QEvent::FocusIn)
         cb_PJBHEnter();
-    if (watched == ckDBLClick && type == QEvent::FocusOut)
+    if (ckDBLClick && watched == ckDBLClick && type == QEvent::FocusOut)
         AppCore::instance().setINIConfigByname(m_member.dblOpenKey, ckDBLClick->isChecked() ? u"1"_s : u"0"_s);
-    if ((watched == filterSKR || (payerBox && watched == payerBox)) && type == QEvent::KeyPress) {
+    if (filterSKR && (watched == filterSKR || (payerBox && watched == payerBox)) && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             filterKeyEnter(static_cast<QLineEdit*>(watched), watched == payerBox);

@@ -44,7 +44,9 @@ struct HistoryMember {
     QString payerPickTitle;
     QString payeeColumn = QStringLiteral("收款人全称");
     bool payerIsAccount = false;    // the picker puts the bank account into the box; Enter focuses 查 询
-    bool allClearsLastQuery = true; // "全 部" forgets the last query
+    // When "全 部" forgets the last query.
+    enum class AllForgets { Always, Never, WhenClicked };
+    AllForgets allForgets = AllForgets::Always;
     bool startPickerUnticks = false;
     bool rowColours = false;
     QString voidCaption; // empty: no void button

@@ -45,7 +45,7 @@ HistoryMember divaMember()
     m.numberBox = u"cb_CDXYBH"_s;
     m.payerLabel = u"出票单位："_s;
     m.payerPickTitle = u"选择付款单位"_s;
-    m.allClearsLastQuery = false;
+    m.allForgets = HistoryMember::AllForgets::WhenClicked;
     m.voidCaption = u"作废选中(&F)"_s;
     m.columnsPopup = u"【显示/隐藏数据列】"_s;
     return m;

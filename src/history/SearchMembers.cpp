@@ -62,7 +62,7 @@ HistoryMember dhdMember()
     m.newBillCommand = u"m_new_dhd"_s;
     m.payerLabel = u"汇款/申请单位："_s;
     m.payerPickTitle = u"选择汇款或申请单位"_s;
-    m.allClearsLastQuery = false;
+    m.allForgets = HistoryMember::AllForgets::Never;
     m.startPickerUnticks = true;
     m.rowColours = true;
     m.voidCaption = u"作废选中"_s;
@@ -83,7 +83,7 @@ HistoryMember jkdMember()
     m.newBillCommand = u"m_new_JKD"_s;
     m.numberBox = u"cb_CDXYBH"_s;
     m.payerBox.clear();
-    m.allClearsLastQuery = false;
+    m.allForgets = HistoryMember::AllForgets::Never;
     m.columnsPopup = u"【显示/隐藏数据列】"_s;
     return m;
 }
@@ -101,7 +101,7 @@ HistoryMember jwhMember()
     m.payerColumn = u"汇款人名称"_s;
     m.payerPickTitle = u"选择汇款或申请单位"_s;
     m.payeeColumn = u"收款人名称"_s;
-    m.allClearsLastQuery = false;
+    m.allForgets = HistoryMember::AllForgets::Never;
     m.startPickerUnticks = true;
     m.rowColours = true;
     m.voidCaption = u"作废选中"_s;

@@ -112,3 +112,47 @@ public:
 };
 
 } // namespace historytest
+
+namespace historytest {
+
+// Typing into a box of a history form: ASCII key by key, Chinese from the input method.
+inline void typeText(QWidget* w, const QString& text)
+{
+    QWidget* target = w;
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        target = combo->lineEdit();
+    target->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->selectAll();
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QTest::keyClicks(target, text);
+    } else {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(target, &e);
+    }
+    QApplication::processEvents();
+}
+
+inline void clickNode(QTreeWidget* tree, const QString& text)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+    billtest::BillFormTest::settle();
+}
+
+} // namespace historytest
+
+namespace historytest {
+
+inline QColor boxColourOf(const QWidget* w)
+{
+    return w->palette().color(QPalette::Base);
+}
+
+} // namespace historytest
