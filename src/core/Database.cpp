@@ -203,6 +203,8 @@ QSqlDatabase open(const QString& connectionName, const QString& path, bool readO
         registerFunctions(db);
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // History searches scan whole tables; a page cache of 64 MiB keeps them from reading the file again.
+        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     }
     return db;
 }

@@ -475,7 +475,7 @@ bool THistoryForm::runList(const HistoryQuery& query)
     const QSqlDatabase db = AppCore::instance().database();
     QString error;
     // The count first: a failed statement leaves the grid as it was.
-    const std::optional<HistoryQuery::Totals> totals = query.totals(db, &error);
+    const std::optional<HistoryQuery::Totals> totals = query.totals(db, &error, showsTotal());
     if (!totals) {
         queryFailed(error, query.sql());
         return false;
@@ -798,6 +798,8 @@ void THistoryForm::cb_PJBHEnter()
 void THistoryForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The query button takes the focus: the number box fills its list only when the user enters it.
+    btQur->setFocus();
     ckDBLClick->show();
     btOpenView->show();
     QString value;

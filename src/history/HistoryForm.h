@@ -136,6 +136,7 @@ protected:
     // The order part; by default the clicked column (else 流水号), newest first.
     virtual void buildOrder(HistoryQuery& query);
     virtual void showTotals(const HistoryQuery::Totals& totals);
+    virtual bool showsTotal() const { return true; }
     // After a query that differed from the last one (run or refused) and the width restore.
     virtual void queryBuilt() {}
     virtual void queryFailed(const QString& error, const QString& sql);

@@ -104,10 +104,11 @@ QString HistoryQuery::key() const
     return k;
 }
 
-std::optional<HistoryQuery::Totals> HistoryQuery::totals(const QSqlDatabase& db, QString* error) const
+std::optional<HistoryQuery::Totals> HistoryQuery::totals(const QSqlDatabase& db, QString* error, bool withSum) const
 {
     QSqlQuery q(db);
-    const QString s = u"select count(*), moneysum([金额]) from "_s + Db::quoteIdent(m_table) + whereText();
+    const QString s = (withSum ? u"select count(*), moneysum([金额]) from "_s : u"select count(*), null from "_s)
+                      + Db::quoteIdent(m_table) + whereText();
     if (!Db::exec(q, s, m_values) || !q.next()) {
         if (error)
             *error = q.lastError().text();

@@ -42,8 +42,9 @@ public:
         int count = 0;
         QString total; // the exact sum of 金额 over rows holding an amount; empty when none does
     };
-    // Count and total of the rows the query lists, in one statement; nothing on a database error.
-    std::optional<Totals> totals(const QSqlDatabase& db, QString* error = nullptr) const;
+    // Count and total of the rows the query lists, in one statement; nothing on a database error. Without
+    // the sum only the count is read.
+    std::optional<Totals> totals(const QSqlDatabase& db, QString* error = nullptr, bool withSum = true) const;
 
 private:
     QString whereText() const;

@@ -40,6 +40,7 @@ protected:
     void addMemberConditions(HistoryQuery& query, bool& refused) override;
     void buildOrder(HistoryQuery& query) override;
     void showTotals(const HistoryQuery::Totals& totals) override;
+    bool showsTotal() const override { return false; }
     void queryBuilt() override;
     bool memberTreeNode(const QString& text) override;
     void datePresetChosen() override;
