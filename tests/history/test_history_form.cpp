@@ -344,3 +344,111 @@ TEST_F(HistoryFormTest, HistoryCommandsOpenTheirFormsModally)
 }
 
 } // namespace
+
+namespace {
+
+using namespace historytest;
+
+class HistoryFormMoreTest : public HistoryTest {};
+
+TEST_F(HistoryFormMoreTest, EnterInAPartyBoxLooksUpTheMnemonic)
+{
+    addRow(u"DataJZDTable"_s, {{u"票据编号"_s, u"J1"_s}, {u"收款人全称"_s, u"样例科技有限公司"_s}});
+    addRow(u"DataJZDTable"_s, {{u"票据编号"_s, u"J2"_s}, {u"收款人全称"_s, u"别家"_s}});
+    auto* f = openForm<TfmSearch_JZD>();
+    typeText(f->filterSKR, u" YLKJ "_s);
+    QTest::keyClick(f->filterSKR, Qt::Key_Return);
+    EXPECT_EQ(f->filterSKR->text(), u"样例科技有限公司"_s);
+    typeText(f->payerBox, u"nobody"_s);
+    QTest::keyClick(f->payerBox, Qt::Key_Return);
+    EXPECT_EQ(f->payerBox->text(), u"nobody"_s);
+    f->payerBox->clear();
+    click(f->btQur);
+    EXPECT_EQ(column(f, u"票据编号"_s), QStringList{u"J1"_s});
+    EXPECT_EQ(boxColourOf(f->filterSKR), QColor(Qt::yellow));
+    click(f->btClearSKRen);
+    EXPECT_TRUE(f->filterSKR->text().isEmpty());
+    EXPECT_EQ(boxColourOf(f->filterSKR), QColor(Qt::white));
+}
+
+TEST_F(HistoryFormMoreTest, TheChequesPayerBoxFiltersTheAccount)
+{
+    addRow(u"DataZPTable"_s, {{u"票据编号"_s, u"Z1"_s}, {u"出票人账号"_s, u"6200001234567890"_s}});
+    addRow(u"DataZPTable"_s, {{u"票据编号"_s, u"Z2"_s}, {u"出票人账号"_s, u"111"_s}});
+    auto* f = openForm<TfmSearch_ZP>();
+    EXPECT_EQ(f->payerBox->objectName(), u"filterOutBankAcct"_s);
+    typeText(f->payerBox, u"1234"_s);
+    // Enter only moves on to the query button.
+    QTest::keyClick(f->payerBox, Qt::Key_Return);
+    EXPECT_EQ(f->payerBox->text(), u"1234"_s);
+    click(f->btQur);
+    EXPECT_EQ(column(f, u"票据编号"_s), QStringList{u"Z1"_s});
+}
+
+TEST_F(HistoryFormMoreTest, ADatabaseErrorKeepsTheGridAndIsShown)
+{
+    addRow(u"DataJZDTable"_s, {{u"票据编号"_s, u"J1"_s}});
+    addRow(u"DataZPTable"_s, {{u"票据编号"_s, u"Z1"_s}});
+    auto* jzd = openForm<TfmSearch_JZD>();
+    auto* zp = openForm<TfmSearch_ZP>();
+    jzd->DBGrid1->closeDataSet();
+    exec(u"alter table DataJZDTable rename to Gone"_s);
+    exec(u"alter table DataZPTable rename to GoneToo"_s);
+    prompts->records.clear();
+    jzd->nRefresh->trigger();
+    EXPECT_EQ(captions(), (QStringList{u"查询"_s, u"错误"_s}));
+    EXPECT_EQ(prompts->texts().value(0), u"数据库操作错误！"_s);
+    prompts->records.clear();
+    const int before = shownRows(zp);
+    zp->nRefresh->trigger();
+    EXPECT_EQ(captions(), QStringList{u"失败"_s});
+    EXPECT_TRUE(prompts->texts().value(0).startsWith(u"数据库错误,Error="_s));
+    EXPECT_EQ(shownRows(zp), before);
+}
+
+TEST_F(HistoryFormMoreTest, ExportNamesTheBillAndToday)
+{
+    addRow(u"DataJZDTable"_s, {{u"票据编号"_s, u"J1"_s}});
+    auto* f = openForm<TfmSearch_JZD>();
+    prompts->records.clear();
+    click(f->pri);
+    QStringList modal;
+    for (const PromptRecord& r : prompts->records)
+        if (r.kind == u"modal"_s)
+            modal << r.caption;
+    EXPECT_EQ(modal, QStringList{u"棠鹭软件-导出-进账单历史开票2026-12-14"_s});
+}
+
+TEST_F(HistoryFormMoreTest, TheWheelMovesTheCurrentRow)
+{
+    for (int i = 0; i < 4; ++i)
+        addRow(u"DataJZDTable"_s, {{u"票据编号"_s, QString::number(i)}});
+    auto* f = openForm<TfmSearch_JZD>();
+    clickRow(f, 1);
+    ASSERT_TRUE(f->DBGrid1->hasFocus());
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(5, 5), f->DBGrid1->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f->DBGrid1->viewport(), &e);
+        settle();
+    };
+    wheel(-120);
+    EXPECT_EQ(f->DBGrid1->currentIndex().row(), 2);
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(f->DBGrid1->currentIndex().row(), 0);
+}
+
+TEST_F(HistoryFormMoreTest, ADraftDateNodeAlsoDropsTheDueRangeAndTheNumber)
+{
+    addRow(u"DataDIVATable"_s, {{u"票据编号"_s, u"N1"_s}, {u"出票日期"_s, u"2026-12-14"_s}});
+    auto* f = openForm<TfmSearch_DIVA>();
+    f->DateTimeOut2->setDate(QDate(2027, 1, 1));
+    ASSERT_FALSE(f->ckNomatterTimeOutDate->isChecked());
+    clickNode(f->ATreeView1, u"今天"_s);
+    EXPECT_TRUE(f->ckNomatterTimeOutDate->isChecked());
+    EXPECT_EQ(f->statusText(1), u"1"_s);
+    EXPECT_EQ(f->statusText(2), u"条"_s);
+}
+
+} // namespace
