@@ -20,6 +20,8 @@ public:
 
     // A new data set: the anchor takes the last clicked row, as the grid's rows were replaced.
     void dataSetChanged();
+    // A new data set with no anchor: Shift then counts from the first row.
+    void resetAnchor() { m_anchor = m_last = -1; }
     int anchorRow() const { return m_anchor; }
 
     // Applies a left-button release over a row.
