@@ -345,8 +345,8 @@ void THistoryForm::runModal()
 {
     QPointer<THistoryForm> self(this);
     prompts().execModal(this);
-    // A form the dialog service left open closes now, so it frees itself as after a real modal run.
-    if (self)
+    // A form left open (the dialog service returned, or Esc only hid it) closes now and so frees itself.
+    if (self && !self->m_closed)
         close();
 }
 
@@ -810,6 +810,7 @@ void THistoryForm::showEvent(QShowEvent* event)
 
 void THistoryForm::closeEvent(QCloseEvent* event)
 {
+    m_closed = true;
     try {
         DBGrid1->closeDataSet();
         AppCore::instance().FormFaceSave(this);

@@ -187,6 +187,7 @@ private:
     QString m_orderColumn;
     int m_count = 0;
     bool m_numbersLoaded = false;
+    bool m_closed = false;
 };
 
 // The members. The cheque flips its order on every build once a title was clicked, colours its rows, voids

@@ -226,3 +226,30 @@ TEST_F(DueViewTest, TheRemindersYesOpensTheHistoryAtTheDueView)
 }
 
 } // namespace
+
+namespace {
+
+using namespace historytest;
+
+class DuePaintTest : public HistoryTest {};
+
+TEST_F(DuePaintTest, TheGridPaintsTheRowColoursItself)
+{
+    addRow(u"DataDIVATable"_s, {{u"票据编号"_s, u"void"_s}, {u"票据状态"_s, u"作废"_s}});
+    addRow(u"DataDIVATable"_s, {{u"票据编号"_s, u"used"_s}, {u"票据状态"_s, u"已用"_s},
+                                {u"到期日期"_s, kToday.addDays(1).toString(Qt::ISODate)}});
+    auto* f = openForm<TfmSearch_DIVA>();
+    clickRow(f, 0);
+    settle();
+    const QImage shot = f->DBGrid1->viewport()->grab().toImage();
+    auto pixel = [&](int row, const QString& field) {
+        const QRect cell = f->DBGrid1->visualRect(f->DBGrid1->model()->index(row, f->DBGrid1->fieldIndex(field)));
+        return QColor(shot.pixel(cell.right() - 2, cell.bottom() - 2));
+    };
+    // Newest first: the used draft is row 0 (selected), the void one row 1.
+    EXPECT_EQ(pixel(0, u"模板种类"_s), QColor(198, 216, 244));
+    EXPECT_EQ(pixel(0, u"到期日期"_s), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(1, u"模板种类"_s), QColor(252, 199, 205));
+}
+
+} // namespace
