@@ -8,7 +8,9 @@
 #include "core/FormLayout.h"
 #include "core/MainCommands.h"
 #include "core/PrintEngine.h"
+#include "core/Lengths.h"
 #include "core/Prompts.h"
+#include "core/TemplateRepository.h"
 #include "platform/PrintCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -65,6 +67,13 @@ void TBillForm::PrintPrepare()
         QString feed;
         core.printEngine().getHXPaperIn(FCheckTypeID, feed);
         core.printCanvas().setOrientation(feed == QLatin1String("1") ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // The PDF printer makes pages of the bill's paper; without the row it keeps the last size.
+        try {
+            if (const std::optional<TemplateRecord> t = TemplateRepository().load(FCheckTypeID))
+                core.printCanvas().setPaperSize(QSizeF(toMillimetres(TenthMm(t->paperWidth())),
+                                                       toMillimetres(TenthMm(t->paperHeight()))));
+        } catch (const DbError&) {
+        }
         core.printGoAhead = true;
         // The set-up dialog decides: OK goes ahead, Cancel stops the job.
         if (core.popPrinterSetup)
