@@ -120,6 +120,7 @@ void THistoryForm::buildForm()
 
     // Row 1: number, payee, payer.
     auto* row1 = new QHBoxLayout;
+    m_numberRow = row1;
     m_conditions->addLayout(row1);
     numberBox = new QComboBox(GroupBox1);
     numberBox->setObjectName(m_member.numberBox);
@@ -535,7 +536,6 @@ void THistoryForm::btAllClick(bool byUser)
 {
     numberBox->clear();
     numberBox->setEditText(QString());
-    m_numbersLoaded = false;
     setBoxColour(numberBox, Qt::white);
     ckNomatterRQ->setChecked(true);
     ckNomatterRQClick();
@@ -785,9 +785,8 @@ void THistoryForm::filterKeyEnter(QLineEdit* box, bool payer)
 
 void THistoryForm::cb_PJBHEnter()
 {
-    if (m_numbersLoaded || numberBox->count() > 0)
+    if (numberBox->count() > 0)
         return;
-    m_numbersLoaded = true;
     const QString typed = numberBox->currentText();
     numberBox->addItems(Lookups().loadCheckNOList(m_member.table, QString(), kNumber));
     numberBox->setEditText(typed);

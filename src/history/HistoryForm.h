@@ -162,6 +162,7 @@ protected:
     QString m_orderDirection = QStringLiteral("DESC");
 
     QVBoxLayout* m_conditions = nullptr; // rows of the 查询条件 group
+    QHBoxLayout* m_numberRow = nullptr;   // the number, payee and payer boxes
     QHBoxLayout* m_buttons = nullptr;
     QVBoxLayout* m_left = nullptr;
     QVBoxLayout* m_right = nullptr;
@@ -186,7 +187,6 @@ private:
     GridRowClicks* m_clicks = nullptr;
     QString m_orderColumn;
     int m_count = 0;
-    bool m_numbersLoaded = false;
     bool m_closed = false;
 };
 

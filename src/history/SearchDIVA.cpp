@@ -82,9 +82,9 @@ TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(divaMember())
         numberBox->setEditText(QString());
     });
 
+    m_numberRow->insertWidget(m_numberRow->indexOf(numberBox) + 1, btClearNumber);
     auto* due = new QHBoxLayout;
     m_conditions->addLayout(due);
-    due->addWidget(btClearNumber);
     due->addWidget(new QLabel(u"到期日期："_s, GroupBox1));
     DateTimeOut1 = new QDateEdit(GroupBox1);
     DateTimeOut1->setObjectName(u"DateTimeOut1"_s);

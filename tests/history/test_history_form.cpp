@@ -452,3 +452,33 @@ TEST_F(HistoryFormMoreTest, ADraftDateNodeAlsoDropsTheDueRangeAndTheNumber)
 }
 
 } // namespace
+
+namespace {
+
+using namespace historytest;
+
+class NumberBoxTest : public HistoryTest {};
+
+TEST_F(NumberBoxTest, EnteringTheEmptyNumberBoxFillsItsListAndTheDraftsClearEmptiesIt)
+{
+    addRow(u"DataDIVATable"_s, {{u"票据编号"_s, u"B2"_s}});
+    addRow(u"DataDIVATable"_s, {{u"票据编号"_s, u"B1"_s}});
+    addRow(u"DataDIVATable"_s, {{u"票据编号"_s, u"B1"_s}});
+    auto* f = openForm<TfmSearch_DIVA>();
+    EXPECT_EQ(f->numberBox->objectName(), u"cb_CDXYBH"_s);
+    EXPECT_EQ(f->numberBox->count(), 0);
+    f->numberBox->setFocus();
+    settle();
+    EXPECT_EQ(f->numberBox->count(), 2);
+    typeText(f->numberBox, u"B9"_s);
+    click(f->btClearNumber);
+    EXPECT_EQ(f->numberBox->count(), 0);
+    EXPECT_TRUE(f->numberBox->currentText().isEmpty());
+    // The next entry fills it again.
+    f->btQur->setFocus();
+    f->numberBox->setFocus();
+    settle();
+    EXPECT_EQ(f->numberBox->count(), 2);
+}
+
+} // namespace
