@@ -88,6 +88,7 @@ void TBillForm::PrintPrepare()
 void TBillForm::PrinterTransBegin(int copies)
 {
     m_jobPrinted = false;
+    m_itemFailed = false;
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
@@ -130,7 +131,8 @@ void TBillForm::SendCheckToPrinter(int)
         return FormLayout::controlValue(panelImgBg, name);
     };
     const auto print = [this, &engine](const QString& name, const QString& value, const QString& separator) {
-        engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator);
+        if (!engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator))
+            m_itemFailed = true;
     };
     BillPrintLoop::run(items, valueOf, print, [this](const BillPrintItem& item) { return !printsItem(item); });
 }
@@ -140,7 +142,11 @@ void TBillForm::PrinterTransEnd()
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
-    m_jobPrinted = core.printCanvas().end();
+    // A bill with an item missing is no printed bill: nothing goes to the printer.
+    if (m_itemFailed)
+        core.printCanvas().abort();
+    else
+        m_jobPrinted = core.printCanvas().end();
     core.printGoAhead = false;
 }
 
@@ -183,10 +189,9 @@ void TBillForm::btPrintAndSaveClick()
     FShowSaveMsg = false;
     btPrintAndSave->setEnabled(false);
     btPrint1Click();
-    // Only a bill that went to the printer is saved and turned into a new one; after a failed or cancelled
-    // job the form stays as it was, so trying again saves it once.
-    if (m_jobPrinted) {
-        btSaveCheckClick();
+    // Only a bill that went to the printer is saved, and only a saved one is turned into a new one; after a
+    // failed job or save the form stays as it was, so trying again saves it once.
+    if (m_jobPrinted && btSaveCheckClick()) {
         if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH")))) {
             numbers->clear();
             numbers->setEditText(QString());

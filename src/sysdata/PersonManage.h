@@ -133,6 +133,7 @@ private:
     void setAdvancedShown(bool shown);
     void showSelectionCount();
     void showTotalCount();
+    void showListedInTitle();
     void updateMenus();
     void fillColumnList();
     QTreeWidgetItem* rootNamed(const QString& text) const;
