@@ -4,6 +4,7 @@
 
 #include "bankbills/BillForm.h"
 #include "bankbills/CheckDIVA.h"
+#include "waybills/CheckKDD.h"
 #include "history/HistoryForm.h"
 #include "core/DueReminder.h"
 #include "core/Functions.h"
@@ -110,6 +111,7 @@ void Tfm_Main::buildCommands()
         setCommand(name, [this, name] { openBillForm(name); });
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
+    registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
     for (const HistoryCommand& c : historyCommands())
         setCommand(c.name, c.run);
     DueReminder::openDueView() = [] { ::openDueView(); };
