@@ -11,6 +11,7 @@
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "platform/WebView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,19 +23,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-#include <QWebEngineView>
-#endif
-
 std::function<QWidget*(QWidget*)>& Tfm_Main::browserFactory()
 {
-    static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) -> QWidget* {
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-        return new QWebEngineView(parent);
-#else
-        return new QWidget(parent);
-#endif
-    };
+    static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) { return WebView::createView(parent); };
     return factory;
 }
 
@@ -347,10 +338,7 @@ void Tfm_Main::serviceCheckFinished(bool markerFound)
                 WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
                 static_cast<QVBoxLayout*>(panalAd->layout())->insertWidget(1, WebBrowser1, 1);
             }
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-            if (auto* view = qobject_cast<QWebEngineView*>(WebBrowser1))
-                view->setUrl(page);
-#endif
+            WebView::showPage(WebBrowser1, page);
             m_servicePage = page;
             ImageTGLInfo->hide();
             WebBrowser1->show();
