@@ -163,6 +163,10 @@ public:
     int todayYear = 0, todayMonth = 0, todayDay = 0;
     int tickCounter() const { return m_tickCounter; }
 
+    // A statement waits for a lock another program holds: status panel 0 and the cursor say so until the
+    // event loop runs again.
+    void showDatabaseWait();
+
     // The program was asked to end (archive check, failed login, exit, restart).
     bool terminateRequested() const { return m_terminate; }
     void requestTerminate();
@@ -266,4 +270,5 @@ private:
     int m_tickCounter = 0;
     bool m_terminate = false;
     bool m_serviceCheckDone = false;
+    bool m_waitShown = false;
 };

@@ -7,6 +7,7 @@
 #include "core/AppCore.h"
 #include "bankbills/CheckDIVA.h"
 #include "core/Database.h"
+#include "core/Errors.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -256,6 +257,49 @@ TEST_F(LockedStartupTest, TryingAgainAfterTheOtherLetGoStarts)
     main.reset();
     delete fmCheckDIVA.data();
     QApplication::processEvents();
+}
+
+} // namespace
+
+namespace {
+
+// During work: a statement that waits for another program's lock shows that it waits, and a write that gives
+// up reports the failure.
+class LockedWorkTest : public RunFolderTest {
+protected:
+    void TearDown() override
+    {
+        Db::setBusyLimit(limit);
+        RunFolderTest::TearDown();
+    }
+    int limit = Db::busyLimit();
+};
+
+TEST_F(LockedWorkTest, AWaitingWriteShowsItAndFailsLoudly)
+{
+    Tfm_Main main;
+    QCoreApplication::processEvents();
+    const QString ready = main.statusPanel(0)->text();
+    Db::setBusyLimit(700);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path(kDb)).constData(), &other), SQLITE_OK);
+    // A write of the other program in progress: readers still read, writers wait.
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate; update configtable set cvalue = cvalue", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(AppCore::instance().setConfigByname(u"DefaultPrinter"_s, u"mine"_s), DbError);
+    EXPECT_EQ(main.statusPanel(0)->text(), u"数据库正被其他用户使用，正在等待…"_s);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.statusPanel(0)->text(), ready);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NE(AppCore::instance().configValue(u"DefaultPrinter"_s), u"mine"_s);
+    AppCore::instance().setConfigByname(u"DefaultPrinter"_s, u"mine"_s);
+    EXPECT_EQ(AppCore::instance().configValue(u"DefaultPrinter"_s), u"mine"_s);
 }
 
 } // namespace
