@@ -122,7 +122,7 @@ void Tfm_Main::buildWindow()
     buildToolBar();
     buildPopupMenu();
     buildStatusBar();
-    buildFirstUseMemo();
+    // The first-use memo is built when it is first shown: its text and font cost the start-up a font load.
 
     connect(m_mdi, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         PopupMenu1->popup(m_mdi->mapToGlobal(p));
@@ -416,6 +416,13 @@ void Tfm_Main::buildStatusBar()
     }
 }
 
+QPlainTextEdit* Tfm_Main::firstUseMemo()
+{
+    if (!MemoFirstRead)
+        buildFirstUseMemo();
+    return MemoFirstRead;
+}
+
 void Tfm_Main::buildFirstUseMemo()
 {
     MemoFirstRead = new QPlainTextEdit(m_mdi->viewport());
@@ -676,7 +683,7 @@ void Tfm_Main::mRestartMeClick()
 
 void Tfm_Main::btFirstUserClick()
 {
-    MemoFirstRead->move(0, 0);
+    firstUseMemo()->move(0, 0);
     MemoFirstRead->resize(m_mdi->viewport()->size());
     if (MemoFirstRead->isHidden()) {
         MemoFirstRead->show();
@@ -723,7 +730,7 @@ bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (MemoFirstRead && watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         MemoFirstReadDblClick();
         return true;
     }

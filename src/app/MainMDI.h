@@ -176,7 +176,8 @@ public:
     QToolBar* toolBar() const { return ToolBarMain; }
     QFrame* servicePanel() const { return panalAd; }
     QLabel* backgroundPicture() const { return Image1; }
-    QPlainTextEdit* firstUseMemo() const { return MemoFirstRead; }
+    // Built on first use.
+    QPlainTextEdit* firstUseMemo();
     // A menu, toolbar or pop-up item by its name.
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QMenu* popupMenu() const { return PopupMenu1; }
