@@ -66,11 +66,11 @@ bool loaded()
     return state().factory != nullptr;
 }
 
-QWidget* createView(QWidget* parent)
+QWidget* createView(QWidget* parent, NavigationFilter accept)
 {
     QString why;
     if (WebViewFactory* f = factory(&why)) {
-        QWidget* view = f->createView(parent);
+        QWidget* view = f->createView(parent, std::move(accept));
         view->setProperty(kViewProperty, true);
         return view;
     }

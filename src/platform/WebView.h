@@ -6,17 +6,22 @@
 #include <QUrl>
 #include <QtPlugin>
 
+#include <functional>
+
 class QWidget;
+
+// Whether the view may go to an address (the page itself or, with isMainFrame false, a frame inside it).
+using NavigationFilter = std::function<bool(const QUrl& url, bool isMainFrame)>;
 
 // What the plugin offers.
 class WebViewFactory {
 public:
     virtual ~WebViewFactory() = default;
-    virtual QWidget* createView(QWidget* parent) = 0;
+    virtual QWidget* createView(QWidget* parent, NavigationFilter accept) = 0;
     // Sends a view made by createView to an address.
     virtual void showPage(QWidget* view, const QUrl& url) = 0;
 };
-#define WebViewFactory_iid "org.tanglu.Slipwright.WebViewFactory/1"
+#define WebViewFactory_iid "org.tanglu.Slipwright.WebViewFactory/2"
 Q_DECLARE_INTERFACE(WebViewFactory, WebViewFactory_iid)
 
 namespace WebView {
@@ -29,7 +34,7 @@ WebViewFactory* factory(QString* whyNot = nullptr);
 // True once the plugin is in memory.
 bool loaded();
 // A browser view from the plugin, or a note saying why there is none.
-QWidget* createView(QWidget* parent);
+QWidget* createView(QWidget* parent, NavigationFilter accept);
 // Sends a view to an address; does nothing for a widget that is not a plugin view.
 void showPage(QWidget* view, const QUrl& url);
 
