@@ -1,5 +1,6 @@
 #include "app/MainMDI.h"
 
+#include "core/Database.h"
 #include "core/Functions.h"
 #include "core/MainCommands.h"
 #include "core/WebLinks.h"
@@ -52,12 +53,34 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
                                m_mdi->setContextMenuPolicy(policy);
                                Image1->setContextMenuPolicy(policy);
                            }});
+    Db::setBusyNotice([this] { showDatabaseWait(); });
     FormCreate();
+}
+
+void Tfm_Main::showDatabaseWait()
+{
+    // The statement still blocks this thread: paint the note now, take it down when the event loop runs again.
+    if (m_waitShown)
+        return;
+    m_waitShown = true;
+    QLabel* panel = m_panels.value(0);
+    const QString before = panel->text();
+    panel->setText(QStringLiteral("数据库正被其他用户使用，正在等待…"));
+    panel->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, this, [this, panel, before] {
+        panel->setText(before);
+        QApplication::restoreOverrideCursor();
+        m_waitShown = false;
+    });
 }
 
 Tfm_Main::~Tfm_Main()
 {
     MainCommands::clearHost();
+    Db::setBusyNotice({});
+    if (m_waitShown)
+        QApplication::restoreOverrideCursor();
     // The address-book forms were made for this window.
     PartyPickers::freeForms();
 }
@@ -99,7 +122,7 @@ void Tfm_Main::buildWindow()
     buildToolBar();
     buildPopupMenu();
     buildStatusBar();
-    buildFirstUseMemo();
+    // The first-use memo is built when it is first shown: its text and font cost the start-up a font load.
 
     connect(m_mdi, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         PopupMenu1->popup(m_mdi->mapToGlobal(p));
@@ -393,6 +416,13 @@ void Tfm_Main::buildStatusBar()
     }
 }
 
+QPlainTextEdit* Tfm_Main::firstUseMemo()
+{
+    if (!MemoFirstRead)
+        buildFirstUseMemo();
+    return MemoFirstRead;
+}
+
 void Tfm_Main::buildFirstUseMemo()
 {
     MemoFirstRead = new QPlainTextEdit(m_mdi->viewport());
@@ -658,7 +688,7 @@ void Tfm_Main::mRestartMeClick()
 
 void Tfm_Main::btFirstUserClick()
 {
-    MemoFirstRead->move(0, 0);
+    firstUseMemo()->move(0, 0);
     MemoFirstRead->resize(m_mdi->viewport()->size());
     if (MemoFirstRead->isHidden()) {
         MemoFirstRead->show();
@@ -705,7 +735,7 @@ bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (MemoFirstRead && watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         MemoFirstReadDblClick();
         return true;
     }
