@@ -5,6 +5,7 @@
 #include "core/ExportExcelForm.h"
 #include "core/RunFolder.h"
 #include "platform/PrintFonts.h"
+#include "sysdata/SystemForms.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -27,7 +28,8 @@ void prepareApplication(QApplication& app)
 StartupForms& startupForms()
 {
     // The acceptance draft is the program's first child window.
-    static StartupForms forms{{}, [](Tfm_Main& main) { main.openBillForm(QStringLiteral("m_new_diva")); }};
+    static StartupForms forms{[](Tfm_Main&) { SystemForms::runLogin(); },
+                              [](Tfm_Main& main) { main.openBillForm(QStringLiteral("m_new_diva")); }};
     return forms;
 }
 
