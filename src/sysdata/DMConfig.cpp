@@ -380,7 +380,8 @@ bool Tfm_DMConfig::postPending()
 {
     // An open cell editor hands its text to the model first.
     for (QLineEdit* editor : DBGrid1->viewport()->findChildren<QLineEdit*>())
-        QMetaObject::invokeMethod(DBGrid1->itemDelegate(), "commitData", Qt::DirectConnection,
+        if (editor->isVisible())
+            QMetaObject::invokeMethod(DBGrid1->itemDelegate(), "commitData", Qt::DirectConnection,
                                   Q_ARG(QWidget*, editor));
     QString error;
     if (m_values->post(error))
