@@ -5,6 +5,7 @@
 #include "core/Operators.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 #include "sysdata/SystemForms.h"
 
 #include <QCheckBox>
@@ -29,12 +30,8 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QDialog(parent)
     ckNeedLogin->setObjectName(QStringLiteral("ckNeedLogin"));
     ckPopPrint = new QCheckBox(QStringLiteral("打印前弹出打印设置窗口"), this);
     ckPopPrint->setObjectName(QStringLiteral("ckPopPrint"));
-    btSave = new QPushButton(QStringLiteral("保  存"), this);
-    btSave->setObjectName(QStringLiteral("btSave"));
-    btSave->setAutoDefault(false);
-    btClose = new QPushButton(QStringLiteral("关  闭"), this);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    btClose->setAutoDefault(false);
+    btSave = makeButton(this, "btSave", "保  存");
+    btClose = makeButton(this, "btClose", "关  闭");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btSave);
     buttons->addWidget(btClose);
@@ -57,8 +54,7 @@ void TfrmConfig::FormShow()
     for (const auto& [box, key] : {std::pair{ckNeedLogin, kLoginKey}, std::pair{ckPopPrint, kPopPrintKey}}) {
         QString value;
         if (AppCore::instance().readConfig(key, value) != AppCore::ConfigRead::Found) {
-            prompts().messageBox(QStringLiteral("参数不存在(") + key + QStringLiteral(")！"), QString(),
-                                 PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
+            showMessage(QStringLiteral("参数不存在(") + key + QStringLiteral(")！"), QString(), PromptIcon::Warning);
             continue;
         }
         box->setChecked(AppCore::isOnValue(value));
@@ -75,7 +71,6 @@ void TfrmConfig::btSaveClick()
         // Only existing keys are written.
         if (!Db::exec(q, QStringLiteral("update configtable set cvalue = ? where cname = ?"),
                       {box->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"), key}))
-            prompts().messageBox(q.lastError().text(), QString(), PromptIcon::Critical, QMessageBox::Ok,
-                                 QMessageBox::Ok);
+            showMessage(q.lastError().text(), QString(), PromptIcon::Critical);
     }
 }

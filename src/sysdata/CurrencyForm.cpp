@@ -5,6 +5,7 @@
 #include "core/ReferenceCodes.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,11 +21,6 @@ static QPointer<TfrmCom> g_com;
 namespace {
 
 const QChar kDQ = QLatin1Char('"');
-
-void say(const QString& text, const QString& caption = QString(), PromptIcon icon = PromptIcon::Information)
-{
-    prompts().messageBox(text, caption, icon, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 } // namespace
 
@@ -62,16 +58,10 @@ TfrmCom::TfrmCom(QWidget* parent) : QDialog(parent)
     ed_jm = new QLineEdit(this);
     ed_jm->setObjectName(QStringLiteral("ed_jm"));
     setGbkLimit(ed_jm, 3);
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btadd = button("btadd", "增加");
-    btdel = button("btdel", "删除");
-    btmod = button("btmod", "修改");
-    btClose = button("btClose", "关闭");
+    btadd = makeButton(this, "btadd", "增加");
+    btdel = makeButton(this, "btdel", "删除");
+    btmod = makeButton(this, "btmod", "修改");
+    btClose = makeButton(this, "btClose", "关闭");
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("币种名称："), this), 0, 0);
@@ -127,34 +117,34 @@ void TfrmCom::btaddClick()
     const QString name = trimText(ed_bz->text());
     const QString code = trimText(ed_jm->text());
     if (name.isEmpty()) {
-        say(QStringLiteral("请填写要添加的币种名称！"), QStringLiteral("输入不完整"), PromptIcon::Warning);
+        showMessage(QStringLiteral("请填写要添加的币种名称！"), QStringLiteral("输入不完整"), PromptIcon::Warning);
         ed_bz->setFocus();
         return;
     }
     if (code.isEmpty()) {
-        say(QStringLiteral("请填写要添加的币种简码！"), QStringLiteral("输入不完整"), PromptIcon::Warning);
+        showMessage(QStringLiteral("请填写要添加的币种简码！"), QStringLiteral("输入不完整"), PromptIcon::Warning);
         ed_jm->setFocus();
         return;
     }
     for (int i = 0; i < cb_biz->count(); ++i) {
         if (cb_biz->itemText(i) == name) {
-            say(QStringLiteral("币种") + kDQ + name + kDQ + QStringLiteral("已经存在！"), QStringLiteral("存在的币种"),
+            showMessage(QStringLiteral("币种") + kDQ + name + kDQ + QStringLiteral("已经存在！"), QStringLiteral("存在的币种"),
                 PromptIcon::Warning);
             return;
         }
     }
     for (int i = 0; i < cb_bzCode->count(); ++i) {
         if (cb_bzCode->itemText(i) == code) {
-            say(QStringLiteral("币种简码") + kDQ + code + kDQ + QStringLiteral("已经存在！"),
+            showMessage(QStringLiteral("币种简码") + kDQ + code + kDQ + QStringLiteral("已经存在！"),
                 QStringLiteral("存在的币种简码"), PromptIcon::Warning);
             return;
         }
     }
     if (Currencies().add(name, code) <= 0) {
-        say(QStringLiteral("添加失败！"), QStringLiteral("失败"), PromptIcon::Critical);
+        showMessage(QStringLiteral("添加失败！"), QStringLiteral("失败"), PromptIcon::Critical);
         return;
     }
-    say(QStringLiteral("新币种添加成功！"), QStringLiteral("成功"));
+    showMessage(QStringLiteral("新币种添加成功！"), QStringLiteral("成功"));
     loadList();
 }
 
@@ -162,15 +152,15 @@ void TfrmCom::btdelClick()
 {
     const int i = cb_biz->currentIndex();
     if (i < 0) {
-        say(QStringLiteral("请先选中要删除的币种！"));
+        showMessage(QStringLiteral("请先选中要删除的币种！"));
         return;
     }
     const QString name = cb_biz->itemText(i);
     if (Currencies().remove(name) <= 0) {
-        say(QStringLiteral("币种删除失败！"), QStringLiteral("失败"), PromptIcon::Critical);
+        showMessage(QStringLiteral("币种删除失败！"), QStringLiteral("失败"), PromptIcon::Critical);
         return;
     }
-    say(QStringLiteral("币种") + kDQ + name + kDQ + QStringLiteral("删除成功！"), QStringLiteral("成功"));
+    showMessage(QStringLiteral("币种") + kDQ + name + kDQ + QStringLiteral("删除成功！"), QStringLiteral("成功"));
     ed_bz->clear();
     ed_jm->clear();
     loadList();
@@ -180,24 +170,24 @@ void TfrmCom::btmodClick()
 {
     const int i = cb_biz->currentIndex();
     if (i < 0) {
-        say(QStringLiteral("请先选中要修改的币种名称！"));
+        showMessage(QStringLiteral("请先选中要修改的币种名称！"));
         return;
     }
     const QString chosen = cb_biz->itemText(i);
     const QString name = trimText(ed_bz->text());
     const QString code = trimText(ed_jm->text());
     if (name != chosen) {
-        say(QStringLiteral("修改不能改变币种名称！"));
+        showMessage(QStringLiteral("修改不能改变币种名称！"));
         ed_bz->setText(chosen);
         return;
     }
     if (code.isEmpty()) {
-        say(QStringLiteral("请输入新的币种简码！"));
+        showMessage(QStringLiteral("请输入新的币种简码！"));
         return;
     }
     if (Currencies().changeCode(chosen, code) <= 0) {
-        say(QStringLiteral("币种修改失败！"), QStringLiteral("失败"), PromptIcon::Critical);
+        showMessage(QStringLiteral("币种修改失败！"), QStringLiteral("失败"), PromptIcon::Critical);
         return;
     }
-    say(QStringLiteral("币种") + kDQ + chosen + kDQ + QStringLiteral("修改成功！"), QStringLiteral("成功"));
+    showMessage(QStringLiteral("币种") + kDQ + chosen + kDQ + QStringLiteral("修改成功！"), QStringLiteral("成功"));
 }

@@ -5,6 +5,7 @@
 #include "core/Lookups.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,11 +25,6 @@
 namespace {
 
 const QString kAllTemplates = QStringLiteral("<适用所有单据>");
-
-void say(const QString& text, PromptIcon icon = PromptIcon::Information)
-{
-    prompts().messageBox(text, QString(), icon, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 } // namespace
 
@@ -166,13 +162,7 @@ Tfm_DMConfig::Tfm_DMConfig(QWidget* parent) : QDialog(parent)
                           QStringLiteral("国家"), QStringLiteral("备注"), QStringLiteral("物品内容"),
                           QStringLiteral("自定义1"), QStringLiteral("自定义2")});
     edtNewName->setEditText(QString());
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btAdd = button("btAdd", "2.1增加");
+    btAdd = makeButton(this, "btAdd", "2.1增加");
     lbValueHave = new QLabel(this);
     lbValueHave->setObjectName(QStringLiteral("lbValueHave"));
     m_values = new DictValuesModel(this);
@@ -190,11 +180,11 @@ Tfm_DMConfig::Tfm_DMConfig(QWidget* parent) : QDialog(parent)
     ckCommon = new QCheckBox(QStringLiteral("显示公共字典内容"), this);
     ckCommon->setObjectName(QStringLiteral("ckCommon"));
     ckCommon->setChecked(true);
-    btNewContent = button("btNewContent", "+添加");
-    Button2 = button("Button2", "E 修改");
-    Button3 = button("Button3", "- 删除");
-    Button4 = button("Button4", "保存并刷新");
-    btClose = button("btClose", "4、关  闭 (&X)");
+    btNewContent = makeButton(this, "btNewContent", "+添加");
+    Button2 = makeButton(this, "Button2", "E 修改");
+    Button3 = makeButton(this, "Button3", "- 删除");
+    Button4 = makeButton(this, "Button4", "保存并刷新");
+    btClose = makeButton(this, "btClose", "4、关  闭 (&X)");
 
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("1、选择适用单据类型："), this));
@@ -232,7 +222,7 @@ Tfm_DMConfig::Tfm_DMConfig(QWidget* parent) : QDialog(parent)
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     connect(btClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(m_values, &DictValuesModel::refused, this, [](const QString& text) { say(text, PromptIcon::Warning); });
+    connect(m_values, &DictValuesModel::refused, this, [](const QString& text) { showMessage(text, QString(), PromptIcon::Warning); });
     // Moving to another row posts the change of the row left.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
@@ -344,7 +334,7 @@ void Tfm_DMConfig::loadValues()
     const bool withCommon = ckCommon->isChecked();
     if (!Dictionaries().rows(m_checkTypeId, name, withCommon, rows)) {
         m_values->reset({});
-        say(QStringLiteral("错误,sql=") + Dictionaries::rowsStatement(withCommon), PromptIcon::Critical);
+        showMessage(QStringLiteral("错误,sql=") + Dictionaries::rowsStatement(withCommon), QString(), PromptIcon::Critical);
         return;
     }
     m_values->reset(rows);
@@ -354,7 +344,7 @@ void Tfm_DMConfig::btAddClick()
 {
     const QString name = trimText(edtNewName->currentText());
     if (name.isEmpty()) {
-        say(QStringLiteral("请输入字典名称"));
+        showMessage(QStringLiteral("请输入字典名称"));
         edtNewName->setFocus();
         return;
     }
@@ -362,15 +352,15 @@ void Tfm_DMConfig::btAddClick()
     bool exists = false;
     QString error;
     if (!dict.nameExists(m_checkTypeId, name, exists, &error)) {
-        say(error, PromptIcon::Critical);
+        showMessage(error, QString(), PromptIcon::Critical);
         return;
     }
     if (exists) {
-        say(QStringLiteral("字典项目【") + name + QStringLiteral("】已经存在"));
+        showMessage(QStringLiteral("字典项目【") + name + QStringLiteral("】已经存在"));
         return;
     }
     if (!dict.addName(m_checkTypeId, name, &error)) {
-        say(error, PromptIcon::Critical);
+        showMessage(error, QString(), PromptIcon::Critical);
         return;
     }
     loadNames();
@@ -386,7 +376,7 @@ bool Tfm_DMConfig::postPending()
     QString error;
     if (m_values->post(error))
         return true;
-    say(error, PromptIcon::Critical);
+    showMessage(error, QString(), PromptIcon::Critical);
     return false;
 }
 
@@ -425,7 +415,7 @@ void Tfm_DMConfig::Button3Click()
     if (!prompts().askYesNo(QStringLiteral("确认删除字典项目吗？"), QString()))
         return;
     if (m_values->rowCount() == 0) {
-        say(QStringLiteral("对不起，没有内容可删除！"));
+        showMessage(QStringLiteral("对不起，没有内容可删除！"));
         return;
     }
     const int r = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
@@ -436,7 +426,7 @@ void Tfm_DMConfig::Button3Click()
     const DictRow row = m_values->row(r);
     QString error;
     if (row.id != 0 && !Dictionaries().remove(row.id, &error)) {
-        say(error, PromptIcon::Critical);
+        showMessage(error, QString(), PromptIcon::Critical);
         return;
     }
     m_values->removeAt(r);

@@ -5,6 +5,7 @@
 #include "core/ReferenceCodes.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -25,9 +26,9 @@ namespace {
 const QChar kDQ = QLatin1Char('"');
 const QString kHint = QStringLiteral("提示");
 
-void say(const QString& text, const QString& caption = kHint)
+void hint(const QString& text)
 {
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+    showMessage(text, kHint);
 }
 
 } // namespace
@@ -66,16 +67,10 @@ TfrmSsSet::TfrmSsSet(QWidget* parent) : QDialog(parent)
     lstS->setGridSize(QSize(110, 20));
     lblOldSx = new QLabel(this);
     lblOldSx->setObjectName(QStringLiteral("lblOldSx"));
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btAdd = button("btAdd", "添 加");
-    btDel = button("btDel", "删 除");
-    btModify = button("btModify", "修 改");
-    Button2 = button("Button2", "退 出(&X)");
+    btAdd = makeButton(this, "btAdd", "添 加");
+    btDel = makeButton(this, "btDel", "删 除");
+    btModify = makeButton(this, "btModify", "修 改");
+    Button2 = makeButton(this, "Button2", "退 出(&X)");
 
     panelInput = new QFrame(this);
     panelInput->setObjectName(QStringLiteral("panelInput"));
@@ -84,12 +79,8 @@ TfrmSsSet::TfrmSsSet(QWidget* parent) : QDialog(parent)
     txtNewS->setObjectName(QStringLiteral("txtNewS"));
     txtNewSx = new QLineEdit(panelInput);
     txtNewSx->setObjectName(QStringLiteral("txtNewSx"));
-    btSure = new QPushButton(QStringLiteral("确 定"), panelInput);
-    btSure->setObjectName(QStringLiteral("btSure"));
-    btSure->setAutoDefault(false);
-    Button1 = new QPushButton(QStringLiteral("取 消"), panelInput);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    btSure = makeButton(panelInput, "btSure", "确 定");
+    Button1 = makeButton(panelInput, "Button1", "取 消");
     auto* panelLayout = new QGridLayout(panelInput);
     panelLayout->addWidget(new QLabel(QStringLiteral("输入省（直辖市）："), panelInput), 0, 0);
     panelLayout->addWidget(txtNewS, 0, 1);
@@ -215,7 +206,7 @@ void TfrmSsSet::btModifyClick()
 {
     const QString city = trimText(lblOldSx->text());
     if (city.isEmpty()) {
-        say(QStringLiteral("请先选中要修改的市(县)！"));
+        hint(QStringLiteral("请先选中要修改的市(县)！"));
         return;
     }
     openPanel(false, city);
@@ -235,29 +226,29 @@ void TfrmSsSet::btSureClick()
     const QString p = trimText(txtNewS->text());
     const QString c = trimText(txtNewSx->text());
     if (p.isEmpty() || c.isEmpty()) {
-        say(QStringLiteral("省和市输入不能为空！"));
+        hint(QStringLiteral("省和市输入不能为空！"));
         return;
     }
     const QString before = CoS->currentText();
     Regions regions;
     if (m_addMode) {
         if (regions.exists(p, c)) {
-            say(kDQ + p + QStringLiteral("--") + c + kDQ + QStringLiteral(" 已经存在，不需要添加！"));
+            hint(kDQ + p + QStringLiteral("--") + c + kDQ + QStringLiteral(" 已经存在，不需要添加！"));
             txtNewSx->setFocus();
             return;
         }
         if (regions.add(p, c) > 0 && regions.exists(p, c)) {
-            say(kDQ + p + QStringLiteral("--") + c + kDQ + QStringLiteral("代码添加成功！"));
+            hint(kDQ + p + QStringLiteral("--") + c + kDQ + QStringLiteral("代码添加成功！"));
             loadProvinces();
         } else {
-            say(QStringLiteral("意外错误！插入数据失败！"));
+            hint(QStringLiteral("意外错误！插入数据失败！"));
         }
     } else {
         // Success only when a row was changed, not when some other row already had the new name.
         if (regions.rename(p, lblOldSx->text(), c) > 0 && regions.exists(p, c)) {
-            say(QStringLiteral("修改成功！"));
+            hint(QStringLiteral("修改成功！"));
         } else {
-            say(QStringLiteral("修改失败！"));
+            hint(QStringLiteral("修改失败！"));
         }
     }
     closePanel();
@@ -275,9 +266,9 @@ void TfrmSsSet::btDelClick()
     const QString city = trimText(lblOldSx->text());
     // Nothing deleted is a failure, whether no city was clicked or the clicked one is another province's.
     if (Regions().remove(province, city) <= 0) {
-        say(QStringLiteral("删除失败！"));
+        hint(QStringLiteral("删除失败！"));
         return;
     }
-    say(QStringLiteral("删除成功！"));
+    hint(QStringLiteral("删除成功！"));
     loadCities();
 }

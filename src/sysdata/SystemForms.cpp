@@ -4,6 +4,7 @@
 #include "core/Operators.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 #include "sysdata/ConfigForm.h"
 #include "sysdata/CurrencyForm.h"
 #include "sysdata/DMConfig.h"
@@ -80,7 +81,7 @@ bool SystemForms::mayToggleLogin(bool currentlyOn)
                                     AppCore::instance().CurrentRoleName, currentlyOn);
     if (why.isEmpty())
         return true;
-    prompts().messageBox(why, QStringLiteral("提示"), PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    showMessage(why, QStringLiteral("提示"), PromptIcon::Warning);
     return false;
 }
 

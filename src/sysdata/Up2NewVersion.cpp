@@ -5,6 +5,7 @@
 #include "core/SchemaUpgrade.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,11 +25,6 @@ namespace {
 const QString kChoose = QStringLiteral("请选择..");
 const QString kRunInfoKey = QStringLiteral("\\software\\Tanglu\\Slipwright\\TGLSWP_DIVA");
 
-void say(const QString& text, PromptIcon icon = PromptIcon::Information)
-{
-    prompts().messageBox(text, QString(), icon, QMessageBox::Ok, QMessageBox::Ok);
-}
-
 } // namespace
 
 TfrmUp2NewVersion::TfrmUp2NewVersion(QWidget* parent) : QDialog(parent)
@@ -41,16 +37,10 @@ TfrmUp2NewVersion::TfrmUp2NewVersion(QWidget* parent) : QDialog(parent)
     cbAppFile = new QComboBox(this);
     cbAppFile->setObjectName(QStringLiteral("cbAppFile"));
     cbAppFile->setEditable(false);
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    btBrowse = button("btBrowse", "浏览");
-    btEnvTest = button("btEnvTest", "  升级环境检测");
-    btStartUpdate = button("btStartUpdate", "3、开始升级");
-    BitBtn4 = button("BitBtn4", "4、关   闭");
+    btBrowse = makeButton(this, "btBrowse", "浏览");
+    btEnvTest = makeButton(this, "btEnvTest", "  升级环境检测");
+    btStartUpdate = makeButton(this, "btStartUpdate", "3、开始升级");
+    BitBtn4 = makeButton(this, "BitBtn4", "4、关   闭");
     memoNotes = new QPlainTextEdit(this);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));
     memoNotes->setReadOnly(true);
@@ -132,18 +122,18 @@ void TfrmUp2NewVersion::btEnvTestClick()
             cbAppFile->addItem(kChoose);
             cbAppFile->setStyleSheet(QStringLiteral("color: red"));
         }
-        say(QStringLiteral("请选择棠鹭快递打印软件的主运行程序(例如:D:/棠鹭打印/棠鹭V927.exe)~"));
+        showMessage(QStringLiteral("请选择棠鹭快递打印软件的主运行程序(例如:D:/棠鹭打印/棠鹭V927.exe)~"));
         return;
     }
     if (!QFileInfo(file).isFile()) {
-        say(QStringLiteral("主程序文件无效~"));
+        showMessage(QStringLiteral("主程序文件无效~"));
         return;
     }
     if (!QFileInfo(QDir(folder).filePath(QStringLiteral("Data/EPData.ini"))).isFile()) {
-        say(QStringLiteral("主程序数据文件无效，请重新选择符合完整的主程序文件~"));
+        showMessage(QStringLiteral("主程序数据文件无效，请重新选择符合完整的主程序文件~"));
         return;
     }
-    say(QStringLiteral("环境OK，可以升级~"));
+    showMessage(QStringLiteral("环境OK，可以升级~"));
 }
 
 void TfrmUp2NewVersion::showProgress(int position, int maximum, const QString& step)
@@ -161,7 +151,7 @@ void TfrmUp2NewVersion::btStartUpdateClick()
     btStartUpdate->setEnabled(false);
     SchemaUpgrade upgrade;
     upgrade.onProgress = [this](int position, int maximum, const QString& step) { showProgress(position, maximum, step); };
-    upgrade.onMessage = [](const QString& text) { say(text, PromptIcon::Warning); };
+    upgrade.onMessage = [](const QString& text) { showMessage(text, QString(), PromptIcon::Warning); };
     upgrade.onIdle = [] { QCoreApplication::processEvents(); };
     // A window moved far to the left runs the upgrade again on a database already at this version.
     const bool checkVersion = x() > -255;
@@ -169,10 +159,10 @@ void TfrmUp2NewVersion::btStartUpdateClick()
     const SchemaUpgrade::Outcome outcome = upgrade.run(fileVersionText(2), checkVersion, &error);
     switch (outcome) {
     case SchemaUpgrade::Outcome::AlreadyCurrent:
-        say(QStringLiteral("当前软件已经是V9.28，无需再升级！"));
+        showMessage(QStringLiteral("当前软件已经是V9.28，无需再升级！"));
         return;
     case SchemaUpgrade::Outcome::Failed:
-        say(QStringLiteral("升级失败，意外错误:") + error, PromptIcon::Critical);
+        showMessage(QStringLiteral("升级失败，意外错误:") + error, QString(), PromptIcon::Critical);
         btStartUpdate->setEnabled(true);
         return;
     case SchemaUpgrade::Outcome::Upgraded:
@@ -182,6 +172,6 @@ void TfrmUp2NewVersion::btStartUpdateClick()
     ProgressBar1->setValue(max);
     lbMessage->setText(QStringLiteral("进度:") + QString::number(max) + QLatin1Char('/') + QString::number(max)
                        + QStringLiteral("    升级完成！"));
-    say(QStringLiteral("恭喜，升级成功啦！"));
+    showMessage(QStringLiteral("恭喜，升级成功啦！"));
     close();
 }

@@ -6,6 +6,7 @@
 #include "core/Passwords.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,12 +31,8 @@ TfrmUserLogin::TfrmUserLogin(QWidget* parent) : QDialog(parent)
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
     edtPasswd->setEchoMode(QLineEdit::Password);
     setGbkLimit(edtPasswd, 30);
-    btLogin = new QPushButton(QStringLiteral("登录"), this);
-    btLogin->setObjectName(QStringLiteral("btLogin"));
-    btLogin->setAutoDefault(false);
-    btCancel = new QPushButton(QStringLiteral("取消"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
+    btLogin = makeButton(this, "btLogin", "登录");
+    btCancel = makeButton(this, "btCancel", "取消");
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("用户名："), this), 0, 0);
@@ -71,16 +68,14 @@ void TfrmUserLogin::FormShow()
     if (!names.isEmpty())
         cbUserName->setCurrentIndex(0);
     if (!ok)
-        prompts().messageBox(QStringLiteral("数据库访问出错，请确认系统的完整性未被破坏~"), QString(),
-                             PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        showMessage(QStringLiteral("数据库访问出错，请确认系统的完整性未被破坏~"), QString(), PromptIcon::Critical);
 }
 
 void TfrmUserLogin::btLoginClick()
 {
     AppCore& core = AppCore::instance();
     if (Passwords::normalise(cbUserName->currentText()).isEmpty()) {
-        prompts().messageBox(QStringLiteral("请选择正确的用户名~"), QString(), PromptIcon::Warning, QMessageBox::Ok,
-                             QMessageBox::Ok);
+        showMessage(QStringLiteral("请选择正确的用户名~"), QString(), PromptIcon::Warning);
         cbUserName->setFocus();
         return;
     }
@@ -96,5 +91,5 @@ void TfrmUserLogin::btLoginClick()
     core.CurrentRoleName.clear();
     const QString text = r.outcome == Operators::Outcome::NoMatch ? QStringLiteral("用户名或密码输入错误~")
                                                                   : QStringLiteral("密码或用户名输入错误~");
-    prompts().messageBox(text, QString(), PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    showMessage(text, QString(), PromptIcon::Warning);
 }

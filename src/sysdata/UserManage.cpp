@@ -7,6 +7,7 @@
 #include "core/Operators.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemDialogs.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,25 +31,12 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 
-void say(const QString& text, const QString& caption = QString(), PromptIcon icon = PromptIcon::Information)
-{
-    prompts().messageBox(text, caption, icon, QMessageBox::Ok, QMessageBox::Ok);
-}
-
 QLineEdit* maskedBox(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setEchoMode(QLineEdit::Password);
     return e;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -118,21 +106,21 @@ void TfrmModifyPassword::btModifyClick()
         Operators().changePassword(cbUserName->currentText(), edtOldPwd->text(), lePassword1->text(), lePassword2->text());
     switch (r.outcome) {
     case Operators::Outcome::Mismatch:
-        say(QStringLiteral("密码两次输入不一致！"));
+        showMessage(QStringLiteral("密码两次输入不一致！"));
         return;
     case Operators::Outcome::NoMatch:
-        say(QStringLiteral("用户名或密码输入有错误，请重新输入."), QStringLiteral("密码错误"));
+        showMessage(QStringLiteral("用户名或密码输入有错误，请重新输入."), QStringLiteral("密码错误"));
         edtOldPwd->clear();
         edtOldPwd->setFocus();
         return;
     case Operators::Outcome::Ok:
-        say(QStringLiteral("密码修改成功,请牢记新密码。"), QStringLiteral("消息"));
+        showMessage(QStringLiteral("密码修改成功,请牢记新密码。"), QStringLiteral("消息"));
         // Two different fillers, so a second click without new input reports the mismatch.
         lePassword1->setText(QStringLiteral("***************"));
         lePassword2->setText(QStringLiteral("123456789012345"));
         return;
     default:
-        say(QStringLiteral("密码修改失败，错误=") + r.error, QString(), PromptIcon::Critical);
+        showMessage(QStringLiteral("密码修改失败，错误=") + r.error, QString(), PromptIcon::Critical);
     }
 }
 
@@ -261,7 +249,7 @@ bool TfrmUserManage::allowed(int action)
         ops.refusal(Operators::Action(action), AppCore::instance().CurrentRoleName, ops.loginRequired());
     if (why.isEmpty())
         return true;
-    say(why, kHint, PromptIcon::Warning);
+    showMessage(why, kHint, PromptIcon::Warning);
     return false;
 }
 
@@ -298,7 +286,7 @@ void TfrmUserManage::btPostClick()
     if (m_mode == Mode::Editing) {
         const int id = currentID();
         if (ops.loginRequired() && ops.demotesLastAdmin(id, role)) {
-            say(Operators::keepAdminMessage(), kHint, PromptIcon::Warning);
+            showMessage(Operators::keepAdminMessage(), kHint, PromptIcon::Warning);
             return;
         }
         row = DBGrid1->currentIndex().row();
@@ -312,7 +300,7 @@ void TfrmUserManage::btPostClick()
     if (!m_model->submitAll()) {
         const QString error = m_model->lastError().text();
         m_model->revertAll();
-        say(error, QString(), PromptIcon::Critical);
+        showMessage(error, QString(), PromptIcon::Critical);
         return;
     }
     int id = m_model->record(row).value(QStringLiteral("ID")).toInt();
@@ -351,7 +339,7 @@ void TfrmUserManage::btDeleteClick()
         return;
     const QList<int> ids = selectedIds();
     if (ids.isEmpty()) {
-        say(QStringLiteral("没有选中任何要删除的用户"), kHint);
+        showMessage(QStringLiteral("没有选中任何要删除的用户"), kHint);
         DBGrid1->clearSelection();
         return;
     }
@@ -362,7 +350,7 @@ void TfrmUserManage::btDeleteClick()
     }
     Operators ops;
     if (ops.loginRequired() && ops.leavesNoAdmin(ids)) {
-        say(Operators::keepAdminMessage(), kHint, PromptIcon::Warning);
+        showMessage(Operators::keepAdminMessage(), kHint, PromptIcon::Warning);
         DBGrid1->clearSelection();
         return;
     }
@@ -370,9 +358,9 @@ void TfrmUserManage::btDeleteClick()
     const Operators::Result r = ops.deleteUsers(ids);
     m_model->setTable(QStringLiteral("UserTable"));
     if (r.outcome == Operators::Outcome::Ok)
-        say(QString::number(r.rows) + QStringLiteral("个用户删除成功！"));
+        showMessage(QString::number(r.rows) + QStringLiteral("个用户删除成功！"));
     else
-        say(r.error, QString(), PromptIcon::Critical);
+        showMessage(r.error, QString(), PromptIcon::Critical);
     openList();
     DBGrid1->clearSelection();
 }
@@ -383,7 +371,7 @@ void TfrmUserManage::btResetClick()
         return;
     const QList<int> ids = selectedIds();
     if (ids.isEmpty()) {
-        say(QStringLiteral("没有选中任何重置的用户"), kHint);
+        showMessage(QStringLiteral("没有选中任何重置的用户"), kHint);
         DBGrid1->clearSelection();
         return;
     }
@@ -393,9 +381,9 @@ void TfrmUserManage::btResetClick()
     }
     const Operators::Result r = Operators().resetPasswords(ids);
     if (r.outcome == Operators::Outcome::Ok)
-        say(QString::number(r.rows) + QStringLiteral("个用户密码重置成功！"));
+        showMessage(QString::number(r.rows) + QStringLiteral("个用户密码重置成功！"));
     else
-        say(r.error, QString(), PromptIcon::Critical);
+        showMessage(r.error, QString(), PromptIcon::Critical);
     openList();
     DBGrid1->clearSelection();
 }
