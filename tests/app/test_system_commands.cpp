@@ -135,10 +135,20 @@ TEST_F(SystemCommandsTest, TheLoginOptionNeedsAnAdministratorToGoOff)
 TEST_F(SystemCommandsTest, ADatabaseWithoutTheCommonFlagOpensTheUpgradeAtStart)
 {
     sql("alter table CKTypeTable drop column IsCommon");
-    recordModals();
+    sql("update configtable set cvalue = '0.9' where cname = 'version'");
+    // The user runs the upgrade while the first bill form is still being built.
+    recordModals([](QDialog* d) {
+        if (auto* up = qobject_cast<TfrmUp2NewVersion*>(d)) {
+            d->show();
+            QTest::mouseClick(up->btStartUpdate, Qt::LeftButton);
+        }
+        return int(QDialog::Accepted);
+    });
     startProgram();
     EXPECT_TRUE(modals.contains("TfrmUp2NewVersion")) << modals.join(',').toStdString();
+    EXPECT_TRUE(prompts->saw("恭喜，升级成功啦！")) << prompts->texts().join('\n').toStdString();
     EXPECT_TRUE(prompts->saw("请尝试重新启动软件！"));
+    EXPECT_TRUE(Db::columnExists(AppCore::instance().database(), "CKTypeTable", "IsCommon"));
 }
 
 } // namespace
