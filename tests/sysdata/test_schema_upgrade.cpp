@@ -137,6 +137,16 @@ TEST_F(SchemaUpgradeTest, ASecondRunStopsUnlessTheWindowIsFarLeft)
     runForm(-300);
     EXPECT_EQ(prompts->texts(), QStringList{"恭喜，升级成功啦！"}) << "nothing added twice, nothing failed";
     EXPECT_EQ(count("NameDict"), items);
+
+    // With every column there, the progress moves only for the items, the fixes, the templates and the updates.
+    SchemaUpgrade up;
+    QStringList steps;
+    up.onProgress = [&](int, int, const QString& step) { steps << step; };
+    ASSERT_EQ(up.run(fileVersionText(2), false), SchemaUpgrade::Outcome::Upgraded);
+    EXPECT_EQ(steps.filter("升级表存储结构").size(), 0);
+    EXPECT_EQ(steps.filter("升级单据模型...").size(), 28);
+    EXPECT_EQ(steps.filter("升级模板数据..").size(), count("CKTypeTable"));
+    EXPECT_EQ(steps.filter("CKTypeTable升级数据").size(), 6);
 }
 
 TEST_F(SchemaUpgradeTest, ProgressAndOperations)
