@@ -28,8 +28,9 @@ QString Passwords::hash(const QString& normalised, bool* ok)
 {
     if (ok)
         *ok = true;
+    // Stored as the empty text, never as NULL, which no password matches.
     if (normalised.isEmpty())
-        return QString();
+        return QString(QLatin1String(""));
     const QByteArray bytes = normalised.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (!sodiumReady()

@@ -324,6 +324,9 @@ void Tfm_DMConfig::loadNames()
 
 void Tfm_DMConfig::loadValues()
 {
+    // A value typed but not posted yet is kept, not dropped with the list.
+    if (m_values->hasPending())
+        postPending();
     if (!listBoxNames->currentItem() && listBoxNames->count() > 0)
         listBoxNames->setCurrentRow(0);
     const QString name = selectedName();

@@ -138,8 +138,13 @@ TEST_F(DictionariesTest, AQuoteInANameOrValueIsPlainText)
         f.DBGrid1->setCurrentIndex(f.values()->index(1, DictValuesModel::ColValue));
         f.Button3Click();
         EXPECT_EQ(listed(f), QStringList{"丙@0"});
+        // A value typed and then another name clicked is posted, not lost.
+        f.btNewContentClick();
+        typeValue(f, 1, "丁");
+        selectName(f, "用途");
     });
-    EXPECT_EQ(column("select DMValue from DMTable where DMName = ? order by DMValue", {"客户'A"}), QStringList{"丙"});
+    EXPECT_EQ(column("select DMValue from DMTable where DMName = ? order by DMValue", {"客户'A"}),
+              (QStringList{"丁", "丙"}));
 }
 
 TEST_F(DictionariesTest, DeletingTheLastValueDropsTheName)

@@ -183,7 +183,8 @@ TEST_F(OperatorsTest, PasswordChangeStoresTheNewFormAndAcceptsAnOlderDigest)
     form->lePassword1->clear();
     form->lePassword2->clear();
     form->btModifyClick();
-    EXPECT_EQ(passwd(id), "");
+    EXPECT_EQ(count("UserTable", "ID = ? and Passwd = ''", {id}), 1) << "the empty text, not NULL";
+    EXPECT_TRUE(loginAs("张三", ""));
 }
 
 // Commands guarded while the login option is on.
