@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -94,6 +96,24 @@ private:
 };
 
 const QString kWaybillKind = QStringLiteral("快递单");
+
+// Runs the statements of one step in one transaction, so the step is written to disk once. A failing
+// statement is undone on its own and reported by its operation; the others of the step still count.
+class StepBatch {
+public:
+    explicit StepBatch(QSqlDatabase db) : m_db(std::move(db)), m_open(m_db.transaction()) {}
+    ~StepBatch()
+    {
+        if (m_open && !m_db.commit())
+            m_db.rollback();
+    }
+    StepBatch(const StepBatch&) = delete;
+    StepBatch& operator=(const StepBatch&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_open;
+};
 
 struct Item {
     const char* name;
@@ -303,6 +323,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
             throw Failure{m_main.lastError().text()};
         const QString longType = QStringLiteral("long"), textType = QStringLiteral("text");
         // 3. The main database.
+        std::optional<StepBatch> batch(std::in_place, m_main);
         addMissing(QStringLiteral("ckControl"),
                    {QStringLiteral("CtlLH"), QStringLiteral("CtlH"), QStringLiteral("CtlW"), QStringLiteral("NeedShow"),
                     QStringLiteral("NeedPrint"), QStringLiteral("SrcX"), QStringLiteral("SrcY"), QStringLiteral("SrcW"),
@@ -328,12 +349,15 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
             addMissing(table, rest + tail, textType, QStringLiteral("50"), m_main);
         }
 
+        batch.reset();
+
         // 4. The empty package database beside it.
         advance(1, QStringLiteral("升级模板样本结构"));
         m_packageConnection = QStringLiteral("upgrade-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase package = Db::open(m_packageConnection, core.runPath() + QStringLiteral("Data/Template.a01"));
         if (!package.isOpen())
             throw Failure{QStringLiteral("Data/Template.a01: ") + package.lastError().text()};
+        batch.emplace(package);
         addMissing(QStringLiteral("_ckControl"),
                    {QStringLiteral("SrcX"), QStringLiteral("SrcY"), QStringLiteral("SrcH"), QStringLiteral("SrcW"),
                     QStringLiteral("NeedShow"), QStringLiteral("NeedPrint"), QStringLiteral("CtlLH")},
@@ -342,6 +366,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         addMissing(QStringLiteral("_ckControl"), {QStringLiteral("InitValue")}, textType, QStringLiteral("60"), package);
         addMissing(QStringLiteral("_CKTypeTable"), {QStringLiteral("PWidth"), QStringLiteral("PHeight")}, longType,
                    QString(), package);
+        batch.reset();
 
         // 5. Template file and kind.
         addMissing(QStringLiteral("CKTypeTable"), {QStringLiteral("IniFile")}, textType, QStringLiteral("50"), m_main);
@@ -365,6 +390,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         m_packageConnection.clear();
 
         // 7. The newer waybill items.
+        batch.emplace(m_main);
         static const Item items[] = {
             {"ZDTIJI", "体积", 357},      {"ZDDAISJE", "代收金额", 357}, {"ZDSHOUXUFEE", "手续费", 358},
             {"ZDBJJE", "保价金额", 359},  {"ZDBJFEE", "保价费", 360},    {"ZDYUNFEE", "运费", 361},
@@ -381,6 +407,8 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         for (int n = 3; n <= 5; ++n)
             aInsertNameDictItemIFLost(kWaybillKind, QStringLiteral("自定义") + QString::number(n),
                                       QStringLiteral("ZDDEF") + QString::number(n), 1, 467 + n, textItem);
+
+        batch.reset();
 
         // 8. Names in capitals; types in capitals, TEXT only where none is given, tick items CHECKBOX.
         exec(QStringLiteral("update NameDict set CtlName = upper(CtlName), CtlType = upper(CtlType)"));
