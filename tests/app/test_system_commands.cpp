@@ -1,3 +1,4 @@
+#include "support/ModalDriver.h"
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
@@ -13,10 +14,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -107,6 +110,43 @@ TEST_F(SystemCommandsTest, TheShippedLoginGatesTheStart)
     startProgram();
     EXPECT_FALSE(main->terminateRequested());
     EXPECT_EQ(AppCore::instance().CurrentRoleName, "管理员");
+}
+
+TEST_F(SystemCommandsTest, TheLoginThroughTheRealDialogs)
+{
+    // The shipped administrator with the digest an older release stored for 密码.
+    sql("update UserTable set Passwd = 'd2293e30f0c964c5f6242486aa8a483c' where UserName = '管理员'");
+    AppCore::instance().setConfigByname("进入系统需验证", "yes");
+    // An ended program of an earlier test in this process leaves Qt's quit flag set, which would end every
+    // modal loop at once; a turn of the application's loop clears it.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    ModalDriver::useRealDialogs();
+    ModalDriver driver;
+    QString said;
+    driver
+        .on<TfrmUserLogin>([](TfrmUserLogin* d) {
+            d->cbUserName->setEditText("管理员");
+            d->edtPasswd->setText("不对");
+            QTest::mouseClick(d->btLogin, Qt::LeftButton);
+        })
+        .on<QMessageBox>([&](QMessageBox* box) {
+            said = box->text();
+            box->accept();
+        })
+        .on<TfrmUserLogin>([](TfrmUserLogin* d) {
+            d->edtPasswd->setText(" 密码 ");
+            QTest::keyClick(d->edtPasswd, Qt::Key_Return);
+        });
+    driver.start();
+    startProgram();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(said, "用户名或密码输入错误~");
+    EXPECT_FALSE(main->terminateRequested());
+    EXPECT_EQ(AppCore::instance().CurrentRoleName, "管理员");
+    QSqlQuery q(AppCore::instance().database());
+    ASSERT_TRUE(q.exec("select Passwd from UserTable where UserName = '管理员'") && q.next());
+    EXPECT_TRUE(q.value(0).toString().startsWith("$argon2id$"));
 }
 
 TEST_F(SystemCommandsTest, TheLoginOptionNeedsAnAdministratorToGoOff)
