@@ -111,6 +111,7 @@ void Tfm_Main::buildCommands()
     reinitOpenBillForms = [] { TBillForm::reinitOpenForms(); };
     setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });
+    buildSystemCommands();
     setCommand(QStringLiteral("BaseSet"), [this] { BaseSetClick(); });
     setCommand(QStringLiteral("ToolButton9"), [this] { BaseSetClick(); });
     setCommand(QStringLiteral("mTemplateProperty"), [this] { mTemplatePropertyClick(); });

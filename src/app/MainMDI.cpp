@@ -3,10 +3,12 @@
 #include "core/Database.h"
 #include "core/Functions.h"
 #include "core/MainCommands.h"
+#include "core/Operators.h"
 #include "core/WebLinks.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemForms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -538,7 +540,8 @@ void Tfm_Main::LoadSysParam()
 {
     AppCore& c = core();
     auto on = [&c](const char* key) { return AppCore::isOnValue(c.configValue(QString::fromUtf8(key))); };
-    m_actions.value(QStringLiteral("mNeedLogin"))->setChecked(on("进入系统需验证"));
+    // A login option that cannot be read counts as on.
+    m_actions.value(QStringLiteral("mNeedLogin"))->setChecked(Operators().loginRequired());
     c.popPrinterSetup = on("打印前弹出打印机设置");
     m_actions.value(QStringLiteral("mPopPrint"))->setChecked(c.popPrinterSetup);
     c.useDefaultDrawer = on("启用默认出票人");
@@ -568,6 +571,9 @@ void Tfm_Main::mPopPrintClick()
 
 void Tfm_Main::nLoginClick()
 {
+    // Switching the login off needs a 管理员 while it is on; switching it on needs one to exist.
+    if (!SystemForms::mayToggleLogin(Operators().loginRequired()))
+        return;
     toggleOption(m_actions.value(QStringLiteral("mNeedLogin")), QStringLiteral("进入系统需验证"));
 }
 

@@ -261,6 +261,8 @@ private:
     QMap<QString, std::function<void(int)>> m_templateForms;
     void buildServicePanel();
     void buildCommands();
+    // Dictionaries, currencies, regions, operators and the schema upgrade.
+    void buildSystemCommands();
     void serviceCheckFinished(bool markerFound);
     int hideDateSum() const { return todayYear + todayMonth + todayDay; }
     QPlainTextEdit* MemoFirstRead = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemForms.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -30,7 +31,8 @@ void prepareApplication(QApplication& app)
 StartupForms& startupForms()
 {
     // The acceptance draft is the program's first child window.
-    static StartupForms forms{{}, [](Tfm_Main& main) { main.openBillForm(QStringLiteral("m_new_diva")); }};
+    static StartupForms forms{[](Tfm_Main&) { SystemForms::runLogin(); },
+                              [](Tfm_Main& main) { main.openBillForm(QStringLiteral("m_new_diva")); }};
     return forms;
 }
 
