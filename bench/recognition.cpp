@@ -93,15 +93,21 @@ void BM_RecogniseText(benchmark::State& state)
     const QStringList texts = buildTexts();
     AddressRecognizer rec;
     qsizetype i = 0;
+    int recognised = 0;
     for (auto _ : state) {
         rec.paiPaiFormat = i % 3 == 1;
         rec.memoFrom = texts.at(i);
         rec.btAdjustStrClick();
         rec.btDoMatchClick();
         benchmark::DoNotOptimize(rec.text(AddressRecognizer::Address));
+        if (!rec.text(AddressRecognizer::Name).isEmpty() && !rec.text(AddressRecognizer::Handset).isEmpty()
+            && !rec.text(AddressRecognizer::City).isEmpty())
+            ++recognised;
         i = (i + 1) % texts.size();
     }
     state.SetItemsProcessed(state.iterations());
+    // Texts whose contact, mobile and city were all found: a check that the pass did its work.
+    state.counters["recognised"] = double(recognised) / double(state.iterations());
 }
 
 } // namespace
