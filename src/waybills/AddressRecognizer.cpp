@@ -281,6 +281,13 @@ void AddressRecognizer::btMatchClick()
     btDoMatchClick();
 }
 
+void AddressRecognizer::clearBoxes()
+{
+    for (ResultBox& b : m_boxes)
+        b.clear();
+    regionFound = false;
+}
+
 void AddressRecognizer::btDoMatchClick()
 {
     regionFound = false;

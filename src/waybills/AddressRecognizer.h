@@ -64,6 +64,8 @@ public:
     void btDoMatchClick();
     // Normalise, then recognise.
     void btMatchClick();
+    // Every box emptied, no region found.
+    void clearBoxes();
     // City and town from a region text.
     void SplitProvCityArea(const QString& region);
     // The address rule: puts province, city and town in front of the address or takes them out, by "含省市".

@@ -354,10 +354,14 @@ void TfrmMatchAddr::btPasteClipboordClick()
 {
     pasteIntoMemo();
     const QString pasted = m_rec.memoFrom;
-    if (pasted.isEmpty() || gbkLength(pasted) < 20)
+    if (pasted.isEmpty() || gbkLength(pasted) < 20) {
+        // The notice is shown as it stands: normalised and recognised it would become an address.
         m_rec.memoFrom = u"剪切板中没有复制地址内容~"_s;
-    else
-        pasteIntoMemo();
+        m_rec.clearBoxes();
+        showResults();
+        return;
+    }
+    pasteIntoMemo();
     m_rec.btAdjustStrClick();
     showResults();
     btMatchClick();
