@@ -786,16 +786,31 @@ void TBillForm::loadCheckBoxsConfig()
     }
 }
 
-void TBillForm::btRmemberClick()
+QList<QPair<QString, QString>> TBillForm::rememberedValues() const
 {
-    LayoutCache cache;
+    QList<QPair<QString, QString>> values;
     for (const QString& name : rememberedOptions())
         if (auto* box = qobject_cast<QCheckBox*>(FormControls::findControl(shortbar, name)))
-            cache.setCheckConfigByName(FCheckTypeID, name, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            values.append({name, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     if (!cfgMoneyType->currentText().isEmpty())
-        cache.setCheckConfigByName(FCheckTypeID, QStringLiteral("cfgDefaultMoney"), cfgMoneyType->currentText());
+        values.append({QStringLiteral("cfgDefaultMoney"), cfgMoneyType->currentText()});
+    return values;
+}
+
+void TBillForm::btRmemberClick()
+{
+    // All options or none, and success only once the layout cache holds them.
+    LayoutCache cache;
+    QString error;
+    if (!cache.setCheckConfigs(FCheckTypeID, rememberedValues(), error)) {
+        inform(QStringLiteral("设置模板参数错误:") + error);
+        return;
+    }
+    if (!cache.buildCheckIniFile(FCheckTypeID)) {
+        inform(QStringLiteral("设置模板参数错误:模板缓存文件无法更新！"));
+        return;
+    }
     inform(QStringLiteral("打印勾选及选项已记住！"));
-    cache.buildCheckIniFile(FCheckTypeID);
 }
 
 // ---- showing and closing --------------------------------------------------------------------------------

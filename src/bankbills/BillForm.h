@@ -132,7 +132,8 @@ public:
 
     // Bill record.
     virtual void btNewClick();
-    void btSaveCheckClick();
+    // False when the save ran and failed; a refused save (nothing changed, a history bill) is no failure.
+    bool btSaveCheckClick();
     // False when a database error kept the row from being stored (the error was shown).
     bool save();
     virtual void btSaveAsClick();
@@ -237,6 +238,8 @@ protected:
     virtual QList<HideOption> hideOptions() const;
     // The tick options remembered per template, read and stored as "1" / "0".
     virtual QStringList rememberedOptions() const;
+    // What 【记住选项】 stores: each remembered option as "1" / "0", then the currency when one is chosen.
+    virtual QList<QPair<QString, QString>> rememberedValues() const;
     // The lists filled at creation (currency, use, registered numbers).
     virtual void fillCreationLists();
     // Columns of the kind, written after the common ones and before the free fields.
@@ -326,5 +329,7 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_jobPrinted = false;
+    // Set when an item of the current job could not be printed: the job then fails as a whole.
+    bool m_itemFailed = false;
     bool m_registeredNumbers = false;
 };

@@ -8,7 +8,9 @@
 #include "core/FormLayout.h"
 #include "core/MainCommands.h"
 #include "core/PrintEngine.h"
+#include "core/Lengths.h"
 #include "core/Prompts.h"
+#include "core/TemplateRepository.h"
 #include "platform/PrintCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -65,6 +67,13 @@ void TBillForm::PrintPrepare()
         QString feed;
         core.printEngine().getHXPaperIn(FCheckTypeID, feed);
         core.printCanvas().setOrientation(feed == QLatin1String("1") ? QPageLayout::Landscape : QPageLayout::Portrait);
+        // The PDF printer makes pages of the bill's paper; without the row it keeps the last size.
+        try {
+            if (const std::optional<TemplateRecord> t = TemplateRepository().load(FCheckTypeID))
+                core.printCanvas().setPaperSize(QSizeF(toMillimetres(TenthMm(t->paperWidth())),
+                                                       toMillimetres(TenthMm(t->paperHeight()))));
+        } catch (const DbError&) {
+        }
         core.printGoAhead = true;
         // The set-up dialog decides: OK goes ahead, Cancel stops the job.
         if (core.popPrinterSetup)
@@ -79,6 +88,7 @@ void TBillForm::PrintPrepare()
 void TBillForm::PrinterTransBegin(int copies)
 {
     m_jobPrinted = false;
+    m_itemFailed = false;
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
@@ -121,7 +131,8 @@ void TBillForm::SendCheckToPrinter(int)
         return FormLayout::controlValue(panelImgBg, name);
     };
     const auto print = [this, &engine](const QString& name, const QString& value, const QString& separator) {
-        engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator);
+        if (!engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator))
+            m_itemFailed = true;
     };
     BillPrintLoop::run(items, valueOf, print, [this](const BillPrintItem& item) { return !printsItem(item); });
 }
@@ -131,7 +142,11 @@ void TBillForm::PrinterTransEnd()
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
-    m_jobPrinted = core.printCanvas().end();
+    // A bill with an item missing is no printed bill: nothing goes to the printer.
+    if (m_itemFailed)
+        core.printCanvas().abort();
+    else
+        m_jobPrinted = core.printCanvas().end();
     core.printGoAhead = false;
 }
 
@@ -174,10 +189,9 @@ void TBillForm::btPrintAndSaveClick()
     FShowSaveMsg = false;
     btPrintAndSave->setEnabled(false);
     btPrint1Click();
-    // Only a bill that went to the printer is saved and turned into a new one; after a failed or cancelled
-    // job the form stays as it was, so trying again saves it once.
-    if (m_jobPrinted) {
-        btSaveCheckClick();
+    // Only a bill that went to the printer is saved, and only a saved one is turned into a new one; after a
+    // failed job or save the form stays as it was, so trying again saves it once.
+    if (m_jobPrinted && btSaveCheckClick()) {
         if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH")))) {
             numbers->clear();
             numbers->setEditText(QString());

@@ -52,16 +52,18 @@ void TBillForm::btNewClick()
     btSaveAs->setEnabled(false);
 }
 
-void TBillForm::btSaveCheckClick()
+bool TBillForm::btSaveCheckClick()
 {
     const BillState::SaveClick click = FBill.saveClick();
+    // A refused save (nothing changed, a history bill) leaves the stored bill as it is: no failure.
     if (click != BillState::SaveClick::Save) {
         inform(BillState::refusal(click));
-        return;
+        return true;
     }
-    save();
+    const bool saved = save();
     btSaveAs->setEnabled(true);
     FShowSaveMsg = true;
+    return saved;
 }
 
 std::vector<BillColumn> TBillForm::commonColumns()

@@ -192,12 +192,13 @@ QList<TBillForm::HideOption> TfmCheckDIVA::hideOptions() const
     return options;
 }
 
-void TfmCheckDIVA::btRmemberClick()
+QList<QPair<QString, QString>> TfmCheckDIVA::rememberedValues() const
 {
+    QList<QPair<QString, QString>> values = TBillForm::rememberedValues();
     // The draft remembers an empty currency too; it comes back as 人民币.
     if (cfgMoneyType->currentText().isEmpty())
-        LayoutCache().setCheckConfigByName(FCheckTypeID, QStringLiteral("cfgDefaultMoney"), QString());
-    TBillForm::btRmemberClick();
+        values.append({QStringLiteral("cfgDefaultMoney"), QString()});
+    return values;
 }
 
 // ---- captions ---------------------------------------------------------------------------------------------

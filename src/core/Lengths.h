@@ -13,6 +13,8 @@ struct TenthMm {
     friend constexpr auto operator<=>(TenthMm, TenthMm) = default;
 };
 
+constexpr double toMillimetres(TenthMm v) { return v.value / 10.0; }
+
 struct DevicePx {
     int value = 0;
     constexpr DevicePx() = default;

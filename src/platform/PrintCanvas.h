@@ -3,6 +3,7 @@
 // at its top-left corner (as GDI's TextOut draws), and the steps of a print job.
 #include <QPageLayout>
 #include <QRgb>
+#include <QSizeF>
 #include <QString>
 
 struct PrintFont {
@@ -40,6 +41,9 @@ public:
     virtual int copies() const = 0;
     virtual void setOrientation(QPageLayout::Orientation orientation) = 0;
     virtual QPageLayout::Orientation orientation() const = 0;
+    // The bill's paper as the items are laid out on it, in millimetres; takes effect at the next begin.
+    // Only a printer that makes its own pages (the PDF printer) uses it: a queue keeps its paper.
+    virtual void setPaperSize(const QSizeF& millimetres) { Q_UNUSED(millimetres); }
 
     // Starts a document; false when it could not start or the user cancelled.
     virtual bool begin() = 0;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -133,6 +134,15 @@ bool QPrinterCanvas::begin()
             return false;
         m_file = file;
         m_printer->setOutputFileName(file);
+        if (!m_paper.isEmpty()) {
+            // The sheet enters the printer turned a quarter for a landscape feed, so that the page, once
+            // turned, is the bill: the PDF lies over the stationery one to one.
+            const QPageLayout::Orientation feed = m_printer->pageLayout().orientation();
+            const QSizeF sheet = feed == QPageLayout::Landscape ? m_paper.transposed() : m_paper;
+            m_printer->setPageSize(QPageSize(sheet, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+            m_printer->setPageOrientation(feed);
+            m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        }
     }
     m_ops.clear();
     m_printing = true;

@@ -39,6 +39,7 @@ public:
     int copies() const override { return m_copies; }
     void setOrientation(QPageLayout::Orientation orientation) override;
     QPageLayout::Orientation orientation() const override;
+    void setPaperSize(const QSizeF& millimetres) override { m_paper = millimetres; }
     bool begin() override;
     bool newPage() override;
     bool end() override;
@@ -68,6 +69,7 @@ private:
     int m_copies = 1;
     bool m_printing = false;
     QString m_file;
+    QSizeF m_paper; // mm; empty: the printer's own paper
     QList<Op> m_ops;
     mutable QHash<QString, int> m_widths;
 };

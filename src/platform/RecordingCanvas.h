@@ -48,6 +48,9 @@ public:
     int copies() const override { return m_copies; }
     void setOrientation(QPageLayout::Orientation orientation) override { m_orientation = orientation; }
     QPageLayout::Orientation orientation() const override { return m_orientation; }
+    // The last paper size handed over, in millimetres.
+    QSizeF paperSize;
+    void setPaperSize(const QSizeF& millimetres) override { paperSize = millimetres; }
     bool begin() override;
     bool newPage() override;
     bool end() override;

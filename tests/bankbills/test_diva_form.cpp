@@ -1,11 +1,18 @@
 // The acceptance-draft form on the shipped templates, driven as a user does.
 #include "DivaFixture.h"
 
+#include "support/PdfBoxes.h"
+
 #include "bankbills/DivaRules.h"
 #include "core/DueReminder.h"
 #include "core/LayoutCache.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
+
+#include <QStandardPaths>
 
 using namespace divatest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -20,7 +27,8 @@ TEST_F(DivaTest, OpensOnTheDefaultTemplateWithItsOptions)
     EXPECT_EQ(diva->windowTitle(), "承兑汇票（银行承兑汇票）-ID=-1");
     EXPECT_EQ(text("zdInComp"), TBillForm::kPayeePlaceholder);
     EXPECT_TRUE(diva->cfgDateChinese->isChecked());
-    EXPECT_TRUE(diva->cfgJEDXRMBChecked->isChecked());
+    // The picture prints 人民币 before the capital amount, so the template ships the option off.
+    EXPECT_FALSE(diva->cfgJEDXRMBChecked->isChecked());
     EXPECT_FALSE(diva->cfgJEDXYuan->isChecked());
     EXPECT_EQ(diva->cfgJEDXYuan->text(), "大写圆");
     EXPECT_TRUE(diva->cfgMiniYear->isHidden());
@@ -92,7 +100,7 @@ TEST_F(DivaTest, FillSaveAndPrintOneDraft)
         {"ZDPJBH", "00012345"},        {"ZDNIAN", "贰零贰陆"},         {"ZDYUE", "壹拾贰"},
         {"ZDRI", "壹拾肆"},            {"ZDOUTCOMP", "棠鹭贸易有限公司"}, {"ZDOUTBANKACCT", "6200001234567890"},
         {"ZDOUTBANK", "示例银行城东支行"}, {"ZDINCOMP", "样例科技有限公司"}, {"ZDINBANKACCT", "6200009876543210"},
-        {"ZDINBANK", "样例银行高新支行"}, {"ZDJEDX", "人民币壹仟贰佰叁拾肆元伍角整"}, {"ZDWY", "￥"},
+        {"ZDINBANK", "样例银行高新支行"}, {"ZDJEDX", "壹仟贰佰叁拾肆元伍角整"}, {"ZDWY", "￥"},
         {"ZDQY", "1"}, {"ZDBY", "2"}, {"ZDSY", "3"}, {"ZDY", "4"}, {"ZDJ", "5"}, {"ZDF", "0"},
         {"ZDTIMEOUTDATE", "贰零贰柒年零叁月壹拾肆日"}, {"ZDCDXYBH", "CD2026-001"},
         {"ZDOUTBANKNO", "102100000001"}, {"ZDOUTBANKADDR", "示例市城东路1号"},
@@ -118,8 +126,51 @@ TEST_F(DivaTest, FillSaveAndPrintOneDraft)
     EXPECT_EQ(got, want);
     EXPECT_EQ(begins(), 1);
     EXPECT_EQ(canvas->calls.last().kind, CanvasCall::End);
+    // The job is set up on the template's paper.
+    EXPECT_EQ(canvas->paperSize, QSizeF(175, 95));
     // Printing saves nothing.
     EXPECT_EQ(draftRows(), 1);
+}
+
+// The road: the shipped draft printed to "PDF 文件" gives a page of the draft's own paper, with the
+// capital amount in its row and ￥ in the cell left of the highest digit.
+TEST_F(DivaTest, PrintsToThePdfPrinterOnTheDraftsPaper)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openDiva());
+    enterDrawerFromList();
+    enterDiva(u"1234.5"_s);
+    const QString file = dir->path() + u"/draft.pdf"_s;
+    prompts->files.enqueue(file);
+    click(diva->btPrint1);
+    const QList<PdfPage> pages = readPdfBoxes(file);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_NEAR(pages[0].width, 175, 0.2);
+    EXPECT_NEAR(pages[0].height, 95, 0.2);
+    // 金额 row 43-55 mm, the words after the 人民币（大写） label (40 mm), the cells from 116.1 mm, 4.9 mm each.
+    // The font's text mapping reads 角 as the radical ⻆.
+    const PdfWord* words = nullptr;
+    for (const PdfWord& w : pages[0].words) {
+        if (w.text.startsWith(u"壹仟贰佰叁拾肆元伍"_s) && w.text.size() == 11)
+            words = &w;
+    }
+    ASSERT_NE(words, nullptr) << wordsOf(pages[0]);
+    EXPECT_GE(words->x, 40.5);
+    EXPECT_LE(words->right, 115.5);
+    EXPECT_GE(words->y, 43.5);
+    EXPECT_LE(words->bottom, 54.5);
+    const double wan = 116.1 + 4 * 4.9; // 万, left of 千 where the 1 stands
+    bool sign = false;
+    for (const PdfWord& w : pages[0].words) {
+        if (w.text.normalized(QString::NormalizationForm_KC) == u"¥"_s) {
+            sign = true;
+            EXPECT_GE(w.x, wan - 0.05);
+            EXPECT_LE(w.right, wan + 4.9 + 0.05);
+        }
+    }
+    EXPECT_TRUE(sign) << wordsOf(pages[0]);
 }
 
 TEST_F(DivaTest, APayeeStillShowingThePlaceholderIsSavedAndPrintedEmpty)
@@ -188,6 +239,8 @@ TEST_F(DivaTest, AmountWithCurrencyAndCircleOptions)
 {
     ASSERT_TRUE(openDiva());
     enterDiva("1234.5");
+    EXPECT_EQ(text("zdJEDX"), "壹仟贰佰叁拾肆元伍角整");
+    click(diva->cfgJEDXRMBChecked);
     EXPECT_EQ(text("zdJEDX"), "人民币壹仟贰佰叁拾肆元伍角整");
     EXPECT_EQ(text("zdJEXX"), "1234.50");
     EXPECT_EQ(cells(), (QStringList{"", "", "", "", "￥", "1", "2", "3", "4", "5", "0"}));
@@ -210,7 +263,7 @@ TEST_F(DivaTest, ZeroIsAnAmountAndAnEmptyBoxIsNone)
     ASSERT_TRUE(openDiva());
     enterDiva("0");
     EXPECT_EQ(text("zdJEXX"), "0.00");
-    EXPECT_EQ(text("zdJEDX"), "人民币零元整");
+    EXPECT_EQ(text("zdJEDX"), "零元整");
     EXPECT_EQ(cells(), (QStringList{"", "", "", "", "", "", "", "", "￥", "0", "0"}));
     enterDiva("0.5");
     EXPECT_EQ(cells(), (QStringList{"", "", "", "", "", "", "", "", "￥", "5", "0"}));
@@ -337,7 +390,7 @@ TEST_F(DivaTest, ReopenUsedAndUnusedDrafts)
     EXPECT_TRUE(diva->FFromHistory);
     EXPECT_TRUE(diva->btSaveAs->isEnabled());
     EXPECT_EQ(text("zdTimeOutDate"), "贰零贰陆年零叁月零壹日");
-    EXPECT_EQ(text("zdJEDX"), "人民币美元贰拾元整");
+    EXPECT_EQ(text("zdJEDX"), "美元贰拾元整");
     EXPECT_EQ(text("zdCDXYBH"), "A-1");
     EXPECT_EQ(text("zdOutBankNO"), "99");
     EXPECT_EQ(text("zdOutBankAddr"), "某路");
@@ -409,7 +462,7 @@ TEST_F(DivaTest, PrintAndSaveLeavesANewCopy)
     EXPECT_EQ(diva->FCheckID, -1);
     EXPECT_FALSE(prompts->saw("新承兑汇票保存成功！ "));
     EXPECT_FALSE(prompts->saw("未保存单据不需要复制即为一张新单！"));
-    EXPECT_TRUE(printed().contains("人民币壹拾贰元整"));
+    EXPECT_TRUE(printed().contains("壹拾贰元整"));
 }
 
 TEST_F(DivaTest, RememberedOptionsComeBackWithTheTemplate)
@@ -500,7 +553,7 @@ TEST_F(DivaTest, TheBatchListFillsTheBoxesByCodeAndPrintsWithoutSaving)
     diva->cfgMoneyType->setEditText("美元");
     diva->cfgMoneyTypeChange();
     EXPECT_EQ(text("zdJEXX"), "77.10");
-    EXPECT_EQ(text("zdJEDX"), "人民币美元柒拾柒元壹角整");
+    EXPECT_EQ(text("zdJEDX"), "美元柒拾柒元壹角整");
     EXPECT_EQ(text("zdTimeOutDate"), "贰零壹伍年零陆月零叁拾日");
     // Setting a name by code looks nothing up.
     EXPECT_EQ(text("zdOutBankAcct"), "999");

@@ -1,4 +1,5 @@
 // Printing for real: the built-in PDF printer, measured with pdftotext, and a CUPS queue made with cups-pdf.
+#include "support/PdfBoxes.h"
 #include "support/RunFolderFixture.h"
 
 #include "core/AppCore.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,59 +23,6 @@
 #include <QThread>
 
 namespace {
-
-constexpr double kPtToMm = 25.4 / 72.0;
-
-struct PdfWord {
-    double x = 0, y = 0; // top-left, mm
-    QString text;
-};
-
-struct PdfPage {
-    double width = 0, height = 0; // mm
-    QList<PdfWord> words;
-};
-
-// Word boxes of every page, by pdftotext -bbox.
-QList<PdfPage> readBoxes(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-    QList<PdfPage> pages;
-    static const QRegularExpression tag(
-        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|"
-                       "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-    for (auto it = tag.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured(1).isEmpty()) {
-            pages.append({m.captured(1).toDouble() * kPtToMm, m.captured(2).toDouble() * kPtToMm, {}});
-        } else if (!pages.isEmpty()) {
-            pages.last().words.append({m.captured(3).toDouble() * kPtToMm, m.captured(4).toDouble() * kPtToMm,
-                                       m.captured(5)});
-        }
-    }
-    return pages;
-}
-
-// The words of a page, for failure messages.
-std::string wordsOf(const PdfPage& page)
-{
-    QStringList out;
-    for (const PdfWord& w : page.words)
-        out << QStringLiteral("%1@(%2,%3)").arg(w.text).arg(w.x, 0, 'f', 2).arg(w.y, 0, 'f', 2);
-    return out.join(' ').toStdString();
-}
-
-const PdfWord* findWord(const PdfPage& page, const QString& text)
-{
-    for (const PdfWord& w : page.words) {
-        if (w.text == text)
-            return &w;
-    }
-    return nullptr;
-}
 
 TEST(PrinterCanvas, WindowsFontsKeepTheirGdiAverageWidth)
 {
@@ -158,7 +105,7 @@ TEST_F(PrintPdfTest, ItemsLandWithinATenthOfAMillimetre)
     ASSERT_TRUE(canvas.end());
     ASSERT_TRUE(QFile::exists(file + ".pdf"));
 
-    const QList<PdfPage> pages = readBoxes(file + ".pdf");
+    const QList<PdfPage> pages = readPdfBoxes(file + ".pdf");
     ASSERT_EQ(pages.size(), 1);
     struct Expect {
         QString text;
@@ -192,7 +139,7 @@ TEST_F(PrintPdfTest, TopOffsetIsTakenOffButNotTheLeftOne)
     canvas.setFont(PrintFont{QStringLiteral("宋体"), 12});
     ASSERT_TRUE(print("zdA", "ABCD"));
     ASSERT_TRUE(canvas.end());
-    const QList<PdfPage> pages = readBoxes(file);
+    const QList<PdfPage> pages = readPdfBoxes(file);
     ASSERT_EQ(pages.size(), 1);
     const PdfWord* w = findWord(pages[0], "ABCD");
     ASSERT_NE(w, nullptr);
@@ -211,11 +158,36 @@ TEST_F(PrintPdfTest, CopiesAndOrientation)
     ASSERT_TRUE(canvas.begin());
     ASSERT_TRUE(print("zdA", "ABCD"));
     ASSERT_TRUE(canvas.end());
-    const QList<PdfPage> pages = readBoxes(file);
+    const QList<PdfPage> pages = readPdfBoxes(file);
     ASSERT_EQ(pages.size(), 3);
     for (const PdfPage& page : pages) {
         EXPECT_GT(page.width, page.height);
         EXPECT_NE(findWord(page, "ABCD"), nullptr);
+    }
+}
+
+// The PDF printer makes pages of the bill's paper: the sheet turned a quarter for a landscape feed, so the
+// page is the bill either way and lies over the stationery one to one.
+TEST_F(PrintPdfTest, PagesAreTheBillsPaperInEitherFeed)
+{
+    addItem(QStringLiteral("zdA"), 250, 300);
+    QPrinterCanvas& canvas = pdfCanvas();
+    for (const QPageLayout::Orientation feed : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        canvas.setOrientation(feed);
+        canvas.setPaperSize(QSizeF(175, 95));
+        const QString file = dir->path() + QStringLiteral("/feed%1.pdf").arg(int(feed));
+        prompts->files.enqueue(file);
+        ASSERT_TRUE(canvas.begin());
+        ASSERT_TRUE(print(QStringLiteral("zdA"), QStringLiteral("ABCD")));
+        ASSERT_TRUE(canvas.end());
+        const QList<PdfPage> pages = readPdfBoxes(file);
+        ASSERT_EQ(pages.size(), 1);
+        // Whole points: 175 mm is 496 pt, 95 mm 269 pt.
+        EXPECT_NEAR(pages[0].width, 175, 0.2) << int(feed);
+        EXPECT_NEAR(pages[0].height, 95, 0.2) << int(feed);
+        const PdfWord* w = findWord(pages[0], QStringLiteral("ABCD"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_NEAR(w->y, 28.0, 0.1);
     }
 }
 
@@ -313,7 +285,7 @@ TEST_F(CupsPrintTest, PageReachesTheCupsPdfQueue)
     QList<PdfPage> pages;
     for (int i = 0; i < 50 && (pages.isEmpty() || pages[0].words.isEmpty()); ++i) {
         QThread::msleep(100);
-        pages = readBoxes(pdf);
+        pages = readPdfBoxes(pdf);
     }
     ASSERT_EQ(pages.size(), 1);
     // Ghostscript in cups-pdf re-encodes the font without a text mapping, so the item shows as one word

@@ -195,16 +195,18 @@ TEST_F(ShippedRows, DictionariesAndReminderRows)
                              "附注内容"})
         EXPECT_GT(count("select count(*) from DMTable where CheckTypeID=0 and DMName=?", {QString::fromUtf8(name)}), 0)
             << name;
-    // Only the acceptance drafts remember options out of the box: capitals, with 人民币, 元 as written.
-    EXPECT_EQ(count("select count(*) from DMTable where DMName like 'cfg%' and CheckTypeID not in (1, 2)"), 0);
+    // Out of the box the acceptance drafts remember capitals and 元 as written; 大写带人民币 is the only other
+    // remembered option, off wherever the picture prints 人民币 itself.
+    EXPECT_EQ(count("select count(*) from DMTable where DMName like 'cfg%' and DMName<>'cfgJEDXRMBChecked' "
+                    "and CheckTypeID not in (1, 2)"),
+              0);
+    EXPECT_EQ(count("select count(*) from DMTable where DMName='cfgJEDXRMBChecked' and DMValue<>'0'"), 0);
     for (int id : {1, 2}) {
         EXPECT_EQ(count("select count(*) from CKTypeTable where CheckTypeID=? and TypeFirstName='承兑汇票'", {id}), 1);
         EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=? and DMName like 'cfg%'", {id}), 3);
-        for (const char* on : {"cfgDateChinese", "cfgJEDXRMBChecked"})
-            EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=? and DMName=? and DMValue='1'",
-                            {id, QString::fromLatin1(on)}),
-                      1)
-                << id << on;
+        EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=? and DMName='cfgDateChinese' and DMValue='1'",
+                        {id}),
+                  1);
         EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=? and DMName='cfgJEDXYuan' and DMValue='0'", {id}),
                   1);
     }

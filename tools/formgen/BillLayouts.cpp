@@ -52,9 +52,9 @@ static Template acceptanceDraft(int id, const char* variant, const char* picture
     t.marks = {
         wave(0, 0, 175, 95),
         title(50, 2.5, 75, 9, variant, 6.5),
-        label(140, 3.5, 8, 6, "No.", 2.8),
-        label(45, 11.5, 30, 7, "出票日期（大写）"),
-        label(95, 11.5, 4, 7, "年"), label(110, 11.5, 4, 7, "月"), label(125, 11.5, 4, 7, "日"),
+        label(128, 3.5, 8, 6, "No.", 2.8),
+        label(40, 11.5, 30, 7, "出票日期（大写）"),
+        label(90, 11.5, 4, 7, "年"), label(109, 11.5, 4, 7, "月"), label(128, 11.5, 4, 7, "日"),
         frame(5, 19, 165, 70),
         // drawer and payee
         vlabel(5.5, 19, 5, 24, side), vline(11, 19, 24),
@@ -87,24 +87,26 @@ static Template acceptanceDraft(int id, const char* variant, const char* picture
         centred(5, 90, 165, 4, "此联收款人开户行随托收凭证寄付款行作借方凭证附件", 2.4),
     };
     t.items = {
-        text("ZDPJBH", 148, 3.5, 22, 6, 10),
-        control("SELDATE", 132, 11.5, 36, 7),
-        text("ZDNIAN", 75, 11.5, 20, 7, 12), text("ZDYUE", 99, 11.5, 11, 7, 12), text("ZDRI", 114, 11.5, 11, 7, 12),
+        text("ZDPJBH", 136, 3.5, 34, 6, 10),
+        control("SELDATE", 134, 11.5, 36, 7),
+        // capitals of a month or day take three characters: 壹拾贰, 贰拾陆
+        text("ZDNIAN", 70, 11.5, 20, 7, 12), text("ZDYUE", 94, 11.5, 15, 7, 12), text("ZDRI", 113, 11.5, 15, 7, 12),
         text("ZDOUTCOMP", 27.5, 19.5, 58, 7, 11),
         text("ZDOUTBANKACCT", 27.5, 27.5, 58, 7, 11),
         text("ZDOUTBANK", 27.5, 35.5, 58, 7, 11),
         text("ZDINCOMP", 108.5, 19.5, 61, 7, 11),
         text("ZDINBANKACCT", 108.5, 27.5, 61, 7, 11),
         text("ZDINBANK", 108.5, 35.5, 61, 7, 11),
-        bolded(memo("ZDJEDX", 40.5, 43.5, 75, 11, 12, 2)),
-        text("ZDTIMEOUTDATE", 35.5, 55.5, 50, 7, 11),
-        text("ZDCDXYBH", 35.5, 63.5, 50, 7, 11),
+        bolded(memo("ZDJEDX", 40.5, 43.5, 75, 11, 10, 2)),
+        text("ZDTIMEOUTDATE", 35.5, 55.5, 50, 7, 10),
+        // The commercial draft has no acceptance agreement; its contract number is a custom item.
+        text(commercial ? "ZDDEF1" : "ZDCDXYBH", 35.5, 63.5, 50, 7, 11),
         text("ZDOUTBANKNO", 104.5, 55.5, 65, 7, 11),
         text("ZDOUTBANKADDR", 104.5, 63.5, 65, 7, 10),
         control("SHPHKR", 5.5, 19.5, 21, 23),
         control("SHPSKR", 86.5, 19.5, 21, 23),
     };
-    addDigitItems(t.items, "ZD", 116.1, 47.5, 4.9, 7.5, 12);
+    addDigitItems(t.items, "ZD", 116.1, 47.5, 4.9, 7.5, 11);
     return t;
 }
 
@@ -125,8 +127,8 @@ static Template cheque(int id, const char* variant, const char* faceTitle, const
         label(3, 39, 14, 7, "出票日期", 2.8),
         label(28, 39, 3, 7, "年", 2.8), label(37, 39, 3, 7, "月", 2.8), label(46, 39, 3, 7, "日", 2.8),
         hline(1.5, 47, 50), label(3, 47, 13, 8, "收款人：", 2.8),
-        hline(1.5, 56, 50), label(3, 56, 13, 8, "金  额：", 2.8),
-        hline(1.5, 65, 50), label(3, 65, 13, 8, "用  途：", 2.8),
+        hline(1.5, 60, 50), label(3, 60, 13, 7, "金  额：", 2.8),
+        hline(1.5, 67, 50), label(3, 67, 13, 7, "用  途：", 2.8),
         hline(1.5, 74, 50), label(3, 74, 47, 4.5, "单位主管          会计", 2.6),
         dashed(53, 0, 80),
         // face
@@ -134,13 +136,13 @@ static Template cheque(int id, const char* variant, const char* faceTitle, const
         title(95, 2.5, 80, 9, faceTitle, 6.5),
         label(185, 4, 8, 7, "No.", 2.8),
         frame(60, 13, 163, 64),
-        label(61, 13, 27, 8, "出票日期（大写）"),
-        label(106, 13, 4, 8, "年"), label(122, 13, 4, 8, "月"), label(138, 13, 4, 8, "日"),
-        vline(143.5, 13, 16),
-        label(145, 13, 20, 8, "付款行名称：", 3.0),
+        label(61, 13, 21, 8, "出票日期（大写）", 2.7),
+        label(102, 13, 4, 8, "年"), label(121.5, 13, 4, 8, "月"), label(141, 13, 4, 8, "日"),
+        vline(145.5, 13, 16),
+        label(146, 13, 19, 8, "付款行名称：", 2.9),
         hline(60, 21, 163),
         label(61, 21, 13, 8, "收款人："),
-        label(145, 21, 20, 8, "出票人账号：", 3.0),
+        label(146, 21, 19, 8, "出票人账号：", 2.9),
         hline(60, 29, 163),
         label(61, 30, 16, 6, "人民币"), label(61, 36, 16, 6, "（大写）", 3.0),
         vline(77.5, 29, 14),
@@ -160,12 +162,13 @@ static Template cheque(int id, const char* variant, const char* faceTitle, const
         // counterfoil
         text("ZDPJBH", 10, 10.5, 40, 5.5, 10),
         text("CGNIAN", 17, 39.5, 11, 7, 10), text("CGYUE", 31, 39.5, 6, 7, 10), text("CGRI", 40, 39.5, 6, 7, 10),
-        text("CGINCOMP", 16, 47.5, 35, 8, 9),
-        text("CGJEXX", 16, 56.5, 35, 8, 10),
-        text("CGYT", 16, 65.5, 35, 8, 10),
+        text("CGINCOMP", 16, 47.5, 35, 12, 9),
+        text("CGJEXX", 16, 60.5, 35, 6, 10),
+        text("CGYT", 16, 67.5, 35, 6, 10),
         // face
         control("SELDATE", 61, 4, 30, 7),
-        text("ZDNIAN", 88, 13.5, 18, 7, 12), text("ZDYUE", 110, 13.5, 12, 7, 12), text("ZDRI", 126, 13.5, 12, 7, 12),
+        text("ZDNIAN", 82, 13.5, 20, 7, 12), text("ZDYUE", 106, 13.5, 15.5, 7, 12),
+        text("ZDRI", 125.5, 13.5, 15.5, 7, 12),
         text("ZDOUTBANK", 165, 13.5, 57, 7, 11),
         text("ZDINCOMP", 74, 21.5, 69, 7, 12),
         text("ZDOUTBANKACCT", 165, 21.5, 57, 7, 11),
@@ -186,10 +189,10 @@ static Template depositSlip()
                       QColor(0xf0, 0xf4, 0xfa));
     t.marks = {
         wave(0, 0, 212, 102),
-        title(66, 2.5, 80, 9, "进  账  单", 6.5),
-        label(146, 4, 22, 7, "（回 单）", 3.4),
-        label(172, 4, 8, 6, "No.", 2.8),
-        label(96, 12, 4, 6.5, "年"), label(110, 12, 4, 6.5, "月"), label(124, 12, 4, 6.5, "日"),
+        title(76, 2.5, 60, 9, "进  账  单", 6.5),
+        label(136, 4, 20, 7, "（回 单）", 3.4),
+        label(158, 4, 8, 6, "No.", 2.8),
+        label(90, 12, 4, 6.5, "年"), label(109.5, 12, 4, 6.5, "月"), label(129, 12, 4, 6.5, "日"),
         frame(6, 19, 200, 77),
         vlabel(6.5, 19, 5.5, 24, "出票人"), vline(12, 19, 24),
         label(12.5, 19, 15, 8, "全  称"), label(12.5, 27, 15, 8, "账  号"), label(12.5, 35, 15, 8, "开户银行"),
@@ -213,9 +216,10 @@ static Template depositSlip()
         centred(6, 97, 200, 4.5, "此联是开户银行交给持（出）票人的回单", 2.5),
     };
     t.items = {
-        text("ZDPJBH", 181, 4, 25, 6, 10),
+        text("ZDPJBH", 166, 4, 40, 6, 10),
         control("SELDATE", 150, 12, 36, 6.5),
-        text("ZDNIAN", 80, 12, 16, 6.5, 12), text("ZDYUE", 100, 12, 10, 6.5, 12), text("ZDRI", 114, 12, 10, 6.5, 12),
+        text("ZDNIAN", 70, 12, 20, 6.5, 12), text("ZDYUE", 94, 12, 15.5, 6.5, 12),
+        text("ZDRI", 113.5, 12, 15.5, 6.5, 12),
         text("ZDOUTCOMP", 28.5, 19.5, 75, 7, 11),
         text("ZDOUTBANKACCT", 28.5, 27.5, 75, 7, 11),
         text("ZDOUTBANK", 28.5, 35.5, 75, 7, 11),
@@ -242,10 +246,10 @@ static Template wireTransfer()
     t.marks = {
         wave(0, 0, 210, 127),
         title(70, 2.5, 70, 9, "电  汇  凭  证", 6.5),
-        label(172, 4, 8, 6, "No.", 2.8),
+        label(150, 4, 8, 6, "No.", 2.8),
         tick(8, 14.4, "普通"), tick(24, 14.4, "加急"),
-        label(62, 12.5, 16, 7, "委托日期"),
-        label(94, 12.5, 4, 7, "年"), label(108, 12.5, 4, 7, "月"), label(122, 12.5, 4, 7, "日"),
+        label(44, 12.5, 16, 7, "委托日期"),
+        label(80, 12.5, 4, 7, "年"), label(99.5, 12.5, 4, 7, "月"), label(119, 12.5, 4, 7, "日"),
         frame(6, 20, 198, 98),
         vlabel(6.5, 20, 6, 27, "汇款人"), vline(13, 20, 27),
         label(13.5, 20, 16, 9, "全  称"), label(13.5, 29, 16, 9, "账  号"), label(13.5, 38, 16, 9, "汇出地点"),
@@ -272,10 +276,11 @@ static Template wireTransfer()
         centred(6, 119, 198, 5, "此联汇出行给汇款人的回单", 2.5),
     };
     t.items = {
-        text("ZDPJBH", 181, 4, 23, 6, 10),
+        text("ZDPJBH", 158, 4, 46, 6, 10),
         tickItem("DEFCHECK0", 8, 14.4, 14), tickItem("DEFCHECK1", 24, 14.4, 14),
         control("SELDATE", 150, 12.5, 36, 7),
-        text("ZDNIAN", 78, 12.5, 16, 7, 12), text("ZDYUE", 98, 12.5, 10, 7, 12), text("ZDRI", 112, 12.5, 10, 7, 12),
+        text("ZDNIAN", 60, 12.5, 20, 7, 12), text("ZDYUE", 84, 12.5, 15.5, 7, 12),
+        text("ZDRI", 103.5, 12.5, 15.5, 7, 12),
         text("ZDOUTCOMP", 30.5, 20.5, 74, 8, 11),
         text("ZDOUTBANKACCT", 30.5, 29.5, 74, 8, 11),
         text("ZDOUTPROV", 30.5, 38.5, 22, 8, 11), text("ZDOUTCITY", 58, 38.5, 34, 8, 11),
@@ -302,9 +307,9 @@ static Template cashSlip()
                       QColor(0xf0, 0xf7, 0xf0));
     t.marks = {
         wave(0, 0, 210, 102),
-        title(65, 2.5, 80, 9, "现 金 缴 款 单", 6.5),
-        label(172, 4, 8, 6, "No.", 2.8),
-        label(96, 12, 4, 6.5, "年"), label(110, 12, 4, 6.5, "月"), label(124, 12, 4, 6.5, "日"),
+        title(70, 2.5, 70, 9, "现 金 缴 款 单", 6.5),
+        label(150, 4, 8, 6, "No.", 2.8),
+        label(90, 12, 4, 6.5, "年"), label(109.5, 12, 4, 6.5, "月"), label(129, 12, 4, 6.5, "日"),
         frame(6, 19, 198, 77),
         vlabel(6.5, 19, 6, 24, "收款单位", 3.0), vline(13, 19, 24),
         label(13.5, 19, 16, 8, "全  称"), label(13.5, 27, 16, 8, "账  号"), label(13.5, 35, 16, 8, "开户银行"),
@@ -325,9 +330,10 @@ static Template cashSlip()
         centred(6, 97, 198, 4.5, "此联由银行盖章后退缴款人", 2.5),
     };
     t.items = {
-        text("ZDPJBH", 181, 4, 23, 6, 10),
+        text("ZDPJBH", 158, 4, 46, 6, 10),
         control("SELDATE", 150, 12, 36, 6.5),
-        text("ZDNIAN", 80, 12, 16, 6.5, 12), text("ZDYUE", 100, 12, 10, 6.5, 12), text("ZDRI", 114, 12, 10, 6.5, 12),
+        text("ZDNIAN", 70, 12, 20, 6.5, 12), text("ZDYUE", 94, 12, 15.5, 6.5, 12),
+        text("ZDRI", 113.5, 12, 15.5, 6.5, 12),
         text("ZDINCOMP", 30.5, 19.5, 94, 7, 11),
         text("ZDINBANKACCT", 30.5, 27.5, 94, 7, 11),
         text("ZDINBANK", 30.5, 35.5, 94, 7, 11),
@@ -350,7 +356,7 @@ static Template remittance()
     t.marks = {
         title(45, 8, 120, 10, "境外汇款申请书", 7),
         centred(30, 18, 150, 5, "APPLICATION FOR FUNDS TRANSFERS (OVERSEAS)", 3.0),
-        label(166, 10, 9, 5, "No.", 2.6),
+        label(150, 2, 8, 6, "No.", 2.6),
         label(8, 25, 10, 6, "致："), hline(18, 31, 60),
         label(140, 25, 14, 6, "日期"), hline(154, 31, 48),
         frame(8, 33, 194, 247),
@@ -421,7 +427,7 @@ static Template remittance()
         centred(8, 282, 194, 5, "请按照背面填写说明填写", 2.5),
     };
     t.items = {
-        text("ZDPJBH", 175, 10, 26, 5, 10),
+        text("ZDPJBH", 158, 2, 43, 6, 10),
         control("SELDATE", 100, 25, 38, 6),
         text("ZDNIANYUERI", 154.5, 25, 47, 6, 10),
         text("ZDMONEY", 48.5, 33.5, 21, 7, 10),
@@ -478,9 +484,9 @@ static Template customForm()
     t.marks = {
         wave(0, 0, 210, 127),
         title(70, 2.5, 70, 9, "定  制  单", 6.5),
-        label(172, 4, 8, 6, "No.", 2.8),
-        label(62, 12.5, 16, 7, "日  期"),
-        label(94, 12.5, 4, 7, "年"), label(108, 12.5, 4, 7, "月"), label(122, 12.5, 4, 7, "日"),
+        label(150, 4, 8, 6, "No.", 2.8),
+        label(44, 12.5, 16, 7, "日  期"),
+        label(80, 12.5, 4, 7, "年"), label(99.5, 12.5, 4, 7, "月"), label(119, 12.5, 4, 7, "日"),
         frame(6, 20, 198, 100),
         vlabel(6.5, 20, 6, 32, "付款人"), vline(13, 20, 32),
         label(13.5, 20, 16, 8, "全  称"), label(13.5, 28, 16, 8, "账  号"), label(13.5, 36, 16, 8, "开户银行"),
@@ -513,9 +519,10 @@ static Template customForm()
         centred(6, 121, 198, 5, "本单格式可在设计模式中按实际票据调整", 2.5),
     };
     t.items = {
-        text("ZDPJBH", 181, 4, 23, 6, 10),
+        text("ZDPJBH", 158, 4, 46, 6, 10),
         control("SELDATE", 150, 12.5, 36, 7),
-        text("ZDNIAN", 78, 12.5, 16, 7, 12), text("ZDYUE", 98, 12.5, 10, 7, 12), text("ZDRI", 112, 12.5, 10, 7, 12),
+        text("ZDNIAN", 60, 12.5, 20, 7, 12), text("ZDYUE", 84, 12.5, 15.5, 7, 12),
+        text("ZDRI", 103.5, 12.5, 15.5, 7, 12),
         text("ZDOUTCOMP", 30.5, 20.5, 74, 7, 11),
         text("ZDOUTBANKACCT", 30.5, 28.5, 74, 7, 11),
         text("ZDOUTBANK", 30.5, 36.5, 74, 7, 11),
@@ -606,7 +613,7 @@ static Template waybill()
         control("SELDATE", 46, 3, 34, 8),
         text("ZDPJBH", 170, 3, 56, 8, 12, true),
         // sender
-        text("ZDHKRLXR", 18.5, 13.5, 36, 7, 12, true),
+        text("ZDHKRLXR", 18.5, 13.5, 36, 7, 11, true),
         text("ZDHKRDH", 65.5, 13.5, 49, 7, 11),
         text("ZDHKR", 18.5, 21.5, 96, 7, 11),
         text("ZDHKRS", 18.5, 29.5, 21, 7, 11), text("ZDHKRXS", 45.5, 29.5, 24, 7, 11),
@@ -617,7 +624,7 @@ static Template waybill()
         text("ZDJFKHBM", 18.5, 61.5, 41, 7, 11),
         text("CBFROMSITE", 75.5, 61.5, 39, 7, 11),
         // receiver
-        text("ZDSKRLXR", 129.5, 13.5, 36, 7, 12, true),
+        text("ZDSKRLXR", 129.5, 13.5, 36, 7, 11, true),
         text("ZDSKRDH", 176.5, 13.5, 49, 7, 11),
         withInit(text("ZDSKR", 129.5, 21.5, 96, 7, 11), "单击我或红圈选择收件人...:)"),
         text("ZDSKRS", 129.5, 29.5, 21, 7, 11), text("ZDSKRXS", 156.5, 29.5, 24, 7, 11),
@@ -630,18 +637,18 @@ static Template waybill()
         // goods and fees
         memo("ZDWPNR", 18.5, 69.5, 96, 15, 11, 2),
         memo("ZDBZ", 129.5, 69.5, 96, 15, 11, 2),
-        withInit(text("EDTAMOUNT", 18.5, 85.5, 13, 7, 11), "1"),
-        text("EDTWEIGHT", 46.5, 85.5, 13, 7, 11),
-        text("ZDTIJI", 71.5, 85.5, 13, 7, 10),
-        text("ZDBJJE", 100.5, 85.5, 14, 7, 10),
-        text("ZDYUNFEE", 129.5, 85.5, 13, 7, 10),
-        text("ZDBJFEE", 157.5, 85.5, 13, 7, 10),
-        text("ZDBAOZFEE", 185.5, 85.5, 13, 7, 10),
-        text("ZDQITAFEE", 212.5, 85.5, 13, 7, 10),
-        text("ZDDAISJE", 18.5, 93.5, 13, 7, 10),
-        text("ZDSHOUXUFEE", 46.5, 93.5, 13, 7, 10),
-        text("ZDJIAJIFEE", 71.5, 93.5, 13, 7, 10),
-        text("ZDSONGHFEE", 100.5, 93.5, 14, 7, 10),
+        withInit(text("EDTAMOUNT", 18.5, 85.5, 13, 7, 10), "1"),
+        text("EDTWEIGHT", 46.5, 85.5, 13, 7, 8),
+        text("ZDTIJI", 71.5, 85.5, 13, 7, 8),
+        text("ZDBJJE", 100.5, 85.5, 14, 7, 8),
+        text("ZDYUNFEE", 129.5, 85.5, 13, 7, 8),
+        text("ZDBJFEE", 157.5, 85.5, 13, 7, 8),
+        text("ZDBAOZFEE", 185.5, 85.5, 13, 7, 8),
+        text("ZDQITAFEE", 212.5, 85.5, 13, 7, 8),
+        text("ZDDAISJE", 18.5, 93.5, 13, 7, 8),
+        text("ZDSHOUXUFEE", 46.5, 93.5, 13, 7, 8),
+        text("ZDJIAJIFEE", 71.5, 93.5, 13, 7, 8),
+        text("ZDSONGHFEE", 100.5, 93.5, 14, 7, 8),
         text("EDTMONEY", 129.5, 93.5, 28, 7, 11),
         text("ZDJEDX1", 178.5, 93.5, 47, 7, 11),
         tickItem("DEFCHECK0", 20, 103.4, 16), tickItem("DEFCHECK1", 38, 103.4, 16),
@@ -656,9 +663,154 @@ static Template waybill()
     return t;
 }
 
+// Text of n GBK bytes made of Chinese characters (two bytes each), as long names and addresses are.
+static QString han(int bytes)
+{
+    static const QString pool = QString::fromUtf8("华东国际贸易发展股份有限公司示范科技集团城南支行营业部建设路");
+    QString s;
+    for (int i = 0; i < bytes / 2; ++i)
+        s += pool.at(i % pool.size());
+    return s;
+}
+
+static QString digitsText(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QLatin1Char(char('0' + (i + 1) % 10));
+    return s;
+}
+
+// The longest value of each item: the limit of its entry box, or of the address-book field that fills it
+// (全称 and 开户银行 80 bytes, 账号 32); dates are capitals of 2026-12-26 where the form writes capitals.
+static QString longestValue(const QString& kind, const QString& name)
+{
+    const bool waybill = kind == QStringLiteral("快递单");
+    const bool cheque = kind == QStringLiteral("支票");
+    static const QString cells = QStringLiteral("YY,QW,BW,SW,WY,QY,BY,SY,Y,J,F");
+    const QStringList places = cells.split(QLatin1Char(','));
+    for (const char* prefix : {"ZDDX", "ZD", "CG"}) {
+        const QString p = QString::fromLatin1(prefix);
+        if (name.startsWith(p) && places.contains(name.mid(p.size()))) {
+            if (p == QStringLiteral("ZDDX"))
+                return QStringLiteral("玖");
+            // The symbol stands left of the highest digit; every other cell holds a digit.
+            return name.mid(p.size()) == QStringLiteral("YY") ? QStringLiteral("￥") : QStringLiteral("8");
+        }
+    }
+    if (name.startsWith(QStringLiteral("DEFCHECK")) || name.startsWith(QStringLiteral("CK_")))
+        return QStringLiteral("√");
+    struct Entry {
+        const char* name;
+        QString value;
+    };
+    const QString capitalAmount = QStringLiteral("人民币玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分");
+    const Entry entries[] = {
+        {"ZDNIAN", waybill ? QStringLiteral("2026") : QStringLiteral("贰零贰陆")},
+        {"ZDYUE", waybill ? QStringLiteral("12") : QStringLiteral("壹拾贰")},
+        {"ZDRI", waybill ? QStringLiteral("26") : QStringLiteral("贰拾陆")},
+        {"ZDTIME", QStringLiteral("23")},
+        {"CGNIAN", cheque ? QStringLiteral("2026") : QStringLiteral("贰零贰陆")},
+        {"CGYUE", cheque ? QStringLiteral("12") : QStringLiteral("壹拾贰")},
+        {"CGRI", cheque ? QStringLiteral("26") : QStringLiteral("贰拾陆")},
+        {"ZDNIANYUERI", QStringLiteral("2026年12月26日")},
+        {"ZDTIMEOUTDATE", QStringLiteral("贰零贰柒年壹拾贰月贰拾陆日")},
+        {"ZUICZYDATE", QStringLiteral("2026-12-26")},
+        {"ZDJEDX", capitalAmount},
+        {"TOTALJEDX", QStringLiteral("美元玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分")},
+        {"ZDJEDX1", QStringLiteral("玖万玖仟玖佰玖拾玖元玖角玖分")},
+        {"CGJEXX", QStringLiteral("￥999,999,999.99")},
+        {"TOTALJEXX", QStringLiteral("999,999,999.99")},
+        {"XIANHJE", QStringLiteral("999,999,999.99")},
+        {"GOUHJE", QStringLiteral("999,999,999.99")},
+        {"QITAJE", QStringLiteral("999,999,999.99")},
+        {"JIAOYJE1", QStringLiteral("999,999,999.99")},
+        {"JIAOYJE2", QStringLiteral("999,999,999.99")},
+        {"ZDMONEY", waybill ? QString() : han(8)},
+        {"ZDOUTBANK", han(cheque ? 40 : 80)},
+        {"ZDZFMM", digitsText(cheque ? 40 : 16)},
+        {"ZDPJBH", digitsText(waybill ? 20 : 16)},
+        {"ZDCDXYBH", digitsText(20)},
+        {"ZDDEF1", kind == QStringLiteral("承兑汇票") ? digitsText(20) : QString()}, // the contract number
+        {"ZDOUTBANKNO", digitsText(24)},
+        {"ZDHKRYB", digitsText(6)},
+        {"ZDSKRYB", digitsText(6)},
+    };
+    for (const Entry& e : entries) {
+        if (name == QString::fromLatin1(e.name) && !e.value.isEmpty())
+            return e.value;
+    }
+    if (waybill) {
+        const Entry fees[] = {
+            {"EDTAMOUNT", QStringLiteral("9999")},   {"EDTWEIGHT", QStringLiteral("9999.99")},
+            {"ZDTIJI", QStringLiteral("9999.99")},   {"ZDBJJE", QStringLiteral("99999.99")},
+            {"ZDYUNFEE", QStringLiteral("9999.99")}, {"ZDBJFEE", QStringLiteral("9999.99")},
+            {"ZDBAOZFEE", QStringLiteral("9999.99")}, {"ZDQITAFEE", QStringLiteral("9999.99")},
+            {"ZDDAISJE", QStringLiteral("9999.99")}, {"ZDSHOUXUFEE", QStringLiteral("9999.99")},
+            {"ZDJIAJIFEE", QStringLiteral("9999.99")}, {"ZDSONGHFEE", QStringLiteral("9999.99")},
+            {"EDTMONEY", QStringLiteral("99999.99")},
+        };
+        for (const Entry& e : fees) {
+            if (name == QString::fromLatin1(e.name))
+                return e.value;
+        }
+        if (name == QStringLiteral("ZDHKRDZ") || name == QStringLiteral("ZDSKRDZ"))
+            return han(160);
+        if (name == QStringLiteral("ZDBZ"))
+            return han(200);
+        if (name == QStringLiteral("ZDWPNR"))
+            return han(80);
+        if (name == QStringLiteral("ZDHKR") || name == QStringLiteral("ZDSKR"))
+            return han(80);
+        if (name.endsWith(QStringLiteral("LXR")))
+            return han(16);
+        if (name.endsWith(QStringLiteral("DH")))
+            return digitsText(20);
+        if (name.endsWith(QStringLiteral("HANDSET")) || name.endsWith(QStringLiteral("KHBM")))
+            return digitsText(15);
+        if (name == QStringLiteral("ZDUSERCODE"))
+            return digitsText(50);
+        if (name == QStringLiteral("ZDSIGN"))
+            return han(50);
+        if (name == QStringLiteral("ZDHKRS") || name == QStringLiteral("ZDSKRS"))
+            return han(16);
+        return han(16); // cities, towns, stations
+    }
+    if (name.endsWith(QStringLiteral("ACCT")) || name.endsWith(QStringLiteral("IDENTITY")))
+        return digitsText(32);
+    if (name.endsWith(QStringLiteral("COMP")) || name.endsWith(QStringLiteral("BANK")) ||
+        name == QStringLiteral("ZDOUTBANKADDR"))
+        return han(80);
+    if (name.endsWith(QStringLiteral("PROV")))
+        return han(16);
+    if (name.endsWith(QStringLiteral("CITY")))
+        return han(20);
+    if (name.endsWith(QStringLiteral("ADDR")) || name == QStringLiteral("INNERCOUNTRY"))
+        return han(40);
+    if (name == QStringLiteral("ZDREMARK") || name == QStringLiteral("HUIKRREMARK"))
+        return han(60);
+    if (name == QStringLiteral("ZDYT") || name == QStringLiteral("CGYT"))
+        return han(20); // the use, picked from its dictionary
+    if (name == QStringLiteral("INNERCOUNTRYCODE"))
+        return digitsText(3);
+    if (name.startsWith(QStringLiteral("JIAOYCODE")))
+        return digitsText(6);
+    if (name == QStringLiteral("ZDPJZS"))
+        return digitsText(4);
+    if (name == QStringLiteral("ZDPJHM") || name == QStringLiteral("HETNO") || name == QStringLiteral("FAPNO") ||
+        name == QStringLiteral("WAIHJPJBANO") || name == QStringLiteral("BGDJYDWDM") ||
+        name == QStringLiteral("OUTERPHONE"))
+        return digitsText(20);
+    if (name.startsWith(QStringLiteral("BGD")))
+        return digitsText(30);
+    if (name == QStringLiteral("ZDPJZL"))
+        return han(16); // the bill kind, from its dictionary
+    return han(40); // names of people, custom items
+}
+
 std::vector<Template> billTemplates()
 {
-    return {
+    std::vector<Template> templates = {
         acceptanceDraft(1, "银行承兑汇票", "diva1.jpg", false, true, QColor(0x8b, 0x2e, 0x2e), QColor(0xfb, 0xf0, 0xee)),
         acceptanceDraft(2, "商业承兑汇票", "diva2.jpg", true, false, QColor(0x2b, 0x4c, 0x8c), QColor(0xef, 0xf2, 0xfa)),
         cheque(3, "转账支票", "转 账 支 票", "转账支票存根", "zp3.jpg", true, QColor(0x1f, 0x5e, 0x6e),
@@ -672,6 +824,11 @@ std::vector<Template> billTemplates()
         customForm(),
         waybill(),
     };
+    for (Template& t : templates) {
+        for (Item& it : t.items)
+            it.sample = longestValue(t.kind, it.name);
+    }
+    return templates;
 }
 
 } // namespace formgen

@@ -79,6 +79,9 @@ struct Item {
     double pitch = 0;    // equal-width cells in millimetres (postcodes), 0 = normal text
     QString init;        // initial value of the entry control
     bool tick = false;   // a tick item: the mark prints in the 3.2 mm square at (x, y + 0.9)
+    // The longest value the item must print (one of its kind: a full name, an account, capitals of a
+    // date); the generator wraps and sizes the item so that it prints inside the box.
+    QString sample;
 };
 
 inline Item text(const char* name, double x, double y, double w, double h, int pt = 12, bool bold = false)
@@ -119,7 +122,7 @@ inline Item withInit(Item it, const char* init)
 // taller than the square so the tick box fits; the mark prints in the square.
 inline Item tickItem(const char* name, double x, double y, double w)
 {
-    Item it = text(name, x, y - 0.9, w, 5.0, 10);
+    Item it = text(name, x, y - 0.9, w, 5.0, 8);
     it.tick = true;
     return it;
 }
