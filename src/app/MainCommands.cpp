@@ -4,6 +4,7 @@
 
 #include "bankbills/BillForm.h"
 #include "bankbills/CheckDIVA.h"
+#include "waybills/CheckKDD.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -108,6 +109,7 @@ void Tfm_Main::buildCommands()
         setCommand(name, [this, name] { openBillForm(name); });
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
+    registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });
