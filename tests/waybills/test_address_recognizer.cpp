@@ -95,7 +95,7 @@ TEST_F(AddressRecognizerTest, RecognisesTheTenBoxes)
          false, true,
          {u""_s, u"欧阳锋"_s, u""_s, u"13900001111"_s, u""_s, u"广东省"_s, u"云海市"_s, u"青石区"_s, u"示范大道88号"_s,
           u""_s}},
-        // Step 6 takes "contact + blank" out of the address; with no contact yet that is the first blank.
+        // The address search takes "contact + blank" out; with no contact yet that is the first blank.
         {"a district of 北京", u"北京市海淀区中关村大街1号 刘建国 13900001111 010-55501234 100080"_s, false, false, true,
          {u""_s, u"刘建国"_s, u"010-55501234"_s, u"13900001111"_s, u""_s, u"北京"_s, u"北京市"_s, u"海淀区"_s,
           u"中关村大街1号刘建国"_s, u"100080"_s}},
@@ -124,7 +124,7 @@ TEST_F(AddressRecognizerTest, RecognisesTheTenBoxes)
     }
 }
 
-TEST_F(AddressRecognizerTest, MobileAndPhoneAreCutBeforeTheLaterSteps)
+TEST_F(AddressRecognizerTest, MobileAndPhoneAreCutBeforeTheOtherSearches)
 {
     recognise(kTaobao);
     EXPECT_EQ(rec.box(R::Handset).items, QStringList{u"13900001111"_s});
