@@ -32,6 +32,8 @@ public:
     void zdJEDX1Enter();
     void cfgDestSiteIsCityClick();
     void ckHandset2PhoneClick();
+    // Opens the address recognition to fill the receiver or the sender.
+    void btPasteClick();
 
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;
