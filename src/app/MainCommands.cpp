@@ -3,7 +3,10 @@
 #include "app/MainMDI.h"
 
 #include "bankbills/BillForm.h"
+#include "bankbills/CheckDHD.h"
 #include "bankbills/CheckDIVA.h"
+#include "bankbills/CheckJZD.h"
+#include "bankbills/CheckZP.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -108,6 +111,9 @@ void Tfm_Main::buildCommands()
         setCommand(name, [this, name] { openBillForm(name); });
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
+    registerBillForm(QStringLiteral("m_new_jzd"), [] { return TfmCheckJZD::open(); });
+    registerBillForm(QStringLiteral("m_new_zp"), [] { return TfmCheckZP::open(); });
+    registerBillForm(QStringLiteral("m_new_dhd"), [] { return TfmCheckDHD::open(); }, false);
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });

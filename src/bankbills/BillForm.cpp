@@ -774,7 +774,7 @@ void TBillForm::loadCheckBoxsConfig()
                 continue;
             QString value;
             LayoutCache::getInifCheckConfigByName(FCheckIni.get(), name, value);
-            box->setChecked(value == QLatin1String("1"));
+            box->setChecked(optionTicked(name, value));
         }
         QString money;
         LayoutCache::getInifCheckConfigByName(FCheckIni.get(), QStringLiteral("cfgDefaultMoney"), money);
@@ -784,6 +784,11 @@ void TBillForm::loadCheckBoxsConfig()
             setJEXX(inputJEXX->text());
     } catch (const std::exception&) {
     }
+}
+
+bool TBillForm::optionTicked(const QString&, const QString& value) const
+{
+    return value == QLatin1String("1");
 }
 
 QList<QPair<QString, QString>> TBillForm::rememberedValues() const
@@ -864,12 +869,8 @@ void TBillForm::FormShow()
 bool TBillForm::FormCloseQuery()
 {
     MainCommands::setBackgroundMenu(true);
-    if (!FSaved && !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty()) {
-        const auto answer = prompts().messageBox(closeQuestion(), QStringLiteral("关闭票据"), PromptIcon::Question,
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes && !save())
-            return false;
-    }
+    if (!askToSaveUnsaved())
+        return false;
     IniFile& ini = AppCore::instance().userIni();
     const QString section = upperAscii(objectName());
     const QPoint pos = subWindow() ? subWindow()->pos() : this->pos();
@@ -898,6 +899,22 @@ void TBillForm::closeEvent(QCloseEvent* event)
     m_closing = true;
     FormClose();
     event->accept();
+}
+
+bool TBillForm::askToSaveUnsaved()
+{
+    if (!FSaved && closeAsks()) {
+        const auto answer = prompts().messageBox(closeQuestion(), QStringLiteral("关闭票据"), PromptIcon::Question,
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes && !save())
+            return false;
+    }
+    return true;
+}
+
+bool TBillForm::closeAsks() const
+{
+    return !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty();
 }
 
 QString TBillForm::closeQuestion() const
