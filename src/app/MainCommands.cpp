@@ -7,6 +7,7 @@
 #include "bankbills/CheckDIVA.h"
 #include "bankbills/CheckJZD.h"
 #include "bankbills/CheckZP.h"
+#include "waybills/CheckKDD.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -114,6 +115,7 @@ void Tfm_Main::buildCommands()
     registerBillForm(QStringLiteral("m_new_jzd"), [] { return TfmCheckJZD::open(); });
     registerBillForm(QStringLiteral("m_new_zp"), [] { return TfmCheckZP::open(); });
     registerBillForm(QStringLiteral("m_new_dhd"), [] { return TfmCheckDHD::open(); }, false);
+    registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });

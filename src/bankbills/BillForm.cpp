@@ -94,7 +94,8 @@ void TBillForm::setToolButtonShown(QToolButton* button, bool shown)
         a->setVisible(shown);
 }
 
-QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint)
+QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint,
+                                      QToolButton* before)
 {
     auto* b = new QToolButton(toolBarCheck);
     b->setObjectName(name);
@@ -103,7 +104,8 @@ QToolButton* TBillForm::addToolButton(const QString& name, const QString& captio
     b->setAutoRaise(true);
     b->setMinimumHeight(45);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_buttonActions.insert(b, toolBarCheck->addWidget(b));
+    QAction* at = before ? m_buttonActions.value(before) : nullptr;
+    m_buttonActions.insert(b, at ? toolBarCheck->insertWidget(at, b) : toolBarCheck->addWidget(b));
     return b;
 }
 
@@ -591,6 +593,7 @@ void TBillForm::initFormType()
             box->clear();
             box->setEditText(text);
         }
+    templateLoaded();
     FLoadedTypeID = FCheckTypeID;
 }
 
@@ -737,7 +740,7 @@ QList<TBillForm::HideOption> TBillForm::hideOptions() const
 void TBillForm::applyHideOptions()
 {
     for (const HideOption& option : hideOptions())
-        if (option.box && option.box->isChecked())
+        if (option.box && option.box->isChecked() == option.hidesWhenTicked)
             for (const QString& name : option.controls)
                 if (QWidget* w = field(name))
                     w->hide();
@@ -745,7 +748,22 @@ void TBillForm::applyHideOptions()
 
 void TBillForm::placeFromCache(const QString& name)
 {
-    FormLayout::setFormCtlPositionFromIni(name, FCheckIni.get(), this);
+    // A control shown again keeps what it holds: the template's initial value is for a fresh placement, not
+    // for a field the user has filled in.
+    QWidget* w = field(name);
+    const QString text = fieldText(name);
+    auto* tick = qobject_cast<QCheckBox*>(w);
+    const bool ticked = tick && tick->isChecked();
+    {
+        const QSignalBlocker block(w);
+        auto* box = qobject_cast<QComboBox*>(w);
+        const QSignalBlocker blockEditor(box ? box->lineEdit() : nullptr);
+        FormLayout::setFormCtlPositionFromIni(name, FCheckIni.get(), this);
+        if (tick)
+            tick->setChecked(ticked);
+        else if (w)
+            setFieldText(name, text);
+    }
     applyHideOptions();
 }
 
@@ -755,7 +773,7 @@ void TBillForm::hideOptionClicked(QCheckBox* box)
         if (option.box != box)
             continue;
         for (const QString& name : option.controls) {
-            if (box->isChecked()) {
+            if (box->isChecked() == option.hidesWhenTicked) {
                 if (QWidget* w = field(name))
                     w->hide();
             } else {
@@ -775,6 +793,17 @@ void TBillForm::loadCheckBoxsConfig()
             QString value;
             LayoutCache::getInifCheckConfigByName(FCheckIni.get(), name, value);
             box->setChecked(optionTicked(name, value));
+        }
+        for (const RememberedText& option : rememberedTexts()) {
+            auto* box = qobject_cast<QComboBox*>(FormControls::findControl(shortbar, option.name));
+            if (!box)
+                continue;
+            QString value;
+            LayoutCache::getInifCheckConfigByName(FCheckIni.get(), option.name, value);
+            // A text that matches no item leaves the selection as it was.
+            const int i = box->findText(value.isEmpty() ? option.fallback : value);
+            if (i >= 0)
+                box->setCurrentIndex(i);
         }
         QString money;
         LayoutCache::getInifCheckConfigByName(FCheckIni.get(), QStringLiteral("cfgDefaultMoney"), money);
@@ -797,6 +826,9 @@ QList<QPair<QString, QString>> TBillForm::rememberedValues() const
     for (const QString& name : rememberedOptions())
         if (auto* box = qobject_cast<QCheckBox*>(FormControls::findControl(shortbar, name)))
             values.append({name, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    for (const RememberedText& option : rememberedTexts())
+        if (auto* box = qobject_cast<QComboBox*>(FormControls::findControl(shortbar, option.name)))
+            values.append({option.name, box->currentText()});
     if (!cfgMoneyType->currentText().isEmpty())
         values.append({QStringLiteral("cfgDefaultMoney"), cfgMoneyType->currentText()});
     return values;
@@ -904,7 +936,7 @@ void TBillForm::closeEvent(QCloseEvent* event)
 bool TBillForm::askToSaveUnsaved()
 {
     if (!FSaved && closeAsks()) {
-        const auto answer = prompts().messageBox(closeQuestion(), QStringLiteral("关闭票据"), PromptIcon::Question,
+        const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes && !save())
             return false;
@@ -912,14 +944,19 @@ bool TBillForm::askToSaveUnsaved()
     return true;
 }
 
-bool TBillForm::closeAsks() const
-{
-    return !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty();
-}
-
 QString TBillForm::closeQuestion() const
 {
     return QStringLiteral("是否保存该") + m_kind.kind + QStringLiteral("？");
+}
+
+QString TBillForm::closeCaption() const
+{
+    return QStringLiteral("关闭票据");
+}
+
+bool TBillForm::closeAsks() const
+{
+    return !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty();
 }
 
 void TBillForm::btCloseClick()

@@ -35,6 +35,7 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class PrintEngine;
 class TAmountInput;
 class TBillMemo;
 class TBillShape;
@@ -161,8 +162,8 @@ public:
     void btMoveXYClick();
     void btOpenClick();
     void btCloseClick();
-    void bgImageClick();
-    void btSaveSKRClick();
+    virtual void bgImageClick();
+    virtual void btSaveSKRClick();
 
     // A field of the bill picture by name, letter case ignored; nothing when the form has none.
     QWidget* field(const QString& name) const;
@@ -237,6 +238,8 @@ protected:
     struct HideOption {
         QCheckBox* box = nullptr;
         QStringList controls;
+        // The sense of the box: it hides its controls while ticked, or while unticked.
+        bool hidesWhenTicked = true;
     };
     // The hiding options (不打印…) with the controls each hides.
     virtual QList<HideOption> hideOptions() const;
@@ -244,12 +247,28 @@ protected:
     virtual QStringList rememberedOptions() const;
     // What 【记住选项】 stores: each remembered option as "1" / "0", then the currency when one is chosen.
     virtual QList<QPair<QString, QString>> rememberedValues() const;
+    // Drop-down options of the option bar remembered per template by their text; the fallback is selected
+    // when the template remembers none.
+    struct RememberedText {
+        QString name;
+        QString fallback;
+    };
+    virtual QList<RememberedText> rememberedTexts() const { return {}; }
+    // After a template's picture, options and layout were loaded.
+    virtual void templateLoaded() {}
     // The lists filled at creation (currency, use, registered numbers).
     virtual void fillCreationLists();
     // Columns of the kind, written after the common ones and before the free fields.
     virtual std::vector<BillColumn> kindColumns() { return {}; }
     // Fills the kind's fields from a reopened row (after the amount, before the remark).
     virtual void loadKindColumns(const QSqlRecord& row) {}
+    // Every column a save writes, in order: the common ones, the kind's, then the visible free fields.
+    virtual std::vector<BillColumn> savedColumns();
+    // Fills the fields from a reopened row and gives its status.
+    virtual void loadRow(const QSqlRecord& row, QString& status);
+    // The status a reopened bill is judged by (a table without a status column may give its own).
+    virtual QString reopenedStatus(const QString& status) const { return status; }
+    virtual QString saveRefusal(BillState::SaveClick click) const { return BillState::refusal(click); }
     // Renders the committed amount into the amount fields.
     virtual void renderAmount();
     // The digit cells and the currency symbol, face and counterfoil.
@@ -260,9 +279,10 @@ protected:
     virtual void amountRefused(BillAmount::Error error) {}
     virtual QString saveMessage(bool inserted) const;
     virtual QString closeQuestion() const;
-    virtual QString noTemplateMessage() const;
+    virtual QString closeCaption() const;
     // Whether closing an unsaved bill asks to save it: the payee and the capital amount are filled in.
     virtual bool closeAsks() const;
+    virtual QString noTemplateMessage() const;
     // Writes a party text into its field and twin; the model trims banks, empties the payee placeholder and
     // marks the bill changed.
     virtual void setPartyField(const QString& name, const QString& text);
@@ -279,6 +299,12 @@ protected:
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
+    // Empties the placeholder of the name box before printing, so that it never prints.
+    virtual void emptyPlaceholder();
+    // Hands the engine the currency code and the digit-cell pitch the items print with.
+    virtual void handPrintState(PrintEngine& engine);
+    // The printer copies for a requested number.
+    virtual int printerCopies(int requested) const { return requested < 2 ? 1 : requested; }
     // Where the kind stands in the reload after design mode; below 0 it keeps its layout until reopened.
     virtual int designReloadOrder() const { return 0; }
     // Shows or hides a toolbar button (the hand-over and the batch button belong to some kinds only).
@@ -293,6 +319,10 @@ protected:
     // Places one control again from the layout cache and applies the hiding options to it.
     void placeFromCache(const QString& name);
     void applyHideOptions();
+    void hideOptionClicked(QCheckBox* box);
+    // A toolbar button, added at the end or before another one.
+    QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
+                               QToolButton* before = nullptr);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -302,14 +332,12 @@ private:
     void buildFrame();
     void buildToolBar();
     void buildOptionBar();
-    QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint);
     QCheckBox* addOption(const QString& name, const QString& caption, const QString& hint = QString());
     void finishDeclaring();
     void buildCommonBlocks();
     void loadParam(int id, const QString& variant);
     void loadCheckBox(const QString& captions);
     void loadCheckBoxsConfig();
-    void hideOptionClicked(QCheckBox* box);
     void placeToolBar(bool bottom);
     void FormShow();
     bool FormCloseQuery();
@@ -332,7 +360,6 @@ private:
 
     std::vector<BillColumn> commonColumns();
     std::vector<BillColumn> freeFieldColumns();
-    void loadRow(const QSqlRecord& row, QString& status);
 
     static QList<TBillForm*> s_openForms;
     BillKind m_kind;

@@ -93,7 +93,7 @@ void TBillForm::PrinterTransBegin(int copies)
     if (!core.printGoAhead)
         return;
     PrintCanvas& canvas = core.printCanvas();
-    canvas.setCopies(copies < 2 ? 1 : copies);
+    canvas.setCopies(printerCopies(copies));
     // A document that does not start (no file chosen for the PDF printer, a queue gone) prints nothing.
     if (!canvas.begin())
         core.printGoAhead = false;
@@ -106,16 +106,26 @@ void TBillForm::NewCheckPage()
         core.printCanvas().newPage();
 }
 
-void TBillForm::SendCheckToPrinter(int)
+void TBillForm::emptyPlaceholder()
 {
     if (fieldText(QStringLiteral("zdInComp")) == kPayeePlaceholder)
         setFieldText(QStringLiteral("zdInComp"), QString());
+}
+
+void TBillForm::handPrintState(PrintEngine& engine)
+{
+    engine.printCurrencyCode = getMoneyCode();
+    engine.printCellsWidth = engine.getCellsWidth(FCheckTypeID, QStringLiteral("zdQY"), defaultCellsWidth(), QStringLiteral("zdBY"));
+}
+
+void TBillForm::SendCheckToPrinter(int)
+{
+    emptyPlaceholder();
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
     PrintEngine& engine = core.printEngine();
-    engine.printCurrencyCode = getMoneyCode();
-    engine.printCellsWidth = engine.getCellsWidth(FCheckTypeID, QStringLiteral("zdQY"), defaultCellsWidth(), QStringLiteral("zdBY"));
+    handPrintState(engine);
     QList<BillPrintItem> items;
     try {
         items = BillPrintLoop::printableItems(m_kind.kind);

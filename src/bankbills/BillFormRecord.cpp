@@ -61,7 +61,7 @@ bool TBillForm::btSaveCheckClick()
     const BillState::SaveClick click = FBill.saveClick();
     // A refused save (nothing changed, a history bill) leaves the stored bill as it is: no failure.
     if (click != BillState::SaveClick::Save) {
-        inform(BillState::refusal(click));
+        inform(saveRefusal(click));
         return true;
     }
     const bool saved = save();
@@ -101,6 +101,16 @@ std::vector<BillColumn> TBillForm::freeFieldColumns()
     return out;
 }
 
+std::vector<BillColumn> TBillForm::savedColumns()
+{
+    std::vector<BillColumn> columns = commonColumns();
+    for (BillColumn& c : kindColumns())
+        columns.push_back(std::move(c));
+    for (BillColumn& c : freeFieldColumns())
+        columns.push_back(std::move(c));
+    return columns;
+}
+
 bool TBillForm::save()
 {
     if (refuseSave())
@@ -124,11 +134,7 @@ bool TBillForm::save()
         inform(BillTexts::kAlreadySaved);
         return true;
     }
-    std::vector<BillColumn> columns = commonColumns();
-    for (BillColumn& c : kindColumns())
-        columns.push_back(std::move(c));
-    for (BillColumn& c : freeFieldColumns())
-        columns.push_back(std::move(c));
+    const std::vector<BillColumn> columns = savedColumns();
     BillStore::Written written;
     try {
         written = BillStore(m_kind.historyTable).write(FCheckID, columns);
@@ -262,7 +268,7 @@ void TBillForm::BrowseOldCheck(const QString& variant, const QString& idText)
         }
         FLoading = false;
     }
-    FBill.reopened(FCheckID, status);
+    FBill.reopened(FCheckID, reopenedStatus(status));
     setFormCaption(FFromHistory ? QStringLiteral("历史") : QStringLiteral("新开"));
     btSaveAs->setEnabled(FSaved);
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
