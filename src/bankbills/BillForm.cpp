@@ -898,10 +898,21 @@ void TBillForm::FormShow()
             box->setMaxVisibleItems(rows);
 }
 
+bool TBillForm::confirmLeavingBill()
+{
+    if (!FSaved && closeAsks()) {
+        const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes && !save())
+            return false;
+    }
+    return true;
+}
+
 bool TBillForm::FormCloseQuery()
 {
     MainCommands::setBackgroundMenu(true);
-    if (!askToSaveUnsaved())
+    if (!confirmLeavingBill())
         return false;
     IniFile& ini = AppCore::instance().userIni();
     const QString section = upperAscii(objectName());
@@ -931,17 +942,6 @@ void TBillForm::closeEvent(QCloseEvent* event)
     m_closing = true;
     FormClose();
     event->accept();
-}
-
-bool TBillForm::askToSaveUnsaved()
-{
-    if (!FSaved && closeAsks()) {
-        const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes && !save())
-            return false;
-    }
-    return true;
 }
 
 QString TBillForm::closeQuestion() const

@@ -121,8 +121,6 @@ public:
     void setInBankAcct(const QString& text);
     // The payee name for saving, printing and the address book: empty while the placeholder shows.
     QString payeeName() const;
-    // Asks the closing question of an unsaved bill; false when the user wanted it saved and the save failed.
-    bool askToSaveUnsaved();
     // Takes over a registered number's row (drawer bank and account, its id, its template).
     void zdPJBHSelect();
 
@@ -143,6 +141,9 @@ public:
     bool save();
     virtual void btSaveAsClick();
     void BrowseOldCheck(const QString& variant, const QString& idText);
+    // Before the bill on the form is left (closed or replaced): the closing question when it would need
+    // saving; Yes saves. False when that save failed.
+    bool confirmLeavingBill();
 
     // Print job.
     void PrintPrepare();

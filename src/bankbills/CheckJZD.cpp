@@ -232,7 +232,7 @@ bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)
     if (!slip)
         return false;
     // A slip the user has not saved is not replaced without the closing question.
-    if (!slip->askToSaveUnsaved())
+    if (!slip->confirmLeavingBill())
         return false;
     slip->startNewSlip();
     slip->FLoading = true;
