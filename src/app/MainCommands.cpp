@@ -3,7 +3,10 @@
 #include "app/MainMDI.h"
 
 #include "bankbills/BillForm.h"
+#include "bankbills/CheckDHD.h"
 #include "bankbills/CheckDIVA.h"
+#include "bankbills/CheckJZD.h"
+#include "bankbills/CheckZP.h"
 #include "waybills/CheckKDD.h"
 #include "history/HistoryForm.h"
 #include "core/DueReminder.h"
@@ -85,6 +88,9 @@ void Tfm_Main::buildCommands()
         setCommand(name, [this, name] { openBillForm(name); });
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
+    registerBillForm(QStringLiteral("m_new_jzd"), [] { return TfmCheckJZD::open(); });
+    registerBillForm(QStringLiteral("m_new_zp"), [] { return TfmCheckZP::open(); });
+    registerBillForm(QStringLiteral("m_new_dhd"), [] { return TfmCheckDHD::open(); }, false);
     registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
     for (const HistoryCommand& c : historyCommands())
         setCommand(c.name, c.run);

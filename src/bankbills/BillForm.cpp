@@ -792,7 +792,7 @@ void TBillForm::loadCheckBoxsConfig()
                 continue;
             QString value;
             LayoutCache::getInifCheckConfigByName(FCheckIni.get(), name, value);
-            box->setChecked(value == QLatin1String("1"));
+            box->setChecked(optionTicked(name, value));
         }
         for (const RememberedText& option : rememberedTexts()) {
             auto* box = qobject_cast<QComboBox*>(FormControls::findControl(shortbar, option.name));
@@ -813,6 +813,11 @@ void TBillForm::loadCheckBoxsConfig()
             setJEXX(inputJEXX->text());
     } catch (const std::exception&) {
     }
+}
+
+bool TBillForm::optionTicked(const QString&, const QString& value) const
+{
+    return value == QLatin1String("1");
 }
 
 QList<QPair<QString, QString>> TBillForm::rememberedValues() const

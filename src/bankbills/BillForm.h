@@ -121,6 +121,8 @@ public:
     void setInBankAcct(const QString& text);
     // The payee name for saving, printing and the address book: empty while the placeholder shows.
     QString payeeName() const;
+    // Takes over a registered number's row (drawer bank and account, its id, its template).
+    void zdPJBHSelect();
 
     // Amount, currency and issue date.
     void setJEXX(const QString& text);
@@ -282,6 +284,19 @@ protected:
     // Whether closing an unsaved bill asks to save it: the payee and the capital amount are filled in.
     virtual bool closeAsks() const;
     virtual QString noTemplateMessage() const;
+    // Writes a party text into its field and twin; the model trims banks, empties the payee placeholder and
+    // marks the bill changed.
+    virtual void setPartyField(const QString& name, const QString& text);
+    // What 金额 stores; the model keeps the figures box.
+    virtual QString storedAmount() const;
+    // 票据状态 a save writes; empty writes none. The model marks a registered number "已用".
+    virtual QString savedStatus();
+    // Refuses a save before anything is written (the member shows why); the model refuses none.
+    virtual bool refuseSave() { return false; }
+    // Whether a remembered tick option is ticked by its stored value (empty when the key is missing).
+    virtual bool optionTicked(const QString& name, const QString& value) const;
+    // The column of a registered number's row that holds the drawer bank.
+    virtual QString registeredBankColumn() const { return QStringLiteral("出票人开户行"); }
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
