@@ -3,7 +3,9 @@
 #include "app/MainMDI.h"
 
 #include "bankbills/BillForm.h"
+#include "bankbills/CheckDEF.h"
 #include "bankbills/CheckDIVA.h"
+#include "bankbills/CheckJKD.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -83,6 +85,8 @@ void Tfm_Main::buildCommands()
         setCommand(name, [this, name] { openBillForm(name); });
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
+    registerBillForm(QStringLiteral("m_new_JKD"), [] { return TfmCheckJKD::open(); });
+    registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });

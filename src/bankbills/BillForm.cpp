@@ -591,6 +591,7 @@ void TBillForm::initFormType()
             box->clear();
             box->setEditText(text);
         }
+    templateLoaded();
     FLoadedTypeID = FCheckTypeID;
 }
 
@@ -621,11 +622,8 @@ void TBillForm::loadParam(int id, const QString& variant)
     }
     loadCheckBox(checkBoxs);
     // The window is exactly as large as the picture with the bars around it; the MDI frame adds its border.
-    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
-    bgImage->setGeometry(0, 0, width, height);
-    shortbar->setGeometry(0, height, width, kOptionBarHeight);
-    const QSize size(width, height + kTabBarHeight + kToolBarHeight + kOptionBarHeight);
-    setFixedSize(size);
+    const QSize below = layOutPicture(width, height);
+    setFixedSize(below.width(), below.height() + kTabBarHeight + kToolBarHeight);
     if (QMdiSubWindow* sub = subWindow()) {
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
@@ -637,6 +635,14 @@ void TBillForm::loadParam(int id, const QString& variant)
         bgImage->setPixmap(picture);
     else
         bgImage->setPixmap(QPixmap());
+}
+
+QSize TBillForm::layOutPicture(int width, int height)
+{
+    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
+    bgImage->setGeometry(0, 0, width, height);
+    shortbar->setGeometry(0, height, width, kOptionBarHeight);
+    return panelImgBg->size();
 }
 
 void TBillForm::loadCheckBox(const QString& captions)
@@ -849,7 +855,7 @@ void TBillForm::FormShow()
 bool TBillForm::FormCloseQuery()
 {
     MainCommands::setBackgroundMenu(true);
-    if (!FSaved && !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty()) {
+    if (!FSaved && closeAsks()) {
         const auto answer = prompts().messageBox(closeQuestion(), QStringLiteral("关闭票据"), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes && !save())
@@ -888,6 +894,11 @@ void TBillForm::closeEvent(QCloseEvent* event)
 QString TBillForm::closeQuestion() const
 {
     return QStringLiteral("是否保存该") + m_kind.kind + QStringLiteral("？");
+}
+
+bool TBillForm::closeAsks() const
+{
+    return !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty();
 }
 
 void TBillForm::btCloseClick()

@@ -30,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPlainTextEdit;
+class QSize;
 class QSqlRecord;
 class QTabBar;
 class QToolBar;
@@ -253,7 +254,17 @@ protected:
     virtual void amountRefused(BillAmount::Error error) {}
     virtual QString saveMessage(bool inserted) const;
     virtual QString closeQuestion() const;
+    // Whether closing an unsaved bill asks to save it: the payee and the capital amount are filled in.
+    virtual bool closeAsks() const;
     virtual QString noTemplateMessage() const;
+    // A payee name typed or chosen (trimmed, not empty, not while loading): the model fills the payee from
+    // the address book.
+    virtual void lookUpPayee(const QString& name);
+    // After a template's picture, options and layout were loaded.
+    virtual void templateLoaded() {}
+    // Lays out the picture and the option bar for a picture of the given size; the model puts the bar at the
+    // foot. Returns the size of the form below the toolbar and the tab row.
+    virtual QSize layOutPicture(int width, int height);
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
@@ -266,6 +277,8 @@ protected:
     void billEdited();
     // Runs an action whenever the control (or the line edit of a combo box) receives the focus.
     void onEnter(QWidget* control, std::function<void()> action);
+    // Fills an empty drop-down once from a dictionary: the current template's rows, else template 0's.
+    void fillDictionary(const QString& box, const QString& dictionary);
     // Connects a control's user-edit signals to billEdited.
     void hookEdits(QWidget* control);
     // Places one control again from the layout cache and applies the hiding options to it.
@@ -302,7 +315,6 @@ private:
     void fillNameList(bool drawer);
     void fillProvinces(const QString& box);
     void fillCities(const QString& box, const QString& province);
-    void fillDictionary(const QString& box, const QString& dictionary);
     void pickParty(bool drawer);
 
     // Amount.

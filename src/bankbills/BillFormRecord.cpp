@@ -3,6 +3,7 @@
 #include "bankbills/BillControls.h"
 
 #include "core/Errors.h"
+#include "core/Functions.h"
 #include "core/GridHelpers.h"
 #include "core/Lookups.h"
 #include "platform/PromptService.h"
@@ -161,7 +162,8 @@ void TBillForm::loadRow(const QSqlRecord& row, QString& status)
         inputJEXXExit();
     }
     if (inputJEXX) {
-        inputJEXX->setText(column(row, QStringLiteral("金额")));
+        // A kind may store the figures as shown, with the currency code and separators.
+        inputJEXX->setText(normaliseAmountText(column(row, QStringLiteral("金额"))));
         setJEXX(inputJEXX->text());
     }
     loadKindColumns(row);
