@@ -6,6 +6,7 @@
 #include "bankbills/CheckDEF.h"
 #include "bankbills/CheckDIVA.h"
 #include "bankbills/CheckJKD.h"
+#include "bankbills/CheckJWH.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -86,6 +87,7 @@ void Tfm_Main::buildCommands()
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
     registerBillForm(QStringLiteral("m_new_JKD"), [] { return TfmCheckJKD::open(); });
+    registerBillForm(QStringLiteral("m_new_JWH"), [] { return TfmCheckJWH::open(); });
     registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);

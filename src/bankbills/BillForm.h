@@ -124,7 +124,8 @@ public:
 
     // Amount, currency and issue date.
     void setJEXX(const QString& text);
-    void inputJEXXExit();
+    // Commits the amount editor and renders the amounts.
+    virtual void inputJEXXExit();
     void setMoneyName(const QString& name);
     QString getMoneyCode();
     const BillAmount& amount() const { return m_amount; }
@@ -158,7 +159,7 @@ public:
     void btOpenClick();
     void btCloseClick();
     void bgImageClick();
-    void btSaveSKRClick();
+    virtual void btSaveSKRClick();
 
     // A field of the bill picture by name, letter case ignored; nothing when the form has none.
     QWidget* field(const QString& name) const;
@@ -244,6 +245,10 @@ protected:
     virtual std::vector<BillColumn> kindColumns() { return {}; }
     // Fills the kind's fields from a reopened row (after the amount, before the remark).
     virtual void loadKindColumns(const QSqlRecord& row) {}
+    // Every column a save writes, in order: the common ones, the kind's, then the visible free fields.
+    virtual std::vector<BillColumn> savedColumns();
+    // Fills the fields from a reopened row and gives its status.
+    virtual void loadRow(const QSqlRecord& row, QString& status);
     // Renders the committed amount into the amount fields.
     virtual void renderAmount();
     // The digit cells and the currency symbol, face and counterfoil.
@@ -322,7 +327,6 @@ private:
 
     std::vector<BillColumn> commonColumns();
     std::vector<BillColumn> freeFieldColumns();
-    void loadRow(const QSqlRecord& row, QString& status);
 
     static QList<TBillForm*> s_openForms;
     BillKind m_kind;

@@ -94,6 +94,16 @@ std::vector<BillColumn> TBillForm::freeFieldColumns()
     return out;
 }
 
+std::vector<BillColumn> TBillForm::savedColumns()
+{
+    std::vector<BillColumn> columns = commonColumns();
+    for (BillColumn& c : kindColumns())
+        columns.push_back(std::move(c));
+    for (BillColumn& c : freeFieldColumns())
+        columns.push_back(std::move(c));
+    return columns;
+}
+
 bool TBillForm::save()
 {
     if (FFromHistory) {
@@ -115,11 +125,7 @@ bool TBillForm::save()
         inform(BillTexts::kAlreadySaved);
         return true;
     }
-    std::vector<BillColumn> columns = commonColumns();
-    for (BillColumn& c : kindColumns())
-        columns.push_back(std::move(c));
-    for (BillColumn& c : freeFieldColumns())
-        columns.push_back(std::move(c));
+    const std::vector<BillColumn> columns = savedColumns();
     BillStore::Written written;
     try {
         written = BillStore(m_kind.historyTable).write(FCheckID, columns);
