@@ -52,8 +52,12 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            m_action();
+        // Opening the list, or another window coming to the front, is no leaving.
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_action();
+        }
         return false;
     }
 
@@ -154,16 +158,22 @@ void TfmCheckJWH::declareFields()
     declareAmount({false, false});
     for (const char* name : kAmountBoxes) {
         QLineEdit* box = addEdit(QString::fromLatin1(name), u"输入金额小写+回车"_s);
+        // Typing goes to the editor laid over the box; the tab key passes it by.
+        box->setFocusPolicy(Qt::ClickFocus);
         onEnter(box, [this, box] { openAmountEditor(box); });
     }
     m_accounts = addCombo(u"CBWaiHuiAcct"_s, u"字典管理-外汇账户（添加/修改）"_s);
     onEnter(m_accounts, [this] { fillDictionary(u"CBWaiHuiAcct"_s, u"外汇账户"_s); });
-    new OnLeave(m_accounts, [this] {
-        if (m_accounts->isHidden())
-            return;
+    // The account list writes only into the account box it was opened over.
+    const auto writeBack = [this] {
         if (m_accountBox)
             m_accountBox->setText(m_accounts->currentText());
-        m_accountBox = nullptr;
+    };
+    connect(m_accounts, &QComboBox::textActivated, this, writeBack);
+    new OnLeave(m_accounts, [this, writeBack] {
+        if (m_accounts->isHidden())
+            return;
+        writeBack();
         m_accounts->hide();
     });
     for (const char* name : kAccountBoxes) {
@@ -249,9 +259,11 @@ void TfmCheckJWH::inputJEXXExit()
     // currency and reopening render the amounts as they stand.
     if (QLineEdit* box = m_amountBox.data(); box && !inputJEXX->isHidden()) {
         m_amountBox = nullptr;
-        const QString text = normaliseAmountText(inputJEXX->text());
+        box->setText(normaliseAmountText(inputJEXX->text()));
+        renderAmounts();
+        // Hiding moves the focus on; the box is written before that.
         inputJEXX->hide();
-        box->setText(text);
+        return;
     }
     renderAmounts();
 }
