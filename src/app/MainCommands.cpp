@@ -7,11 +7,14 @@
 #include "bankbills/CheckDIVA.h"
 #include "bankbills/CheckJKD.h"
 #include "bankbills/CheckJWH.h"
+#include "waybills/CheckKDD.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
 #include "platform/Launcher.h"
+#include "platform/PrintCanvas.h"
 #include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
@@ -20,20 +23,43 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #ifdef SLIPWRIGHT_HAVE_WEBENGINE
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#endif
+
+#ifdef SLIPWRIGHT_HAVE_WEBENGINE
+namespace {
+
+// The service page: a link to another host leaves the panel for the desktop's browser.
+class ServicePage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        // A frame inside the page from elsewhere is refused without a window of its own.
+        return isMainFrame ? WebLinks::keepInServicePanel(url) : WebLinks::isServicePage(url);
+    }
+};
+
+} // namespace
 #endif
 
 std::function<QWidget*(QWidget*)>& Tfm_Main::browserFactory()
 {
     static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) -> QWidget* {
 #ifdef SLIPWRIGHT_HAVE_WEBENGINE
-        return new QWebEngineView(parent);
+        auto* view = new QWebEngineView(parent);
+        view->setPage(new ServicePage(view));
+        return view;
 #else
         return new QWidget(parent);
 #endif
@@ -89,6 +115,7 @@ void Tfm_Main::buildCommands()
     registerBillForm(QStringLiteral("m_new_JKD"), [] { return TfmCheckJKD::open(); });
     registerBillForm(QStringLiteral("m_new_JWH"), [] { return TfmCheckJWH::open(); });
     registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
+    registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });
@@ -161,14 +188,15 @@ void Tfm_Main::registerBillForm(const QString& command, std::function<QWidget*()
 
 void Tfm_Main::openBillForm(const QString& command)
 {
-    const auto factory = m_billForms.value(command);
-    if (!factory)
-        return;
+    // The one-at-a-time rule answers first, whichever form the command names.
     if (m_oneAtATime.value(command, true) && !m_mdi->subWindowList().isEmpty()) {
         prompts().messageBox(QStringLiteral("请先关闭打开的单据！"), QStringLiteral("提示"), PromptIcon::Information,
                              QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
+    const auto factory = m_billForms.value(command);
+    if (!factory)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget* form = factory();
     if (form)
@@ -234,7 +262,19 @@ void Tfm_Main::PrinterConfigClick()
                              PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
+    // The dialog starts from what the jobs print with, and what it sets is what they print with next.
+    PrintCanvas& canvas = core().printCanvas();
+    if (auto* used = dynamic_cast<QPrinterCanvas*>(&canvas))
+        printer.setPageSize(used->printer()->pageLayout().pageSize());
+    printer.setPageOrientation(canvas.orientation());
     core().printGoAhead = prompts().printerSetup(&printer);
+    if (!core().printGoAhead)
+        return;
+    core().setCurrentPrinter(printer.outputFormat() == QPrinter::PdfFormat ? kPdfPrinterName : printer.printerName());
+    PrintCanvas& next = core().printCanvas();
+    next.setOrientation(printer.pageLayout().orientation());
+    if (auto* used = dynamic_cast<QPrinterCanvas*>(&next))
+        used->printer()->setPageSize(printer.pageLayout().pageSize());
 }
 
 void Tfm_Main::nHiddenOrShowBarClick()
@@ -284,10 +324,16 @@ void Tfm_Main::BrowseURL(const QString& address)
     WebLinks::browseUrl(address);
 }
 
+void Tfm_Main::showServicePanel()
+{
+    if (!WebLinks::siteAddress().isEmpty())
+        panalAd->show();
+}
+
 void Tfm_Main::openSitePage(const QString& pathAndQuery, bool showPanelFirst)
 {
-    if (showPanelFirst && !WebLinks::siteAddress().isEmpty())
-        panalAd->show();
+    if (showPanelFirst)
+        showServicePanel();
     const QUrl url = WebLinks::siteUrl(pathAndQuery);
     if (!url.isEmpty())
         BrowseURL(url.toString());
@@ -304,6 +350,9 @@ void Tfm_Main::lbHideClick()
 
 void Tfm_Main::N10Click()
 {
+    // Without a site there is no service page: the panel stays hidden.
+    if (WebLinks::siteAddress().isEmpty())
+        return;
     panalAd->setVisible(panalAd->isHidden());
     // A shown panel stores a sum no date can give, so it also shows at the next start.
     const int value = panalAd->isHidden() ? hideDateSum() : hideDateSum() - 1000;
@@ -315,9 +364,10 @@ void Tfm_Main::N10Click()
 
 void Tfm_Main::AboutSystemClick()
 {
-    auto* about = new Tfm_About(this);
+    // The box frees itself when it closes, possibly inside the modal run.
+    QPointer<Tfm_About> about = new Tfm_About(this);
     prompts().execModal(about);
-    if (!about->isHidden())
+    if (about && !about->isHidden())
         about->close();
 }
 

@@ -625,8 +625,9 @@ void Tfm_Main::ExitSystemClick()
                              QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
-    close();
-    requestTerminate();
+    // An open bill that refuses to close keeps the program running.
+    if (close())
+        requestTerminate();
 }
 
 void Tfm_Main::ToolButton6Click()
@@ -636,17 +637,21 @@ void Tfm_Main::ToolButton6Click()
     ExitSystemClick();
 }
 
-void Tfm_Main::m_CloseALLClick()
+bool Tfm_Main::m_CloseALLClick()
 {
+    bool all = true;
     for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder))
-        w->close();
+        all = w->close() && all;
+    return all;
 }
 
 void Tfm_Main::mRestartMeClick()
 {
     if (!prompts().askYesNo(QStringLiteral("确定要重开软件吗?"), QStringLiteral("重启软件")))
         return;
-    m_CloseALLClick();
+    // A bill whose save failed stays open, and so does this copy.
+    if (!m_CloseALLClick())
+        return;
     requestTerminate();
     launcher().startDetached(QCoreApplication::applicationFilePath(), {});
 }
@@ -663,7 +668,7 @@ void Tfm_Main::btFirstUserClick()
         MemoFirstRead->hide();
         if (!Image1->pixmap().isNull())
             Image1->show();
-        panalAd->show();
+        showServicePanel();
     }
 }
 
@@ -675,7 +680,7 @@ void Tfm_Main::MemoFirstReadDblClick()
 void Tfm_Main::n_freashClick()
 {
     if (panalAd->isHidden())
-        panalAd->show();
+        showServicePanel();
     runStep("background", [this] { InitBackGround(true); });
 }
 
@@ -715,7 +720,13 @@ bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
 
 void Tfm_Main::closeEvent(QCloseEvent* event)
 {
-    // The window always closes; clean-up errors are swallowed.
+    // Each open bill asks its own closing question first, while the database is still there; one that
+    // refuses keeps the program open.
+    if (!m_CloseALLClick()) {
+        event->ignore();
+        return;
+    }
+    // Clean-up errors are swallowed.
     try {
         // The address-book forms hold queries on the connection that closes next.
         PartyPickers::freeForms();

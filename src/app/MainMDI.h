@@ -53,7 +53,8 @@ public:
     void ExitSystemClick();
     void ToolButton6Click();
     void mRestartMeClick();
-    void m_CloseALLClick();
+    // Closes every child window, first to last; false when one refused (a bill whose save failed).
+    bool m_CloseALLClick();
 
     // First-use memo.
     void btFirstUserClick();
@@ -209,6 +210,8 @@ public:
     // The service panel and web links.
     void getProductInfoUrlParam(QString& text) const;
     void BrowseURL(const QString& address);
+    // Shows the service panel, which stays hidden while no site address is set.
+    void showServicePanel();
     void openSitePage(const QString& pathAndQuery, bool showPanelFirst);
     void lbHideClick();
     void N10Click();

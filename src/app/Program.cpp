@@ -5,6 +5,7 @@
 #include "core/ExportExcelForm.h"
 #include "core/RunFolder.h"
 #include "platform/PrintFonts.h"
+#include "platform/PromptService.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -37,13 +38,16 @@ Tfm_Main* startMainWindow()
     auto* main = new Tfm_Main;
     main->setAttribute(Qt::WA_DeleteOnClose);
     StartupForms& forms = startupForms();
+    bool loggedOut = false;
     if (main->action(QStringLiteral("mNeedLogin"))->isChecked() && forms.login) {
         forms.login(*main);
         // A cancelled or failed login, or an operator without a role, ends the program.
-        if (main->core().CurrentRoleName.isEmpty())
+        loggedOut = main->core().CurrentRoleName.isEmpty();
+        if (loggedOut)
             main->requestTerminate();
     }
-    if (forms.firstBillForm && !main->terminateRequested())
+    // After the archive warning the rest of the start-up still runs; only a failed login keeps the bills shut.
+    if (forms.firstBillForm && !loggedOut)
         forms.firstBillForm(*main);
     // The grid-export form waits hidden.
     frmExportExcel();
@@ -62,7 +66,8 @@ int runProgram(QApplication& app)
         Tfm_Boot boot(main->core().runPath());
         boot.showUntilTimer();
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("棠鹭票据打印"));
+    // The application title; not Qt's display name, which would be appended to the main window's caption.
+    setApplicationTitle(QStringLiteral("棠鹭票据打印"));
     int rc = 0;
     if (!main->terminateRequested()) {
         if (quitWhenIdle)

@@ -94,7 +94,8 @@ void TBillForm::setToolButtonShown(QToolButton* button, bool shown)
         a->setVisible(shown);
 }
 
-QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint)
+QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint,
+                                      QToolButton* before)
 {
     auto* b = new QToolButton(toolBarCheck);
     b->setObjectName(name);
@@ -103,7 +104,8 @@ QToolButton* TBillForm::addToolButton(const QString& name, const QString& captio
     b->setAutoRaise(true);
     b->setMinimumHeight(45);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_buttonActions.insert(b, toolBarCheck->addWidget(b));
+    QAction* at = before ? m_buttonActions.value(before) : nullptr;
+    m_buttonActions.insert(b, at ? toolBarCheck->insertWidget(at, b) : toolBarCheck->addWidget(b));
     return b;
 }
 
@@ -743,7 +745,7 @@ QList<TBillForm::HideOption> TBillForm::hideOptions() const
 void TBillForm::applyHideOptions()
 {
     for (const HideOption& option : hideOptions())
-        if (option.box && option.box->isChecked())
+        if (option.box && option.box->isChecked() == option.hidesWhenTicked)
             for (const QString& name : option.controls)
                 if (QWidget* w = field(name))
                     w->hide();
@@ -751,7 +753,22 @@ void TBillForm::applyHideOptions()
 
 void TBillForm::placeFromCache(const QString& name)
 {
-    FormLayout::setFormCtlPositionFromIni(name, FCheckIni.get(), this);
+    // A control shown again keeps what it holds: the template's initial value is for a fresh placement, not
+    // for a field the user has filled in.
+    QWidget* w = field(name);
+    const QString text = fieldText(name);
+    auto* tick = qobject_cast<QCheckBox*>(w);
+    const bool ticked = tick && tick->isChecked();
+    {
+        const QSignalBlocker block(w);
+        auto* box = qobject_cast<QComboBox*>(w);
+        const QSignalBlocker blockEditor(box ? box->lineEdit() : nullptr);
+        FormLayout::setFormCtlPositionFromIni(name, FCheckIni.get(), this);
+        if (tick)
+            tick->setChecked(ticked);
+        else if (w)
+            setFieldText(name, text);
+    }
     applyHideOptions();
 }
 
@@ -761,7 +778,7 @@ void TBillForm::hideOptionClicked(QCheckBox* box)
         if (option.box != box)
             continue;
         for (const QString& name : option.controls) {
-            if (box->isChecked()) {
+            if (box->isChecked() == option.hidesWhenTicked) {
                 if (QWidget* w = field(name))
                     w->hide();
             } else {
@@ -782,6 +799,17 @@ void TBillForm::loadCheckBoxsConfig()
             LayoutCache::getInifCheckConfigByName(FCheckIni.get(), name, value);
             box->setChecked(value == QLatin1String("1"));
         }
+        for (const RememberedText& option : rememberedTexts()) {
+            auto* box = qobject_cast<QComboBox*>(FormControls::findControl(shortbar, option.name));
+            if (!box)
+                continue;
+            QString value;
+            LayoutCache::getInifCheckConfigByName(FCheckIni.get(), option.name, value);
+            // A text that matches no item leaves the selection as it was.
+            const int i = box->findText(value.isEmpty() ? option.fallback : value);
+            if (i >= 0)
+                box->setCurrentIndex(i);
+        }
         QString money;
         LayoutCache::getInifCheckConfigByName(FCheckIni.get(), QStringLiteral("cfgDefaultMoney"), money);
         setMoneyName(money);
@@ -792,16 +820,34 @@ void TBillForm::loadCheckBoxsConfig()
     }
 }
 
-void TBillForm::btRmemberClick()
+QList<QPair<QString, QString>> TBillForm::rememberedValues() const
 {
-    LayoutCache cache;
+    QList<QPair<QString, QString>> values;
     for (const QString& name : rememberedOptions())
         if (auto* box = qobject_cast<QCheckBox*>(FormControls::findControl(shortbar, name)))
-            cache.setCheckConfigByName(FCheckTypeID, name, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            values.append({name, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
+    for (const RememberedText& option : rememberedTexts())
+        if (auto* box = qobject_cast<QComboBox*>(FormControls::findControl(shortbar, option.name)))
+            values.append({option.name, box->currentText()});
     if (!cfgMoneyType->currentText().isEmpty())
-        cache.setCheckConfigByName(FCheckTypeID, QStringLiteral("cfgDefaultMoney"), cfgMoneyType->currentText());
+        values.append({QStringLiteral("cfgDefaultMoney"), cfgMoneyType->currentText()});
+    return values;
+}
+
+void TBillForm::btRmemberClick()
+{
+    // All options or none, and success only once the layout cache holds them.
+    LayoutCache cache;
+    QString error;
+    if (!cache.setCheckConfigs(FCheckTypeID, rememberedValues(), error)) {
+        inform(QStringLiteral("设置模板参数错误:") + error);
+        return;
+    }
+    if (!cache.buildCheckIniFile(FCheckTypeID)) {
+        inform(QStringLiteral("设置模板参数错误:模板缓存文件无法更新！"));
+        return;
+    }
     inform(QStringLiteral("打印勾选及选项已记住！"));
-    cache.buildCheckIniFile(FCheckTypeID);
 }
 
 // ---- showing and closing --------------------------------------------------------------------------------
@@ -856,7 +902,7 @@ bool TBillForm::FormCloseQuery()
 {
     MainCommands::setBackgroundMenu(true);
     if (!FSaved && closeAsks()) {
-        const auto answer = prompts().messageBox(closeQuestion(), QStringLiteral("关闭票据"), PromptIcon::Question,
+        const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes && !save())
             return false;
@@ -894,6 +940,11 @@ void TBillForm::closeEvent(QCloseEvent* event)
 QString TBillForm::closeQuestion() const
 {
     return QStringLiteral("是否保存该") + m_kind.kind + QStringLiteral("？");
+}
+
+QString TBillForm::closeCaption() const
+{
+    return QStringLiteral("关闭票据");
 }
 
 bool TBillForm::closeAsks() const

@@ -36,6 +36,7 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class PrintEngine;
 class TAmountInput;
 class TBillMemo;
 class TBillShape;
@@ -134,7 +135,8 @@ public:
 
     // Bill record.
     virtual void btNewClick();
-    void btSaveCheckClick();
+    // False when the save ran and failed; a refused save (nothing changed, a history bill) is no failure.
+    bool btSaveCheckClick();
     // False when a database error kept the row from being stored (the error was shown).
     bool save();
     virtual void btSaveAsClick();
@@ -158,7 +160,7 @@ public:
     void btMoveXYClick();
     void btOpenClick();
     void btCloseClick();
-    void bgImageClick();
+    virtual void bgImageClick();
     virtual void btSaveSKRClick();
 
     // A field of the bill picture by name, letter case ignored; nothing when the form has none.
@@ -234,11 +236,24 @@ protected:
     struct HideOption {
         QCheckBox* box = nullptr;
         QStringList controls;
+        // The sense of the box: it hides its controls while ticked, or while unticked.
+        bool hidesWhenTicked = true;
     };
     // The hiding options (不打印…) with the controls each hides.
     virtual QList<HideOption> hideOptions() const;
     // The tick options remembered per template, read and stored as "1" / "0".
     virtual QStringList rememberedOptions() const;
+    // What 【记住选项】 stores: each remembered option as "1" / "0", then the currency when one is chosen.
+    virtual QList<QPair<QString, QString>> rememberedValues() const;
+    // Drop-down options of the option bar remembered per template by their text; the fallback is selected
+    // when the template remembers none.
+    struct RememberedText {
+        QString name;
+        QString fallback;
+    };
+    virtual QList<RememberedText> rememberedTexts() const { return {}; }
+    // After a template's picture, options and layout were loaded.
+    virtual void templateLoaded() {}
     // The lists filled at creation (currency, use, registered numbers).
     virtual void fillCreationLists();
     // Columns of the kind, written after the common ones and before the free fields.
@@ -249,6 +264,9 @@ protected:
     virtual std::vector<BillColumn> savedColumns();
     // Fills the fields from a reopened row and gives its status.
     virtual void loadRow(const QSqlRecord& row, QString& status);
+    // The status a reopened bill is judged by (a table without a status column may give its own).
+    virtual QString reopenedStatus(const QString& status) const { return status; }
+    virtual QString saveRefusal(BillState::SaveClick click) const { return BillState::refusal(click); }
     // Renders the committed amount into the amount fields.
     virtual void renderAmount();
     // The digit cells and the currency symbol, face and counterfoil.
@@ -259,20 +277,25 @@ protected:
     virtual void amountRefused(BillAmount::Error error) {}
     virtual QString saveMessage(bool inserted) const;
     virtual QString closeQuestion() const;
+    virtual QString closeCaption() const;
     // Whether closing an unsaved bill asks to save it: the payee and the capital amount are filled in.
     virtual bool closeAsks() const;
     virtual QString noTemplateMessage() const;
     // A payee name typed or chosen (trimmed, not empty, not while loading): the model fills the payee from
     // the address book.
     virtual void lookUpPayee(const QString& name);
-    // After a template's picture, options and layout were loaded.
-    virtual void templateLoaded() {}
     // Lays out the picture and the option bar for a picture of the given size; the model puts the bar at the
     // foot. Returns the size of the form below the toolbar and the tab row.
     virtual QSize layOutPicture(int width, int height);
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
+    // Empties the placeholder of the name box before printing, so that it never prints.
+    virtual void emptyPlaceholder();
+    // Hands the engine the currency code and the digit-cell pitch the items print with.
+    virtual void handPrintState(PrintEngine& engine);
+    // The printer copies for a requested number.
+    virtual int printerCopies(int requested) const { return requested < 2 ? 1 : requested; }
     // Where the kind stands in the reload after design mode; below 0 it keeps its layout until reopened.
     virtual int designReloadOrder() const { return 0; }
     // Shows or hides a toolbar button (the hand-over and the batch button belong to some kinds only).
@@ -289,6 +312,10 @@ protected:
     // Places one control again from the layout cache and applies the hiding options to it.
     void placeFromCache(const QString& name);
     void applyHideOptions();
+    void hideOptionClicked(QCheckBox* box);
+    // A toolbar button, added at the end or before another one.
+    QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
+                               QToolButton* before = nullptr);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -298,14 +325,12 @@ private:
     void buildFrame();
     void buildToolBar();
     void buildOptionBar();
-    QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint);
     QCheckBox* addOption(const QString& name, const QString& caption, const QString& hint = QString());
     void finishDeclaring();
     void buildCommonBlocks();
     void loadParam(int id, const QString& variant);
     void loadCheckBox(const QString& captions);
     void loadCheckBoxsConfig();
-    void hideOptionClicked(QCheckBox* box);
     void placeToolBar(bool bottom);
     void FormShow();
     bool FormCloseQuery();
@@ -342,5 +367,7 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_jobPrinted = false;
+    // Set when an item of the current job could not be printed: the job then fails as a whole.
+    bool m_itemFailed = false;
     bool m_registeredNumbers = false;
 };

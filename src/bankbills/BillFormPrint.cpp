@@ -88,11 +88,12 @@ void TBillForm::PrintPrepare()
 void TBillForm::PrinterTransBegin(int copies)
 {
     m_jobPrinted = false;
+    m_itemFailed = false;
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
     PrintCanvas& canvas = core.printCanvas();
-    canvas.setCopies(copies < 2 ? 1 : copies);
+    canvas.setCopies(printerCopies(copies));
     // A document that does not start (no file chosen for the PDF printer, a queue gone) prints nothing.
     if (!canvas.begin())
         core.printGoAhead = false;
@@ -105,16 +106,26 @@ void TBillForm::NewCheckPage()
         core.printCanvas().newPage();
 }
 
-void TBillForm::SendCheckToPrinter(int)
+void TBillForm::emptyPlaceholder()
 {
     if (fieldText(QStringLiteral("zdInComp")) == kPayeePlaceholder)
         setFieldText(QStringLiteral("zdInComp"), QString());
+}
+
+void TBillForm::handPrintState(PrintEngine& engine)
+{
+    engine.printCurrencyCode = getMoneyCode();
+    engine.printCellsWidth = engine.getCellsWidth(FCheckTypeID, QStringLiteral("zdQY"), defaultCellsWidth(), QStringLiteral("zdBY"));
+}
+
+void TBillForm::SendCheckToPrinter(int)
+{
+    emptyPlaceholder();
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
     PrintEngine& engine = core.printEngine();
-    engine.printCurrencyCode = getMoneyCode();
-    engine.printCellsWidth = engine.getCellsWidth(FCheckTypeID, QStringLiteral("zdQY"), defaultCellsWidth(), QStringLiteral("zdBY"));
+    handPrintState(engine);
     QList<BillPrintItem> items;
     try {
         items = BillPrintLoop::printableItems(m_kind.kind);
@@ -130,7 +141,8 @@ void TBillForm::SendCheckToPrinter(int)
         return FormLayout::controlValue(panelImgBg, name);
     };
     const auto print = [this, &engine](const QString& name, const QString& value, const QString& separator) {
-        engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator);
+        if (!engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator))
+            m_itemFailed = true;
     };
     BillPrintLoop::run(items, valueOf, print, [this](const BillPrintItem& item) { return !printsItem(item); });
 }
@@ -140,7 +152,11 @@ void TBillForm::PrinterTransEnd()
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
-    m_jobPrinted = core.printCanvas().end();
+    // A bill with an item missing is no printed bill: nothing goes to the printer.
+    if (m_itemFailed)
+        core.printCanvas().abort();
+    else
+        m_jobPrinted = core.printCanvas().end();
     core.printGoAhead = false;
 }
 
@@ -183,10 +199,9 @@ void TBillForm::btPrintAndSaveClick()
     FShowSaveMsg = false;
     btPrintAndSave->setEnabled(false);
     btPrint1Click();
-    // Only a bill that went to the printer is saved and turned into a new one; after a failed or cancelled
-    // job the form stays as it was, so trying again saves it once.
-    if (m_jobPrinted) {
-        btSaveCheckClick();
+    // Only a bill that went to the printer is saved, and only a saved one is turned into a new one; after a
+    // failed job or save the form stays as it was, so trying again saves it once.
+    if (m_jobPrinted && btSaveCheckClick()) {
         if (auto* numbers = qobject_cast<QComboBox*>(field(QStringLiteral("zdPJBH")))) {
             numbers->clear();
             numbers->setEditText(QString());

@@ -53,16 +53,18 @@ void TBillForm::btNewClick()
     btSaveAs->setEnabled(false);
 }
 
-void TBillForm::btSaveCheckClick()
+bool TBillForm::btSaveCheckClick()
 {
     const BillState::SaveClick click = FBill.saveClick();
+    // A refused save (nothing changed, a history bill) leaves the stored bill as it is: no failure.
     if (click != BillState::SaveClick::Save) {
-        inform(BillState::refusal(click));
-        return;
+        inform(saveRefusal(click));
+        return true;
     }
-    save();
+    const bool saved = save();
     btSaveAs->setEnabled(true);
     FShowSaveMsg = true;
+    return saved;
 }
 
 std::vector<BillColumn> TBillForm::commonColumns()
@@ -212,7 +214,7 @@ void TBillForm::BrowseOldCheck(const QString& variant, const QString& idText)
         }
         FLoading = false;
     }
-    FBill.reopened(FCheckID, status);
+    FBill.reopened(FCheckID, reopenedStatus(status));
     setFormCaption(FFromHistory ? QStringLiteral("历史") : QStringLiteral("新开"));
     btSaveAs->setEnabled(FSaved);
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {

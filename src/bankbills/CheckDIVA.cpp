@@ -1,5 +1,6 @@
 #include "bankbills/CheckDIVA.h"
 
+#include "bankbills/BillCaption.h"
 #include "bankbills/BillControls.h"
 #include "bankbills/DivaRules.h"
 #include "core/AppCore.h"
@@ -192,40 +193,25 @@ QList<TBillForm::HideOption> TfmCheckDIVA::hideOptions() const
     return options;
 }
 
-void TfmCheckDIVA::btRmemberClick()
+QList<QPair<QString, QString>> TfmCheckDIVA::rememberedValues() const
 {
+    QList<QPair<QString, QString>> values = TBillForm::rememberedValues();
     // The draft remembers an empty currency too; it comes back as 人民币.
     if (cfgMoneyType->currentText().isEmpty())
-        LayoutCache().setCheckConfigByName(FCheckTypeID, QStringLiteral("cfgDefaultMoney"), QString());
-    TBillForm::btRmemberClick();
+        values.append({QStringLiteral("cfgDefaultMoney"), QString()});
+    return values;
 }
 
 // ---- captions ---------------------------------------------------------------------------------------------
 
 void TfmCheckDIVA::setFormCaption(const QString& note)
 {
-    const QString variant = cbFirstTypeName->currentText();
-    const QString id = QString::number(FCheckID);
-    QString caption;
-    if (note.isEmpty()) {
-        caption = QStringLiteral("承兑汇票（") + variant + QStringLiteral("）-ID=") + id;
-    } else if (note == QStringLiteral("已保存")) {
-        caption = QStringLiteral("承兑汇票(") + variant + QStringLiteral(")-ID=") + id;
-    } else if (note == QStringLiteral("历史")) {
-        caption = QStringLiteral("历史票据查看（流水号为：") + id + QStringLiteral(")");
-    } else if (note == QStringLiteral("新开")) {
-        caption = QStringLiteral("承兑汇票（流水号为：") + id + QStringLiteral(")");
-    } else if (note == QStringLiteral("新")) {
-        caption = QStringLiteral("新承兑汇票-ID=") + id;
-    } else if (note.startsWith(QStringLiteral("已复制"))) {
-        caption = QStringLiteral("承兑汇票-") + variant + QStringLiteral(" ID=") + id;
-        if (!caption.contains(QStringLiteral("复制")))
-            caption = QStringLiteral("已复制保存过的单据为一张新单~");
-    } else {
+    static const BillCaptionTexts texts{QStringLiteral("承兑汇票"), QStringLiteral("历史票据查看"), QStringLiteral("承兑汇票")};
+    const QString caption = billCaption(texts, cbFirstTypeName->currentText(), FCheckID, note);
+    if (caption.isEmpty())
         TBillForm::setFormCaption(note);
-        return;
-    }
-    setWindowTitle(caption);
+    else
+        setWindowTitle(caption);
 }
 
 // ---- due date ---------------------------------------------------------------------------------------------

@@ -36,7 +36,6 @@ public:
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;
     void btSaveAsClick() override;
-    void btRmemberClick() override;
 
     QCheckBox* cfgJEDXYuan = nullptr;
 
@@ -44,6 +43,7 @@ protected:
     void declareFields() override;
     QList<HideOption> hideOptions() const override;
     QStringList rememberedOptions() const override;
+    QList<QPair<QString, QString>> rememberedValues() const override;
     std::vector<BillColumn> kindColumns() override;
     void loadKindColumns(const QSqlRecord& row) override;
     void renderAmount() override;

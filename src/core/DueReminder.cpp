@@ -6,6 +6,7 @@
 #include "core/LayoutCache.h"
 #include "core/Prompts.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 static const QString kSwitch = QStringLiteral("承兑是否提醒到期");
@@ -72,11 +73,16 @@ void DueReminder::TimeOutAlert(const QDate& today)
     QSqlDatabase db = AppCore::instance().database();
     QSqlQuery q(db);
     if (!q.exec(query.sql)) {
-        if (!TDBTable::columnExists(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db)) {
-            TDBTable::addColumn(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db, QString(),
-                                QStringLiteral("datetime"));
+        const QString error = q.lastError().text();
+        // "Upgraded" only when the column was really missing and is there now; any other failure (a locked
+        // database) is told as it is.
+        if (!TDBTable::columnExists(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db)
+            && TDBTable::addColumn(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db, QString(),
+                                   QStringLiteral("datetime"))) {
             alert(QStringLiteral("数据结构[到期日期]已经升级，请重启软件~"), QStringLiteral("提示"));
+            return;
         }
+        alert(QStringLiteral("到期提醒查询失败：") + error, QStringLiteral("到期提醒"));
         return;
     }
     int rows = 0;

@@ -51,6 +51,18 @@ QString csvField(const QString& value)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+QString csvTextCell(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.front();
+    if (first != QLatin1Char('=') && first != QLatin1Char('+') && first != QLatin1Char('-') && first != QLatin1Char('@'))
+        return value;
+    bool number = false;
+    value.toDouble(&number);
+    return number ? value : QLatin1Char('\'') + value;
+}
+
 QString csvHeaderLine(const QStringList& fields)
 {
     QStringList parts;
@@ -74,7 +86,7 @@ int buildCsv(const ExportTable& table, QString& text, const ExportTick& tick, in
     for (int row = 0; row < table.rowCount; ++row) {
         QStringList values = table.rowTexts(row);
         for (QString& v : values)
-            v = csvField(v);
+            v = csvField(csvTextCell(v));
         text += values.join(QLatin1Char(',')) + eol;
         ++done;
         if (tick && every > 0 && done % every == 0 && !tick(done)) {

@@ -31,6 +31,9 @@ using ExportTick = std::function<bool(int done)>;
 // One CSV field: a double quote is doubled, and a value holding ",", a double quote, a carriage return or
 // a line feed is enclosed in double quotes.
 QString csvField(const QString& value);
+// A cell text that a spreadsheet would run as a formula ("=", "+", "-" or "@" first, and no number)
+// gets a leading apostrophe, so it opens as the text it is.
+QString csvTextCell(const QString& value);
 // The header line: every field name in double quotes.
 QString csvHeaderLine(const QStringList& fields);
 // "Export" + yyyyMMdd_HHmmss + the extension.

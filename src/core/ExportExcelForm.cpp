@@ -211,11 +211,9 @@ void TfrmExportExcel::exportExcel()
                 return done % 3 != 0 || keepGoing(false);
             },
             1, &stopped);
-    if (ok && stopped) {
+    // A stopped export still hands over what was written; only the count message is left out.
+    if (ok && stopped)
         alert(QStringLiteral("导出已被中止，已经导出了") + QString::number(written) + QStringLiteral("个."), kTell);
-        closeExcelApplication(app);
-        return;
-    }
     if (ok) {
         app->autoFit();
         ok = app->save(error);
@@ -225,7 +223,8 @@ void TfrmExportExcel::exportExcel()
         closeExcelApplication(app);
         return;
     }
-    alert(QString::number(written) + QStringLiteral("条记录导出完成！"), kTell);
+    if (!stopped)
+        alert(QString::number(written) + QStringLiteral("条记录导出完成！"), kTell);
     if (!app->setVisible(error))
         alert(QStringLiteral("数据导出Excel出错,错误提示:") + error, QStringLiteral("错误"));
     // The file stays with the user's program.

@@ -1,6 +1,7 @@
 #pragma once
 // Entry-box limits counted in GBK bytes (a Chinese character counts two), as the stored columns were sized.
-// Only what the user types is checked; text the program puts into a box is left as it is.
+// What the user types or pastes is cut at the limit, never inside a character; text the program puts into
+// a box is left as it is.
 #include <QObject>
 #include <QString>
 #include <QValidator>
@@ -18,12 +19,14 @@ public:
 
 private:
     int m_max;
+    // The text last seen, to tell what an edit inserted.
+    mutable QString m_last;
 };
 
 void setGbkLimit(QLineEdit* edit, int maxBytes);
 // An editable combo box: the limit goes on its line edit.
 void setGbkLimit(QComboBox* box, int maxBytes);
-// A multi-line box: a typed change that makes the text longer than the limit is undone.
+// A multi-line box: a typed or pasted text is cut at the limit.
 void setGbkLimit(QPlainTextEdit* edit, int maxBytes);
 // Puts text into a limited multi-line box without checking it.
 void setLimitedPlainText(QPlainTextEdit* edit, const QString& text);

@@ -58,6 +58,12 @@ void GridColsWidthLoad(DbGrid* grid, const QString& section)
         const QString sec = upperAscii(section);
         const QList<int> columns = grid->columnsInOrder();
         for (int i = 0; i < columns.size(); ++i) {
+            // A column without a saved width opens wide enough for its title and the texts it shows.
+            if (!ini.valueExists(sec, widthKey(grid, i))) {
+                grid->showColumn(columns[i]);
+                grid->resizeColumnToContents(columns[i]);
+                continue;
+            }
             const int width = ini.readInteger(sec, widthKey(grid, i), 40);
             if (width > 0) {
                 grid->showColumn(columns[i]);
@@ -115,7 +121,10 @@ int GridSelectedFetch(DbGrid* grid, const QString& field, QString& list, const Q
     QStringList parts;
     for (const QVariant& v : values) {
         const QString text = gridValueText(v);
-        parts << (quoted ? QLatin1Char('\'') + text + QLatin1Char('\'') : text);
+        // An inner quote is doubled, so a quoted value stays one SQL literal.
+        parts << (quoted ? QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+                               + QLatin1Char('\'')
+                         : text);
     }
     list = parts.join(QLatin1Char(','));
     return int(values.size());

@@ -18,7 +18,7 @@ void GridColsWidthLoad(DbGrid* grid, const QString& section);
 void GridColsConfigration(DbGrid* grid, const QString& section);
 
 // The values of a field in the selected rows, top to bottom, joined by ","; in mode "STR" each one is in
-// single quotes. Returns the number of rows taken.
+// single quotes with an inner quote doubled (an SQL text literal). Returns the number of rows taken.
 int GridSelectedFetch(DbGrid* grid, const QString& field, QString& list, const QString& mode);
 // Asks, then deletes the selected rows of a table by their key, each key a bound value, on the main
 // connection. Returns the number of rows the database deleted, -1 when nothing was deleted.

@@ -17,6 +17,18 @@ static QByteArray u8(const QString& s)
     return s.toUtf8();
 }
 
+// A line break in a name or value would start a new line of the file, and with it a new key or section;
+// no control character is written.
+static QByteArray u8Line(const QString& s)
+{
+    QString clean;
+    clean.reserve(s.size());
+    for (const QChar c : s)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            clean.append(c);
+    return clean.toUtf8();
+}
+
 IniFile::IniFile(const QString& path) : d(std::make_unique<Impl>()), m_path(path)
 {
     d->ini.SetUnicode(true);
@@ -57,7 +69,7 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    const QByteArray s = u8(section), k = u8(key), v = u8(value);
+    const QByteArray s = u8Line(section), k = u8Line(key), v = u8Line(value);
     const char* old = d->ini.GetValue(s.constData(), k.constData(), nullptr);
     if (old && v == old)
         return;

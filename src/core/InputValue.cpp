@@ -27,6 +27,8 @@ TfrmInputValue::TfrmInputValue(QWidget* parent) : QDialog(parent)
     edtValue->setObjectName(QStringLiteral("edtValue"));
     edtValue->setEditable(true);
     edtValue->setInsertPolicy(QComboBox::NoInsert);
+    // The list only offers values: "3" typed stays 3, never completed to 30.
+    edtValue->setCompleter(nullptr);
     edtValue->setMinimumWidth(220);
     lbNote = new QLabel(this);
     lbNote->setObjectName(QStringLiteral("lbNote"));

@@ -147,22 +147,48 @@ void LayoutCache::getDMValueByName(const QString& name, int id, QString& value)
         value = q.value(0).toString();
 }
 
+void LayoutCache::writeCheckConfig(QSqlQuery& q, int id, const QString& name, const QString& value)
+{
+    run(q,
+        QStringLiteral("select ID from DMTable where CheckTypeID = ? and ucase(DMName) = ucase(?) order by ID "
+                       "limit 1"),
+        {id, name});
+    const QVariant rowId = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    if (rowId.isValid())
+        run(q, QStringLiteral("update DMTable set DMValue = ? where ID = ?"), {value, rowId});
+    else
+        run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"),
+            {id, name, value});
+}
+
+bool LayoutCache::setCheckConfigs(int id, const QList<QPair<QString, QString>>& values, QString& error)
+{
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return false;
+    }
+    try {
+        QSqlQuery q(db);
+        for (const auto& [name, value] : values)
+            writeCheckConfig(q, id, name, value);
+        q.finish();
+        if (!db.commit())
+            throw DbError(db.lastError().text());
+        return true;
+    } catch (const DbError& e) {
+        db.rollback();
+        error = e.message();
+        return false;
+    }
+}
+
 bool LayoutCache::setCheckConfigByName(int id, const QString& name, const QString& value)
 {
     try {
-        QSqlDatabase db = database();
-        QSqlQuery q(db);
-        run(q,
-            QStringLiteral("select ID from DMTable where CheckTypeID = ? and ucase(DMName) = ucase(?) order by ID "
-                           "limit 1"),
-            {id, name});
-        const QVariant rowId = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        if (rowId.isValid())
-            run(q, QStringLiteral("update DMTable set DMValue = ? where ID = ?"), {value, rowId});
-        else
-            run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"),
-                {id, name, value});
+        QSqlQuery q(database());
+        writeCheckConfig(q, id, name, value);
         return true;
     } catch (const DbError& e) {
         prompts().messageBox(name + QStringLiteral("设置模板参数错误:") + e.message(), QString(), PromptIcon::None,

@@ -12,7 +12,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPair>
+
 #include <memory>
+
+class QSqlQuery;
 
 class LayoutCache {
 public:
@@ -39,6 +43,9 @@ public:
     // Updates the template's row of that name, or adds one in the caller's spelling. A failure shows
     // name + "设置模板参数错误:" + the error and answers false.
     bool setCheckConfigByName(int id, const QString& name, const QString& value);
+    // The same for several rows in one transaction: all are stored or none. Shows nothing; false with the
+    // database's message in error.
+    bool setCheckConfigs(int id, const QList<QPair<QString, QString>>& values, QString& error);
     // The distinct values of a dictionary over the given template ids, a higher id first (so a template's
     // own values come before those of id 0), then by value.
     QStringList loadDMListByName(const QString& name, const QList<int>& ids);
@@ -58,6 +65,8 @@ private:
     QSqlDatabase database() const;
     QString runPath() const;
     bool buildInto(IniFile& ini, int id);
+    // Updates or adds one row; throws DbError.
+    void writeCheckConfig(QSqlQuery& q, int id, const QString& name, const QString& value);
 
     QSqlDatabase m_db;
     QString m_runPath;

@@ -52,4 +52,24 @@ void browseUrl(const QString& address)
     launcher().openUrl(url);
 }
 
+static bool isWeb(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+bool isServicePage(const QUrl& url)
+{
+    const QString host = serviceHost();
+    return isWeb(url) && !host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0;
+}
+
+bool keepInServicePanel(const QUrl& url)
+{
+    if (isServicePage(url))
+        return true;
+    if (isWeb(url))
+        launcher().openUrl(url);
+    return false;
+}
+
 } // namespace WebLinks

@@ -16,5 +16,10 @@ QString productQuery(const QString& programVersion);
 QUrl siteUrl(const QString& pathAndQuery);
 // Opens an address or a folder with the desktop's associated program; errors are swallowed.
 void browseUrl(const QString& address);
+// Whether the service panel may load an address: only pages of the service host run there. A web link
+// elsewhere opens in the desktop's browser instead; anything else is refused.
+bool keepInServicePanel(const QUrl& url);
+// An http(s) address on the service host.
+bool isServicePage(const QUrl& url);
 
 } // namespace WebLinks

@@ -43,6 +43,11 @@ public:
                   QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 };
 
+// The program's title, the caption of a box given none. Kept apart from Qt's application display name,
+// which Qt appends to every window title.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
 // The real dialogs.
 class QtPromptService : public PromptService {
 public:

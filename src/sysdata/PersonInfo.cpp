@@ -201,7 +201,11 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {btClear, btMutiAcount, btSave, btSaveClose, btClose, btLoadByID})
         buttons->addWidget(b);
 
+    // Tight rows, so the editor fits a 1024 x 768 screen with its title bar and the desktop's panel.
+    grid->setVerticalSpacing(2);
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
+    layout->setContentsMargins(9, 4, 9, 4);
     layout->addWidget(lbTitle);
     layout->addLayout(grid);
     layout->addWidget(lbTips);
@@ -539,7 +543,8 @@ bool Tfrm_PersonInfo::eventFilter(QObject* watched, QEvent* event)
                     e->selectAll();
                 else if (target == edtAddress)
                     edtAddress->selectAll();
-                else if (auto* c = qobject_cast<QComboBox*>(target.data()); c && c != edtCountry && c != edtTown)
+                else if (auto* c = qobject_cast<QComboBox*>(target.data());
+                         c && c->lineEdit() && c != edtCountry && c != edtTown)
                     c->lineEdit()->selectAll();
             });
         }

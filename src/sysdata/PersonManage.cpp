@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -451,6 +452,16 @@ void Tfm_PersonManage::runSearch(SearchFrom from)
     else
         DBGrid1->closeDataSet();
     showSelectionCount();
+    showListedInTitle();
+}
+
+void Tfm_PersonManage::showListedInTitle()
+{
+    // The title's count follows what the list shows, whichever command set its wording.
+    static const QRegularExpression count(QStringLiteral("\\(\\d+\\)$"));
+    QString title = lbTitle->text();
+    if (title.contains(count))
+        lbTitle->setText(title.replace(count, QLatin1Char('(') + QString::number(listedRows()) + QLatin1Char(')')));
 }
 
 void Tfm_PersonManage::btQurClick()

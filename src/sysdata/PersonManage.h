@@ -132,6 +132,7 @@ private:
     void setAdvancedShown(bool shown);
     void showSelectionCount();
     void showTotalCount();
+    void showListedInTitle();
     void updateMenus();
     void fillColumnList();
     QTreeWidgetItem* rootNamed(const QString& text) const;

@@ -4,6 +4,8 @@
 #include "core/AppCore.h"
 #include "core/Functions.h"
 #include "core/IniFile.h"
+#include "core/WebLinks.h"
+#include "platform/QPrinterCanvas.h"
 
 #include <QAction>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSize>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -119,6 +123,21 @@ TEST_F(CommandsTest, OneBillFormAtATime)
     EXPECT_EQ(waybills, 1);
 }
 
+TEST_F(CommandsTest, TheOneAtATimeRuleAnswersForFormsNotThereToo)
+{
+    Tfm_Main& m = start();
+    m.mdiArea()->addSubWindow(new QWidget)->show(); // the acceptance draft opened at start
+    // 填写快递单, Ctrl+B and Ctrl+A name forms this build does not hold; the rule still answers.
+    for (const char* name : {"m_new_kdd", "m_new_zp", "m_new_jzd", "nKDD"}) {
+        prompts->records.clear();
+        m.action(name)->trigger();
+        EXPECT_EQ(prompts->texts(), QStringList{"请先关闭打开的单据！"}) << name;
+    }
+    prompts->records.clear();
+    m.action("m_new_dhd")->trigger();
+    EXPECT_TRUE(prompts->records.isEmpty()) << "the wire-transfer command has no such rule";
+}
+
 TEST_F(CommandsTest, CommandsOfFormsNotThereSayNothing)
 {
     Tfm_Main& m = start();
@@ -168,6 +187,44 @@ TEST_F(CommandsTest, PrinterSetUpSetsTheGoAheadFlag)
     prompts->printerSetups.enqueue(true);
     m.action("ToolButton5")->trigger();
     EXPECT_TRUE(AppCore::instance().printGoAhead);
+}
+
+TEST_F(CommandsTest, ThePrinterSetUpKeepsThePrinterAndPaperChosen)
+{
+    Tfm_Main& m = start();
+    AppCore::instance().setCurrentPrinter("PDF 文件");
+    QString offered;
+    prompts->onPrinterSetup = [&](QPrinter* p) {
+        offered = p->outputFormat() == QPrinter::PdfFormat ? "PDF 文件" : p->printerName();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setPageSize(QPageSize(QPageSize::A5));
+        p->setPageOrientation(QPageLayout::Landscape);
+    };
+    prompts->printerSetups.enqueue(true);
+    m.action("PrinterConfig")->trigger();
+    EXPECT_EQ(offered, "PDF 文件") << "the dialog opens on the printer the jobs use";
+    EXPECT_TRUE(AppCore::instance().printGoAhead);
+    EXPECT_EQ(AppCore::instance().currentPrinter(), "PDF 文件");
+    // The next job prints on the chosen printer, paper and orientation.
+    auto* canvas = dynamic_cast<QPrinterCanvas*>(&AppCore::instance().printCanvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->printerName(), "PDF 文件");
+    EXPECT_TRUE(canvas->printer()->pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+    EXPECT_EQ(canvas->orientation(), QPageLayout::Landscape);
+
+    // Opened again, the dialog starts from that choice; a cancel keeps it.
+    QPageSize shown;
+    prompts->onPrinterSetup = [&](QPrinter* p) {
+        offered = p->outputFormat() == QPrinter::PdfFormat ? "PDF 文件" : p->printerName();
+        shown = p->pageLayout().pageSize();
+        p->setPageSize(QPageSize(QPageSize::A4));
+    };
+    prompts->printerSetups.enqueue(false);
+    m.action("PrinterConfig")->trigger();
+    EXPECT_EQ(offered, "PDF 文件");
+    EXPECT_TRUE(shown.isEquivalentTo(QPageSize(QPageSize::A5)));
+    EXPECT_TRUE(canvas->printer()->pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+    EXPECT_FALSE(AppCore::instance().printGoAhead);
 }
 
 TEST_F(CommandsTest, ToolbarToggleIsKeptInConfigIni)
@@ -231,6 +288,45 @@ TEST_F(CommandsTest, NoSiteMeansNoLinksAndNoPanel)
     m.runServiceCheck();
     EXPECT_FALSE(m.serviceCheckRunning());
     EXPECT_TRUE(m.servicePanel()->isHidden());
+}
+
+TEST_F(CommandsTest, WithoutASiteThePanelStaysHiddenWhateverShowsIt)
+{
+    Tfm_Main& m = start();
+    ASSERT_TRUE(m.servicePanel()->isHidden());
+    m.action("btFirstUser")->trigger();
+    m.action("btFirstUser")->trigger(); // closing the first-use memo
+    EXPECT_TRUE(m.servicePanel()->isHidden());
+    m.action("N10")->trigger();
+    EXPECT_TRUE(m.servicePanel()->isHidden());
+    m.action("n_freash")->trigger();
+    EXPECT_TRUE(m.servicePanel()->isHidden());
+    EXPECT_EQ(AppCore::instance().configValue("HideADPanelDate"), "") << "nothing to remember";
+}
+
+TEST_F(CommandsTest, OnlyTheServiceHostRunsInThePanel)
+{
+    setSite("http://www.example.test");
+    struct Case {
+        const char* url;
+        bool kept;
+        bool opened; // in the desktop's browser
+    };
+    const Case cases[] = {
+        {"http://www.example.test/agent/ServiceTGL.asp?a=1", true, false},
+        {"https://WWW.EXAMPLE.TEST/other", true, false},
+        {"http://elsewhere.test/page", false, true},
+        {"https://www.example.test.evil.test/", false, true},
+        {"file:///etc/passwd", false, false},
+        {"javascript:alert(1)", false, false},
+    };
+    for (const Case& c : cases) {
+        launcher->urls.clear();
+        EXPECT_EQ(WebLinks::keepInServicePanel(QUrl(c.url)), c.kept) << c.url;
+        ASSERT_EQ(launcher->urls.size(), c.opened ? 1 : 0) << c.url;
+        if (c.opened)
+            EXPECT_EQ(launcher->urls[0], QUrl(c.url));
+    }
 }
 
 TEST_F(CommandsTest, HideForTodayAndShowAgain)

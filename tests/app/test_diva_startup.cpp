@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QSqlQuery>
 
 #include <memory>
@@ -135,6 +136,72 @@ TEST_F(DivaStartupTest, TheDueQuestionWaitsForTheLogin)
     EXPECT_EQ(prompts->texts(), QStringList{"系统有 1 张承兑汇票即将于7天内到期，是否现在查看？"});
     EXPECT_EQ(views, 0);
     EXPECT_TRUE(fmCheckDIVA);
+}
+
+// A draft with an amount and no save: closing it asks "是否保存该承兑汇票？".
+class DivaExitTest : public DivaStartupTest {
+protected:
+    Tfm_Main& startWithDraft()
+    {
+        Tfm_Main& m = startProgram();
+        EXPECT_TRUE(fmCheckDIVA);
+        fmCheckDIVA->setFieldText("zdJEDX", "人民币壹佰元整");
+        fmCheckDIVA->FSaved = false;
+        prompts->records.clear();
+        return m;
+    }
+    // The history table refuses the save (another program holds the database).
+    static void refuseSaves()
+    {
+        sql("create trigger refuse before insert on DataDIVATable begin select raise(abort, 'locked'); end");
+    }
+};
+
+TEST_F(DivaExitTest, ExitRunsTheDraftsClosingQuestionFirst)
+{
+    Tfm_Main& m = startWithDraft();
+    prompts->buttons << QMessageBox::Yes << QMessageBox::No;
+    m.action("ExitSystem")->trigger();
+    ASSERT_EQ(prompts->texts().size(), 2) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(prompts->texts()[1], "是否保存该承兑汇票？");
+    EXPECT_TRUE(m.terminateRequested());
+    settle();
+    EXPECT_FALSE(fmCheckDIVA);
+}
+
+TEST_F(DivaExitTest, ASaveThatFailsKeepsTheProgramAndTheDraft)
+{
+    Tfm_Main& m = startWithDraft();
+    refuseSaves();
+    // 退出: Yes, then Yes to saving the draft, which fails.
+    prompts->buttons << QMessageBox::Yes << QMessageBox::Yes;
+    m.action("ExitSystem")->trigger();
+    EXPECT_TRUE(prompts->saw("是否保存该承兑汇票？"));
+    EXPECT_FALSE(m.terminateRequested());
+    settle();
+    ASSERT_TRUE(fmCheckDIVA);
+    EXPECT_EQ(fmCheckDIVA->fieldText("zdJEDX"), "人民币壹佰元整");
+    // The question ran while the database was there: the save reached it and was refused.
+    EXPECT_TRUE(prompts->saw("locked")) << prompts->texts().join('|').toStdString();
+
+    // The window's close box (Alt+F4) asks the same and stays open too.
+    prompts->buttons << QMessageBox::Yes;
+    EXPECT_FALSE(m.close());
+    EXPECT_TRUE(m.isVisible());
+    ASSERT_TRUE(fmCheckDIVA);
+
+    // The restart command keeps this copy and starts no other.
+    prompts->buttons << QMessageBox::Yes << QMessageBox::Yes;
+    m.action("mRestartMe")->trigger();
+    EXPECT_TRUE(launcher->started.isEmpty());
+    EXPECT_FALSE(m.terminateRequested());
+    ASSERT_TRUE(fmCheckDIVA);
+
+    // Answered No, the draft is given up and the window closes.
+    prompts->buttons << QMessageBox::No;
+    EXPECT_TRUE(m.close());
+    settle();
+    EXPECT_FALSE(fmCheckDIVA);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/ModalDriver.h"
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
@@ -6,6 +7,7 @@
 #include "core/Database.h"
 #include "core/Functions.h"
 #include "core/IniFile.h"
+#include "platform/PromptService.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -132,9 +135,28 @@ TEST_F(StartupTest, RunInformationIsWrittenWhenItChanged)
     regWriteString(RegRoot::CurrentUser, kRunKey, "Version", "0.9");
     regWriteString(RegRoot::CurrentUser, kRunKey, "FullPath", "old");
     start();
+    main.reset();
     EXPECT_EQ(reg("Version"), fileVersionText(2));
     EXPECT_EQ(reg("FullPath"), QCoreApplication::applicationFilePath());
     EXPECT_FALSE(prompts->saw("注册表读写错误！"));
+
+    // Unchanged values are not written again. Stored in another form that reads the same, a value that
+    // were written again would come back as plain text.
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Tanglu", "Slipwright");
+        store.setValue("TGLSWP_DIVA/RunPath", runPath.toUtf8());
+        store.setValue("TGLSWP_DIVA/Version", fileVersionText(2).toUtf8());
+        store.setValue("TGLSWP_DIVA/FullPath", QByteArray("old"));
+    }
+    ASSERT_EQ(reg("RunPath"), runPath);
+    ASSERT_EQ(reg("Version"), fileVersionText(2));
+    start();
+    main.reset();
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Tanglu", "Slipwright");
+    EXPECT_EQ(store.value("TGLSWP_DIVA/RunPath").typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(store.value("TGLSWP_DIVA/Version").typeId(), QMetaType::QByteArray);
+    EXPECT_EQ(store.value("TGLSWP_DIVA/FullPath").typeId(), QMetaType::QString) << "written every time";
+    EXPECT_EQ(reg("FullPath"), QCoreApplication::applicationFilePath());
 }
 
 struct OptionCase {
@@ -248,6 +270,19 @@ TEST_F(ArchiveStartupTest, DollarInRunPathWarnsAndEndsAfterTheStartUp)
     EXPECT_EQ(reg("RunPath"), runPath);
 }
 
+TEST_F(ArchiveStartupTest, TheFirstBillFormStillOpensAfterTheArchiveWarning)
+{
+    const StartupForms shipped = startupForms();
+    int bills = 0;
+    startupForms().firstBillForm = [&](Tfm_Main&) { ++bills; };
+    main.reset(startMainWindow());
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    startupForms() = shipped;
+    EXPECT_TRUE(prompts->saw("请不要从压缩包中直接运行软件"));
+    EXPECT_TRUE(main->terminateRequested());
+    EXPECT_EQ(bills, 1) << "the rest of the start-up still runs";
+}
+
 TEST_F(StartupTest, ExitAsksWithTheDisplayName)
 {
     Tfm_Main& m = start();
@@ -297,6 +332,12 @@ TEST_F(StartupTest, CloseAllLeavesAChildThatRefuses)
 
 TEST_F(StartupTest, FirstUseMemoTogglesOnClickAndDoubleClick)
 {
+    {
+        // The service panel has a site to show.
+        IniFile ini(path("Config.ini"));
+        ini.writeString("Config", "SiteAddress", "http://www.example.test");
+        ASSERT_TRUE(ini.flush());
+    }
     Tfm_Main& m = start();
     m.show();
     EXPECT_TRUE(m.firstUseMemo()->isHidden());
@@ -381,8 +422,38 @@ TEST_F(StartupTest, ShippedRunFolderIsFilledButNeverOverwritten)
     EXPECT_TRUE(QFile::exists(path("Data/EPData.ini")));
     setConfig("DefaultPrinter", "mine");
     AppCore::reset();
-    start();
+    // The start-up fills the run folder again: the changed database stays.
+    main.reset(startMainWindow());
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(config("DefaultPrinter"), "mine");
+    main.reset();
+
+    // A run folder without the database gets the shipped one.
+    AppCore::reset();
+    ASSERT_TRUE(QFile::remove(path("Data/EPData.ini")));
+    main.reset(startMainWindow());
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_TRUE(QFile::exists(path("Data/EPData.ini")));
+    EXPECT_NE(config("DefaultPrinter"), "mine");
+}
+
+TEST_F(StartupTest, TheProgramTitleIsNoDisplayNameAndCaptionsUntitledBoxes)
+{
+    setApplicationTitle("棠鹭票据打印");
+    // Qt appends a display name to every window caption; the program sets none.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    ModalDriver::useRealDialogs();
+    ModalDriver driver;
+    QString title;
+    driver.on<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        box->accept();
+    });
+    driver.start();
+    ::prompts().inform("无标题");
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(title, "棠鹭票据打印");
+    setApplicationTitle(QString());
 }
 
 } // namespace

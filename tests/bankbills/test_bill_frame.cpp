@@ -184,6 +184,30 @@ TEST_F(BillFrameTest, RememberedOptionsComeBackWithTheTemplate)
     EXPECT_EQ(form->FMoneyName, QStringLiteral("美元"));
 }
 
+TEST_F(BillFrameTest, RememberingOptionsThatCannotBeStoredSaysSoOnce)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    click(form->cfgDateChinese);
+    // The database refuses every write (a full disk, another program holding it).
+    exec(QStringLiteral("create trigger refuse before insert on DMTable begin select raise(abort, 'disk full'); end"));
+    prompts->records.clear();
+    click(form->btRmember);
+    ASSERT_EQ(prompts->records.size(), 1) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->records[0].text.contains(QStringLiteral("disk full")));
+    EXPECT_FALSE(prompts->saw(QStringLiteral("打印勾选及选项已记住！")));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from DMTable where CheckTypeID = 901")).toInt(), 0);
+
+    // One option that can be written and one that cannot: neither is kept.
+    exec(QStringLiteral("drop trigger refuse"));
+    exec(QStringLiteral("create trigger refuse before insert on DMTable when new.DMName = 'cfgMiniYear' "
+                        "begin select raise(abort, 'disk full'); end"));
+    prompts->records.clear();
+    click(form->btRmember);
+    EXPECT_EQ(prompts->records.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from DMTable where CheckTypeID = 901")).toInt(), 0);
+}
+
 TEST_F(BillFrameTest, ClosingAsksToSaveAndKeepsTheWindowPlace)
 {
     form = open();

@@ -5,6 +5,8 @@
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
 
+#include <QClipboard>
+
 using namespace billtest;
 
 namespace {
@@ -138,6 +140,42 @@ TEST_F(BillPartiesTest, SavingAPayeeWithThePlaceholderOpensTheEditorWithTheTyped
     EXPECT_EQ(name, QString());
     EXPECT_EQ(bank, QStringLiteral("新银行"));
     EXPECT_EQ(acct, QStringLiteral("123456"));
+}
+
+TEST_F(BillPartiesTest, TypingOrPastingIntoThePlaceholderReplacesIt)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    auto* payee = control<QComboBox>(QStringLiteral("zdInComp"));
+    ASSERT_EQ(form->fieldText(QStringLiteral("zdInComp")), TBillForm::kPayeePlaceholder);
+    // The cursor sits inside the placeholder, where the user clicked.
+    payee->setFocus();
+    QApplication::processEvents();
+    payee->lineEdit()->setCursorPosition(8);
+    QInputMethodEvent e;
+    e.setCommitString(QStringLiteral("广州测试新客户有限公司"));
+    QApplication::sendEvent(QApplication::focusWidget(), &e);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), QStringLiteral("广州测试新客户有限公司"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("cgInComp")), QStringLiteral("广州测试新客户有限公司"));
+    // Typing on goes on after what was typed.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), QStringLiteral("广州测试新客户有限公司A"));
+
+    // A paste into the placeholder, then 存收款人: the address book gets the pasted name.
+    form->setFieldText(QStringLiteral("zdInComp"), TBillForm::kPayeePlaceholder);
+    payee->setFocus();
+    QApplication::processEvents();
+    payee->lineEdit()->setCursorPosition(3);
+    QApplication::clipboard()->setText(QStringLiteral("深圳粘贴公司"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), QStringLiteral("深圳粘贴公司"));
+    QString name;
+    prompts->onModal = [&](QDialog* d) {
+        name = static_cast<Tfrm_PersonInfo*>(d)->edtName->text();
+        return int(QDialog::Rejected);
+    };
+    click(form->btSaveSKRen);
+    EXPECT_EQ(name, QStringLiteral("深圳粘贴公司"));
 }
 
 TEST_F(BillPartiesTest, TheDefaultDrawerFillsANewForm)

@@ -240,4 +240,50 @@ TEST_F(BillPrintTest, PrintAndSaveOfAnUnchangedBillPrintsAndSaysSo)
     EXPECT_EQ(form->FCheckID, -1);
 }
 
+TEST_F(BillPrintTest, PrintAndSaveAfterAFailedSaveKeepsTheBill)
+{
+    exec(QStringLiteral("insert into DataTestTable ([票据编号], [票据状态]) values ('A001', '未用')"));
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    enterAmount(QStringLiteral("88"));
+    choose(control<QComboBox>(QStringLiteral("zdPJBH")), QStringLiteral("A001"));
+    // Another program holds the history table: the save fails.
+    exec(QStringLiteral("create trigger refuse before insert on DataTestTable begin select raise(abort, 'locked'); end"));
+    prompts->records.clear();
+    click(form->btPrintAndSave);
+    EXPECT_TRUE(form->lastJobPrinted());
+    EXPECT_EQ(rows(), 1);
+    ASSERT_EQ(prompts->records.size(), 1) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(prompts->records[0].text.contains(QStringLiteral("locked")));
+    // The draft is not turned into a new one: its number and its contents wait for the next save.
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdPJBH")), QStringLiteral("A001"));
+    EXPECT_FALSE(form->FSaved);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdJEXX")), QStringLiteral("88.00"));
+    EXPECT_TRUE(form->btPrintAndSave->isEnabled());
+}
+
+TEST_F(BillPrintTest, AnItemThatFailsToPrintFailsTheJob)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    // A wrap width the engine cannot read makes that item fail.
+    exec(QStringLiteral("update ckControl set BreakNum = '99999999999' where CheckTypeID = 901 and CtlName = 'ZDINCOMP'"));
+    prompts->records.clear();
+    click(form->btPrintAndSave);
+    EXPECT_TRUE(prompts->saw(QStringLiteral("打印ZDINCOMP出现错误！")));
+    EXPECT_FALSE(form->lastJobPrinted());
+    int ends = 0, aborts = 0;
+    for (const CanvasCall& c : canvas->calls) {
+        ends += c.kind == CanvasCall::End;
+        aborts += c.kind == CanvasCall::Abort;
+    }
+    EXPECT_EQ(ends, 0) << "nothing goes to the printer";
+    EXPECT_EQ(aborts, 1);
+    EXPECT_EQ(rows(), 0) << "a bill that did not print is not saved as printed";
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+}
+
 } // namespace

@@ -151,4 +151,17 @@ TEST_F(DueReminderTest, AMissingDueColumnIsAddedOnce)
     EXPECT_TRUE(TDBTable::columnExists("DataDIVATable", "到期日期", AppCore::instance().database()));
 }
 
+TEST_F(DueReminderTest, AFailedQueryIsReportedAndNoUpgradeClaimed)
+{
+    setDm("承兑是否提醒到期", "是");
+    // The history table cannot be read: the column cannot be added either.
+    sql("alter table DataDIVATable rename to DataDIVAOld");
+    DueReminder::TimeOutAlert(kToday);
+    EXPECT_FALSE(prompts->saw("已经升级"));
+    ASSERT_EQ(prompts->records.size(), 1);
+    EXPECT_TRUE(prompts->records[0].text.startsWith("到期提醒查询失败：")) << prompts->records[0].text.toStdString();
+    EXPECT_EQ(prompts->records[0].caption, "到期提醒");
+    EXPECT_EQ(opened, 0);
+}
+
 } // namespace

@@ -178,6 +178,35 @@ TEST(CsvField, QuotesWhatWouldBreakTheLine)
     EXPECT_EQ(defaultExportFileName(QDateTime(QDate(2026, 1, 5), QTime(17, 4, 9))), "Export20260105_170409.csv");
 }
 
+TEST(CsvField, TextThatWouldRunAsAFormulaStaysText)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {"=HYPERLINK(\"http://x\",\"点我\")", "'=HYPERLINK(\"http://x\",\"点我\")"},
+        {"+86 755 1234", "'+86 755 1234"},
+        {"-", "'-"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"-12.50", "-12.50"},
+        {"+3", "+3"},
+        {"1=1", "1=1"},
+        {"", ""},
+        {"'已转义", "'已转义"},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(csvTextCell(value), expected) << value.toStdString();
+}
+
+TEST_F(ExportTest, CsvWritesAFormulaLikeTextWithAnApostrophe)
+{
+    addRow("=HYPERLINK(\"http://evil.example\",\"a\")", "-5", "@cmd");
+    open();
+    prompts->files.enqueue(path("f.csv"));
+    exportGrid();
+    QFile f(path("f.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fromGbk(f.readAll()), "\"ID\",\"编码\",\"名称\",\"备注\"\r\n"
+                                    "1,\"'=HYPERLINK(\"\"http://evil.example\"\",\"\"a\"\")\",-5,'@cmd\r\n");
+}
+
 TEST_F(ExportTest, CsvSkipsHiddenColumnsQuotesValuesAndIsGbk)
 {
     addRow("A1", "棠鹭,\"公司\"", "第一行\n第二行");
@@ -315,7 +344,7 @@ TEST_F(ExportTest, SpreadsheetHasTitlesAboveTheirValuesAsTextWithoutHiddenColumn
     EXPECT_EQ(cells["C3"].numFmt, "@");
 }
 
-TEST_F(ExportTest, SpreadsheetAbortCountsTheRowsWrittenAndLeavesNothingOpen)
+TEST_F(ExportTest, SpreadsheetAbortCountsTheRowsWrittenAndShowsThem)
 {
     addRows(30);
     open();
@@ -324,8 +353,14 @@ TEST_F(ExportTest, SpreadsheetAbortCountsTheRowsWrittenAndLeavesNothingOpen)
     exportGrid();
     EXPECT_EQ(prompts->texts().last(), "导出已被中止，已经导出了3个.");
     EXPECT_FALSE(prompts->saw("条记录导出完成"));
-    EXPECT_TRUE(onlyFile(path("Temp/")).isEmpty());
-    EXPECT_TRUE(launcher->urls.isEmpty());
+    // The rows written so far are handed over to the user's program.
+    const QString file = onlyFile(path("Temp/"));
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_EQ(launcher->urls.size(), 1);
+    EXPECT_EQ(launcher->urls[0], QUrl::fromLocalFile(file));
+    const auto cells = readXlsx(file);
+    EXPECT_EQ(cells.value("B4").text, "B3");
+    EXPECT_FALSE(cells.contains("A5"));
 }
 
 TEST_F(ExportTest, SpreadsheetWithoutDataOrWithoutDataSet)

@@ -29,6 +29,24 @@ TEST_F(GridTest, SelectedRowsComeBackInGridOrderWhateverTheClickOrder)
     EXPECT_EQ(list, "'B2','B5','B9'");
 }
 
+TEST_F(GridTest, QuotedValuesStayOneSqlLiteralEach)
+{
+    addRow("O'Brien & Co", "甲", "");
+    addRow("a','b", "乙", "");
+    addRow("B3", "丙", "");
+    open();
+    clickRow(0, Qt::NoModifier);
+    clickRow(1);
+    QString list;
+    ASSERT_EQ(GridSelectedFetch(grid.get(), "编码", list, "STR"), 2);
+    EXPECT_EQ(list, "'O''Brien & Co','a'',''b'");
+    // Spliced into a statement, the list finds exactly the selected rows.
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("select count(*) from GridRows where [编码] in (" + list + ")")) << list.toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
 TEST_F(GridTest, SelectionSurvivesAHiddenColumnAndRowsBeyondTheFirstFetch)
 {
     addRows(300);
@@ -202,16 +220,31 @@ TEST_F(GridTest, WidthsAreSavedWithHiddenAsMinusOneAndRestored)
     EXPECT_TRUE(prompts->records.isEmpty());
 }
 
-TEST_F(GridTest, MissingWidthsReadAsFortyAndEmptySectionsAreRefused)
+TEST_F(GridTest, MissingWidthsFitTitleAndTextAndEmptySectionsAreRefused)
 {
-    addRows(1);
+    addRow("B1", "上海长江国际贸易有限公司", "");
+    addRow("B2", "上", "");
     open();
     grid->hideColumn(2);
+    grid->setColumnWidth(0, 300);
     GridColsWidthLoad(grid.get(), "NoSuchForm");
-    for (int c = 0; c < 4; ++c) {
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < 4; ++c)
         EXPECT_FALSE(grid->isColumnHidden(c));
-        EXPECT_EQ(grid->columnWidth(c), 40);
+    EXPECT_GE(grid->columnWidth(2), fm.horizontalAdvance("上海长江国际贸易有限公司")) << "the longest name shows whole";
+    EXPECT_GE(grid->columnWidth(3), fm.horizontalAdvance("备注")) << "an empty column still shows its title";
+    EXPECT_LT(grid->columnWidth(0), 300) << "the width follows the texts, not what the grid had";
+    // A saved width, and a value that is no number, still count as saved.
+    AppCore::instance().releaseUserIni();
+    {
+        IniFile ini(path("Config.ini"));
+        ini.writeString("NOSUCHFORM", "DBGRID1.W1", "x");
+        ini.writeString("NOSUCHFORM", "DBGRID1.W2", "55");
+        ASSERT_TRUE(ini.flush());
     }
+    GridColsWidthLoad(grid.get(), "NoSuchForm");
+    EXPECT_EQ(grid->columnWidth(1), 40);
+    EXPECT_EQ(grid->columnWidth(2), 55);
     GridColsWidthSave(grid.get(), "");
     GridColsWidthLoad(grid.get(), "");
     EXPECT_EQ(prompts->texts(), (QStringList{"保存表格列宽异常！", "保存表格列宽异常！"}));

@@ -233,3 +233,37 @@ TEST_F(LayoutCacheTest, DropDownListsPutTheTemplatesOwnValuesFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutCacheTest, ARememberedValueWithLineBreaksSetsNoOtherEntry)
+{
+    // A pasted currency text that would read as a section and a key of its own.
+    const QString pasted = "人民币\n[viewdv]\nZDINBANKACCT.dv=6222021234\r\n";
+    EXPECT_TRUE(cache.setCheckConfigByName(12, "cfgDefaultMoney", pasted));
+    ASSERT_TRUE(cache.buildCheckIniFile(12));
+    const std::unique_ptr<IniFile> ini = cache.OpenCheckInif(12);
+    EXPECT_FALSE(ini->valueExists("viewdv", "ZDINBANKACCT.dv")) << fileText(12).toStdString();
+    EXPECT_EQ(ini->readString("CheckConfig", "cfgDefaultMoney"), "人民币[viewdv]ZDINBANKACCT.dv=6222021234");
+    EXPECT_EQ(ini->readString("viewdv", "ZDA.dv"), "甲") << "the entries of the layout stay as they were";
+}
+
+TEST_F(LayoutCacheTest, SeveralOptionsAreStoredAllOrNone)
+{
+    QString error;
+    EXPECT_TRUE(cache.setCheckConfigs(12, {{"cfgDateChinese", "1"}, {"cfgDefaultMoney", "美元"}}, error));
+    EXPECT_EQ(count("DMTable", "CheckTypeID = 12"), 2);
+    EXPECT_TRUE(error.isEmpty());
+
+    // The second write fails: the first one is taken back.
+    sql("create trigger refuse before insert on DMTable when new.DMName = 'cfgMiniYear' "
+        "begin select raise(abort, 'disk full'); end");
+    EXPECT_FALSE(cache.setCheckConfigs(12, {{"cfgDateChinese", "0"}, {"cfgMiniYear", "1"}}, error));
+    EXPECT_TRUE(error.contains("disk full")) << error.toStdString();
+    EXPECT_EQ(scalar("select DMValue from DMTable where CheckTypeID = 12 and DMName = 'cfgDateChinese'").toString(),
+              "1");
+    EXPECT_EQ(count("DMTable", "CheckTypeID = 12"), 2);
+    EXPECT_TRUE(prompts->records.isEmpty()) << "the caller tells the user, once";
+}
+
+} // namespace

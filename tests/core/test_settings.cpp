@@ -231,3 +231,22 @@ TEST_F(SettingsTest, RegistryReadsMissingAsEmptyWordAndWrites)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SettingsTest, IniNamesAndValuesCarryNoControlCharacters)
+{
+    {
+        IniFile ini(path("Config.ini"));
+        ini.writeString("Config", "Money", "人民币\n[viewdv]\nZDINBANKACCT.dv=6222\r");
+        ini.writeString("Con\nfig", "K\tey\x7f", "a\x01" "b");
+        ASSERT_TRUE(ini.flush());
+    }
+    IniFile ini(path("Config.ini"));
+    EXPECT_FALSE(ini.sectionExists("viewdv"));
+    EXPECT_EQ(ini.keys("Config"), (QStringList{"Money", "Key"}));
+    EXPECT_EQ(ini.readString("Config", "Money"), "人民币[viewdv]ZDINBANKACCT.dv=6222");
+    EXPECT_EQ(ini.readString("Config", "Key"), "ab");
+}
+
+} // namespace

@@ -46,9 +46,11 @@ int ScriptedPrompts::execModal(QDialog* dialog)
     return QDialog::Rejected;
 }
 
-bool ScriptedPrompts::printerSetup(QPrinter*)
+bool ScriptedPrompts::printerSetup(QPrinter* printer)
 {
     records.append({QStringLiteral("printer"), QString(), QString(), {}});
+    if (onPrinterSetup)
+        onPrinterSetup(printer);
     return printerSetups.isEmpty() ? false : printerSetups.dequeue();
 }
 

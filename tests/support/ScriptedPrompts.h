@@ -18,6 +18,8 @@ public:
     // Drives a modal form; when unset the form is rejected at once.
     std::function<int(QDialog*)> onModal;
     QQueue<bool> printerSetups;
+    // What the user picks in the printer set-up dialog, before it is answered from printerSetups.
+    std::function<void(QPrinter*)> onPrinterSetup;
 
     QMessageBox::StandardButton messageBox(const QString& text, const QString& caption, PromptIcon icon,
                                            QMessageBox::StandardButtons b,

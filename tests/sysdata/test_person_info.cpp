@@ -3,6 +3,7 @@
 #include "sysdata/PersonInfo.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 
@@ -244,26 +245,61 @@ TEST_F(PersonInfoTest, EntryLimitsCountGbkBytes)
     for (int i = 0; i < 45; ++i)
         commit(f->edtName, "中");
     EXPECT_EQ(f->edtName->text().size(), 40) << "80 bytes hold 40 Chinese characters";
+    f->edtInputCode->setFocus();
     commit(f->edtInputCode, QString(30, QLatin1Char('a')));
-    EXPECT_TRUE(f->edtInputCode->text().isEmpty()) << "a text longer than the box is refused whole";
+    EXPECT_EQ(f->edtInputCode->text(), QString(24, QLatin1Char('a'))) << "a text longer than the box is cut";
+    f->edtInputCode->clear();
     QTest::keyClicks(f->edtInputCode, QString(30, QLatin1Char('b')));
     EXPECT_EQ(f->edtInputCode->text(), QString(24, QLatin1Char('b')));
     f->edtBankNo->setFocus();
     commit(f->edtBankNo, "行号1234567890");
     commit(f->edtBankNo, "1234567890X");
-    EXPECT_EQ(f->edtBankNo->text(), "行号1234567890") << "24 bytes: 14 taken, 11 more do not fit";
-    commit(f->edtBankNo, "1234567890");
-    EXPECT_EQ(f->edtBankNo->text(), "行号12345678901234567890");
+    EXPECT_EQ(f->edtBankNo->text(), "行号12345678901234567890") << "24 bytes: 14 taken, 10 of 11 more fit";
+    commit(f->edtBankNo, "1");
+    EXPECT_EQ(f->edtBankNo->text(), "行号12345678901234567890") << "a full box takes nothing more";
     f->edtAddress->setFocus();
     for (int i = 0; i < 85; ++i)
         commit(f->edtAddress, "路");
     EXPECT_EQ(f->edtAddress->toPlainText().size(), 80);
     typeInto(f->edtProvince, QString(17, QChar(u'省')));
-    EXPECT_TRUE(f->edtProvince->currentText().isEmpty()) << "34 bytes do not fit 32";
+    EXPECT_EQ(f->edtProvince->currentText(), QString(16, QChar(u'省'))) << "34 bytes are cut to 32";
 
     // What the program puts into a box is not cut.
     f->setAddressText(QString(90, QChar(u'路')));
     EXPECT_EQ(f->edtAddress->toPlainText().size(), 90);
+}
+
+TEST_F(PersonInfoTest, APastedTextIsCutAtTheLimitWithoutSplittingACharacter)
+{
+    Tfrm_PersonInfo* f = open();
+    // 单位全称 holds 80 bytes: 45 Chinese characters pasted keep the first 40.
+    f->edtName->setFocus(Qt::MouseFocusReason);
+    QApplication::clipboard()->setText(QString(45, QChar(u'中')));
+    QTest::keyClick(f->edtName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->edtName->text(), QString(40, QChar(u'中')));
+    // One byte left: a Chinese character does not fit in it, a letter does.
+    f->edtName->setText(QString(39, QChar(u'中')) + "a");
+    f->edtName->end(false);
+    QApplication::clipboard()->setText("中b");
+    QTest::keyClick(f->edtName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->edtName->text(), QString(39, QChar(u'中')) + "a") << "half a character is never kept";
+    f->edtName->setText(QString(39, QChar(u'中')));
+    f->edtName->end(false);
+    QApplication::clipboard()->setText("ab中");
+    QTest::keyClick(f->edtName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->edtName->text(), QString(39, QChar(u'中')) + "ab");
+    // Pasted in the middle, the end of the pasted text goes; what stood after the cursor stays.
+    f->edtName->setText(QString(38, QChar(u'中')) + "xy");
+    f->edtName->setCursorPosition(38);
+    QApplication::clipboard()->setText("12345");
+    QTest::keyClick(f->edtName, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->edtName->text(), QString(38, QChar(u'中')) + "12xy");
+    // The address box does the same.
+    f->edtAddress->setFocus(Qt::MouseFocusReason);
+    QApplication::clipboard()->setText(QString(85, QChar(u'路')));
+    QTest::keyClick(f->edtAddress, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->edtAddress->toPlainText(), QString(80, QChar(u'路')));
+    EXPECT_TRUE(prompts->records.isEmpty());
 }
 
 TEST_F(PersonInfoTest, TheMnemonicCaptionExplainsTheCode)
@@ -284,6 +320,15 @@ TEST_F(PersonInfoTest, TheCorrespondentBankTipFollowsTheOverseasCommand)
     PartyPickers::overseasRemittanceShown = [] { return true; };
     f->FormShow();
     EXPECT_TRUE(f->lbTips->isVisible());
+}
+
+TEST_F(PersonInfoTest, TheEditorFitsTheRecommendedScreen)
+{
+    Tfrm_PersonInfo* f = open();
+    // 768 pixels less a title bar and a desktop panel.
+    EXPECT_LE(f->sizeHint().height(), 700);
+    EXPECT_LE(f->height(), 700);
+    EXPECT_LE(f->sizeHint().width(), 1024);
 }
 
 TEST_F(PersonInfoTest, WindowSizeIsKeptBetweenOpenings)

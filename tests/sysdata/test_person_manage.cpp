@@ -485,6 +485,26 @@ TEST_F(PersonManageTest, AddingPresetsTheKindAndGroupOfTheList)
     });
 }
 
+TEST_F(PersonManageTest, TheTitlesCountFollowsAPartyAddedThroughTheEditor)
+{
+    exec("delete from CKPersonalInfoTable");
+    handlers["frm_PersonInfo"] = [&](QDialog* d) {
+        auto* e = static_cast<Tfrm_PersonInfo*>(d);
+        showActive(e);
+        typeInto(e->edtName, "新往来单位");
+        QTest::mouseClick(e->btSave, Qt::LeftButton);
+        return int(QDialog::Accepted);
+    };
+    withList(Opening::Counterparties, [&](Tfm_PersonManage* f) {
+        EXPECT_EQ(f->lbTitle->text(), "单位及客户资料管理(0)");
+        QTest::mouseClick(f->btInsert, Qt::LeftButton);
+        EXPECT_EQ(names(f), QStringList{"新往来单位"});
+        EXPECT_EQ(f->lbTitle->text(), "单位及客户资料管理(1)") << "the count is what the list shows";
+        QTest::mouseClick(f->btRefresh, Qt::LeftButton);
+        EXPECT_EQ(f->lbTitle->text(), "单位、客户管理(1)");
+    });
+}
+
 TEST_F(PersonManageTest, CommandsThatNeedARowSaySo)
 {
     withList(Opening::All, [&](Tfm_PersonManage* f) {

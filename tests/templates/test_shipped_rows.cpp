@@ -195,11 +195,14 @@ TEST_F(ShippedRows, DictionariesAndReminderRows)
                              "附注内容"})
         EXPECT_GT(count("select count(*) from DMTable where CheckTypeID=0 and DMName=?", {QString::fromUtf8(name)}), 0)
             << name;
-    // Out of the box the acceptance drafts remember capitals and 元 as written; 大写带人民币 is the only other
-    // remembered option, off wherever the picture prints 人民币 itself.
+    // Out of the box the acceptance drafts remember capitals and 元 as written, and the waybill prints its date
+    // and its amount as typed; 大写带人民币 is the only other remembered option, off wherever the picture prints
+    // 人民币 itself.
     EXPECT_EQ(count("select count(*) from DMTable where DMName like 'cfg%' and DMName<>'cfgJEDXRMBChecked' "
-                    "and CheckTypeID not in (1, 2)"),
+                    "and CheckTypeID not in (1, 2, 10)"),
               0);
+    EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=10 and DMName like 'cfg%'"), 3);
+    EXPECT_EQ(count("select count(*) from DMTable where CheckTypeID=10 and DMName='cfgWantPrintRQ' and DMValue='1'"), 1);
     EXPECT_EQ(count("select count(*) from DMTable where DMName='cfgJEDXRMBChecked' and DMValue<>'0'"), 0);
     for (int id : {1, 2}) {
         EXPECT_EQ(count("select count(*) from CKTypeTable where CheckTypeID=? and TypeFirstName='承兑汇票'", {id}), 1);

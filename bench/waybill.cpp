@@ -1,0 +1,147 @@
+// The waybill form on the shipped run folder, its layout cache built: opening it on its default template,
+// and one waybill filled, saved and printed to a PDF.
+#include "app/MainMDI.h"
+#include "core/AppCore.h"
+#include "core/LayoutCache.h"
+#include "core/RunFolder.h"
+#include "platform/Printers.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "waybills/CheckKDD.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kGeneral = 10; // 通用
+
+// Answers every prompt with its default and the PDF file name; keeps the messages.
+class BenchPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton messageBox(const QString& text, const QString&, PromptIcon, QMessageBox::StandardButtons,
+                                           QMessageBox::StandardButton d) override
+    {
+        texts << text;
+        return d == QMessageBox::NoButton ? QMessageBox::Ok : d;
+    }
+    std::optional<QString> askValue(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return pdf; }
+    QString existingDirectory(const QString&, const QString&) override { return {}; }
+    int execModal(QDialog*) override { return 0; }
+    bool printerSetup(QPrinter*) override { return true; }
+    QStringList texts;
+    QString pdf;
+};
+
+struct Folder {
+    Folder()
+    {
+        qputenv("SLIPWRIGHT_HOME", (dir.path() + QStringLiteral("/")).toUtf8());
+        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
+        RunFolder::fill(dir.path() + QStringLiteral("/"));
+        AppCore::reset();
+        prompts = std::make_shared<BenchPrompts>();
+        prompts->pdf = dir.path() + QStringLiteral("/waybill.pdf");
+        Services s;
+        s.prompt = prompts;
+        s.printerQueues = [] { return QStringList{}; };
+        installServices(s);
+        main = std::make_unique<Tfm_Main>();
+        main->resize(1400, 900);
+        main->show();
+        AppCore::instance().setCurrentPrinter(kPdfPrinterName);
+        LayoutCache().buildCheckIniFile(kGeneral);
+    }
+    ~Folder()
+    {
+        main.reset();
+        delete fmCheckKDD.data();
+        AppCore::reset();
+        installServices(Services{});
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<BenchPrompts> prompts;
+    std::unique_ptr<Tfm_Main> main;
+};
+
+void BM_OpenWaybillForm(benchmark::State& state)
+{
+    Folder f;
+    for (auto _ : state) {
+        TfmCheckKDD* form = TfmCheckKDD::open();
+        if (!form) {
+            state.SkipWithError("the form did not open");
+            break;
+        }
+        form->parentWidget()->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete form->parentWidget();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    if (!f.prompts->texts.isEmpty())
+        state.SkipWithError((QStringLiteral("the form showed messages: ") + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
+}
+BENCHMARK(BM_OpenWaybillForm)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FillSavePrintWaybill(benchmark::State& state)
+{
+    Folder f;
+    TfmCheckKDD* form = TfmCheckKDD::open();
+    if (!form) {
+        state.SkipWithError("the form did not open");
+        return;
+    }
+    form->parentWidget()->show();
+    QApplication::processEvents();
+    TPerson sender, receiver;
+    sender.setFullName(QStringLiteral("棠鹭贸易有限公司"));
+    sender.setContact(QStringLiteral("王五"));
+    sender.setProvince(QStringLiteral("广东省"));
+    sender.setCity(QStringLiteral("广州市"));
+    sender.setAddress(QStringLiteral("天河路1号\n示例大厦8楼"));
+    sender.setPhone(QStringLiteral("020-11112222"));
+    receiver.setFullName(QStringLiteral("样例科技有限公司"));
+    receiver.setContact(QStringLiteral("李四"));
+    receiver.setProvince(QStringLiteral("浙江省"));
+    receiver.setCity(QStringLiteral("杭州市"));
+    receiver.setAddress(QStringLiteral("文三路2号\n样例园3栋"));
+    receiver.setMobile(QStringLiteral("13900001111"));
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        // The boxes as the user leaves them: both sides, goods, weight, fees and the number.
+        form->setSender(&sender);
+        form->setReceiver(&receiver);
+        form->setFieldText(QStringLiteral("zdWPNR"), QStringLiteral("合同文件"));
+        form->setFieldText(QStringLiteral("edtWeight"), QStringLiteral("1.5"));
+        form->setFieldText(QStringLiteral("edtMoney"), QString::number(10 + n));
+        form->setFieldText(QStringLiteral("zdJEDX1"), QString::number(10 + n));
+        form->zdJEDX1Exit();
+        form->setFieldText(QStringLiteral("zdPJBH"), QStringLiteral("SF%1").arg(n));
+        form->FSaved = false;
+        form->btSaveCheckClick();
+        form->btPrint1Click();
+        state.PauseTiming();
+        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0)
+            state.SkipWithError("the waybill did not print");
+        form->btNewClick();
+        state.ResumeTiming();
+    }
+    // The save reports itself; nothing else may speak.
+    f.prompts->texts.removeAll(QStringLiteral("新快递单保存成功！ "));
+    if (!f.prompts->texts.isEmpty())
+        state.SkipWithError((QStringLiteral("the form showed messages: ") + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
+}
+BENCHMARK(BM_FillSavePrintWaybill)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
