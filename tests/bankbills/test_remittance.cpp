@@ -244,3 +244,23 @@ TEST_F(RemittanceTest, PickedPayeeFillsTheAgentBankAndCopyNeedsASavedBill)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RemittanceTest, PrintsItsBoxesAndTickedGroups)
+{
+    ASSERT_TRUE(openForm());
+    fill(u"InnerComp"_s, u"海外收款人"_s);
+    enterBox(u"XIANHJE"_s, u"100"_s);
+    tick(u"CK_FEE_OUR"_s, true);
+    canvas->calls.clear();
+    click(form->btPrint1);
+    EXPECT_TRUE(form->lastJobPrinted());
+    const QStringList texts = printed();
+    for (const QString& expected : {u"海外收款人"_s, u"￥100.00"_s, u"人民币壹佰元整"_s})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " in " << texts.join(u"|"_s).toStdString();
+    // The one ticked box prints its mark; the unticked ones nothing.
+    EXPECT_EQ(texts.count(u"√"_s), 1) << texts.join(u"|"_s).toStdString();
+}
+
+} // namespace
