@@ -8,6 +8,8 @@
 #include "bankbills/CheckJKD.h"
 #include "bankbills/CheckJWH.h"
 #include "waybills/CheckKDD.h"
+#include "history/HistoryForm.h"
+#include "core/DueReminder.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -116,6 +118,9 @@ void Tfm_Main::buildCommands()
     registerBillForm(QStringLiteral("m_new_JWH"), [] { return TfmCheckJWH::open(); });
     registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
     registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
+    for (const HistoryCommand& c : historyCommands())
+        setCommand(c.name, c.run);
+    DueReminder::openDueView() = [] { ::openDueView(); };
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });

@@ -14,7 +14,7 @@ inline const QString kMainConnection = QStringLiteral("main");
 QSqlDatabase open(const QString& connectionName, const QString& path, bool readOnly = false);
 // Closes and forgets a named connection.
 void close(const QString& connectionName);
-// Registers val, cdate, ucase and the PINYIN collation on an open connection.
+// Registers val, cdate, ucase, moneyval, moneysum and the PINYIN collation on an open connection.
 bool registerFunctions(QSqlDatabase& db);
 
 // [name], for identifiers; names holding a closing bracket are refused (empty result).
