@@ -3,8 +3,11 @@
 #include "app/MainMDI.h"
 
 #include "bankbills/BillForm.h"
+#include "bankbills/CheckDEF.h"
 #include "bankbills/CheckDHD.h"
 #include "bankbills/CheckDIVA.h"
+#include "bankbills/CheckJKD.h"
+#include "bankbills/CheckJWH.h"
 #include "bankbills/CheckJZD.h"
 #include "bankbills/CheckZP.h"
 #include "waybills/CheckKDD.h"
@@ -91,6 +94,9 @@ void Tfm_Main::buildCommands()
     registerBillForm(QStringLiteral("m_new_jzd"), [] { return TfmCheckJZD::open(); });
     registerBillForm(QStringLiteral("m_new_zp"), [] { return TfmCheckZP::open(); });
     registerBillForm(QStringLiteral("m_new_dhd"), [] { return TfmCheckDHD::open(); }, false);
+    registerBillForm(QStringLiteral("m_new_JKD"), [] { return TfmCheckJKD::open(); });
+    registerBillForm(QStringLiteral("m_new_JWH"), [] { return TfmCheckJWH::open(); });
+    registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
     registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
     for (const HistoryCommand& c : historyCommands())
         setCommand(c.name, c.run);

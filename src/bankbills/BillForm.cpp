@@ -624,11 +624,8 @@ void TBillForm::loadParam(int id, const QString& variant)
     }
     loadCheckBox(checkBoxs);
     // The window is exactly as large as the picture with the bars around it; the MDI frame adds its border.
-    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
-    bgImage->setGeometry(0, 0, width, height);
-    shortbar->setGeometry(0, height, width, kOptionBarHeight);
-    const QSize size(width, height + kTabBarHeight + kToolBarHeight + kOptionBarHeight);
-    setFixedSize(size);
+    const QSize below = layOutPicture(width, height);
+    setFixedSize(below.width(), below.height() + kTabBarHeight + kToolBarHeight);
     if (QMdiSubWindow* sub = subWindow()) {
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
@@ -640,6 +637,14 @@ void TBillForm::loadParam(int id, const QString& variant)
         bgImage->setPixmap(picture);
     else
         bgImage->setPixmap(QPixmap());
+}
+
+QSize TBillForm::layOutPicture(int width, int height)
+{
+    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
+    bgImage->setGeometry(0, 0, width, height);
+    shortbar->setGeometry(0, height, width, kOptionBarHeight);
+    return panelImgBg->size();
 }
 
 void TBillForm::loadCheckBox(const QString& captions)

@@ -30,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPlainTextEdit;
+class QSize;
 class QSqlRecord;
 class QTabBar;
 class QToolBar;
@@ -126,7 +127,8 @@ public:
 
     // Amount, currency and issue date.
     void setJEXX(const QString& text);
-    void inputJEXXExit();
+    // Commits the amount editor and renders the amounts.
+    virtual void inputJEXXExit();
     void setMoneyName(const QString& name);
     QString getMoneyCode();
     const BillAmount& amount() const { return m_amount; }
@@ -297,6 +299,12 @@ protected:
     virtual bool optionTicked(const QString& name, const QString& value) const;
     // The column of a registered number's row that holds the drawer bank.
     virtual QString registeredBankColumn() const { return QStringLiteral("出票人开户行"); }
+    // A payee name typed or chosen (trimmed, not empty, not while loading): the model fills the payee from
+    // the address book.
+    virtual void lookUpPayee(const QString& name);
+    // Lays out the picture and the option bar for a picture of the given size; the model puts the bar at the
+    // foot. Returns the size of the form below the toolbar and the tab row.
+    virtual QSize layOutPicture(int width, int height);
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
@@ -315,6 +323,8 @@ protected:
     void billEdited();
     // Runs an action whenever the control (or the line edit of a combo box) receives the focus.
     void onEnter(QWidget* control, std::function<void()> action);
+    // Fills an empty drop-down once from a dictionary: the current template's rows, else template 0's.
+    void fillDictionary(const QString& box, const QString& dictionary);
     // Connects a control's user-edit signals to billEdited.
     void hookEdits(QWidget* control);
     // Places one control again from the layout cache and applies the hiding options to it.
@@ -353,7 +363,6 @@ private:
     void fillNameList(bool drawer);
     void fillProvinces(const QString& box);
     void fillCities(const QString& box, const QString& province);
-    void fillDictionary(const QString& box, const QString& dictionary);
     void pickParty(bool drawer);
 
     // Amount.

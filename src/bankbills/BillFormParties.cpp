@@ -319,8 +319,13 @@ void TBillForm::zdInCompChange(const QString& text)
         inform(e.message());
     }
     if (!FLoading && !name.isEmpty())
-        if (const std::unique_ptr<TPerson> found = TPerson::findByName(name))
-            setReceiver(found.get());
+        lookUpPayee(name);
+}
+
+void TBillForm::lookUpPayee(const QString& name)
+{
+    if (const std::unique_ptr<TPerson> found = TPerson::findByName(name))
+        setReceiver(found.get());
 }
 
 void TBillForm::findPayeeByMnemonic()
