@@ -5,6 +5,7 @@
 #include "bankbills/BillForm.h"
 #include "bankbills/CheckDIVA.h"
 #include "waybills/CheckKDD.h"
+#include "waybills/MutiPrint.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -110,6 +111,10 @@ void Tfm_Main::buildCommands()
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
     registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
+    closeWaybillBatchList = [] {
+        if (frmMutiPrint)
+            frmMutiPrint->close();
+    };
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });

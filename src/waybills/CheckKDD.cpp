@@ -13,6 +13,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "waybills/MutiPrint.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -236,6 +237,7 @@ void TfmCheckKDD::arrangeToolBar()
     btMultiPrintF->setToolTip(QStringLiteral("重复打印多份当前填写的单子"));
     // No command of this configuration shows the batch and repeat buttons.
     setToolButtonShown(btMultiPrintS, false);
+    connect(btMultiPrintS, &QToolButton::clicked, this, [this] { btMultiPrintSClick(); });
     setToolButtonShown(btMultiPrintF, false);
     setToolButtonShown(bt2CheckJZD, false);
 }
@@ -775,4 +777,9 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return TBillForm::eventFilter(watched, event);
+}
+
+void TfmCheckKDD::btMultiPrintSClick()
+{
+    prompts().execModal(TfrmMutiPrint::instance());
 }

@@ -32,6 +32,8 @@ public:
     void zdJEDX1Enter();
     void cfgDestSiteIsCityClick();
     void ckHandset2PhoneClick();
+    // Shows the batch list modally, made at the first opening.
+    void btMultiPrintSClick();
 
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;
