@@ -71,7 +71,21 @@ QString BoundFilter::orderBy(const QString& column, bool descending, const QStri
 
 BoundTableModel::BoundTableModel(QObject* parent, const QSqlDatabase& db) : QSqlTableModel(parent, db)
 {
-    setEditStrategy(QSqlTableModel::OnFieldChange);
+    // Edits are submitted by setData itself: the field-change strategy refuses them once the rows come
+    // from a query the model did not build.
+    setEditStrategy(QSqlTableModel::OnManualSubmit);
+}
+
+bool BoundTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!QSqlTableModel::setData(index, value, role))
+        return false;
+    if (role != Qt::EditRole)
+        return true;
+    if (submitAll())
+        return true;
+    revertAll();
+    return false;
 }
 
 void BoundTableModel::setCondition(const BoundCondition& condition, const QString& orderBy)

@@ -38,6 +38,8 @@ public:
     const BoundCondition& condition() const { return m_condition; }
 
     bool select() override;
+    // A cell edit is stored at once.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 protected:
     QString selectStatement() const override;
