@@ -378,6 +378,17 @@ QSqlDatabase TfrmMutiPrint::connection() const
     return QSqlDatabase::database(kConnection, false);
 }
 
+QSqlDatabase TfrmMutiPrint::openConnection()
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        return db;
+    AppCore& core = AppCore::instance();
+    if (core.connectionString().isEmpty())
+        core.setConnectionString(mainDbConnectionString(core.runPath()));
+    return Db::open(kConnection, databasePathFromConnectionString(core.connectionString()));
+}
+
 bool TfrmMutiPrint::gridEnabled() const
 {
     return DBGrid1->isEnabled();
@@ -390,10 +401,7 @@ void TfrmMutiPrint::ALoadGridData(const QString& group)
     DBGrid1->closeDataSet();
     delete m_model;
     m_model = nullptr;
-    AppCore& core = AppCore::instance();
-    if (core.connectionString().isEmpty())
-        core.setConnectionString(mainDbConnectionString(core.runPath()));
-    QSqlDatabase db = Db::open(kConnection, databasePathFromConnectionString(core.connectionString()));
+    QSqlDatabase db = openConnection();
     const QStringList columns = Db::columns(db, ReceiverList::kTable);
     keyEdit->setText(trimText(keyEdit->text()));
     const BoundCondition condition =
@@ -439,6 +447,8 @@ void TfrmMutiPrint::FormShow()
     Date2->setDateTime(QDateTime::currentDateTime());
     Date1->setDateTime(QDateTime(QDate::currentDate().addDays(-3), QTime()));
     ckNomatterRQ->setChecked(true);
+    btFromExcel->setEnabled(bool(importReceivers));
+    btFromStr->setEnabled(bool(recogniseReceivers));
     _btRefreashClick();
 }
 
@@ -523,7 +533,7 @@ void TfrmMutiPrint::addReceiverAndGoods(const TPersonKDD* party)
     if (!party)
         return;
     try {
-        if (!ReceiverList::append(connection().isOpen() ? connection() : AppCore::instance().database(), *party))
+        if (!ReceiverList::append(openConnection(), *party))
             return;
     } catch (const DbError&) {
         inform(u"添加失败！"_s);
@@ -668,7 +678,7 @@ void TfrmMutiPrint::btClearClick()
     delete m_model;
     m_model = nullptr;
     try {
-        ReceiverList::clear(Db::open(kConnection, databasePathFromConnectionString(AppCore::instance().connectionString())));
+        ReceiverList::clear(openConnection());
     } catch (const DbError&) {
         inform(u"清空失败！"_s, u"确认"_s);
     }
@@ -774,7 +784,7 @@ void TfrmMutiPrint::btModifyFieldClick()
     if (parts.join(QString()).isEmpty()
         && !prompts().askYesNo(u"你确信要置空所有的["_s + target + u"]列吗？"_s, u"确认"_s))
         return;
-    const ReceiverList::FillResult result = ReceiverList::fill(connection(), target, parts);
+    const ReceiverList::FillResult result = ReceiverList::fill(openConnection(), target, parts);
     if (!result.refusal.isEmpty() || !result.error.isEmpty()) {
         inform(result.refusal.isEmpty() ? result.error : result.refusal);
         return;

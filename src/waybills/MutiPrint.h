@@ -118,6 +118,8 @@ private:
     void afterOpen();
     void showSelectedCount();
     bool gridEnabled() const;
+    // The list's own connection to the main database, opened when closed.
+    QSqlDatabase openConnection();
     // The waybill form ends a job or a preview showing the last row as a new, unsaved waybill.
     void leaveAsNewWaybill(TfmCheckKDD* form);
 
