@@ -1,12 +1,13 @@
 #pragma once
-// A shipped run folder for the waybill benchmarks: the main window, the PDF printer and a prompt service that
-// answers every prompt with its default and the PDF file name.
+// A shipped run folder for the waybill benchmarks: the main window, the PDF printer and the benchmarks' prompt
+// service.
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "core/LayoutCache.h"
 #include "core/RunFolder.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
+#include "BenchPrompts.h"
 #include "platform/Services.h"
 #include "waybills/CheckKDD.h"
 
@@ -17,25 +18,6 @@
 namespace waybillbench {
 
 constexpr int kGeneral = 10; // 通用
-
-// Answers every prompt with its default and the PDF file name; keeps the messages.
-class BenchPrompts : public PromptService {
-public:
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, PromptIcon, QMessageBox::StandardButtons,
-                                           QMessageBox::StandardButton d) override
-    {
-        texts << text;
-        return d == QMessageBox::NoButton ? QMessageBox::Ok : d;
-    }
-    std::optional<QString> askValue(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return pdf; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-    int execModal(QDialog*) override { return 0; }
-    bool printerSetup(QPrinter*) override { return true; }
-    QStringList texts;
-    QString pdf;
-};
 
 struct Folder {
     Folder()

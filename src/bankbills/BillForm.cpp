@@ -893,15 +893,22 @@ void TBillForm::FormShow()
             box->setMaxVisibleItems(rows);
 }
 
-bool TBillForm::FormCloseQuery()
+bool TBillForm::confirmLeavingBill()
 {
-    MainCommands::setBackgroundMenu(true);
     if (!FSaved && closeAsks()) {
         const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes && !save())
             return false;
     }
+    return true;
+}
+
+bool TBillForm::FormCloseQuery()
+{
+    MainCommands::setBackgroundMenu(true);
+    if (!confirmLeavingBill())
+        return false;
     IniFile& ini = AppCore::instance().userIni();
     const QString section = upperAscii(objectName());
     const QPoint pos = subWindow() ? subWindow()->pos() : this->pos();

@@ -139,6 +139,9 @@ public:
     bool save();
     virtual void btSaveAsClick();
     void BrowseOldCheck(const QString& variant, const QString& idText);
+    // Before the bill on the form is left (closed or replaced): the closing question when it would need
+    // saving; Yes saves. False when that save failed.
+    bool confirmLeavingBill();
 
     // Print job.
     void PrintPrepare();
