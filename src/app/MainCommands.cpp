@@ -11,6 +11,7 @@
 #include "bankbills/CheckJZD.h"
 #include "bankbills/CheckZP.h"
 #include "waybills/CheckKDD.h"
+#include "waybills/MutiPrint.h"
 #include "history/HistoryForm.h"
 #include "core/DueReminder.h"
 #include "core/Functions.h"
@@ -98,6 +99,10 @@ void Tfm_Main::buildCommands()
     registerBillForm(QStringLiteral("m_new_JWH"), [] { return TfmCheckJWH::open(); });
     registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
     registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
+    closeWaybillBatchList = [] {
+        if (frmMutiPrint)
+            frmMutiPrint->close();
+    };
     for (const HistoryCommand& c : historyCommands())
         setCommand(c.name, c.run);
     DueReminder::openDueView() = [] { ::openDueView(); };

@@ -14,6 +14,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "waybills/MutiPrint.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -238,6 +239,7 @@ void TfmCheckKDD::arrangeToolBar()
     btMultiPrintF->setToolTip(QStringLiteral("重复打印多份当前填写的单子"));
     // No command of this configuration shows the batch and repeat buttons.
     setToolButtonShown(btMultiPrintS, false);
+    connect(btMultiPrintS, &QToolButton::clicked, this, [this] { btMultiPrintSClick(); });
     setToolButtonShown(btMultiPrintF, false);
     setToolButtonShown(bt2CheckJZD, false);
 }
@@ -782,4 +784,9 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return TBillForm::eventFilter(watched, event);
+}
+
+void TfmCheckKDD::btMultiPrintSClick()
+{
+    prompts().execModal(TfrmMutiPrint::instance());
 }
