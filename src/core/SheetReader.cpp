@@ -384,6 +384,8 @@ bool SheetReader::openXls(const QString& path)
                 // freexl gives dates already as "YYYY-MM-DD[ HH:MM:SS]".
                 cell.kind = Cell::Kind::Text;
                 cell.text = QString::fromUtf8(v.value.text_value);
+                // A whole day in a date-and-time format is written like any other date.
+                if (v.type == FREEXL_CELL_DATETIME && cell.text.endsWith(u" 00:00:00"_s)) cell.text.chop(9);
                 break;
             default: break;
             }

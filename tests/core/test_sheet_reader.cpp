@@ -220,6 +220,9 @@ TEST_F(SheetReaderTest, XlsWrittenByPerlWriterReadsThroughFreexl)
                "$ws->write_string(0, 2, '出票日期');\n"
                "$ws->write_string(1, 0, '甲公司');\n$ws->write_number(1, 1, 1234.5);\n"
                "$ws->write_date_time(1, 2, '2026-03-05T', $date);\n"
+               "my $stamp = $wb->add_format(num_format => 'yyyy-mm-dd hh:mm:ss');\n"
+               "$ws->write_date_time(2, 2, '2026-03-05T14:30:15', $stamp);\n"
+               "$ws->write_date_time(3, 2, '2026-03-06T', $stamp);\n"
                "$ws->write_number(3, 1, 42);\n"
                "$other->write_string(0, 0, '别的表');\n$other->activate();\n$wb->close();\n");
     QProcess perl;
@@ -236,6 +239,8 @@ TEST_F(SheetReaderTest, XlsWrittenByPerlWriterReadsThroughFreexl)
     EXPECT_EQ(sheet.value(2, 2), u"1234.5"_s);
     EXPECT_EQ(sheet.value(2, 3), u"2026-03-05"_s);
     EXPECT_EQ(sheet.value(3, 1), QString());
+    EXPECT_EQ(sheet.value(3, 3), u"2026-03-05 14:30:15"_s);
+    EXPECT_EQ(sheet.value(4, 3), u"2026-03-06"_s);
     EXPECT_EQ(sheet.value(4, 2), u"42"_s);
 }
 
