@@ -16,6 +16,7 @@
 #include "platform/QPrinterCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "platform/WebView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,40 +29,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#endif
-
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-namespace {
-
-// The service page: a link to another host leaves the panel for the desktop's browser.
-class ServicePage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        // A frame inside the page from elsewhere is refused without a window of its own.
-        return isMainFrame ? WebLinks::keepInServicePanel(url) : WebLinks::isServicePage(url);
-    }
-};
-
-} // namespace
-#endif
-
 std::function<QWidget*(QWidget*)>& Tfm_Main::browserFactory()
 {
-    static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) -> QWidget* {
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-        auto* view = new QWebEngineView(parent);
-        view->setPage(new ServicePage(view));
-        return view;
-#else
-        return new QWidget(parent);
-#endif
+    // A link to another host leaves the panel for the desktop's browser; a frame from elsewhere is refused.
+    static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) {
+        return WebView::createView(parent, [](const QUrl& url, bool isMainFrame) {
+            return isMainFrame ? WebLinks::keepInServicePanel(url) : WebLinks::isServicePage(url);
+        });
     };
     return factory;
 }
@@ -137,6 +111,7 @@ void Tfm_Main::buildCommands()
     reinitOpenBillForms = [] { TBillForm::reinitOpenForms(); };
     setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });
+    buildSystemCommands();
     setCommand(QStringLiteral("BaseSet"), [this] { BaseSetClick(); });
     setCommand(QStringLiteral("ToolButton9"), [this] { BaseSetClick(); });
     setCommand(QStringLiteral("mTemplateProperty"), [this] { mTemplatePropertyClick(); });
@@ -402,10 +377,7 @@ void Tfm_Main::serviceCheckFinished(bool markerFound)
                 WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
                 static_cast<QVBoxLayout*>(panalAd->layout())->insertWidget(1, WebBrowser1, 1);
             }
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-            if (auto* view = qobject_cast<QWebEngineView*>(WebBrowser1))
-                view->setUrl(page);
-#endif
+            WebView::showPage(WebBrowser1, page);
             m_servicePage = page;
             ImageTGLInfo->hide();
             WebBrowser1->show();

@@ -167,6 +167,51 @@ static int pinyinCompare(void*, int la, const void* a, int lb, const void* b)
     return collator.compare(sa, sb);
 }
 
+namespace {
+int g_busyLimitMs = 5000;
+std::function<void()>& busyNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+// Another program holds the file locked: wait in short steps, say so once the wait is noticeable, give up at
+// the limit (the statement then fails with "database is locked").
+int busyWait(void*, int count)
+{
+    constexpr int kStepMs = 10;
+    constexpr int kNoticeAfterMs = 300;
+    const int waited = count * kStepMs;
+    if (waited >= g_busyLimitMs)
+        return 0;
+    if (waited == kNoticeAfterMs && busyNotice())
+        busyNotice()();
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+} // namespace
+
+void setBusyLimit(int ms)
+{
+    g_busyLimitMs = ms;
+}
+
+int busyLimit()
+{
+    return g_busyLimitMs;
+}
+
+void setBusyNotice(std::function<void()> notice)
+{
+    busyNotice() = std::move(notice);
+}
+
 bool registerFunctions(QSqlDatabase& db)
 {
     const QVariant v = db.driver()->handle();
@@ -192,14 +237,15 @@ QSqlDatabase open(const QString& connectionName, const QString& path, bool readO
     close(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    // Lock waits are handled by busyWait, installed once the file is open.
     if (readOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(options);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     // SQLite would create a missing file; a missing database is an error here.
     if (!QFileInfo::exists(path))
         return db;
     if (db.open()) {
+        if (sqlite3* handle = handleOf(db))
+            sqlite3_busy_handler(handle, busyWait, nullptr);
         registerFunctions(db);
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
