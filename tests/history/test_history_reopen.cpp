@@ -106,6 +106,8 @@ TEST_F(HistoryReopenTest, TheKindsOwnUnsavedBillIsAskedAboutFirst)
 
 TEST_F(HistoryReopenTest, AKindWhoseFormCannotOpenStopsAndTheHistoryStays)
 {
+    // The deposit slip has no usable template, so its form cannot open.
+    exec(u"update CKTypeTable set Visiable = '隐藏', IsDefault = '0' where TypeFirstName = '进账单'"_s);
     addRow(u"DataJZDTable"_s, {{u"票据编号"_s, u"J1"_s}, {u"模板种类"_s, u"通用"_s}});
     auto* jzd = openForm<TfmSearch_JZD>();
     QPointer<TfmSearch_JZD> alive(jzd);
