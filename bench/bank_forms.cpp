@@ -1,6 +1,7 @@
 // The deposit slip, the wire transfer and the cheque on the shipped run folder: opening each on its default
 // template, and filling, saving and printing one bill to a PDF.
 #include "app/MainMDI.h"
+#include "support/BillFolder.h"
 #include "bankbills/BillControls.h"
 #include "bankbills/CheckDHD.h"
 #include "bankbills/CheckJZD.h"
@@ -22,52 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers every prompt with its default and the PDF file name; keeps the messages.
-class BenchPrompts : public PromptService {
-public:
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, PromptIcon, QMessageBox::StandardButtons,
-                                           QMessageBox::StandardButton d) override
-    {
-        texts << text;
-        return d == QMessageBox::NoButton ? QMessageBox::Ok : d;
-    }
-    std::optional<QString> askValue(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return pdf; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-    int execModal(QDialog*) override { return 0; }
-    bool printerSetup(QPrinter*) override { return true; }
-    QStringList texts;
-    QString pdf;
-};
-
-struct Folder {
-    Folder()
-    {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + u"/"_s).toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + u"/"_s);
-        AppCore::reset();
-        prompts = std::make_shared<BenchPrompts>();
-        prompts->pdf = dir.path() + u"/bill.pdf"_s;
-        Services s;
-        s.prompt = prompts;
-        s.printerQueues = [] { return QStringList{}; };
-        installServices(s);
-        main = std::make_unique<Tfm_Main>();
-        main->resize(1400, 900);
-        main->show();
-        AppCore::instance().setCurrentPrinter(kPdfPrinterName);
-    }
-    ~Folder()
-    {
-        main.reset();
-        AppCore::reset();
-        installServices(Services{});
-    }
-    QTemporaryDir dir;
-    std::shared_ptr<BenchPrompts> prompts;
-    std::unique_ptr<Tfm_Main> main;
+struct Folder : BillFolder {
+    Folder() : BillFolder(QStringLiteral("bill.pdf")) {}
 };
 
 template <class Form>
