@@ -193,7 +193,7 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
     if (trimText(text).isEmpty())
         return true;
     try {
-        const std::optional<TemplateItem> item = TemplateRepository().item(typeId, name);
+        const std::optional<TemplateItem> item = m_items.item(typeId, name);
         if (!item)
             return true;
         const ItemLayout layout =

@@ -74,4 +74,5 @@ public:
 
 private:
     PrintCanvas* m_canvas = nullptr;
+    TemplateItemReader m_items;
 };

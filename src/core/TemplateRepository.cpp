@@ -198,82 +198,90 @@ void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
         throw DbError(q.lastError().text());
 }
 
-QVariant field(const QSqlQuery& q, const char* name)
-{
-    const int i = q.record().indexOf(QLatin1String(name));
-    return i < 0 ? QVariant() : q.value(i);
-}
+// Reads a result row by column name; the record is taken once per row, not once per column, which the
+// print loop feels (it reads every item of every bill).
+class Row {
+public:
+    explicit Row(const QSqlQuery& q) : m_q(q), m_record(q.record()) {}
 
-QString text(const QSqlQuery& q, const char* name)
-{
-    return field(q, name).toString();
-}
+    QVariant field(const char* name) const
+    {
+        const int i = m_record.indexOf(QLatin1String(name));
+        return i < 0 ? QVariant() : m_q.value(i);
+    }
+    QString text(const char* name) const { return field(name).toString(); }
+    int integer(const char* name) const
+    {
+        const QVariant v = field(name);
+        if (v.isNull())
+            return 0;
+        return int(Db::jetVal(v.toString()));
+    }
 
-int integer(const QSqlQuery& q, const char* name)
-{
-    const QVariant v = field(q, name);
-    if (v.isNull())
-        return 0;
-    return int(Db::jetVal(v.toString()));
-}
+private:
+    const QSqlQuery& m_q;
+    QSqlRecord m_record;
+};
 
 TemplateRecord readTemplate(const QSqlQuery& q)
 {
+    const Row row(q);
     TemplateRecord r;
-    r.id = integer(q, "CheckTypeID");
-    r.typeFirstName = text(q, "TypeFirstName");
-    r.typeDescribe = text(q, "TypeDescribe");
-    r.typeName = text(q, "TypeName");
-    r.imgFile = text(q, "ImgFile");
-    r.preImgUrl = text(q, "PreImgURL");
-    r.iniFile = text(q, "IniFile");
-    r.xMove = TenthMm(integer(q, "XMove"));
-    r.yMove = TenthMm(integer(q, "YMove"));
-    r.hvPrint = text(q, "HVPrint");
-    r.storedPaperWidth = TenthMm(integer(q, "PWidth"));
-    r.storedPaperHeight = TenthMm(integer(q, "PHeight"));
-    r.screenWidth = ScreenPx(integer(q, "TWidth"));
-    r.screenHeight = ScreenPx(integer(q, "THeight"));
-    r.visiable = text(q, "Visiable");
-    r.isDefault = text(q, "IsDefault");
-    r.isCommon = text(q, "IsCommon");
-    r.checkBoxs = text(q, "CheckBoxs");
-    r.showOrd = integer(q, "ShowOrd");
-    r.inputBgColor = field(q, "InputBgColor");
-    r.inputFtColor = field(q, "InputFtColor");
+    r.id = row.integer("CheckTypeID");
+    r.typeFirstName = row.text("TypeFirstName");
+    r.typeDescribe = row.text("TypeDescribe");
+    r.typeName = row.text("TypeName");
+    r.imgFile = row.text("ImgFile");
+    r.preImgUrl = row.text("PreImgURL");
+    r.iniFile = row.text("IniFile");
+    r.xMove = TenthMm(row.integer("XMove"));
+    r.yMove = TenthMm(row.integer("YMove"));
+    r.hvPrint = row.text("HVPrint");
+    r.storedPaperWidth = TenthMm(row.integer("PWidth"));
+    r.storedPaperHeight = TenthMm(row.integer("PHeight"));
+    r.screenWidth = ScreenPx(row.integer("TWidth"));
+    r.screenHeight = ScreenPx(row.integer("THeight"));
+    r.visiable = row.text("Visiable");
+    r.isDefault = row.text("IsDefault");
+    r.isCommon = row.text("IsCommon");
+    r.checkBoxs = row.text("CheckBoxs");
+    r.showOrd = row.integer("ShowOrd");
+    r.inputBgColor = row.field("InputBgColor");
+    r.inputFtColor = row.field("InputFtColor");
     return r;
 }
 
 TemplateItem readItem(const QSqlQuery& q)
 {
+    const Row row(q);
     TemplateItem it;
-    it.rowId = integer(q, "ID");
-    it.templateId = integer(q, "CheckTypeID");
-    it.ctlName = text(q, "CtlName");
-    it.ctlCName = text(q, "CtlCName");
-    it.ctlType = text(q, "CtlType");
-    it.ctlX = tenthsFromStored(field(q, "CtlX").toDouble());
-    it.ctlY = tenthsFromStored(field(q, "CtlY").toDouble());
-    it.ctlW = TenthMm(integer(q, "CtlW"));
-    it.ctlH = TenthMm(integer(q, "CtlH"));
-    it.storedLineStep = TenthMm(integer(q, "CtlLH"));
-    it.srcX = ScreenPx(integer(q, "SrcX"));
-    it.srcY = ScreenPx(integer(q, "SrcY"));
-    it.srcW = ScreenPx(integer(q, "SrcW"));
-    it.srcH = ScreenPx(integer(q, "SrcH"));
-    it.storedFontName = text(q, "CtlFontName");
-    it.fontSize = integer(q, "CtlFontSize");
-    it.storedBreakFontSize = integer(q, "BreakFontSize");
-    it.storedFontColor = text(q, "CtlFontColor");
-    it.bold = integer(q, "Bold");
-    it.italic = integer(q, "Italic");
-    it.underLine = integer(q, "UnderLine");
-    it.fitParam = text(q, "FitParam");
-    it.breakNum = text(q, "BreakNum");
-    it.showOrd = integer(q, "ShowOrd");
-    it.needShow = integer(q, "NeedShow");
-    it.needPrint = integer(q, "NeedPrint");
-    it.initValue = text(q, "InitValue");
+    it.rowId = row.integer("ID");
+    it.templateId = row.integer("CheckTypeID");
+    it.ctlName = row.text("CtlName");
+    it.ctlCName = row.text("CtlCName");
+    it.ctlType = row.text("CtlType");
+    it.ctlX = tenthsFromStored(row.field("CtlX").toDouble());
+    it.ctlY = tenthsFromStored(row.field("CtlY").toDouble());
+    it.ctlW = TenthMm(row.integer("CtlW"));
+    it.ctlH = TenthMm(row.integer("CtlH"));
+    it.storedLineStep = TenthMm(row.integer("CtlLH"));
+    it.srcX = ScreenPx(row.integer("SrcX"));
+    it.srcY = ScreenPx(row.integer("SrcY"));
+    it.srcW = ScreenPx(row.integer("SrcW"));
+    it.srcH = ScreenPx(row.integer("SrcH"));
+    it.storedFontName = row.text("CtlFontName");
+    it.fontSize = row.integer("CtlFontSize");
+    it.storedBreakFontSize = row.integer("BreakFontSize");
+    it.storedFontColor = row.text("CtlFontColor");
+    it.bold = row.integer("Bold");
+    it.italic = row.integer("Italic");
+    it.underLine = row.integer("UnderLine");
+    it.fitParam = row.text("FitParam");
+    it.breakNum = row.text("BreakNum");
+    it.showOrd = row.integer("ShowOrd");
+    it.needShow = row.integer("NeedShow");
+    it.needPrint = row.integer("NeedPrint");
+    it.initValue = row.text("InitValue");
     return it;
 }
 
@@ -353,22 +361,53 @@ std::optional<TemplateItem> TemplateRepository::item(int id, const QString& ctlN
     return readItem(q);
 }
 
+std::optional<TemplateItem> TemplateItemReader::item(int id, const QString& ctlName)
+{
+    QSqlDatabase db = AppCore::instance().database();
+    if (!db.isOpen())
+        throw DbError(db.lastError().text());
+    // The main connection is opened anew by a new run folder; the statement follows it.
+    if (m_query.driver() != db.driver() || m_query.lastQuery().isEmpty()) {
+        m_query = QSqlQuery(db);
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(QStringLiteral("select * from ckControl where CheckTypeID = ? and CtlName = ? order by ID"))) {
+            const QString error = m_query.lastError().text();
+            m_query = QSqlQuery();
+            throw DbError(error);
+        }
+    }
+    m_query.bindValue(0, id);
+    m_query.bindValue(1, ctlName);
+    if (!m_query.exec()) {
+        const QString error = m_query.lastError().text();
+        m_query = QSqlQuery();
+        throw DbError(error);
+    }
+    std::optional<TemplateItem> out;
+    if (m_query.next())
+        out = readItem(m_query);
+    // No read stays open between items: a writer must not wait on the print loop.
+    m_query.finish();
+    return out;
+}
+
 QList<DictItem> TemplateRepository::dictItems(const QString& kind) const
 {
     QSqlQuery q(database());
     run(q, QStringLiteral("select * from NameDict where CheckTypeName = ? order by ShowOrd, ID"), {kind});
     QList<DictItem> out;
     while (q.next()) {
+        const Row row(q);
         DictItem d;
-        d.rowId = integer(q, "ID");
-        d.kind = text(q, "CheckTypeName");
-        d.ctlName = text(q, "CtlName");
-        d.ctlLabel = text(q, "CtlLabel");
-        d.storedType = text(q, "CtlType");
-        d.ctlData = text(q, "CtlData");
-        d.groups = text(q, "Groups");
-        d.printItem = integer(q, "PrintItem");
-        d.showOrd = integer(q, "ShowOrd");
+        d.rowId = row.integer("ID");
+        d.kind = row.text("CheckTypeName");
+        d.ctlName = row.text("CtlName");
+        d.ctlLabel = row.text("CtlLabel");
+        d.storedType = row.text("CtlType");
+        d.ctlData = row.text("CtlData");
+        d.groups = row.text("Groups");
+        d.printItem = row.integer("PrintItem");
+        d.showOrd = row.integer("ShowOrd");
         out << d;
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -151,6 +152,16 @@ struct DictItem {
     // "TEXT" (also when empty), "CHECKBOX", "LABEL", "SHAPE" or "IMAGE", upper-cased.
     QString type() const;
     bool isPrinted() const { return printItem == 1; }
+};
+
+// One item by name over the main connection, with the statement prepared once: the print loop asks for
+// every item of every bill. Database failures are thrown as DbError.
+class TemplateItemReader {
+public:
+    std::optional<TemplateItem> item(int id, const QString& ctlName);
+
+private:
+    QSqlQuery m_query;
 };
 
 // Template rows and the operations on them, over the main connection (or another connection to the same file).
