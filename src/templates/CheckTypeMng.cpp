@@ -175,11 +175,7 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(QWidget* parent) : QDialog(parent)
     FormCreate();
 }
 
-TfrmCheckTypeMng::~TfrmCheckTypeMng()
-{
-    DBGrid1->closeDataSet();
-    Db::close(kConnection);
-}
+TfrmCheckTypeMng::~TfrmCheckTypeMng() = default;
 
 TfrmCheckTypeMng* TfrmCheckTypeMng::instance()
 {
@@ -226,7 +222,16 @@ void TfrmCheckTypeMng::refresh()
     DBGrid1->closeDataSet();
     QSqlDatabase db;
     try {
-        db = Db::open(kConnection, AppCore::instance().database().databaseName());
+        const QString file = AppCore::instance().database().databaseName();
+        if (!QSqlDatabase::contains(kConnection)) {
+            db = Db::open(kConnection, file);
+        } else {
+            db = QSqlDatabase::database(kConnection, false);
+            db.close();
+            db.setDatabaseName(file);
+            if (db.open())
+                Db::registerFunctions(db);
+        }
     } catch (const std::exception& e) {
         prompts().inform(u"模板列表失败:Error="_s + QString::fromUtf8(e.what()));
         return;
@@ -238,6 +243,8 @@ void TfrmCheckTypeMng::refresh()
             if (at >= 0)
                 cbCheckTypeFirstName->setCurrentIndex(at);
             kindChosen();
+            // Only the first list after opening is preselected.
+            FCheckTypeID = 0;
         } catch (const std::exception&) {
         }
     }
@@ -296,6 +303,7 @@ void TfrmCheckTypeMng::updateMenu()
 
 void TfrmCheckTypeMng::btALLClick()
 {
+    FCheckTypeID = 0;
     cbCheckTypeFirstName->setCurrentIndex(0);
     btSetToDefault->setText(u"设置为【默认】模板"_s);
     btSet2Common->setText(u"设置为【常用】模板"_s);
@@ -593,7 +601,8 @@ void TfrmCheckTypeMng::done(int result)
 {
     try {
         DBGrid1->closeDataSet();
-        Db::close(kConnection);
+        if (QSqlDatabase::contains(kConnection))
+            QSqlDatabase::database(kConnection, false).close();
         FormFaceSave(this);
     } catch (...) {
         prompts().inform(u"资源关闭异常~"_s);

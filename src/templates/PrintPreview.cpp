@@ -223,7 +223,8 @@ bool Tfm_PrintPreview::loadTitle()
 void Tfm_PrintPreview::btLoadCheckItemClick()
 {
     // Everything but the rulers goes; the rulers stay as drawn.
-    for (QObject* child : pnlItems->children()) {
+    const QObjectList children = pnlItems->children();
+    for (QObject* child : children) {
         if (child->isWidgetType() && !child->property("ruler").toBool())
             delete child;
     }
