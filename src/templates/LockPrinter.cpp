@@ -55,6 +55,9 @@ TfmLockPrinter::TfmLockPrinter(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btLock);
     buttons->addWidget(btShiPei);
     layout->addLayout(buttons);
+    // Enter in an editor is the editor's; no button is pressed by it.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     FormCreate();
     connect(cbPrinters, &QComboBox::currentTextChanged, this, [this] { cbPrintersChange(); });
     connect(btLock, &QPushButton::clicked, this, [this] { btLockClick(); });
@@ -246,6 +249,9 @@ TfrmPrinterParam::TfrmPrinterParam(QWidget* parent) : QDialog(parent)
     buttons->addWidget(Button1);
     layout->addLayout(buttons);
 
+    // Enter in an editor is the editor's; no button is pressed by it.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     FormCreate();
     connect(cb_PrintersWeKnow, &QComboBox::currentTextChanged, this, [this] { cb_PrintersWeKnowChange(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { btApplyClick(); });

@@ -188,6 +188,9 @@ TfrmPrintOffset::TfrmPrintOffset(QWidget* parent) : QDialog(parent)
         connect(box, &QSpinBox::editingFinished, this, [this] { save(SaveFrom::Other); });
     for (QSpinBox* box : {edtTWidth, edtTHeight})
         box->findChild<QLineEdit*>()->installEventFilter(this);
+    // Enter in an editor is the editor's; no button is pressed by it.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     connect(UpDown1->first, &QToolButton::clicked, this, [this] { moveBy(XMove, -10); });
     connect(UpDown1->second, &QToolButton::clicked, this, [this] { moveBy(XMove, 10); });
     // Up moves the print up: the offset downwards gets smaller.

@@ -149,6 +149,9 @@ Tfm_PrintPreview::Tfm_PrintPreview(QWidget* parent) : QDialog(parent)
     drawRulers(pnlPreview, 15, 10, false);
     drawRulers(pnlItems, 24, 20, true);
 
+    // Enter in an editor is the editor's; no button is pressed by it.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     connect(btEditData, &QPushButton::clicked, this, [this] { btEditDataClick(); });
     connect(cbIgnoreOffset, &QCheckBox::clicked, this, [this] { ignoreOffsetClick(); });
     connect(XMove, &QSpinBox::valueChanged, this, [this] { offsetEdited(); });

@@ -6,6 +6,8 @@
 #include "core/PrintEngine.h"
 #include "core/TemplateRepository.h"
 #include "platform/RecordingCanvas.h"
+#include "core/IniFile.h"
+#include "templates/ImageShow.h"
 #include "templates/PrintOffset.h"
 #include "templates/PrintPreview.h"
 
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -40,12 +43,13 @@ protected:
     // Types a number into an editor and leaves it.
     static void typeAndLeave(QSpinBox* box, int value)
     {
+        QLineEdit* line = box->findChild<QLineEdit*>();
+        box->window()->activateWindow();
         box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QString::number(value));
-        QTest::keyClick(box, Qt::Key_Tab);
-        box->clearFocus();
-        emit box->editingFinished();
+        line->selectAll();
+        QTest::keyClicks(line, QString::number(value));
+        // Leaving the editor.
+        QTest::keyClick(line, Qt::Key_Return);
     }
     QVariant column(int id, const char* name)
     {
@@ -138,6 +142,44 @@ TEST_F(PrintOffsetTest, ATemplateNotEnabledIsNamedAndTheFirstIsTaken)
             EXPECT_NE(f->listCheckTypeName->item(i)->text(), u"缴款单（通用）"_s);
     });
     EXPECT_TRUE(prompts->saw(u"没有找到编号为7的票据，请查看是否存在或被隐藏。"_s));
+}
+
+TEST_F(PrintOffsetTest, LeavingAPaperEditorSavesWithoutAMessage)
+{
+    withOffset(3, [&](TfrmPrintOffset* f) {
+        typeAndLeave(f->edtPWidth, 2500);
+        EXPECT_EQ(f->lbPWidthCm->text(), u"=25厘米"_s);
+        EXPECT_EQ(f->windowTitle(), u"票据整体属性修改成功！"_s);
+        typeAndLeave(f->edtPWidth, 2500);
+        EXPECT_EQ(f->windowTitle(), u"票据整体属性修改成功！"_s) << "an update of the same row still counts it";
+    });
+    EXPECT_EQ(column(3, "PWidth").toInt(), 2500);
+    EXPECT_TRUE(prompts->texts().isEmpty());
+}
+
+TEST_F(PrintOffsetTest, HelpPicturesAndTheSiteLink)
+{
+    IniFile ini(path(u"Config.ini"_s));
+    ini.writeString(u"Config"_s, u"SiteAddress"_s, u"http://example.com"_s);
+    ini.flush();
+    AppCore::instance().releaseUserIni();
+    withOffset(3, [&](TfrmPrintOffset* f) {
+        emit f->lbHaveALook2->linkActivated(u"#"_s);
+        TfrmImageShow* viewer = TfrmImageShow::instance();
+        ASSERT_TRUE(viewer);
+        EXPECT_TRUE(viewer->isVisible()) << "shown without waiting";
+        EXPECT_EQ(viewer->Image1->size(), QSize(400, 400));
+        EXPECT_FALSE(viewer->Image1->pixmap().isNull());
+        viewer->close();
+        emit f->lbLink->linkActivated(u"#"_s);
+    });
+    ASSERT_EQ(launcher->urls.size(), 1);
+    const QUrl url = launcher->urls.first();
+    EXPECT_EQ(url.host(), u"example.com"_s);
+    EXPECT_EQ(url.path(), u"/f_khzx.asp"_s);
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue(u"rail"_s), u"prtmatch.asp"_s);
+    EXPECT_EQ(query.queryItemValue(u"type"_s, QUrl::FullyDecoded), u"支票（转账支票）"_s);
 }
 
 TEST_F(PrintOffsetTest, DoubleClickDisablesTheScreenSizeEditor)

@@ -1,9 +1,11 @@
 #include "TemplateFormFixture.h"
 
+#include "app/MainMDI.h"
 #include "core/IniFile.h"
 #include "core/PrinterPresets.h"
 #include "templates/LockPrinter.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +72,22 @@ TEST_F(PrinterPresetsTest, LockingStoresThePrinterAndSelectsIt)
     TfmLockPrinter::openModal();
     EXPECT_TRUE(prompts->saw(u"默认票据打印机设置成功！"_s));
     EXPECT_EQ(AppCore::instance().currentPrinter(), u"PDF 文件"_s);
+}
+
+TEST_F(PrinterPresetsTest, TheMenuCommandOpensTheLockFormAndClosingTheMainWindowClosesIt)
+{
+    Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
+    auto main = std::make_unique<Tfm_Main>();
+    bool closed = false;
+    whenShown<TfmLockPrinter>(u"fmLockPrinter"_s, [&](TfmLockPrinter* lock) {
+        ASSERT_TRUE(main->closeSecondaryForms);
+        main->closeSecondaryForms();
+        closed = lock->isHidden();
+    });
+    main->action(u"mLockPrinter"_s)->trigger();
+    EXPECT_TRUE(shownAll());
+    EXPECT_TRUE(closed);
+    main.reset();
 }
 
 TEST_F(PrinterPresetsTest, AFixedPrinterNoLongerInstalledLeavesTheBoxEmpty)

@@ -165,15 +165,21 @@ TEST_F(TemplateManagementTest, TheKeyIsALiteralTextInAnyLetterCase)
     addTemplate(23, u"快递单"_s, u"ABC%"_s);
     const KeyCase cases[] = {{"_", {21}}, {"abc", {23}}, {"%", {23}}, {"x", {22}}, {"（A", {21, 22, 23}}};
     withManagement(0, [&](TfrmCheckTypeMng* f) {
+        bool enter = false;
         for (const KeyCase& c : cases) {
             f->edtKey->setText(QString::fromUtf8(c.key));
-            QTest::mouseClick(f->btSearch, Qt::LeftButton);
+            // Enter in the key box searches as the button does (and presses no other button).
+            if ((enter = !enter))
+                QTest::keyClick(f->edtKey, Qt::Key_Return);
+            else
+                QTest::mouseClick(f->btSearch, Qt::LeftButton);
             QList<int> ids = f->listedIds();
             std::sort(ids.begin(), ids.end());
             EXPECT_EQ(ids, c.ids) << c.key;
             EXPECT_TRUE(f->edtKey->text().isEmpty());
         }
     });
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }
 
 TEST_F(TemplateManagementTest, TabsKindAndButtonsFollowTheFilter)
