@@ -2,8 +2,8 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/RunFolder.h"
-#include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "support/BenchPrompts.h"
 #include "support/PrintBill.h"
 #include "templates/CheckTypeMng.h"
 #include "templates/PrintPreview.h"
@@ -19,27 +19,15 @@ namespace {
 
 constexpr int kType = 900;
 
-// Counts the messages; every modal form is shown and closed at once.
-class QuietPrompts : public PromptService {
+// The benchmarks' answers; a modal form runs the benchmark's step and closes.
+class QuietPrompts : public BenchPrompts {
 public:
-    QMessageBox::StandardButton messageBox(const QString&, const QString&, PromptIcon, QMessageBox::StandardButtons,
-                                           QMessageBox::StandardButton d) override
-    {
-        ++messages;
-        return d;
-    }
-    std::optional<QString> askValue(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
     int execModal(QDialog* d) override
     {
         if (onModal)
             onModal(d);
         return 0;
     }
-    bool printerSetup(QPrinter*) override { return false; }
-    int messages = 0;
     std::function<void(QDialog*)> onModal;
 };
 
@@ -103,7 +91,7 @@ void BM_OpenTemplateManagement(benchmark::State& state)
     }
     if (created != int(state.iterations()))
         state.SkipWithError("the form was not made afresh");
-    if (rows != 2 || folder.prompts->messages)
+    if (rows != 2 || !folder.prompts->texts.isEmpty())
         state.SkipWithError("the list was not as shipped");
 }
 BENCHMARK(BM_OpenTemplateManagement)->Unit(benchmark::kMillisecond);
@@ -127,7 +115,7 @@ void BM_PreviewOf80Items(benchmark::State& state)
     }
     preview->close();
     QApplication::processEvents();
-    if (labels < kItems || folder.prompts->messages)
+    if (labels < kItems || !folder.prompts->texts.isEmpty())
         state.SkipWithError("items missing");
     state.SetItemsProcessed(state.iterations() * kItems);
 }
