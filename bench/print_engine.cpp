@@ -8,6 +8,7 @@
 #include "platform/QPrinterCanvas.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/Services.h"
+#include "support/PrintBill.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kType = 900;
-constexpr int kItems = 80;
 
 // Answers the PDF printer's file prompt with one path.
 class FilePrompts : public PromptService {
@@ -39,11 +39,6 @@ public:
     int messages = 0;
 };
 
-struct Item {
-    QString name;
-    QString text;
-};
-
 // A run folder with one template of 80 items: plain fields, two-line remarks, spaced digits, wrapped addresses.
 // faces: 1 prints every item in 宋体, 2 makes every seventh bold, 4 adds 黑体 and bold 黑体 as well.
 class Bill {
@@ -60,30 +55,7 @@ public:
         s.prompt = prompts;
         installServices(s);
 
-        QSqlDatabase db = AppCore::instance().database();
-        db.transaction();
-        for (int i = 0; i < kItems; ++i) {
-            const QString name = QStringLiteral("zdItem%1").arg(i);
-            QString fit, breakNum;
-            QString text = QStringLiteral("中国工商银行北京分行%1").arg(i);
-            if (i % 16 == 1) {
-                fit = QStringLiteral("36");
-                text = QStringLiteral("%1").arg(100000 + i * 37);
-            } else if (i % 16 == 2) {
-                breakNum = QStringLiteral("10");
-                text = QStringLiteral("北京市海淀区中关村南大街甲十二号院三号楼六层六零八");
-            } else if (i % 8 == 3) {
-                text = QStringLiteral("货款##第%1期").arg(i);
-            }
-            QSqlQuery q(db);
-            Db::exec(q,
-                     "insert into ckControl (CheckTypeID, CtlName, CtlX, CtlY, CtlFontName, CtlFontSize, BreakFontSize, "
-                     "CtlFontColor, Bold, CtlLH, BreakNum, FitParam) values (?, ?, ?, ?, ?, 12, 9, '', ?, 45, ?, ?)",
-                     {kType, name, 100 + (i % 4) * 500, 100 + (i / 4) * 60, faces >= 4 && i % 5 == 0 ? "黑体" : "宋体",
-                      faces >= 2 && i % 7 == 0 ? 1 : 0, breakNum, fit});
-            items.append({name, text});
-        }
-        db.commit();
+        items = addBillItems(AppCore::instance().database(), kType, faces);
     }
 
     ~Bill()
@@ -95,13 +67,13 @@ public:
 
     void printAll(PrintEngine& engine)
     {
-        for (const Item& item : items)
+        for (const BillItem& item : items)
             engine.printCheckItem(kType, TenthMm(20), TenthMm(-10), item.name, item.text, QStringLiteral("##"));
     }
 
     QTemporaryDir dir;
     std::shared_ptr<FilePrompts> prompts;
-    QList<Item> items;
+    QList<BillItem> items;
 };
 
 void BM_BillOnRecordingCanvas(benchmark::State& state)

@@ -264,6 +264,8 @@ private:
     void buildCommands();
     // Dictionaries, currencies, regions, operators and the schema upgrade.
     void buildSystemCommands();
+    // Template management, whole-print settings, the fixed bill printer.
+    void buildTemplateCommands();
     void serviceCheckFinished(bool markerFound);
     int hideDateSum() const { return todayYear + todayMonth + todayDay; }
     QPlainTextEdit* MemoFirstRead = nullptr;
