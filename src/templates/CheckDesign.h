@@ -25,6 +25,13 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class DesignNumberEdit;
+class QKeyEvent;
+class QSqlRecord;
+class TemplateRepository;
+struct DictItem;
+namespace DesignValues {
+struct Range;
+}
 
 class TfmCheckDesign : public QDialog {
     Q_OBJECT
@@ -102,12 +109,45 @@ public:
     QLineEdit* edtRunSql = nullptr;
     QPushButton *btRunSql = nullptr, *btShowId = nullptr;
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildForm();
+    void buildItemPage();
+    void buildConsolePage();
+    DesignNumberEdit* addNumber(const QString& name, DesignValues::Range range, bool keyFilter);
+    void FormShow();
+    void FormCloseQuery();
+    void readKindAndVariant();
+    void fillVariants();
+    void loadParam();
+    void setControlsPosition();
+    void setPosition(const TemplateRepository& repo, const DictItem& item);
+    void loadItemList();
+    void cbCheckTypeNameListChange();
+    void cbTypeLastNameChange();
+    QWidget* controlByLabel(const QString& label) const;
+    void selectItem(QWidget* clicked);
+    void loadRow(const QSqlRecord& row, QWidget* control);
+    void paintControlStyle(QWidget* control, bool selected);
+    void silentSave();
+    void setMessage(const QString& text);
+    void entryBoxEdited();
+    void followBox();
+    bool keyReleased(QKeyEvent* event);
+    void ckHiddenClick();
+    void refreshSample();
+    void refreshWrapCaptions();
+    void printEditorLeft(DesignNumberEdit* editor);
+    void nudge(DesignNumberEdit* editor, int delta, const QString& done);
+    bool consolePermitted() const;
+    bool isItemControl(QObject* object) const;
+
     struct Private;
     Private* d = nullptr;
 };
