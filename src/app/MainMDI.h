@@ -257,6 +257,7 @@ private:
     QMap<QString, std::function<void(int)>> m_templateForms;
     void buildServicePanel();
     void buildCommands();
+    void buildTemplateCommands();
     void serviceCheckFinished(bool markerFound);
     int hideDateSum() const { return todayYear + todayMonth + todayDay; }
     QPlainTextEdit* MemoFirstRead = nullptr;

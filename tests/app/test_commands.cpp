@@ -141,7 +141,7 @@ TEST_F(CommandsTest, TheOneAtATimeRuleAnswersForFormsNotThereToo)
 TEST_F(CommandsTest, CommandsOfFormsNotThereSayNothing)
 {
     Tfm_Main& m = start();
-    for (const char* name : {"m_new_zp", "m_new_kdd", "nTempManage", "BaseSet", "mTemplateProperty", "nDesign"})
+    for (const char* name : {"m_new_zp", "m_new_kdd", "BaseSet"})
         m.action(name)->trigger();
     EXPECT_TRUE(prompts->records.isEmpty());
 }
