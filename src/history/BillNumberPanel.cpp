@@ -2,14 +2,14 @@
 
 #include "bankbills/BillNumbers.h"
 #include "core/AppCore.h"
-#include "core/DbGrid.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
 #include "core/Lookups.h"
-#include "core/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "widgets/DbGrid.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QEvent>
