@@ -69,6 +69,7 @@ void TAmountInput::keyPressEvent(QKeyEvent* e)
             const bool printable = c.unicode() >= 0x20 && c.unicode() != 0x7f;
             if (printable && !amountKeyAllowed(c)) {
                 e->accept();
+                emit keyRefused();
                 return;
             }
         }

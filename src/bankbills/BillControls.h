@@ -39,6 +39,8 @@ public:
 signals:
     void enterPressed();
     void left();
+    // A key the amount filter kept out of the box.
+    void keyRefused();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

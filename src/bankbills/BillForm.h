@@ -281,6 +281,8 @@ protected:
     virtual QString amountMessage(BillAmount::Error error) const;
     // After the message of a refused amount; the model keeps the fields as they were.
     virtual void amountRefused(BillAmount::Error error) {}
+    // A key the amount box kept out; the model says nothing.
+    virtual void amountKeyRefused() {}
     virtual QString saveMessage(bool inserted) const;
     virtual QString closeQuestion() const;
     virtual QString closeCaption() const;
@@ -303,6 +305,15 @@ protected:
     // A payee name typed or chosen (trimmed, not empty, not while loading): the model fills the payee from
     // the address book.
     virtual void lookUpPayee(const QString& name);
+    // The same for a drawer name: the model fills the drawer from the address book.
+    virtual void lookUpDrawer(const QString& name);
+    // Whether Enter in the payee box looks the typed text up as a mnemonic.
+    virtual bool findsPayeeByMnemonic() const { return true; }
+    // Whether a typed account fills its side's bank from the address book.
+    virtual bool accountFindsBank() const { return true; }
+    // The note the caption carries after a step of the bill record.
+    enum class CaptionMoment { New, Saved, Copied, Reopened, ReopenedHistory };
+    virtual QString captionNote(CaptionMoment moment) const;
     // Lays out the picture and the option bar for a picture of the given size; the model puts the bar at the
     // foot. Returns the size of the form below the toolbar and the tab row.
     virtual QSize layOutPicture(int width, int height);

@@ -31,6 +31,7 @@ void TBillForm::declareAmount(AmountParts parts)
     inputJEXX->hide();
     hookEdits(inputJEXX);
     connect(inputJEXX, &TAmountInput::enterPressed, this, [this] { inputJEXXExit(); });
+    connect(inputJEXX, &TAmountInput::keyRefused, this, [this] { amountKeyRefused(); });
     connect(inputJEXX, &TAmountInput::left, this, [this] {
         if (!inputJEXX->isHidden())
             inputJEXXExit();

@@ -304,8 +304,13 @@ void TBillForm::zdOutCompChange(const QString& text)
     }
     setOutComp(text);
     if (!FLoading && !name.isEmpty())
-        if (const std::unique_ptr<TPerson> found = TPerson::findByName(name))
-            setSender(found.get());
+        lookUpDrawer(name);
+}
+
+void TBillForm::lookUpDrawer(const QString& name)
+{
+    if (const std::unique_ptr<TPerson> found = TPerson::findByName(name))
+        setSender(found.get());
 }
 
 void TBillForm::zdInCompChange(const QString& text)
@@ -330,6 +335,8 @@ void TBillForm::lookUpPayee(const QString& name)
 
 void TBillForm::findPayeeByMnemonic()
 {
+    if (!findsPayeeByMnemonic())
+        return;
     const QString code = trimText(fieldText(QStringLiteral("zdInComp")));
     if (code.isEmpty())
         return;
@@ -346,6 +353,8 @@ void TBillForm::accountChanged(bool drawer)
     const QString accountBox = drawer ? QStringLiteral("zdOutBankAcct") : QStringLiteral("zdInBankAcct");
     const QString bankBox = drawer ? QStringLiteral("zdOutBank") : QStringLiteral("zdInBank");
     FSaved = false;
+    if (!accountFindsBank())
+        return;
     const QString account = trimText(fieldText(accountBox));
     setFieldText(accountBox, account);
     setFieldText(QStringLiteral("cg") + accountBox.mid(2), account);

@@ -49,7 +49,7 @@ void TBillForm::btNewClick()
     setFieldText(QStringLiteral("zdRemark"), QString());
     FSaved = false;
     FFromHistory = false;
-    setFormCaption(QStringLiteral("新"));
+    setFormCaption(captionNote(CaptionMoment::New));
     if (auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate"))))
         picker->setDate(today());
     SelDateChange();
@@ -155,7 +155,7 @@ bool TBillForm::save()
         }
     }
     FBill.stored(written.id);
-    setFormCaption(QStringLiteral("已保存"));
+    setFormCaption(captionNote(CaptionMoment::Saved));
     return true;
 }
 
@@ -210,7 +210,19 @@ void TBillForm::btSaveAsClick()
 {
     if (!FBill.copy())
         return;
-    setFormCaption(QStringLiteral("已复制保存过的单据为一张新单"));
+    setFormCaption(captionNote(CaptionMoment::Copied));
+}
+
+QString TBillForm::captionNote(CaptionMoment moment) const
+{
+    switch (moment) {
+    case CaptionMoment::New: return QStringLiteral("新");
+    case CaptionMoment::Saved: return QStringLiteral("已保存");
+    case CaptionMoment::Copied: return QStringLiteral("已复制保存过的单据为一张新单");
+    case CaptionMoment::Reopened: return QStringLiteral("新开");
+    case CaptionMoment::ReopenedHistory: return QStringLiteral("历史");
+    }
+    return QString();
 }
 
 void TBillForm::loadRow(const QSqlRecord& row, QString& status)
@@ -269,7 +281,7 @@ void TBillForm::BrowseOldCheck(const QString& variant, const QString& idText)
         FLoading = false;
     }
     FBill.reopened(FCheckID, reopenedStatus(status));
-    setFormCaption(FFromHistory ? QStringLiteral("历史") : QStringLiteral("新开"));
+    setFormCaption(captionNote(FFromHistory ? CaptionMoment::ReopenedHistory : CaptionMoment::Reopened));
     btSaveAs->setEnabled(FSaved);
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->show();

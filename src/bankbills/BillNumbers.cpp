@@ -120,7 +120,8 @@ QString BillNumbers::keyColumn(const QString& table)
 }
 
 BillNumbers::Registered BillNumbers::registerNumbers(const QSqlDatabase& db, const Registration& where,
-                                                     const QStringList& numbers)
+                                                     const QStringList& numbers,
+                                                     const std::function<void(const QString&)>& onNumber)
 {
     Registered result;
     QString bankColumn;
@@ -145,6 +146,8 @@ BillNumbers::Registered BillNumbers::registerNumbers(const QSqlDatabase& db, con
         return result;
     };
     for (const QString& number : numbers) {
+        if (onNumber)
+            onNumber(number);
         QSqlQuery q(conn);
         // The column compares without letter case, so AB01 and ab01 are the same number.
         if (!Db::exec(q, u"select count(*) from "_s + where.table + u" where [票据编号] = ?"_s, {number}) || !q.next())

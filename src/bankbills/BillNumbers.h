@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class BillNumbers {
@@ -52,8 +53,9 @@ public:
         QString error;        // an unexpected failure; nothing was written then
     };
     // Appends one "未用" row per number in one transaction. A number the table holds already, in any status and
-    // letter case, is refused with its message and the run goes on.
-    static Registered registerNumbers(const QSqlDatabase& db, const Registration& where, const QStringList& numbers);
+    // letter case, is refused with its message and the run goes on. onNumber hears each number before its row.
+    static Registered registerNumbers(const QSqlDatabase& db, const Registration& where, const QStringList& numbers,
+                                      const std::function<void(const QString&)>& onNumber = {});
 
     // Sets 票据编号 of each keyed row to its number, all in one transaction; false (nothing written) on a
     // failure or when the table is not one whose rows take numbers.

@@ -2,6 +2,8 @@
 
 #include "bankbills/BillAmount.h"
 #include "core/LayoutCache.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -110,6 +112,22 @@ void TfmCheckJZD::setPartyField(const QString& name, const QString& text)
     // The slip's setters write the text as given: senders hand it over unchanged.
     setFieldText(name, text);
     setFieldText(u"cg"_s + name.mid(2), text);
+}
+
+void TfmCheckJZD::lookUpDrawer(const QString& name)
+{
+    if (const std::unique_ptr<TPerson> found = TPerson::findByTrimmedName(name)) {
+        setOutBank(found->BankName());
+        setOutBankAcct(found->BankAccount());
+    }
+}
+
+void TfmCheckJZD::lookUpPayee(const QString& name)
+{
+    if (const std::unique_ptr<TPerson> found = TPerson::findByTrimmedName(name)) {
+        setInBank(found->BankName());
+        setInBankAcct(found->BankAccount());
+    }
 }
 
 void TfmCheckJZD::setSender(const TPerson* person)
@@ -249,4 +267,25 @@ bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)
     }
     slip->raise();
     return true;
+}
+
+// ---- record -----------------------------------------------------------------------------------------------
+
+void TfmCheckJZD::btSaveAsClick()
+{
+    if (FCheckID == -1) {
+        prompts().messageBox(u"未保存单据不需要复制即为一张新单！"_s, QString(), PromptIcon::Information, QMessageBox::Ok,
+                             QMessageBox::Ok);
+        return;
+    }
+    TBillForm::btSaveAsClick();
+}
+
+QString TfmCheckJZD::captionNote(CaptionMoment moment) const
+{
+    switch (moment) {
+    case CaptionMoment::Saved: return QString();
+    case CaptionMoment::Copied: return u"已复制保存过的单据为一张新单~"_s;
+    default: return TBillForm::captionNote(moment);
+    }
 }

@@ -28,6 +28,7 @@ public:
     void setPJHMa(const QString& text);
     // Exchanges drawer and payee: what both sides show and the records kept.
     void cfgChangeInOuterClick();
+    void btSaveAsClick() override;
 
     const std::optional<TPerson>& FSender() const { return m_sender; }
     const std::optional<TPerson>& FReceiver() const { return m_receiver; }
@@ -42,6 +43,11 @@ protected:
     void renderAmount() override;
     void renderIssueDate() override;
     void setPartyField(const QString& name, const QString& text) override;
+    // A typed name fills its side's bank and account; the slip keeps no record from it.
+    void lookUpDrawer(const QString& name) override;
+    void lookUpPayee(const QString& name) override;
+    bool findsPayeeByMnemonic() const override { return false; }
+    QString captionNote(CaptionMoment moment) const override;
 
 private:
     void startNewSlip();

@@ -81,6 +81,17 @@ void TfmCheckZP::declareFields()
     for (QCheckBox* box : {cfgJEDXWithMoneyName, cfgJEXXWithMoneyCode})
         connect(box, &QCheckBox::clicked, this, [this] { inputJEXXExit(); });
 
+    // A double click takes the whole text; leaving the drawer name looks it up.
+    for (const char* name : {"zdOutComp", "zdInComp", "zdOutBankAcct", "zdOutBank", "zdYT"}) {
+        QWidget* box = field(QString::fromLatin1(name));
+        if (!box)
+            continue;
+        // A combo box takes the focus itself and hands the mouse to its line edit.
+        box->installEventFilter(this);
+        if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
+
     setToolButtonShown(bt2CheckJZD, true);
     connect(bt2CheckJZD, &QToolButton::clicked, this, [this] { bt2CheckJZDClick(); });
 }
@@ -145,13 +156,39 @@ void TfmCheckZP::setYongTu(const QString& text)
         setFieldText(u"cgYT"_s, text);
 }
 
+void TfmCheckZP::zdOutCompExit()
+{
+    FSaved = false;
+    const QString name = trimText(fieldText(u"zdOutComp"_s));
+    if (FLoading || name.isEmpty())
+        return;
+    if (const std::unique_ptr<TPerson> found = TPerson::findByTrimmedName(name)) {
+        setOutBank(found->BankName());
+        setOutBankAcct(found->BankAccount());
+    }
+}
+
+bool TfmCheckZP::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            // After the line edit's own double click, which selects one word.
+            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        auto* name = qobject_cast<QComboBox*>(field(u"zdOutComp"_s));
+        if (name && (watched == name || watched == name->lineEdit()))
+            zdOutCompExit();
+    }
+    return TBillForm::eventFilter(watched, event);
+}
+
 // ---- amount -----------------------------------------------------------------------------------------------
 
-QString TfmCheckZP::amountMessage(BillAmount::Error error) const
+void TfmCheckZP::amountKeyRefused()
 {
-    if (error == BillAmount::Error::NotANumber)
-        return u"请输入合法的数值，全角的数字、字母、标点符号可不行哦\n如果打开了全角，请shift+空格键切换或者试试小键盘吧~"_s;
-    return TBillForm::amountMessage(error);
+    prompts().messageBox(u"请输入合法的数值，全角的数字、字母、标点符号可不行哦\n如果打开了全角，请shift+空格键切换或者试试小键盘吧~"_s,
+                         QString(), PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TfmCheckZP::renderAmount()
@@ -172,6 +209,13 @@ QString TfmCheckZP::storedAmount() const
     return inputJEXX->text();
 }
 
+void TfmCheckZP::templateLoaded()
+{
+    // The new picture shows the amount in its own places.
+    if (inputJEXX)
+        inputJEXXExit();
+}
+
 // ---- record -----------------------------------------------------------------------------------------------
 
 bool TfmCheckZP::refuseSave()
@@ -187,6 +231,31 @@ bool TfmCheckZP::refuseSave()
     }
     prompts().messageBox(u"支票已经作废,保存失败！"_s, u"提示"_s, PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
     return true;
+}
+
+void TfmCheckZP::btNewClick()
+{
+    TBillForm::btNewClick();
+    setJEXX(QString());
+    setYongTu(QString());
+}
+
+void TfmCheckZP::btSaveAsClick()
+{
+    const bool copies = FCheckID != -1;
+    TBillForm::btSaveAsClick();
+    if (copies)
+        setFieldText(u"zdPJBH"_s, QString());
+}
+
+QString TfmCheckZP::captionNote(CaptionMoment moment) const
+{
+    switch (moment) {
+    case CaptionMoment::New: return u"新建"_s;
+    case CaptionMoment::Saved: return QString();
+    case CaptionMoment::Reopened: return u"新"_s;
+    default: return TBillForm::captionNote(moment);
+    }
 }
 
 std::vector<BillColumn> TfmCheckZP::kindColumns()

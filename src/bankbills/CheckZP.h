@@ -20,6 +20,10 @@ public:
     void setSender(const TPerson* person) override;
     void setReceiver(const TPerson* person) override;
     void setYongTu(const QString& text);
+    // Leaving the drawer name box fills its bank and account from the address book.
+    void zdOutCompExit();
+    void btNewClick() override;
+    void btSaveAsClick() override;
     // Hands the cheque to a new deposit slip; false when no slip was made.
     bool bt2CheckJZDClick();
 
@@ -34,7 +38,11 @@ protected:
     std::vector<BillColumn> kindColumns() override;
     void loadKindColumns(const QSqlRecord& row) override;
     void renderAmount() override;
-    QString amountMessage(BillAmount::Error error) const override;
+    void amountKeyRefused() override;
+    bool accountFindsBank() const override { return false; }
+    QString captionNote(CaptionMoment moment) const override;
+    void templateLoaded() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QString storedAmount() const override;
     QString savedStatus() override { return QStringLiteral("已用"); }
     bool refuseSave() override;

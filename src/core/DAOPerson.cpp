@@ -49,11 +49,12 @@ QVariant textValue(const QString& s)
 }
 
 // Runs one finder query; the first row delivered, or nothing. Errors are swallowed.
-std::unique_ptr<TPerson> findFirst(const QString& where, const QVariantList& values)
+std::unique_ptr<TPerson> findFirst(const QString& where, const QVariantList& values,
+                                   const QString& order = QStringLiteral("[ID]"))
 {
     QSqlQuery q(AppCore::instance().database());
     const QString sql = QStringLiteral("select ") + PersonColumns::selectList() + QStringLiteral(" from ") + kTable
-        + QStringLiteral(" where ") + where + QStringLiteral(" order by [ID]");
+        + QStringLiteral(" where ") + where + QStringLiteral(" order by ") + order;
     if (!Db::exec(q, sql, values) || !q.next())
         return nullptr;
     auto p = std::make_unique<TPerson>();
@@ -168,6 +169,14 @@ std::unique_ptr<TPerson> TPerson::findByName(const QString& name)
     if (name.isEmpty())
         return nullptr;
     return findFirst(QStringLiteral("[全称] = ?"), {textValue(name)});
+}
+
+std::unique_ptr<TPerson> TPerson::findByTrimmedName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return nullptr;
+    return findFirst(QStringLiteral("trim([全称]) = ?"), {trimmed}, QStringLiteral("[全称], [ID]"));
 }
 
 std::unique_ptr<TPerson> TPerson::findByNameAndAccount(const QString& name, const QString& account)

@@ -76,6 +76,8 @@ public:
     // A code holding "%" or "*" finds a mnemonic that contains the code without them; otherwise it must be equal.
     static std::unique_ptr<TPerson> findByMnemonic(const QString& code);
     static std::unique_ptr<TPerson> findByName(const QString& name);
+    // The first row in 全称 order whose trimmed 全称 equals the trimmed name.
+    static std::unique_ptr<TPerson> findByTrimmedName(const QString& name);
     static std::unique_ptr<TPerson> findByNameAndAccount(const QString& name, const QString& account);
     static std::unique_ptr<TPerson> findByNameAndContact(const QString& name, const QString& contact);
     static std::unique_ptr<TPerson> findByContact(const QString& contact);

@@ -190,9 +190,29 @@ private:
     bool m_closed = false;
 };
 
+class TBillNumberPanel;
+struct NumberPanelKind;
+
+// The cheque and the wire transfer: their books' blank numbers are registered from the list in advance, and
+// "【修改编号】" changes the number of one row.
+class TNumberedHistoryForm : public THistoryForm {
+    Q_OBJECT
+public:
+    void btRecordNOsClick();
+    // nModifyNOClick of the cheque, N3Click of the wire transfer.
+    void modifyNumberClick();
+
+    QPushButton* btRecordNOs = nullptr;
+    QAction* nModifyNO = nullptr;
+    TBillNumberPanel* panelImport = nullptr;
+
+protected:
+    TNumberedHistoryForm(HistoryMember member, const NumberPanelKind& kind, const QString& modifyActionName);
+};
+
 // The members. The cheque flips its order on every build once a title was clicked, colours its rows, voids
 // and reports a failed query in one alert.
-class TfmSearch_ZP : public THistoryForm {
+class TfmSearch_ZP : public TNumberedHistoryForm {
     Q_OBJECT
 public:
     TfmSearch_ZP();
@@ -208,7 +228,7 @@ public:
     TfmSearch_JZD();
 };
 
-class TfmSearch_DHD : public THistoryForm {
+class TfmSearch_DHD : public TNumberedHistoryForm {
     Q_OBJECT
 public:
     TfmSearch_DHD();

@@ -1,4 +1,5 @@
 #include "history/SearchDIVA.h"
+#include "history/BillNumberPanel.h"
 
 #include "bankbills/BillRecord.h"
 #include "core/AppCore.h"
@@ -11,7 +12,9 @@
 #include "widgets/DbGrid.h"
 #include "widgets/Prompts.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -135,6 +138,13 @@ TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(divaMember())
     btTimeOuting->hide();
     connect(btTimeOut, &QPushButton::clicked, this, [this] { btTimeOutClick(); });
     connect(btTimeOuting, &QPushButton::clicked, this, [this] { btTimeOutingClick(); });
+    // Right after "打开查看".
+    nWriteNO = new QAction(u"登记票据编号"_s, this);
+    nWriteNO->setObjectName(u"nWriteNO"_s);
+    const QList<QAction*> items = PopupMenu1->actions();
+    const qsizetype after = items.indexOf(N5) + 1;
+    PopupMenu1->insertAction(after < items.size() ? items.at(after) : nullptr, nWriteNO);
+    connect(nWriteNO, &QAction::triggered, this, [this] { nWriteNOClick(); });
     QTreeWidgetItem* root = ATreeView1->topLevelItem(0);
     new QTreeWidgetItem(root, {u"快到期的"_s});
     new QTreeWidgetItem(root, {u"已经到期的"_s});
@@ -311,4 +321,9 @@ CellColours TfmSearch_DIVA::cellColours(int row, int column, bool selected) cons
             c.background = QColor(255, 255, 0);
     }
     return c;
+}
+
+void TfmSearch_DIVA::nWriteNOClick()
+{
+    writeNumbersIntoSelectedRows(DBGrid1, member().table);
 }

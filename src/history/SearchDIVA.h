@@ -16,6 +16,8 @@ public:
     void btTimeOutClick();
     void btTimeOutSetClick();
     void ckNomatterTimeOutDateClick();
+    // "登记票据编号": numbers written into the selected drafts.
+    void nWriteNOClick();
 
     CellColours cellColours(int row, int column, bool selected) const override;
 
@@ -33,6 +35,7 @@ public:
     QRadioButton *rbAscending = nullptr, *rbDescending = nullptr;
     QPushButton *btClearNumber = nullptr, *btTimeOut = nullptr, *btTimeOuting = nullptr, *btTimeOutSet = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    QAction* nWriteNO = nullptr;
 
     static inline const QString kClearCode = QStringLiteral("351624");
 

@@ -1,13 +1,18 @@
 // The history forms of the cheque, the deposit slip, the wire transfer, the cash payment slip and the overseas
 // remittance application, and the main window's history commands.
 #include "history/HistoryForm.h"
+#include "history/BillNumberPanel.h"
 #include "history/SearchDIVA.h"
 
 #include "core/AppCore.h"
 #include "platform/PromptService.h"
 #include "widgets/Prompts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -109,9 +114,60 @@ HistoryMember jwhMember()
     return m;
 }
 
+NumberPanelKind zpNumbers()
+{
+    NumberPanelKind k;
+    k.table = u"DataZPTable"_s;
+    k.templateKind = u"支票"_s;
+    k.pickTitle = u"选取支票账户"_s;
+    k.lengthNote = u"位，缺少前面补零! 前缀:"_s;
+    k.trimsPrefix = true;
+    return k;
+}
+
+NumberPanelKind dhdNumbers()
+{
+    NumberPanelKind k;
+    k.table = u"DataDHDTable"_s;
+    k.templateKind = u"电汇单"_s;
+    k.pickTitle = u"选取单位账户"_s;
+    k.lengthNote = u"位数字，缺少前面补零!! 前缀:"_s;
+    k.companyShowsTooltip = true;
+    return k;
+}
+
 } // namespace
 
-TfmSearch_ZP::TfmSearch_ZP() : THistoryForm(zpMember())
+TNumberedHistoryForm::TNumberedHistoryForm(HistoryMember member, const NumberPanelKind& kind,
+                                           const QString& modifyActionName)
+    : THistoryForm(std::move(member))
+{
+    panelImport = new TBillNumberPanel(kind, this);
+    panelImport->refreshList = [this] { nRefreshClick(); };
+    m_right->insertWidget(0, panelImport);
+    btRecordNOs = new QPushButton(u"登记联号票据"_s, this);
+    btRecordNOs->setObjectName(u"btRecordNOs"_s);
+    btRecordNOs->setAutoDefault(false);
+    m_left->addWidget(btRecordNOs);
+    connect(btRecordNOs, &QPushButton::clicked, this, [this] { btRecordNOsClick(); });
+    // After "【作废】选中", before the refresh item.
+    nModifyNO = new QAction(u"【修改编号】"_s, this);
+    nModifyNO->setObjectName(modifyActionName);
+    PopupMenu1->insertAction(nRefresh, nModifyNO);
+    connect(nModifyNO, &QAction::triggered, this, [this] { modifyNumberClick(); });
+}
+
+void TNumberedHistoryForm::btRecordNOsClick()
+{
+    panelImport->btRecordNOsClick();
+}
+
+void TNumberedHistoryForm::modifyNumberClick()
+{
+    changeCurrentRowNumber(DBGrid1, member().table);
+}
+
+TfmSearch_ZP::TfmSearch_ZP() : TNumberedHistoryForm(zpMember(), zpNumbers(), u"nModifyNO"_s)
 {
     m_orderDirection = u"ASC"_s;
     FormCreate();
@@ -137,7 +193,7 @@ TfmSearch_JZD::TfmSearch_JZD() : THistoryForm(jzdMember())
     FormCreate();
 }
 
-TfmSearch_DHD::TfmSearch_DHD() : THistoryForm(dhdMember())
+TfmSearch_DHD::TfmSearch_DHD() : TNumberedHistoryForm(dhdMember(), dhdNumbers(), u"N3"_s)
 {
     FormCreate();
 }

@@ -436,3 +436,190 @@ TEST_F(BankFormsTest, WireTransferOnATypedNumberWritesNoStatus)
 }
 
 } // namespace
+
+// ---- party look-ups, captions and the record steps of the slip and the cheque -----------------------------
+
+namespace {
+
+void addParty(const QString& name, const QString& bank, const QString& account, const QString& mnemonic = QString())
+{
+    exec(u"insert into CKPersonalInfoTable ([全称], [开户银行], [开户行账号], [助记码], [单位类型]) "
+         "values (?, ?, ?, ?, '往来单位')"_s,
+         {name, bank, account, mnemonic});
+}
+
+bool captionHasNote(const TBillForm* f)
+{
+    return f->windowTitle().contains(u'[');
+}
+
+} // namespace
+
+TEST_F(BankFormsTest, SlipNamesFillBankAndAccountWithoutKeepingARecord)
+{
+    // Two rows that trim to the same name: the first in name order wins, not the first stored.
+    addParty(u"丙公司 "_s, u"后存银行"_s, u"900"_s);
+    addParty(u" 丙公司"_s, u"先排银行"_s, u"901"_s, u"BGS"_s);
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    struct Side {
+        const char *name, *bank, *account;
+    };
+    for (const Side& s : {Side{"zdInComp", "zdInBank", "zdInBankAcct"}, Side{"zdOutComp", "zdOutBank", "zdOutBankAcct"}}) {
+        SCOPED_TRACE(s.name);
+        slip->FSaved = true;
+        typeChinese(slip->field(QString::fromLatin1(s.name)), u"丙公司"_s);
+        EXPECT_EQ(slip->fieldText(QString::fromLatin1(s.bank)), u"先排银行"_s);
+        EXPECT_EQ(slip->fieldText(QString::fromLatin1(s.account)), u"901"_s);
+        EXPECT_EQ(slip->fieldText(u"cg"_s + QString::fromLatin1(s.bank).mid(2)), u"先排银行"_s);
+        EXPECT_EQ(slip->fieldText(u"cg"_s + QString::fromLatin1(s.name).mid(2)), u"丙公司"_s);
+        EXPECT_FALSE(slip->FSaved);
+    }
+    EXPECT_FALSE(slip->FSender());
+    EXPECT_FALSE(slip->FReceiver());
+
+    // Enter looks up no mnemonic on the slip.
+    retype(slip->field(u"zdInComp"_s), u"BGS"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), u"BGS"_s);
+    EXPECT_FALSE(slip->FReceiver());
+}
+
+TEST_F(BankFormsTest, SlipCopyAndSaveCaptions)
+{
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    prompts->records.clear();
+    slip->btSaveAsClick();
+    EXPECT_EQ(prompts->texts(), QStringList{u"未保存单据不需要复制即为一张新单！"_s});
+    EXPECT_EQ(slip->FCheckID, -1);
+    slip->setInComp(u"样例科技有限公司"_s);
+    amountInto(slip, u"10"_s);
+    saveQuietly(slip);
+    const int id = slip->FCheckID;
+    EXPECT_TRUE(slip->windowTitle().endsWith(u")-ID="_s + QString::number(id))) << slip->windowTitle().toStdString();
+    EXPECT_FALSE(captionHasNote(slip));
+    slip->btSaveAsClick();
+    EXPECT_EQ(slip->FCheckID, -1);
+    EXPECT_TRUE(slip->windowTitle().endsWith(u"[已复制保存过的单据为一张新单~]"_s)) << slip->windowTitle().toStdString();
+    saveQuietly(slip);
+    EXPECT_EQ(count(u"DataJZDTable"_s), 2);
+}
+
+TEST_F(BankFormsTest, ChequeDrawerNameIsLookedUpOnLeavingTheBox)
+{
+    // Stored with spaces: typing the bare name finds nothing; leaving the box finds it trimmed.
+    addParty(u"  丁公司 "_s, u"丁银行"_s, u"777"_s);
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    // The shipped cheque template leaves the drawer out; a template that places it shows these boxes.
+    for (const char* name : {"zdOutComp", "zdOutBank", "zdOutBankAcct"})
+        zp->field(QString::fromLatin1(name))->show();
+    typeChinese(zp->field(u"zdOutComp"_s), u"丁公司"_s);
+    EXPECT_EQ(zp->fieldText(u"zdOutBank"_s), QString());
+    zp->FSaved = true;
+    zp->field(u"zdPJBH"_s)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(zp->fieldText(u"zdOutBank"_s), u"丁银行"_s);
+    EXPECT_EQ(zp->fieldText(u"zdOutBankAcct"_s), u"777"_s);
+    EXPECT_FALSE(zp->FSaved);
+    // An unknown name changes nothing.
+    typeChinese(zp->field(u"zdOutComp"_s), u"无此公司"_s);
+    zp->field(u"zdPJBH"_s)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(zp->fieldText(u"zdOutBank"_s), u"丁银行"_s);
+    // A typed account finds no bank on the cheque.
+    zp->setOutBank(QString());
+    retype(zp->field(u"zdOutBankAcct"_s), u"6200001234567890"_s);
+    zp->field(u"zdPJBH"_s)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(zp->fieldText(u"zdOutBank"_s), QString());
+}
+
+TEST_F(BankFormsTest, ChequeDoubleClickSelectsTheWholeText)
+{
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    for (const char* name : {"zdOutComp", "zdInComp", "zdOutBankAcct", "zdOutBank", "zdYT"}) {
+        SCOPED_TRACE(name);
+        zp->setFieldText(QString::fromLatin1(name), u"abc def ghi"_s);
+        QWidget* box = zp->field(QString::fromLatin1(name));
+        if (auto* combo = qobject_cast<QComboBox*>(box))
+            box = combo->lineEdit();
+        auto* edit = qobject_cast<QLineEdit*>(box);
+        ASSERT_TRUE(edit);
+        // Placed or not by the shipped template, the box behaves the same once shown.
+        zp->field(QString::fromLatin1(name))->show();
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(edit->selectedText(), u"abc def ghi"_s);
+    }
+}
+
+TEST_F(BankFormsTest, ChequeNewCopyAndCaptions)
+{
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    zp->setInComp(u"收款人"_s);
+    zp->setYongTu(u"货款"_s);
+    zp->setFieldText(u"zdPJBH"_s, u"123"_s);
+    amountInto(zp, u"1234.5"_s);
+    saveQuietly(zp);
+    const int id = zp->FCheckID;
+    EXPECT_FALSE(captionHasNote(zp)) << zp->windowTitle().toStdString();
+
+    // The copy empties the number too.
+    zp->btSaveAsClick();
+    EXPECT_EQ(zp->FCheckID, -1);
+    EXPECT_EQ(zp->fieldText(u"zdPJBH"_s), QString());
+    EXPECT_EQ(zp->fieldText(u"zdYT"_s), u"货款"_s);
+
+    click(zp->btNewCheck);
+    EXPECT_TRUE(zp->windowTitle().endsWith(u"[新建]"_s)) << zp->windowTitle().toStdString();
+    for (const char* name : {"zdInComp", "zdYT", "cgYT", "zdJEXX", "zdJEDX"})
+        EXPECT_EQ(zp->fieldText(QString::fromLatin1(name)), QString()) << name;
+    EXPECT_TRUE(zp->amount().isZero());
+
+    // A saved cheque is "已用": it reopens as a history bill; a row without status as a new one.
+    zp->BrowseOldCheck(QString(), QString::number(id));
+    EXPECT_TRUE(zp->windowTitle().endsWith(u"[历史]"_s)) << zp->windowTitle().toStdString();
+    exec(u"insert into DataZPTable ([收款人全称]) values ('无状态')"_s);
+    const int plain = scalar(u"select max([流水号]) from DataZPTable"_s).toInt();
+    zp->BrowseOldCheck(QString(), QString::number(plain));
+    EXPECT_TRUE(zp->windowTitle().endsWith(u"[新]"_s)) << zp->windowTitle().toStdString();
+}
+
+TEST_F(BankFormsTest, OnlyTheChequeSaysWhyAKeyWasRefused)
+{
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    prompts->records.clear();
+    amountInto(zp, u"12a"_s);
+    EXPECT_EQ(prompts->texts(),
+              QStringList{u"请输入合法的数值，全角的数字、字母、标点符号可不行哦\n如果打开了全角，请shift+空格键切换或者试试小键盘吧~"_s});
+    EXPECT_EQ(zp->amount().figures(), u"12.00"_s);
+    delete fmCheckZP.data();
+
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    prompts->records.clear();
+    amountInto(slip, u"12a"_s);
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join(u'|').toStdString();
+    EXPECT_EQ(slip->amount().figures(), u"12.00"_s);
+}
+
+TEST_F(BankFormsTest, ChequePayeeMnemonicOnEnterGivesTheRecordToTheHandOver)
+{
+    addParty(u"戊公司"_s, u"戊银行"_s, u"555"_s, u"WGS"_s);
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    retype(zp->field(u"zdInComp"_s), u"WGS"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(zp->fieldText(u"zdInComp"_s), u"戊公司"_s);
+    EXPECT_EQ(zp->fieldText(u"cgInComp"_s), u"戊公司"_s);
+    ASSERT_TRUE(zp->bt2CheckJZDClick());
+    ASSERT_TRUE(fmCheckJZD);
+    ASSERT_TRUE(fmCheckJZD->FReceiver());
+    EXPECT_EQ(fmCheckJZD->FReceiver()->BankAccount(), u"555"_s);
+    EXPECT_EQ(fmCheckJZD->fieldText(u"zdInBank"_s), u"戊银行"_s);
+}
