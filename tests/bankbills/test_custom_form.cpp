@@ -29,15 +29,6 @@ public:
         }
         return slip;
     }
-    static void slipAmount(TfmCheckJZD* slip, const QString& typed)
-    {
-        slip->inputJEXX->setText(QString());
-        slip->inputJEXX->show();
-        slip->inputJEXX->setFocus();
-        QTest::keyClicks(slip->inputJEXX, typed);
-        QTest::keyClick(slip->inputJEXX, Qt::Key_Return);
-        QApplication::processEvents();
-    }
 
 private:
     // The program's own receiver, put back after a test replaced it.
@@ -245,7 +236,7 @@ TEST_F(CustomFormTest, AnUnsavedSlipGetsItsClosingQuestionFirst)
         TfmCheckJZD* slip = openSlip();
         ASSERT_TRUE(slip);
         slip->setInComp(u"未保存收款人"_s);
-        slipAmount(slip, u"10"_s);
+        amountInto(slip, u"10"_s);
         if (c.refuseInsert)
             exec(u"create trigger refuse before insert on DataJZDTable begin select raise(abort, 'locked'); end"_s);
         ASSERT_TRUE(openForm());
