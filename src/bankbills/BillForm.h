@@ -83,6 +83,7 @@ public:
     static void reinitOpenForms();
     static inline const QString kPayeePlaceholder = QStringLiteral("单击我或红圈选择收款人...:)");
     static inline const QString kCommonTabsConfig = QStringLiteral("配置常用模板");
+    static inline const QString kUnsavedCopyMessage = QStringLiteral("未保存单据不需要复制即为一张新单！");
 
     // Private state, under the names every bill form uses.
     int FCheckTypeID = 0;
@@ -225,6 +226,8 @@ protected:
         bool counterfoilCells = true;   // cgYY … cgF
     };
     void declareAmount(AmountParts parts);
+    // The figures box shows the input box's text at every moment, not only once the amount is rendered.
+    void mirrorAmountInput();
     void declareIssueDate(bool counterfoil);
     struct PartyParts {
         bool provinceCity = true;
@@ -284,6 +287,8 @@ protected:
     // A key the amount box kept out; the model says nothing.
     virtual void amountKeyRefused() {}
     virtual QString saveMessage(bool inserted) const;
+    // What 复制 answers for a bill never saved; empty (the model) copies nothing without a word.
+    virtual QString unsavedCopyMessage() const { return {}; }
     virtual QString closeQuestion() const;
     virtual QString closeCaption() const;
     // Whether closing an unsaved bill asks to save it: the payee and the capital amount are filled in.

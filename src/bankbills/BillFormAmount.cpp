@@ -13,6 +13,14 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+void TBillForm::mirrorAmountInput()
+{
+    connect(inputJEXX, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (fieldText(QStringLiteral("zdJEXX")) != text)
+            setFieldText(QStringLiteral("zdJEXX"), text);
+    });
+}
+
 void TBillForm::declareAmount(AmountParts parts)
 {
     QLineEdit* words = addEdit(QStringLiteral("zdJEDX"), QStringLiteral("点击输入金额"));

@@ -208,8 +208,11 @@ void TBillForm::zdPJBHSelect()
 
 void TBillForm::btSaveAsClick()
 {
-    if (!FBill.copy())
+    if (!FBill.copy()) {
+        if (const QString message = unsavedCopyMessage(); !message.isEmpty())
+            inform(message);
         return;
+    }
     setFormCaption(captionNote(CaptionMoment::Copied));
 }
 

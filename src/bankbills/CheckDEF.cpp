@@ -2,6 +2,7 @@
 
 #include "bankbills/BillCaption.h"
 #include "bankbills/BillControls.h"
+#include "bankbills/CheckDHD.h"
 #include "core/Functions.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -80,17 +81,7 @@ bool TfmCheckDef::eventFilter(QObject* watched, QEvent* event)
 
 std::vector<BillColumn> TfmCheckDef::kindColumns()
 {
-    return {{u"用途"_s, fieldText(u"zdYT"_s)},
-            {u"收款人全称"_s, payeeName()},
-            {u"收款人开户行"_s, fieldText(u"zdInBank"_s)},
-            {u"收款人账号"_s, fieldText(u"zdInBankAcct"_s)},
-            {u"收款人省"_s, fieldText(u"zdInProv"_s)},
-            {u"收款人市县"_s, fieldText(u"zdInCity"_s)},
-            {u"出票人全称"_s, fieldText(u"zdOutComp"_s)},
-            {u"出票人账号"_s, fieldText(u"zdOutBankAcct"_s)},
-            {u"出票人开户行"_s, fieldText(u"zdOutBank"_s)},
-            {u"出票人省"_s, fieldText(u"zdOutProv"_s)},
-            {u"出票人市县"_s, fieldText(u"zdOutCity"_s)}};
+    return TfmCheckDHD::transferColumns(*this);
 }
 
 void TfmCheckDef::WriteToJEGrid(const QString& code, const BillAmount& amount)
@@ -145,8 +136,7 @@ DepositHandOver TfmCheckDef::handOver() const
     return h;
 }
 
-void TfmCheckDef::bt2CheckJZDClick()
+bool TfmCheckDef::bt2CheckJZDClick()
 {
-    // Without a deposit slip to receive it, the hand-over stops here.
-    handOver().send();
+    return handOver().send();
 }

@@ -25,7 +25,8 @@ public:
 
     // What 转进账单 hands over, from the records held and the boxes shown.
     DepositHandOver handOver() const;
-    void bt2CheckJZDClick();
+    // False when no slip was made.
+    bool bt2CheckJZDClick();
 
     // Copies of the last records given to the setters.
     std::optional<TPerson> FSender;

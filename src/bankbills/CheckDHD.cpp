@@ -38,19 +38,24 @@ void TfmCheckDHD::declareFields()
     connect(bt2CheckJZD, &QToolButton::clicked, this, [this] { bt2CheckJZDClick(); });
 }
 
+std::vector<BillColumn> TfmCheckDHD::transferColumns(const TBillForm& form)
+{
+    return {{u"用途"_s, form.fieldText(u"zdYT"_s)},
+            {u"收款人全称"_s, form.payeeName()},
+            {u"收款人开户行"_s, form.fieldText(u"zdInBank"_s)},
+            {u"收款人账号"_s, form.fieldText(u"zdInBankAcct"_s)},
+            {u"收款人省"_s, form.fieldText(u"zdInProv"_s)},
+            {u"收款人市县"_s, form.fieldText(u"zdInCity"_s)},
+            {u"出票人全称"_s, form.fieldText(u"zdOutComp"_s)},
+            {u"出票人账号"_s, form.fieldText(u"zdOutBankAcct"_s)},
+            {u"出票人开户行"_s, form.fieldText(u"zdOutBank"_s)},
+            {u"出票人省"_s, form.fieldText(u"zdOutProv"_s)},
+            {u"出票人市县"_s, form.fieldText(u"zdOutCity"_s)}};
+}
+
 std::vector<BillColumn> TfmCheckDHD::kindColumns()
 {
-    return {{u"用途"_s, fieldText(u"zdYT"_s)},
-            {u"收款人全称"_s, payeeName()},
-            {u"收款人开户行"_s, fieldText(u"zdInBank"_s)},
-            {u"收款人账号"_s, fieldText(u"zdInBankAcct"_s)},
-            {u"收款人省"_s, fieldText(u"zdInProv"_s)},
-            {u"收款人市县"_s, fieldText(u"zdInCity"_s)},
-            {u"出票人全称"_s, fieldText(u"zdOutComp"_s)},
-            {u"出票人账号"_s, fieldText(u"zdOutBankAcct"_s)},
-            {u"出票人开户行"_s, fieldText(u"zdOutBank"_s)},
-            {u"出票人省"_s, fieldText(u"zdOutProv"_s)},
-            {u"出票人市县"_s, fieldText(u"zdOutCity"_s)}};
+    return transferColumns(*this);
 }
 
 void TfmCheckDHD::loadKindColumns(const QSqlRecord& row)

@@ -14,6 +14,8 @@ public:
 
     // Hands the bill to a new deposit slip; false when no slip was made.
     bool bt2CheckJZDClick();
+    // The kind columns of a wire transfer as a form shows them; the custom form stores the same.
+    static std::vector<BillColumn> transferColumns(const TBillForm& form);
 
 protected:
     void declareFields() override;

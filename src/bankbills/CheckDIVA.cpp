@@ -93,11 +93,7 @@ void TfmCheckDIVA::declareFields()
     declareRemark();
     declareFreeFields(false);
 
-    // The input box and the figures box say the same at every moment.
-    connect(inputJEXX, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (fieldText(QStringLiteral("zdJEXX")) != text)
-            setFieldText(QStringLiteral("zdJEXX"), text);
-    });
+    mirrorAmountInput();
     for (const QString& name : faceCellNames()) {
         QWidget* cell = field(name);
         cell->setFocusPolicy(Qt::ClickFocus);
@@ -415,15 +411,6 @@ void TfmCheckDIVA::btNewClick()
     setInBankAcct(QString());
     setFieldText(QStringLiteral("zdCDXYBH"), QString());
     setFieldText(QStringLiteral("zdTimeOutDate"), QString());
-}
-
-void TfmCheckDIVA::btSaveAsClick()
-{
-    if (FCheckID == -1) {
-        inform(QStringLiteral("未保存单据不需要复制即为一张新单！"));
-        return;
-    }
-    TBillForm::btSaveAsClick();
 }
 
 void TfmCheckDIVA::btMultiPrintSClick()

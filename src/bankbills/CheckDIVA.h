@@ -35,11 +35,11 @@ public:
     void setSender(const TPerson* person) override;
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;
-    void btSaveAsClick() override;
 
     QCheckBox* cfgJEDXYuan = nullptr;
 
 protected:
+    QString unsavedCopyMessage() const override { return kUnsavedCopyMessage; }
     void declareFields() override;
     QList<HideOption> hideOptions() const override;
     QStringList rememberedOptions() const override;

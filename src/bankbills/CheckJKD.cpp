@@ -55,11 +55,7 @@ void TfmCheckJKD::declareFields()
     declareAmount({false, false});
     declareRemark();
     declareFreeFields(true);
-    // The input box and the figures box say the same while the user types.
-    connect(inputJEXX, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (fieldText(u"zdJEXX"_s) != text)
-            setFieldText(u"zdJEXX"_s, text);
-    });
+    mirrorAmountInput();
     // The slip has no drawer.
     cfgNoPrtOutter->hide();
     connect(cfgMoneyType, &QComboBox::activated, this, [this] { setFieldText(u"zdMoney"_s, FMoneyName); });
@@ -122,14 +118,4 @@ void TfmCheckJKD::btNewClick()
     inputJEXX->clear();
     setJEXX(QString());
     setFieldText(u"zdYT"_s, QString());
-}
-
-void TfmCheckJKD::btSaveAsClick()
-{
-    if (FCheckID == -1) {
-        prompts().messageBox(u"未保存单据不需要复制即为一张新单！"_s, QString(), PromptIcon::Information, QMessageBox::Ok,
-                             QMessageBox::Ok);
-        return;
-    }
-    TBillForm::btSaveAsClick();
 }

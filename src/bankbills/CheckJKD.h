@@ -24,9 +24,9 @@ public:
 
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;
-    void btSaveAsClick() override;
 
 protected:
+    QString unsavedCopyMessage() const override { return kUnsavedCopyMessage; }
     void declareFields() override;
     std::vector<BillColumn> kindColumns() override;
     void loadKindColumns(const QSqlRecord& row) override;

@@ -65,6 +65,25 @@ private:
     std::function<void()> m_action;
 };
 
+// A double click selects the box's whole text, not one word of it.
+class SelectAllOnDoubleClick : public QObject {
+public:
+    explicit SelectAllOnDoubleClick(QLineEdit* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        m_box->setFocus(Qt::MouseFocusReason);
+        m_box->selectAll();
+        return true;
+    }
+
+private:
+    QLineEdit* m_box;
+};
+
 QString column(const QSqlRecord& row, const QString& name)
 {
     return row.value(name).toString();
@@ -140,7 +159,7 @@ void TfmCheckJWH::declareFields()
         hookEdits(box);
     }
     for (const char* name : {"DUIGIDENTITY", "DUISIDENTITY"})
-        addEdit(QString::fromLatin1(name), u"可在 设计模式-设置默认值，以免每次输入"_s);
+        new SelectAllOnDoubleClick(addEdit(QString::fromLatin1(name), u"可在 设计模式-设置默认值，以免每次输入"_s));
     addMemo(u"HuiKRRemark"_s);
     for (const Mapped& m : kTradeColumns) {
         const QString name = QString::fromLatin1(m.box);
@@ -528,13 +547,4 @@ void TfmCheckJWH::btNewClick()
                              "INNERAGENTBANKAddr", "INNERAGENTBANKAcct", "INNERCOUNTRY", "INNERCOUNTRYCODE"})
         setFieldText(QString::fromLatin1(name), QString());
     btSaveAs->setEnabled(false);
-}
-
-void TfmCheckJWH::btSaveAsClick()
-{
-    if (FCheckID == -1) {
-        inform(u"未保存单据不需要【复制】即为一张新单！"_s);
-        return;
-    }
-    TBillForm::btSaveAsClick();
 }

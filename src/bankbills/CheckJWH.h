@@ -21,7 +21,6 @@ public:
     void setReceiver(const TPerson* person) override;
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;
-    void btSaveAsClick() override;
     void btSaveSKRClick() override;
     void inputJEXXExit() override;
     void cfgMoneyTypeChange();
@@ -33,6 +32,7 @@ public:
     QComboBox* cfgDateFormat = nullptr;
 
 protected:
+    QString unsavedCopyMessage() const override { return QStringLiteral("未保存单据不需要【复制】即为一张新单！"); }
     void declareFields() override;
     QList<HideOption> hideOptions() const override;
     std::vector<BillColumn> savedColumns() override;

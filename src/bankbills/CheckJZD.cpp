@@ -271,14 +271,9 @@ bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)
 
 // ---- record -----------------------------------------------------------------------------------------------
 
-void TfmCheckJZD::btSaveAsClick()
+QString TfmCheckJZD::unsavedCopyMessage() const
 {
-    if (FCheckID == -1) {
-        prompts().messageBox(u"未保存单据不需要复制即为一张新单！"_s, QString(), PromptIcon::Information, QMessageBox::Ok,
-                             QMessageBox::Ok);
-        return;
-    }
-    TBillForm::btSaveAsClick();
+    return kUnsavedCopyMessage;
 }
 
 QString TfmCheckJZD::captionNote(CaptionMoment moment) const

@@ -28,7 +28,6 @@ public:
     void setPJHMa(const QString& text);
     // Exchanges drawer and payee: what both sides show and the records kept.
     void cfgChangeInOuterClick();
-    void btSaveAsClick() override;
 
     const std::optional<TPerson>& FSender() const { return m_sender; }
     const std::optional<TPerson>& FReceiver() const { return m_receiver; }
@@ -37,6 +36,7 @@ public:
 
 protected:
     void declareFields() override;
+    QString unsavedCopyMessage() const override;
     QList<HideOption> hideOptions() const override;
     std::vector<BillColumn> kindColumns() override;
     void loadKindColumns(const QSqlRecord& row) override;

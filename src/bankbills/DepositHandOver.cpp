@@ -1,7 +1,10 @@
 #include "bankbills/DepositHandOver.h"
 
 #include "bankbills/BillForm.h"
+#include "bankbills/CheckJZD.h"
 #include "core/Functions.h"
+
+#include <QDateEdit>
 
 DepositHandOver::Side DepositHandOver::decide(const std::optional<TPerson>& held, const Shown& shown)
 {
@@ -28,9 +31,28 @@ DepositHandOver DepositHandOver::make(const std::optional<TPerson>& heldPayee, c
     return h;
 }
 
+void DepositHandOver::fill(TfmCheckJZD& slip) const
+{
+    if (payeeSide != Side::Keep)
+        slip.setReceiver(payee ? &*payee : nullptr);
+    if (drawerSide != Side::Keep)
+        slip.setSender(drawer ? &*drawer : nullptr);
+    slip.FLoading = false;
+    slip.setMoneyName(moneyName);
+    slip.setJEXX(amountText);
+    slip.setPJZLei(billType);
+    slip.setPJZShu(count);
+    slip.setPJHMa(billNumber);
+    if (auto* picker = qobject_cast<QDateEdit*>(slip.field(QStringLiteral("SelDate"))); picker && issueDate.isValid())
+        picker->setDate(issueDate);
+    slip.SelDateCloseUp();
+}
+
 std::function<bool(const DepositHandOver&)>& DepositHandOver::receiver()
 {
-    static std::function<bool(const DepositHandOver&)> receive;
+    static std::function<bool(const DepositHandOver&)> receive = [](const DepositHandOver& h) {
+        return TfmCheckJZD::receiveBill([&h](TfmCheckJZD& slip) { h.fill(slip); });
+    };
     return receive;
 }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class TfmCheckJZD;
+
 class DepositHandOver {
 public:
     // What the slip does with one side.
@@ -41,8 +43,12 @@ public:
     static DepositHandOver make(const std::optional<TPerson>& heldPayee, const Shown& payeeShown,
                                 const std::optional<TPerson>& heldDrawer, const Shown& drawerShown);
 
-    // The deposit slip's one receiving operation: makes or finds the slip and fills it; false when no slip
-    // can be made. Empty until the deposit-slip form is built into the program.
+    // Fills a new deposit slip, its loading flag raised: each side as decided, then currency, amount, bill
+    // type, count, number and the issue date.
+    void fill(TfmCheckJZD& slip) const;
+
+    // Where a hand-over goes: the deposit slip's one receiving operation (TfmCheckJZD::receiveBill), which
+    // makes or finds the slip and fills it; false when no slip was made.
     static std::function<bool(const DepositHandOver&)>& receiver();
     // Hands the bill over; false when there is no slip to receive it.
     bool send() const;

@@ -679,15 +679,6 @@ void TfmCheckKDD::btNewClick()
     FSaved = false;
 }
 
-void TfmCheckKDD::btSaveAsClick()
-{
-    if (FCheckID == -1) {
-        inform(QStringLiteral("未保存单据不需要复制即为一张新单！"));
-        return;
-    }
-    TBillForm::btSaveAsClick();
-}
-
 // ---- print job --------------------------------------------------------------------------------------------
 
 void TfmCheckKDD::emptyPlaceholder()

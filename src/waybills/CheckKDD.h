@@ -39,7 +39,6 @@ public:
 
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;
-    void btSaveAsClick() override;
     void btSaveSKRClick() override;
     void bgImageClick() override;
     // The receiver name for saving, printing and the address book: empty while the placeholder shows.
@@ -58,6 +57,7 @@ public:
     QComboBox *Cb_S = nullptr, *Cb_XS = nullptr, *cbCountry = nullptr, *cbBZ = nullptr, *cb_zdWPNR = nullptr;
 
 protected:
+    QString unsavedCopyMessage() const override { return kUnsavedCopyMessage; }
     void declareFields() override;
     QList<HideOption> hideOptions() const override;
     QStringList rememberedOptions() const override;

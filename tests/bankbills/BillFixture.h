@@ -300,6 +300,16 @@ public:
         QTest::keyClick(form->inputJEXX, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // Types an amount straight into a form's input box and commits it with Enter.
+    static void amountInto(TBillForm* f, const QString& text)
+    {
+        f->inputJEXX->setText(QString());
+        f->inputJEXX->show();
+        f->inputJEXX->setFocus();
+        QTest::keyClicks(f->inputJEXX, text);
+        QTest::keyClick(f->inputJEXX, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     // Chooses an item from the open list of a drop-down box.
     void choose(QComboBox* box, const QString& text)
     {

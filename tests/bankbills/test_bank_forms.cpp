@@ -60,15 +60,6 @@ public:
         return f;
     }
     // Enters an amount into a form through its input box, as the user does.
-    void amountInto(TBillForm* f, const QString& text)
-    {
-        f->inputJEXX->setText(QString());
-        f->inputJEXX->show();
-        f->inputJEXX->setFocus();
-        QTest::keyClicks(f->inputJEXX, text);
-        QTest::keyClick(f->inputJEXX, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     void saveQuietly(TBillForm* f)
     {
         f->FShowSaveMsg = false;

@@ -148,6 +148,18 @@ TEST_F(BillRecordTest, AHiddenFreeFieldKeepsItsStoredValue)
     EXPECT_EQ(stored(form->FCheckID, QStringLiteral("自定义4")), QString());
 }
 
+TEST_F(BillRecordTest, CopyingANeverSavedBillDoesNothingQuietly)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    enterAmount(QStringLiteral("66"));
+    prompts->records.clear();
+    form->btSaveAsClick();
+    EXPECT_TRUE(prompts->records.isEmpty());
+    EXPECT_EQ(form->FCheckID, -1);
+    EXPECT_EQ(rows(), 0);
+}
+
 TEST_F(BillRecordTest, AHistoryBillClosedAfterAnEditIsSavedAsANewBillWithTodaysDate)
 {
     const int id = addHistoryRow(QStringLiteral("作废"));

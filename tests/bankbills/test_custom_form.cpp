@@ -3,6 +3,7 @@
 #include "MemberFixture.h"
 
 #include "bankbills/CheckDEF.h"
+#include "bankbills/CheckJZD.h"
 #include "platform/Services.h"
 
 using namespace membertest;
@@ -10,7 +11,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using CustomFormTest = MemberTest<TfmCheckDef>;
+class CustomFormTest : public MemberTest<TfmCheckDef> {
+public:
+    void TearDown() override
+    {
+        DepositHandOver::receiver() = m_receiver;
+        delete fmCheckJZD.data();
+        MemberTest<TfmCheckDef>::TearDown();
+    }
+
+    TfmCheckJZD* openSlip()
+    {
+        TfmCheckJZD* slip = TfmCheckJZD::open();
+        if (slip) {
+            slip->parentWidget() ? slip->parentWidget()->show() : slip->show();
+            QApplication::processEvents();
+        }
+        return slip;
+    }
+
+private:
+    // The program's own receiver, put back after a test replaced it.
+    const std::function<bool(const DepositHandOver&)> m_receiver = DepositHandOver::receiver();
+};
 
 QStringList capitalCells(TfmCheckDef* f)
 {
@@ -130,7 +153,6 @@ TEST_F(CustomFormTest, HandOverPassesOnlyTheRecordTheBoxesStillShow)
         main = std::make_unique<Tfm_Main>();
         main->show();
     }
-    DepositHandOver::receiver() = nullptr;
 }
 
 TEST_F(CustomFormTest, HandOverWithoutADepositSlipStopsQuietly)
@@ -141,6 +163,109 @@ TEST_F(CustomFormTest, HandOverWithoutADepositSlipStopsQuietly)
     click(form->bt2CheckJZD);
     EXPECT_EQ(text(u"zdInComp"_s), u"样例科技有限公司"_s);
     EXPECT_FALSE(form->handOver().send());
+}
+
+TEST_F(CustomFormTest, HandOverFillsARealDepositSlip)
+{
+    // A slip already open with a drawer of its own and nothing that needs saving.
+    TfmCheckJZD* slip = openSlip();
+    ASSERT_TRUE(slip);
+    slip->setOutComp(u"原出票人"_s);
+    ASSERT_TRUE(openForm());
+    fill(u"zdInComp"_s, u"样例科技有限公司"_s);
+    fill(u"zdOutComp"_s, u"手填出票人"_s);
+    type(ctl(u"zdPJBH"_s), u"NO-7"_s);
+    ctl<QDateEdit>(u"SelDate"_s)->setDate(QDate(2026, 3, 5));
+    amount(u"1234.5"_s);
+    prompts->records.clear();
+    click(form->bt2CheckJZD);
+    EXPECT_TRUE(prompts->records.isEmpty()) << "a slip with nothing to save asks nothing";
+    ASSERT_EQ(fmCheckJZD.data(), slip);
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), u"样例科技有限公司"_s);
+    EXPECT_EQ(slip->fieldText(u"zdInBank"_s), u"样例银行高新支行"_s);
+    EXPECT_EQ(slip->fieldText(u"zdInBankAcct"_s), u"6200009876543210"_s);
+    EXPECT_EQ(slip->fieldText(u"cgInComp"_s), u"样例科技有限公司"_s);
+    ASSERT_TRUE(slip->FReceiver());
+    EXPECT_EQ(slip->FReceiver()->BankAccount(), u"6200009876543210"_s);
+    // A drawer typed by hand is no record: the slip's drawer stays.
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), u"原出票人"_s);
+    EXPECT_EQ(slip->amount().figures(), u"1234.50"_s);
+    EXPECT_EQ(slip->FMoneyName, u"人民币"_s);
+    EXPECT_FALSE(slip->fieldText(u"zdJEDX"_s).isEmpty());
+    EXPECT_EQ(slip->fieldText(u"zdPJZL"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"cgPJZL"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdPJZS"_s), u"1"_s);
+    EXPECT_EQ(slip->fieldText(u"cgPJZS"_s), u"1"_s);
+    EXPECT_EQ(slip->fieldText(u"zdPJHM"_s), u"NO-7"_s);
+    auto* date = qobject_cast<QDateEdit*>(slip->field(u"SelDate"_s));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->date(), QDate(2026, 3, 5));
+    EXPECT_EQ(slip->FCheckID, -1);
+    EXPECT_FALSE(slip->FSaved);
+    // The custom form stays as it was.
+    EXPECT_EQ(text(u"zdInComp"_s), u"样例科技有限公司"_s);
+}
+
+TEST_F(CustomFormTest, HandOverMakesTheSlipWhenNoneIsOpen)
+{
+    ASSERT_TRUE(openForm());
+    fill(u"zdInComp"_s, u"样例科技有限公司"_s);
+    amount(u"20"_s);
+    EXPECT_TRUE(form->bt2CheckJZDClick());
+    ASSERT_TRUE(fmCheckJZD);
+    EXPECT_EQ(fmCheckJZD->fieldText(u"zdInBankAcct"_s), u"6200009876543210"_s);
+    EXPECT_EQ(fmCheckJZD->amount().figures(), u"20.00"_s);
+}
+
+TEST_F(CustomFormTest, AnUnsavedSlipGetsItsClosingQuestionFirst)
+{
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton answer;
+        bool refuseInsert; // the old slip's save fails
+        bool handed;
+        int rows;
+        const char* slipPayee;
+    } const cases[] = {
+        {"No: the old slip is dropped", QMessageBox::No, false, true, 0, "样例科技有限公司"},
+        {"Yes: the old slip is saved first", QMessageBox::Yes, false, true, 1, "样例科技有限公司"},
+        {"Yes, but the save fails: the sender stops", QMessageBox::Yes, true, false, 0, "未保存收款人"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfmCheckJZD* slip = openSlip();
+        ASSERT_TRUE(slip);
+        slip->setInComp(u"未保存收款人"_s);
+        amountInto(slip, u"10"_s);
+        if (c.refuseInsert)
+            exec(u"create trigger refuse before insert on DataJZDTable begin select raise(abort, 'locked'); end"_s);
+        ASSERT_TRUE(openForm());
+        fill(u"zdInComp"_s, u"样例科技有限公司"_s);
+        amount(u"20"_s);
+        prompts->records.clear();
+        prompts->buttons.enqueue(c.answer);
+        EXPECT_EQ(form->bt2CheckJZDClick(), c.handed);
+        EXPECT_EQ(prompts->records.value(0).text, u"是否保存该进账单？"_s);
+        EXPECT_EQ(rowCount(u"DataJZDTable"_s), c.rows);
+        ASSERT_EQ(fmCheckJZD.data(), slip);
+        EXPECT_EQ(slip->fieldText(u"zdInComp"_s), QString::fromUtf8(c.slipPayee));
+        delete fmCheckJZD.data();
+        delete held.data();
+        exec(u"drop trigger if exists refuse"_s);
+        exec(u"delete from DataJZDTable"_s);
+        settle();
+    }
+}
+
+TEST_F(CustomFormTest, HandOverStopsWhenNoSlipCanBeMade)
+{
+    exec(u"update CKTypeTable set Visiable = '隐藏', IsDefault = '0' where TypeFirstName = '进账单'"_s);
+    ASSERT_TRUE(openForm());
+    fill(u"zdInComp"_s, u"样例科技有限公司"_s);
+    amount(u"20"_s);
+    EXPECT_FALSE(form->bt2CheckJZDClick());
+    EXPECT_FALSE(fmCheckJZD);
+    EXPECT_EQ(text(u"zdInComp"_s), u"样例科技有限公司"_s);
 }
 
 // The rule itself, side by side.

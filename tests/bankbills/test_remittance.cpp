@@ -192,6 +192,24 @@ TEST_F(RemittanceTest, TickGroupsAreWrittenAndReopenedExactly)
     EXPECT_EQ(form->windowTitle(), u"境外汇款申请书（流水号为：40)"_s);
 }
 
+TEST_F(RemittanceTest, DoubleClickSelectsAnIdentityBoxWholly)
+{
+    ASSERT_TRUE(openForm());
+    for (const QString& name : {u"DUIGIDENTITY"_s, u"DUISIDENTITY"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        auto* box = ctl<QLineEdit>(name);
+        ASSERT_TRUE(box);
+        fill(name, u"ORG 12 34"_s);
+        ASSERT_TRUE(box->isVisible());
+        // A plain line box would take one word only.
+        QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        QApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText(), u"ORG 12 34"_s);
+        EXPECT_EQ(box->text(), u"ORG 12 34"_s);
+    }
+}
+
 TEST_F(RemittanceTest, OlderTableWithoutTheLastTwoFreeColumns)
 {
     exec(u"drop table DataJWHTable"_s);
