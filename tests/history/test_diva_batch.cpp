@@ -7,7 +7,12 @@
 #include "core/BoundFilter.h"
 #include "history/DivaBatchList.h"
 #include "history/MutiPrintDIVA.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
 #include "platform/Services.h"
+#include "support/PdfBoxes.h"
+
+#include <QStandardPaths>
 
 #include <QSqlRecord>
 
@@ -134,6 +139,30 @@ TEST_F(DivaBatchTest, PrintAllThreeRowsInOneJobEachPageWithItsRow)
         EXPECT_TRUE(p[1].contains(part)) << part.toStdString();
     for (const QString& part : dateParts(QDate(2026, 7, 20)))
         EXPECT_TRUE(p[2].contains(part)) << part.toStdString();
+}
+
+// To the PDF printer: one file, a page per draft, each with its own payee and number.
+TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"10001"_s, u"2026-03-05"_s});
+    addDraft({u"丙公司"_s, u"200"_s, u"2027-02-06"_s, u"10002"_s, u"2026-03-06"_s});
+    ASSERT_TRUE(openList());
+    const QString file = dir->path() + u"/batch.pdf"_s;
+    prompts->files.enqueue(file);
+    click(list->btStartPrint);
+    const QList<PdfPage> pdf = readPdfBoxes(file);
+    ASSERT_EQ(pdf.size(), 2);
+    const QStringList payees{u"甲公司"_s, u"丙公司"_s}, numbers{u"10001"_s, u"10002"_s};
+    for (int i = 0; i < 2; ++i) {
+        const QString words = QString::fromStdString(wordsOf(pdf[i]));
+        EXPECT_TRUE(words.contains(payees[i])) << i << words.toStdString();
+        EXPECT_TRUE(words.contains(numbers[i])) << i << words.toStdString();
+        EXPECT_FALSE(words.contains(payees[1 - i])) << i;
+    }
 }
 
 TEST_F(DivaBatchTest, SelectedRowsClickedBottomUpPrintTopDown)
