@@ -2,7 +2,6 @@
 
 #include "bankbills/BillBatchJob.h"
 #include "bankbills/BillControls.h"
-#include "bankbills/BillNumbers.h"
 #include "bankbills/CheckDIVA.h"
 #include "core/AppCore.h"
 #include "core/ColumnFill.h"
@@ -14,9 +13,9 @@
 #include "core/GridHelpers.h"
 #include "core/GridRowClicks.h"
 #include "core/MainCommands.h"
-#include "core/Prompts.h"
 #include "history/DivaBatchList.h"
 #include "history/ImportMatchDIVA.h"
+#include "history/RenumberRows.h"
 #include "history/SearchDIVA.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -585,33 +584,7 @@ void TfrmMutiPrintDIVA::btClearClick()
 
 void TfrmMutiPrintDIVA::nInputDHClick()
 {
-    if (!DBGrid1->isOpen() || DBGrid1->recordCount() == 0)
-        return;
-    const int idColumn = DBGrid1->fieldIndex(DivaBatchList::kKey);
-    QList<int> rows = DBGrid1->selectedRowsInOrder();
-    if (rows.isEmpty() && DBGrid1->currentIndex().isValid())
-        rows << DBGrid1->currentIndex().row();
-    if (rows.isEmpty())
-        return;
-    QList<qint64> keys;
-    for (int r : rows)
-        keys << DBGrid1->value(r, idColumn).toLongLong();
-    const int current = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : rows.first();
-    const QString number = gridValueText(DBGrid1->value(current, DBGrid1->fieldIndex(u"票据编号"_s)));
-    QSqlDatabase db = AppCore::instance().database();
-    QString answer;
-    if (keys.size() == 1) {
-        giveMeAnValue(u"补录,输入实际打印票据的票据编号:"_s, number, u"string"_s, answer);
-        if (answer.isEmpty())
-            return;
-        BillNumbers::updateCheckNOByIDs(db, DivaBatchList::kTable, keys, {answer});
-    } else {
-        giveMeAnValue(u"输入第1个条目的的票据编号[起始号](可含首尾字母哦):"_s, number, u"string"_s, answer);
-        if (answer.isEmpty())
-            return;
-        BillNumbers::renumber(db, DivaBatchList::kTable, keys, answer);
-    }
-    DBGrid1->refresh();
+    renumberGridRows(DBGrid1, DivaBatchList::kTable);
 }
 
 // ---- the fill panel -----------------------------------------------------------------------------------------
