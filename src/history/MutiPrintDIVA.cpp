@@ -423,7 +423,7 @@ QList<qint64> TfrmMutiPrintDIVA::listedKeys()
 bool TfrmMutiPrintDIVA::copyRow(TfmCheckDIVA* form, const QSqlRecord& row, bool selected)
 {
     auto* picker = qobject_cast<QDateEdit*>(form->field(u"SelDate"_s));
-    const QDate formDate = picker ? picker->date() : QDate::currentDate();
+    const QDate formDate = picker ? picker->date() : today();
     if (!DivaBatchList::printRefusal(row, formDate).isEmpty()) {
         m_refused << row.value(DivaBatchList::kKey).toLongLong();
         return false;
@@ -516,7 +516,7 @@ void TfrmMutiPrintDIVA::btFromWriteClick()
     QSqlQuery q(AppCore::instance().database());
     // A failed insert leaves the list as it was.
     if (!Db::exec(q, u"insert into MultiPrintDIVA ([模板种类], [出票日期], [金额]) values (?, ?, 0)"_s,
-                  {variant, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)}))
+                  {variant, currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)}))
         return;
     const qint64 id = q.lastInsertId().toLongLong();
     btQurClick();

@@ -433,6 +433,48 @@ TEST_F(DivaBatchTest, RenumberingSelectedRowsCountsUpInListOrder)
     EXPECT_EQ(numbers, (QStringList{u"NO0098A"_s, u"NO0099A"_s, u"NO0100A"_s}));
 }
 
+TEST_F(DivaBatchTest, OneRowTakesTheTypedNumberAndCancellingChangesNothing)
+{
+    ASSERT_TRUE(openDiva());
+    const qint64 id = addDraft({u"甲"_s, u"1"_s, QString(), u"OLD"_s, QString()});
+    ASSERT_TRUE(openList());
+    clickRow(0);
+    for (const QString& typed : {QString(), u"X7"_s}) {
+        prompts->onModal = [typed](QDialog* d) {
+            auto* prompt = static_cast<TfrmInputValue*>(d);
+            EXPECT_EQ(prompt->edtValue->lineEdit()->text(), u"OLD"_s);
+            if (typed.isEmpty())
+                return int(QDialog::Rejected);
+            prompt->edtValue->lineEdit()->setText(typed);
+            QTest::keyClick(prompt->edtValue, Qt::Key_Return);
+            return prompt->result();
+        };
+        list->nInputDH->trigger();
+        EXPECT_EQ(scalar(u"select [票据编号] from MultiPrintDIVA where ID = ?"_s, {id}).toString(),
+                  typed.isEmpty() ? u"OLD"_s : typed);
+        // The prompt's default stays the number the grid showed first.
+        exec(u"update MultiPrintDIVA set [票据编号] = 'OLD'"_s);
+        list->DBGrid1->refresh();
+        clickRow(0);
+    }
+    prompts->onModal = nullptr;
+}
+
+TEST_F(DivaBatchTest, ATypedRowTakesTheFormsTemplateNowAndZero)
+{
+    ASSERT_TRUE(openDiva());
+    ASSERT_TRUE(openList());
+    EXPECT_FALSE(list->btStartPrint->isEnabled());
+    click(list->btFromWrite);
+    EXPECT_EQ(listed(), 1);
+    EXPECT_TRUE(list->btStartPrint->isEnabled());
+    EXPECT_EQ(scalar(u"select [模板种类] from MultiPrintDIVA"_s).toString(), diva->cbFirstTypeName->currentText());
+    EXPECT_EQ(scalar(u"select [金额] from MultiPrintDIVA"_s).toString(), u"0"_s);
+    EXPECT_TRUE(scalar(u"select [出票日期] from MultiPrintDIVA"_s).toString().startsWith(
+        today().toString(u"yyyy-MM-dd"_s)));
+    EXPECT_TRUE(list->DBGrid1->hasFocus());
+}
+
 TEST_F(DivaBatchTest, ClearingAsksTwiceAndNoKeepsTheList)
 {
     ASSERT_TRUE(openDiva());
