@@ -3,13 +3,13 @@
 #include "core/AppCore.h"
 #include "core/ColumnMatcher.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
 #include "core/ImportLog.h"
 #include "core/SheetReader.h"
 #include "history/DivaImport.h"
 #include "history/DivaImportFields.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/GridHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

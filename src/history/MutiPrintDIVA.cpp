@@ -6,12 +6,8 @@
 #include "core/AppCore.h"
 #include "core/ColumnFill.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "core/Errors.h"
-#include "core/ExportExcelForm.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
-#include "core/GridRowClicks.h"
 #include "core/MainCommands.h"
 #include "history/DivaBatchList.h"
 #include "history/ImportMatchDIVA.h"
@@ -19,6 +15,11 @@
 #include "history/SearchDIVA.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ExportExcelForm.h"
+#include "widgets/FormFace.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/GridRowClicks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -175,7 +176,7 @@ TfrmMutiPrintDIVA::TfrmMutiPrintDIVA()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     resize(1000, 600);
-    AppCore::instance().FormFaceLoad(this);
+    FormFaceLoad(this);
 }
 
 TfrmMutiPrintDIVA::~TfrmMutiPrintDIVA()
@@ -669,7 +670,7 @@ void TfrmMutiPrintDIVA::closeEvent(QCloseEvent* event)
         DBGrid1->closeDataSet();
         delete m_model;
         m_model = nullptr;
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (const std::exception&) {
         inform(u"意外错误,批量打印列表管理.CLOSE!"_s);
     }

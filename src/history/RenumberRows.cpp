@@ -1,8 +1,8 @@
 #include "history/RenumberRows.h"
 
 #include "bankbills/BillNumbers.h"
-#include "core/DbGrid.h"
-#include "core/Prompts.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Prompts.h"
 
 #include <QList>
 

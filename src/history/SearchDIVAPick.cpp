@@ -2,10 +2,10 @@
 #include "history/SearchDIVA.h"
 
 #include "core/AppCore.h"
-#include "core/DbGrid.h"
 #include "history/DivaBatchList.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
