@@ -12,6 +12,7 @@
 #include "bankbills/CheckZP.h"
 #include "waybills/CheckKDD.h"
 #include "waybills/MutiPrint.h"
+#include "history/MutiPrintDIVA.h"
 #include "history/HistoryForm.h"
 #include "core/DueReminder.h"
 #include "core/Functions.h"
@@ -99,6 +100,11 @@ void Tfm_Main::buildCommands()
     registerBillForm(QStringLiteral("m_new_JWH"), [] { return TfmCheckJWH::open(); });
     registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
     registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
+    TfmCheckDIVA::openBatchList() = [] { TfrmMutiPrintDIVA::showList(); };
+    TfmCheckDIVA::closeBatchList() = [] {
+        if (frmMutiPrintDIVA)
+            frmMutiPrintDIVA->close();
+    };
     closeWaybillBatchList = [] {
         if (frmMutiPrint)
             frmMutiPrint->close();

@@ -28,6 +28,11 @@ public:
     // Set by the batch list when it picks rows for printing.
     bool FBatchPickMode = false;
     QString FBatchGroupName;
+    // Pick mode: copies of history rows into the batch list; the rows inserted, 0 on a failure.
+    int add2MultiPrintByID(const QString& serial);
+    void btAddSel2MultiPrintClick();
+    void btAddALL2MultiPrintClick();
+    QPushButton *btAddSel2MultiPrint = nullptr, *btAddALL2MultiPrint = nullptr;
 
     QDateEdit *DateTimeOut1 = nullptr, *DateTimeOut2 = nullptr;
     QCheckBox* ckNomatterTimeOutDate = nullptr;
@@ -40,6 +45,7 @@ public:
     static inline const QString kClearCode = QStringLiteral("351624");
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void addMemberConditions(HistoryQuery& query, bool& refused) override;
     void buildOrder(HistoryQuery& query) override;
     void showTotals(const HistoryQuery::Totals& totals) override;

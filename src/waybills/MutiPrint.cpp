@@ -1,5 +1,6 @@
 #include "waybills/MutiPrint.h"
 
+#include "bankbills/BillBatchJob.h"
 #include "core/AppCore.h"
 #include "core/BatchSequencer.h"
 #include "core/BoundFilter.h"
@@ -896,22 +897,13 @@ void TfrmMutiPrint::btStartPrintClick()
     GridFieldIndexAdjust();
     const int count = DBGrid1->recordCount();
     const int idColumn = DBGrid1->fieldIndex(ReceiverList::kKey);
-    BatchSteps steps;
-    steps.begin = [form] {
-        form->PrintPrepare();
-        form->PrinterTransBegin(0);
-        return AppCore::instance().printGoAhead;
-    };
-    steps.copy = [this, form, idColumn](int row) {
+    const BatchSteps steps = billJobSteps(form, [this, form, idColumn](int row) {
         DBGrid1->setCurrentIndex(m_model->index(row, std::max(idColumn, 0)));
         form->FLoading = true;
         const bool copied = SendToCheckByID(gridValueText(DBGrid1->value(row, idColumn)));
         form->FLoading = false;
         return copied;
-    };
-    steps.print = [form] { form->SendCheckToPrinter(-2); };
-    steps.newPage = [form] { form->NewCheckPage(); };
-    steps.end = [form] { form->PrinterTransEnd(); };
+    });
     if (BatchSequencer::run(count, steps).begun)
         leaveAsNewWaybill(form);
 }
@@ -927,23 +919,14 @@ void TfrmMutiPrint::nPrintSelClick()
     QList<QString> ids;
     for (int r : rows)
         ids << gridValueText(DBGrid1->value(r, idColumn));
-    BatchSteps steps;
-    steps.begin = [form] {
-        form->PrintPrepare();
-        form->PrinterTransBegin(0);
-        return AppCore::instance().printGoAhead;
-    };
-    steps.copy = [this, form, &rows, &ids, idColumn](int k) {
+    const BatchSteps steps = billJobSteps(form, [this, form, &rows, &ids, idColumn](int k) {
         DBGrid1->selectionModel()->setCurrentIndex(m_model->index(rows[k], std::max(idColumn, 0)),
                                                   QItemSelectionModel::NoUpdate);
         form->FLoading = true;
         const bool copied = SendToCheckByID(ids[k]);
         form->FLoading = false;
         return copied;
-    };
-    steps.print = [form] { form->SendCheckToPrinter(-2); };
-    steps.newPage = [form] { form->NewCheckPage(); };
-    steps.end = [form] { form->PrinterTransEnd(); };
+    });
     DBGrid1->disableControls();
     struct Resume {
         DbGrid* grid;

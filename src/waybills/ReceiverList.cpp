@@ -1,5 +1,6 @@
 #include "waybills/ReceiverList.h"
 
+#include "core/ColumnFill.h"
 #include "core/DAOPerson.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -16,14 +17,6 @@ void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
 {
     if (!Db::exec(q, sql, values))
         throw DbError(q.lastError().text());
-}
-
-QString realColumn(const QStringList& columns, const QString& name)
-{
-    for (const QString& c : columns)
-        if (c.compare(name, Qt::CaseInsensitive) == 0)
-            return c;
-    return QString();
 }
 
 } // namespace
@@ -71,47 +64,18 @@ void ReceiverList::clear(const QSqlDatabase& db)
     }
 }
 
-ReceiverList::FillResult ReceiverList::fill(const QSqlDatabase& db, const QString& targetText, const QStringList& parts)
+ReceiverList::FillResult ReceiverList::fill(const QSqlDatabase& db, const QString& target, const QStringList& parts)
 {
-    FillResult result;
-    const QStringList columns = Db::columns(db, kTable);
-    auto column = [&](QString name, QString& real) {
-        name.remove(u'@');
-        name = trimText(name);
-        real = realColumn(columns, name);
-        if (real.isEmpty() || real.compare(kKey, Qt::CaseInsensitive) == 0) {
-            result.refusal = u"没有可修改的列【"_s + name + u"】，未做任何修改~"_s;
-            return false;
-        }
-        return true;
-    };
-    QString target;
-    if (!column(targetText, target))
-        return result;
-    QStringList terms;
-    QVariantList values;
+    QList<ColumnFill::Part> fillParts;
     for (const QString& raw : parts) {
         const QString part = trimText(raw);
-        if (part.contains(u'@')) {
-            QString ref;
-            if (!column(part, ref))
-                return result;
-            terms << u"ifnull("_s + Db::quoteIdent(ref) + u", '')"_s;
-        } else if (!part.isEmpty()) {
-            terms << u"?"_s;
-            values << part;
-        }
+        // Here any "@" makes a reference; every "@" goes.
+        if (part.contains(u'@'))
+            fillParts.append({true, QString(part).remove(u'@')});
+        else
+            fillParts.append({false, part});
     }
-    // SQLite's "+" adds numbers, so the parts join as text; a NULL column joins as the empty text.
-    const QString expression = terms.isEmpty() ? u"''"_s : terms.join(u" || "_s);
-    QSqlDatabase conn = db;
-    QSqlQuery q(conn);
-    if (!Db::exec(q, u"update ReceiverList set "_s + Db::quoteIdent(target) + u" = "_s + expression, values)) {
-        result.error = q.lastError().text();
-        return result;
-    }
-    result.changed = q.numRowsAffected();
-    return result;
+    return ColumnFill::apply(db, kTable, kKey, QString(target).remove(u'@'), fillParts);
 }
 
 std::optional<QSqlRecord> ReceiverList::row(const QSqlDatabase& db, const QString& id)

@@ -3,6 +3,7 @@
 // recognised receiver, clearing with the autonumber reset, the column fill, and the copy of one row into the
 // waybill boxes.
 #include "core/BoundFilter.h"
+#include "core/ColumnFill.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -34,11 +35,7 @@ void clear(const QSqlDatabase& db);
 // The fill "target = part1 + part2 + part3" over every row. A part holding "@" is a column reference (every
 // "@" removed), an empty part the empty text, anything else a text value. Target and references must be
 // columns other than ID; otherwise nothing runs and refusal says why.
-struct FillResult {
-    int changed = 0;
-    QString refusal; // set when the fill did not run
-    QString error;   // set when the database failed
-};
+using FillResult = ColumnFill::Result;
 FillResult fill(const QSqlDatabase& db, const QString& target, const QStringList& parts);
 
 // The row of an ID; nothing when there is none. Throws DbError.

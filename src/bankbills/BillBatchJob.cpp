@@ -1,0 +1,19 @@
+#include "bankbills/BillBatchJob.h"
+
+#include "bankbills/BillForm.h"
+#include "core/AppCore.h"
+
+BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy)
+{
+    BatchSteps steps;
+    steps.begin = [form] {
+        form->PrintPrepare();
+        form->PrinterTransBegin(0);
+        return AppCore::instance().printGoAhead;
+    };
+    steps.copy = std::move(copy);
+    steps.print = [form] { form->SendCheckToPrinter(-2); };
+    steps.newPage = [form] { form->NewCheckPage(); };
+    steps.end = [form] { form->PrinterTransEnd(); };
+    return steps;
+}

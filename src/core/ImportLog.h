@@ -1,0 +1,31 @@
+#pragma once
+// The log of a spreadsheet import, ImportLog.txt in the run folder: an INI file whose sections LOG, ERR and
+// INFO each run starts afresh (other sections stay). Values are written as they are, line breaks included.
+#include "core/IniFile.h"
+
+#include <QString>
+
+class ImportLog {
+public:
+    // The log in the run folder.
+    ImportLog();
+    explicit ImportLog(const QString& path);
+
+    static QString defaultPath();
+    const QString& path() const { return m_ini.path(); }
+
+    // Erases LOG, ERR and INFO and writes the file out; false when it could not be written.
+    bool begin();
+    void info(const QString& key, const QString& value);
+    // A skipped row ("N" + sheet row) and a row whose insert failed.
+    void skipped(int sheetRow, const QString& why);
+    void failed(int sheetRow, const QString& what);
+    bool flush() { return m_ini.flush(); }
+
+    static inline const QString kLog = QStringLiteral("LOG");
+    static inline const QString kErr = QStringLiteral("ERR");
+    static inline const QString kInfo = QStringLiteral("INFO");
+
+private:
+    IniFile m_ini;
+};

@@ -1,0 +1,111 @@
+// The acceptance-draft history in pick mode: rows copied into the batch list.
+#include "history/SearchDIVA.h"
+
+#include "core/AppCore.h"
+#include "history/DivaBatchList.h"
+#include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "widgets/DbGrid.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSqlDatabase>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void inform(const QString& text)
+{
+    prompts().messageBox(text, QString(), PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+// The rows of one pick go into the list together.
+class PickTransaction {
+public:
+    PickTransaction() : m_db(AppCore::instance().database()) { m_open = m_db.transaction(); }
+    ~PickTransaction()
+    {
+        if (m_open && !m_db.commit())
+            m_db.rollback();
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+} // namespace
+
+void TfmSearch_DIVA::showEvent(QShowEvent* event)
+{
+    THistoryForm::showEvent(event);
+    if (!FBatchPickMode)
+        return;
+    if (!btAddSel2MultiPrint) {
+        btAddSel2MultiPrint = new QPushButton(u"添加选中到批打"_s, this);
+        btAddSel2MultiPrint->setObjectName(u"btAddSel2MultiPrint"_s);
+        btAddALL2MultiPrint = new QPushButton(u"添加所有到批打"_s, this);
+        btAddALL2MultiPrint->setObjectName(u"btAddALL2MultiPrint"_s);
+        for (QPushButton* b : {btAddSel2MultiPrint, btAddALL2MultiPrint}) {
+            b->setAutoDefault(false);
+            m_buttons->insertWidget(0, b);
+        }
+        connect(btAddSel2MultiPrint, &QPushButton::clicked, this, [this] { btAddSel2MultiPrintClick(); });
+        connect(btAddALL2MultiPrint, &QPushButton::clicked, this, [this] { btAddALL2MultiPrintClick(); });
+    }
+    // A double click must not open a draft while rows are picked.
+    ckDBLClick->setChecked(false);
+    ckDBLClick->hide();
+    btOpenView->hide();
+    btAddSel2MultiPrint->show();
+    btAddALL2MultiPrint->show();
+}
+
+int TfmSearch_DIVA::add2MultiPrintByID(const QString& serial)
+{
+    return DivaBatchList::addFromHistory(AppCore::instance().database(), serial, FBatchGroupName);
+}
+
+void TfmSearch_DIVA::btAddSel2MultiPrintClick()
+{
+    const QList<int> rows = DBGrid1->isOpen() ? DBGrid1->selectedRowsInOrder() : QList<int>();
+    if (rows.isEmpty()) {
+        inform(u"未选中任何有效的列表记录！"_s);
+        return;
+    }
+    const int serialColumn = DBGrid1->fieldIndex(u"流水号"_s);
+    int added = 0;
+    {
+        PickTransaction transaction;
+        for (int r : rows)
+            added += add2MultiPrintByID(gridValueText(DBGrid1->value(r, serialColumn)));
+    }
+    // The count is what went into the list, not what was asked for.
+    inform(u"本次共成功添加 "_s + QString::number(added) + u" 个批打记录!"_s);
+    close();
+}
+
+void TfmSearch_DIVA::btAddALL2MultiPrintClick()
+{
+    if (!DBGrid1->isOpen())
+        return;
+    // Every row, also those the grid has not fetched yet.
+    DBGrid1->recordCount();
+    DBGrid1->selectAll();
+    DBGrid1->setFocus();
+    const QList<int> rows = DBGrid1->selectedRowsInOrder();
+    const int serialColumn = DBGrid1->fieldIndex(u"流水号"_s);
+    int added = 0;
+    try {
+        PickTransaction transaction;
+        for (int r : rows)
+            added += add2MultiPrintByID(gridValueText(DBGrid1->value(r, serialColumn)));
+    } catch (const std::exception&) {
+        inform(u"添加出现异常中断,已经成功添加"_s + QString::number(added) + u"个批打记录！"_s);
+        return;
+    }
+    inform(u"本次共添加"_s + QString::number(added) + u"个批打记录！"_s);
+    close();
+}

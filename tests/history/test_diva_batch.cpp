@@ -1,0 +1,528 @@
+// The acceptance-draft batch list driven as a user does: drafts listed, filtered, filled, picked from the
+// history and printed through the open draft form on the recording canvas.
+#include "HistoryFixture.h"
+
+#include "bankbills/DivaRules.h"
+#include "core/AppCore.h"
+#include "core/BoundFilter.h"
+#include "history/DivaBatchList.h"
+#include "history/MutiPrintDIVA.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
+#include "platform/Services.h"
+#include "support/PdfBoxes.h"
+
+#include <QStandardPaths>
+
+#include <QSqlRecord>
+
+using namespace historytest;
+using divatest::draftColumn;
+using divatest::draftRows;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Draft {
+    QString payee;
+    QString amount;
+    QString due;
+    QString number;
+    QString issued;
+};
+
+class DivaBatchTest : public HistoryTest {
+public:
+    void TearDown() override
+    {
+        delete frmMutiPrintDIVA.data();
+        HistoryTest::TearDown();
+    }
+    qint64 addDraft(const Draft& d, const QList<std::pair<QString, QVariant>>& more = {})
+    {
+        QList<std::pair<QString, QVariant>> columns{{u"收款人全称"_s, d.payee}, {u"金额"_s, d.amount},
+                                                    {u"汇票到期日"_s, d.due},   {u"票据编号"_s, d.number},
+                                                    {u"出票日期"_s, d.issued},  {u"币种"_s, u"人民币"_s}};
+        columns += more;
+        QStringList names, marks;
+        QVariantList values;
+        for (const auto& [n, v] : columns) {
+            names << u'[' + n + u']';
+            marks << u"?"_s;
+            values << v;
+        }
+        exec(u"insert into MultiPrintDIVA ("_s + names.join(u',') + u") values ("_s + marks.join(u',') + u')', values);
+        return scalar(u"select max(ID) from MultiPrintDIVA"_s).toLongLong();
+    }
+    // The batch button of the draft form opens the list without waiting.
+    TfrmMutiPrintDIVA* openList()
+    {
+        click(diva->btMultiPrintS);
+        list = frmMutiPrintDIVA.data();
+        return list;
+    }
+    QList<QStringList> pages() const
+    {
+        QList<QStringList> out{{}};
+        for (const CanvasCall& c : canvas->calls) {
+            if (c.kind == CanvasCall::NewPage)
+                out.append(QStringList());
+            else if (c.kind == CanvasCall::Text)
+                out.last() << c.text;
+        }
+        return out;
+    }
+    int pageBreaks() const
+    {
+        int n = 0;
+        for (const CanvasCall& c : canvas->calls)
+            n += c.kind == CanvasCall::NewPage;
+        return n;
+    }
+    void clickRow(int row, Qt::KeyboardModifiers keys = {})
+    {
+        const QRect r = list->DBGrid1->visualRect(list->DBGrid1->model()->index(row, 1));
+        QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, keys, r.center());
+        settle();
+    }
+    static QString capitalDue(const QString& date)
+    {
+        return DivaRules::capitalDate(QDate::fromString(date, u"yyyy-MM-dd"_s));
+    }
+    // The year, month and day the draft prints for a date, in its capitals.
+    static QStringList dateParts(const QDate& d)
+    {
+        const QString c = DivaRules::capitalDate(d);
+        return {c.section(u'年', 0, 0), c.section(u'年', 1).section(u'月', 0, 0),
+                c.section(u'月', 1).section(u'日', 0, 0)};
+    }
+    int listed() { return list->edtSelectCount->text().toInt(); }
+
+    TfrmMutiPrintDIVA* list = nullptr;
+};
+
+TEST_F(DivaBatchTest, PrintAllThreeRowsInOneJobEachPageWithItsRow)
+{
+    ASSERT_TRUE(openDiva());
+    setIssueDate(QDate(2026, 1, 10));
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"NO001"_s, u"2026-03-05"_s});
+    addDraft({u"乙公司"_s, u"200.5"_s, u"2027.02.06"_s, u"NO002"_s, QString()});
+    addDraft({u"丙公司"_s, u"3000"_s, u"2027/3/7"_s, u"NO003"_s, u"2026/7/20 09:30"_s});
+    ASSERT_TRUE(openList());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->isModal());
+    ASSERT_TRUE(list->btStartPrint->isEnabled());
+    canvas->calls.clear();
+    prompts->records.clear();
+    click(list->btStartPrint);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(pageBreaks(), 2);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    const QList<QStringList> p = pages();
+    ASSERT_EQ(p.size(), 3);
+    const struct {
+        QString payee, words, due, number;
+    } want[] = {
+        {u"甲公司"_s, u"壹佰元整"_s, capitalDue(u"2027-01-05"_s), u"NO001"_s},
+        {u"乙公司"_s, u"贰佰元伍角整"_s, capitalDue(u"2027-02-06"_s), u"NO002"_s},
+        {u"丙公司"_s, u"叁仟元整"_s, capitalDue(u"2027-03-07"_s), u"NO003"_s},
+    };
+    for (int i = 0; i < 3; ++i) {
+        for (const QString& t : {want[i].payee, want[i].words, want[i].due, want[i].number})
+            EXPECT_TRUE(p[i].contains(t)) << i << " " << t.toStdString() << " in " << p[i].join(u'|').toStdString();
+        for (int j = 0; j < 3; ++j)
+            if (j != i)
+                EXPECT_FALSE(p[i].contains(want[j].payee)) << i;
+    }
+    // The row without an issue date prints with the date of the row before it.
+    for (const QString& part : dateParts(QDate(2026, 3, 5)))
+        EXPECT_TRUE(p[1].contains(part)) << part.toStdString();
+    for (const QString& part : dateParts(QDate(2026, 7, 20)))
+        EXPECT_TRUE(p[2].contains(part)) << part.toStdString();
+}
+
+// To the PDF printer: one file, a page per draft, each with its own payee and number.
+TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"10001"_s, u"2026-03-05"_s});
+    addDraft({u"丙公司"_s, u"200"_s, u"2027-02-06"_s, u"10002"_s, u"2026-03-06"_s});
+    ASSERT_TRUE(openList());
+    const QString file = dir->path() + u"/batch.pdf"_s;
+    prompts->files.enqueue(file);
+    click(list->btStartPrint);
+    const QList<PdfPage> pdf = readPdfBoxes(file);
+    ASSERT_EQ(pdf.size(), 2);
+    const QStringList payees{u"甲公司"_s, u"丙公司"_s}, numbers{u"10001"_s, u"10002"_s};
+    for (int i = 0; i < 2; ++i) {
+        const QString words = QString::fromStdString(wordsOf(pdf[i]));
+        EXPECT_TRUE(words.contains(payees[i])) << i << words.toStdString();
+        EXPECT_TRUE(words.contains(numbers[i])) << i << words.toStdString();
+        EXPECT_FALSE(words.contains(payees[1 - i])) << i;
+    }
+}
+
+TEST_F(DivaBatchTest, SelectedRowsClickedBottomUpPrintTopDown)
+{
+    ASSERT_TRUE(openDiva());
+    for (const QString& n : {u"甲公司"_s, u"乙公司"_s, u"丙公司"_s})
+        addDraft({n, u"10"_s, QString(), QString(), u"2026-05-01"_s});
+    ASSERT_TRUE(openList());
+    prompts->records.clear();
+    list->nPrintSel->trigger();
+    EXPECT_TRUE(prompts->saw(u"没有选中要打印的列表项目！"_s));
+    EXPECT_EQ(begins(), 0);
+    clickRow(2);
+    clickRow(0, Qt::ControlModifier);
+    canvas->calls.clear();
+    click(list->btSelPrint);
+    const QList<QStringList> p = pages();
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_TRUE(p[0].contains(u"甲公司"_s));
+    EXPECT_TRUE(p[1].contains(u"丙公司"_s));
+}
+
+TEST_F(DivaBatchTest, RowsTheFormWouldRefuseAreLeftOutAndNamedOnce)
+{
+    ASSERT_TRUE(openDiva());
+    const qint64 badAmount = addDraft({u"甲公司"_s, u"1.2.3"_s, QString(), QString(), u"2026-05-01"_s});
+    const qint64 badDate = addDraft({u"乙公司"_s, u"10"_s, QString(), QString(), u"2026-13-40"_s});
+    const qint64 badDue = addDraft({u"丁公司"_s, u"10"_s, u"2026.2.30"_s, QString(), u"2026-05-01"_s});
+    addDraft({u"丙公司"_s, u"20"_s, u"+30"_s, QString(), u"2026-05-01 08:00:00"_s});
+    ASSERT_TRUE(openList());
+    canvas->calls.clear();
+    prompts->records.clear();
+    click(list->btStartPrint);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(pageBreaks(), 0);
+    const QList<QStringList> p = pages();
+    EXPECT_TRUE(p[0].contains(u"丙公司"_s));
+    EXPECT_TRUE(p[0].contains(capitalDue(u"2026-05-31"_s)));
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+    const QString message = prompts->texts().first();
+    for (qint64 id : {badAmount, badDate, badDue})
+        EXPECT_TRUE(message.contains(QString::number(id))) << message.toStdString();
+}
+
+TEST_F(DivaBatchTest, ACancelledPrinterDialogStartsNoJob)
+{
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲公司"_s, u"10"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    AppCore::instance().popPrinterSetup = true;
+    prompts->printerSetups.enqueue(false);
+    canvas->calls.clear();
+    click(list->btStartPrint);
+    AppCore::instance().popPrinterSetup = false;
+    EXPECT_EQ(begins(), 0);
+    EXPECT_TRUE(canvas->texts().isEmpty());
+}
+
+TEST_F(DivaBatchTest, ASavedDraftIsNotOverwrittenAfterAJob)
+{
+    ASSERT_TRUE(openDiva());
+    enterDrawerFromList();
+    typeAndEnter(u"zdInComp"_s, u"YLKJ"_s);
+    enterDiva(u"88"_s);
+    click(diva->btSaveCheck);
+    const int saved = diva->FCheckID;
+    ASSERT_GT(saved, 0);
+    const QString caption = diva->windowTitle();
+    addDraft({u"甲公司"_s, u"100"_s, QString(), u"NO9"_s, u"2026-03-05"_s});
+    ASSERT_TRUE(openList());
+    click(list->btStartPrint);
+    ASSERT_EQ(begins(), 1);
+    EXPECT_EQ(diva->FCheckID, saved);
+    EXPECT_EQ(diva->windowTitle(), caption);
+    EXPECT_EQ(text(u"zdInComp"_s), u"样例科技有限公司"_s);
+    EXPECT_EQ(text(u"zdJEXX"_s), u"88.00"_s);
+    prompts->records.clear();
+    click(diva->btSaveCheck);
+    EXPECT_TRUE(prompts->saw(u"没有改动,无需保存~"_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_EQ(draftRows(), 1);
+    EXPECT_EQ(draftColumn(saved, u"收款人全称"_s), u"样例科技有限公司"_s);
+    EXPECT_EQ(draftColumn(saved, u"金额"_s), u"88.00"_s);
+}
+
+TEST_F(DivaBatchTest, AnUnsavedTypedDraftIsBackAfterTheJob)
+{
+    ASSERT_TRUE(openDiva());
+    typeAndEnter(u"zdInComp"_s, u"手填收款人"_s);
+    enterDiva(u"66.5"_s);
+    typeAndEnter(u"zdTimeOutDate"_s, u"2027.1.1"_s);
+    const QString due = text(u"zdTimeOutDate"_s);
+    const QStringList cells = this->cells();
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-05-05"_s, u"NO9"_s, u"2026-03-05"_s});
+    ASSERT_TRUE(openList());
+    click(list->btStartPrint);
+    ASSERT_EQ(begins(), 1);
+    EXPECT_EQ(diva->FCheckID, -1);
+    EXPECT_FALSE(diva->FSaved);
+    EXPECT_EQ(text(u"zdInComp"_s), u"手填收款人"_s);
+    EXPECT_EQ(text(u"zdJEXX"_s), u"66.50"_s);
+    EXPECT_EQ(text(u"zdTimeOutDate"_s), due);
+    EXPECT_EQ(this->cells(), cells);
+    EXPECT_EQ(text(u"zdPJBH"_s), QString());
+}
+
+TEST_F(DivaBatchTest, KeywordsAreBoundValuesWithLiteralWildcards)
+{
+    ASSERT_TRUE(openDiva());
+    for (const QString& n : {u"O'Brien 商行"_s, u"O'Brien"_s, u"A_1"_s, u"AB1"_s})
+        addDraft({n, u"1"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    EXPECT_EQ(listed(), 4);
+    // No filter column chosen: a keyword makes no condition.
+    list->keyEdit->setEditText(u"A_1"_s);
+    click(list->btQur);
+    EXPECT_EQ(listed(), 4);
+    choose(list->cbFilterFields, u"收款人全称"_s);
+    const struct {
+        QString match, keyword;
+        int rows;
+    } cases[] = {
+        {u"包含"_s, u"O'Brien"_s, 2}, {u"等于"_s, u"O'Brien"_s, 1}, {u"包含"_s, u"A_1"_s, 1},
+        {u"等于"_s, u"A_1"_s, 1},     {u"包含"_s, u"A%"_s, 0},      {u"包含"_s, u"  AB1 "_s, 1},
+    };
+    for (const auto& c : cases) {
+        list->cbEqualType->setCurrentText(c.match);
+        list->keyEdit->setEditText(c.keyword);
+        click(list->btQur);
+        EXPECT_EQ(listed(), c.rows) << c.match.toStdString() << " " << c.keyword.toStdString();
+        EXPECT_EQ(list->keyEdit->palette().color(QPalette::Base), QColor(Qt::yellow));
+    }
+    EXPECT_EQ(list->keyEdit->currentText(), u"AB1"_s);
+    click(list->btAll);
+    EXPECT_EQ(listed(), 4);
+    EXPECT_EQ(list->keyEdit->palette().color(QPalette::Base), QColor(Qt::white));
+    // A sort column that is no column falls back to ID.
+    list->edtOrderBy->setEditable(true);
+    list->edtOrderBy->setEditText(u"ID] desc; drop table MultiPrintDIVA; --"_s);
+    click(list->btQur);
+    EXPECT_EQ(listed(), 4);
+}
+
+TEST_F(DivaBatchTest, TheGridEditsInPlaceByID)
+{
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲公司"_s, u"1"_s, QString(), QString(), QString()});
+    const qint64 id = addDraft({u"乙公司"_s, u"1"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    choose(list->cbFilterFields, u"收款人全称"_s);
+    list->keyEdit->setEditText(u"乙"_s);
+    click(list->btQur);
+    ASSERT_EQ(listed(), 1);
+    QAbstractItemModel* m = list->DBGrid1->model();
+    ASSERT_TRUE(m->setData(m->index(0, list->DBGrid1->fieldIndex(u"备注"_s)), u"急件"_s));
+    EXPECT_EQ(scalar(u"select [备注] from MultiPrintDIVA where ID = ?"_s, {id}).toString(), u"急件"_s);
+    EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA where [备注] is not null"_s).toInt(), 1);
+}
+
+TEST_F(DivaBatchTest, FillJoinsColumnsAndTextsOverTheListedRowsOnly)
+{
+    ASSERT_TRUE(openDiva());
+    const qint64 a = addDraft({u"甲公司"_s, u"1"_s, QString(), QString(), QString()}, {{u"备注"_s, u"急"_s}});
+    const qint64 b = addDraft({u"甲分公司"_s, u"1"_s, QString(), QString(), QString()});
+    const qint64 c = addDraft({u"乙公司"_s, u"1"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    choose(list->cbFilterFields, u"收款人全称"_s);
+    list->keyEdit->setEditText(u"甲"_s);
+    click(list->btQur);
+    ASSERT_EQ(listed(), 2);
+    click(list->btFillColumn);
+    ASSERT_TRUE(list->panelModify->isVisible());
+    EXPECT_EQ(list->cbField1->itemText(0), u"光盘数:"_s);
+    EXPECT_EQ(list->cbField->findText(u"@ID"_s), -1);
+    prompts->records.clear();
+    click(list->btModifyField);
+    EXPECT_TRUE(prompts->saw(u"请选择要批量改写列~"_s));
+    list->cbField->setCurrentText(u"@自定义1"_s);
+    list->cbField1->setCurrentText(u"@收款人全称"_s);
+    list->cbField2->setCurrentText(u"-"_s);
+    list->cbField3->setCurrentText(u"@备注"_s);
+    click(list->btModifyField);
+    EXPECT_EQ(list->lbResult->text(), u"2条收件人的【自定义1】修改成功！"_s);
+    EXPECT_TRUE(list->panelModify->isVisible());
+    const auto custom = [](qint64 id) {
+        return scalar(u"select [自定义1] from MultiPrintDIVA where ID = ?"_s, {id});
+    };
+    EXPECT_EQ(custom(a).toString(), u"甲公司-急"_s);
+    EXPECT_EQ(custom(b).toString(), u"甲分公司-"_s);
+    EXPECT_TRUE(custom(c).isNull());
+    // An operand naming no offered column changes nothing.
+    list->cbField1->setCurrentText(u"@nosuch"_s);
+    click(list->btModifyField);
+    EXPECT_EQ(list->lbResult->text(), u"没有修改或修改失败~"_s);
+    EXPECT_EQ(custom(a).toString(), u"甲公司-急"_s);
+    // Emptying asks first; No keeps the column.
+    list->ckClear->click();
+    prompts->buttons.enqueue(QMessageBox::No);
+    click(list->btModifyField);
+    EXPECT_TRUE(prompts->saw(u"你确信要置空所有的[自定义1]列吗？"_s));
+    EXPECT_EQ(custom(a).toString(), u"甲公司-急"_s);
+    click(list->btFinished);
+    EXPECT_FALSE(list->panelModify->isVisible());
+}
+
+TEST_F(DivaBatchTest, PickingFromTheHistoryCountsWhatWasAdded)
+{
+    ASSERT_TRUE(openDiva());
+    const QString day = today().toString(u"yyyy-MM-dd"_s);
+    const int first = addRow(u"DataDIVATable"_s, {{u"收款人全称"_s, u"历史甲"_s}, {u"出票日期"_s, day},
+                                                  {u"金额"_s, u"10"_s}, {u"票据编号"_s, u"H1"_s},
+                                                  {u"票据状态"_s, u"已用"_s}, {u"其他选项"_s, u"opt"_s}});
+    const int second = addRow(u"DataDIVATable"_s, {{u"收款人全称"_s, u"历史乙"_s}, {u"出票日期"_s, day},
+                                                   {u"金额"_s, u"20"_s}, {u"票据状态"_s, u"已用"_s}});
+    ASSERT_TRUE(openList());
+    prompts->onModal = [&](QDialog* d) {
+        auto* h = qobject_cast<TfmSearch_DIVA*>(d);
+        if (!h)
+            return int(QDialog::Rejected);
+        h->show();
+        settle();
+        EXPECT_TRUE(h->btAddSel2MultiPrint && h->btAddSel2MultiPrint->isVisible());
+        EXPECT_FALSE(h->btOpenView->isVisible());
+        EXPECT_FALSE(h->ckDBLClick->isVisible());
+        EXPECT_FALSE(h->ckDBLClick->isChecked());
+        EXPECT_EQ(h->DBGrid1->recordCount(), 2);
+        h->DBGrid1->selectAll();
+        // One of the two rows goes before the copy.
+        exec(u"delete from DataDIVATable where [流水号] = ?"_s, {second});
+        click(h->btAddSel2MultiPrint);
+        return int(QDialog::Accepted);
+    };
+    prompts->records.clear();
+    click(list->btFromHistory);
+    prompts->onModal = nullptr;
+    EXPECT_TRUE(prompts->saw(u"本次共成功添加 1 个批打记录!"_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_EQ(listed(), 1);
+    const auto column = [](const QString& c) { return scalar(u"select ["_s + c + u"] from MultiPrintDIVA"_s); };
+    EXPECT_EQ(column(u"收款人全称"_s).toString(), u"历史甲"_s);
+    EXPECT_EQ(column(u"票据编号"_s).toString(), u"H1"_s);
+    EXPECT_EQ(column(u"其他选项"_s).toString(), u"opt"_s);
+    EXPECT_EQ(column(u"批打分组"_s).toString(), QString());
+    EXPECT_TRUE(column(u"备注"_s).isNull());
+    EXPECT_TRUE(column(u"票据状态"_s).isNull());
+    (void)first;
+}
+
+TEST_F(DivaBatchTest, RenumberingSelectedRowsCountsUpInListOrder)
+{
+    ASSERT_TRUE(openDiva());
+    for (const QString& n : {u"甲"_s, u"乙"_s, u"丙"_s})
+        addDraft({n, u"1"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    clickRow(2);
+    clickRow(0, Qt::ShiftModifier);
+    prompts->onModal = [](QDialog* d) {
+        auto* prompt = static_cast<TfrmInputValue*>(d);
+        prompt->edtValue->lineEdit()->setText(u"NO0098A"_s);
+        QTest::keyClick(prompt->edtValue, Qt::Key_Return);
+        return prompt->result();
+    };
+    list->nInputDH->trigger();
+    prompts->onModal = nullptr;
+    QStringList numbers;
+    QSqlQuery q(billtest::db());
+    ASSERT_TRUE(Db::exec(q, u"select [票据编号] from MultiPrintDIVA order by ID"_s));
+    while (q.next())
+        numbers << q.value(0).toString();
+    EXPECT_EQ(numbers, (QStringList{u"NO0098A"_s, u"NO0099A"_s, u"NO0100A"_s}));
+}
+
+TEST_F(DivaBatchTest, OneRowTakesTheTypedNumberAndCancellingChangesNothing)
+{
+    ASSERT_TRUE(openDiva());
+    const qint64 id = addDraft({u"甲"_s, u"1"_s, QString(), u"OLD"_s, QString()});
+    ASSERT_TRUE(openList());
+    clickRow(0);
+    for (const QString& typed : {QString(), u"X7"_s}) {
+        prompts->onModal = [typed](QDialog* d) {
+            auto* prompt = static_cast<TfrmInputValue*>(d);
+            EXPECT_EQ(prompt->edtValue->lineEdit()->text(), u"OLD"_s);
+            if (typed.isEmpty())
+                return int(QDialog::Rejected);
+            prompt->edtValue->lineEdit()->setText(typed);
+            QTest::keyClick(prompt->edtValue, Qt::Key_Return);
+            return prompt->result();
+        };
+        list->nInputDH->trigger();
+        EXPECT_EQ(scalar(u"select [票据编号] from MultiPrintDIVA where ID = ?"_s, {id}).toString(),
+                  typed.isEmpty() ? u"OLD"_s : typed);
+        // The prompt's default stays the number the grid showed first.
+        exec(u"update MultiPrintDIVA set [票据编号] = 'OLD'"_s);
+        list->DBGrid1->refresh();
+        clickRow(0);
+    }
+    prompts->onModal = nullptr;
+}
+
+TEST_F(DivaBatchTest, ATypedRowTakesTheFormsTemplateNowAndZero)
+{
+    ASSERT_TRUE(openDiva());
+    ASSERT_TRUE(openList());
+    EXPECT_FALSE(list->btStartPrint->isEnabled());
+    click(list->btFromWrite);
+    EXPECT_EQ(listed(), 1);
+    EXPECT_TRUE(list->btStartPrint->isEnabled());
+    EXPECT_EQ(scalar(u"select [模板种类] from MultiPrintDIVA"_s).toString(), diva->cbFirstTypeName->currentText());
+    EXPECT_EQ(scalar(u"select [金额] from MultiPrintDIVA"_s).toString(), u"0"_s);
+    EXPECT_TRUE(scalar(u"select [出票日期] from MultiPrintDIVA"_s).toString().startsWith(
+        today().toString(u"yyyy-MM-dd"_s)));
+    EXPECT_TRUE(list->DBGrid1->hasFocus());
+}
+
+TEST_F(DivaBatchTest, ClearingAsksTwiceAndNoKeepsTheList)
+{
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲"_s, u"1"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    prompts->buttons.enqueue(QMessageBox::No);
+    click(list->btClear);
+    EXPECT_EQ(tableRows(u"MultiPrintDIVA"_s), 1);
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    click(list->btClear);
+    EXPECT_EQ(tableRows(u"MultiPrintDIVA"_s), 0);
+    EXPECT_EQ(listed(), 0);
+    EXPECT_FALSE(list->btStartPrint->isEnabled());
+}
+
+TEST_F(DivaBatchTest, ClosingTheDraftFormClosesTheList)
+{
+    ASSERT_TRUE(openDiva());
+    ASSERT_TRUE(openList());
+    QPointer<TfrmMutiPrintDIVA> watch(list);
+    diva->parentWidget() ? diva->parentWidget()->close() : diva->close();
+    settle();
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST(DivaBatchRows, IssueDatesReadLikeTypedDates)
+{
+    const struct {
+        const char* text;
+        bool empty;
+        QDate date;
+    } cases[] = {
+        {"", true, {}},
+        {"2026-03-05", false, {2026, 3, 5}},
+        {"2026.3.5", false, {2026, 3, 5}},
+        {"2026/03/05 12:30", false, {2026, 3, 5}},
+        {"2026-03-05 12:30:15", false, {2026, 3, 5}},
+        {"2026-13-40", false, {}},
+        {"2026-03-05 25:00", false, {}},
+        {"05/03/2026", false, {}},
+    };
+    for (const auto& c : cases) {
+        const DivaBatchList::IssueDate d = DivaBatchList::readIssueDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(d.empty, c.empty) << c.text;
+        EXPECT_EQ(d.date.value_or(QDate()), c.date) << c.text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,326 @@
+// The acceptance-draft import driven as a user does: a file chosen, titles matched, the run started, the
+// questions answered. Workbooks are written here by libxlsxwriter and a Perl .xls writer.
+#include "bankbills/DivaFixture.h"
+
+#include "core/ImportLog.h"
+#include "core/IniFile.h"
+#include "history/DivaImport.h"
+#include "history/ImportMatchDIVA.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStringEncoder>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <xlsxwriter.h>
+
+using namespace divatest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DivaImportTest : public DivaTest {
+public:
+    void TearDown() override
+    {
+        delete form.data();
+        DivaTest::TearDown();
+    }
+    void writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Opens the form and chooses the file through the file dialog.
+    void choose(const QString& file)
+    {
+        if (!form) {
+            form = new TfrmImportMatchDIVA;
+            form->show();
+            settle();
+        }
+        prompts->files.enqueue(file);
+        click(form->btBrowse);
+    }
+    void start()
+    {
+        prompts->records.clear();
+        click(form->btStart);
+    }
+    QList<QSqlRecord> imported()
+    {
+        QList<QSqlRecord> out;
+        QSqlQuery q(billtest::db());
+        EXPECT_TRUE(Db::exec(q, u"select * from MultiPrintDIVA order by ID"_s));
+        while (q.next())
+            out << q.record();
+        return out;
+    }
+    QString logged()
+    {
+        return IniFile(ImportLog::defaultPath()).readString(u"INFO"_s, u"MessageInfo"_s);
+    }
+    int questions() const
+    {
+        int n = 0;
+        for (const PromptRecord& r : prompts->records)
+            n += r.text == DivaImport::kEmptyCurrencyQuestion;
+        return n;
+    }
+
+    QPointer<TfrmImportMatchDIVA> form;
+};
+
+TEST_F(DivaImportTest, XlsxRunMatchesTitlesReadsTheFirstSheetAndStopsAtAnUnknownCurrency)
+{
+    const QByteArray file = QFile::encodeName(path(u"drafts.xlsx"_s));
+    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "承兑");
+    lxw_worksheet* other = workbook_add_worksheet(wb, "其他");
+    lxw_format* zero = workbook_add_format(wb);
+    format_set_num_format(zero, "0");
+    lxw_format* six = workbook_add_format(wb);
+    format_set_num_format(six, "000000");
+    lxw_format* day = workbook_add_format(wb);
+    format_set_num_format(day, "yyyy-mm-dd");
+    const char* titles[] = {"票据编号", "收款单位", "金额", "收款人账号", "收款人全称", "币种", "出票日期", "付款行行号"};
+    for (int c = 0; c < 8; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), titles[c], nullptr);
+    struct Row {
+        const char* number;
+        const char* payee;
+        double amount;
+        const char* currency;
+    } rows[] = {
+        {"P2", "甲公司", 100, "人民币元"}, {"P3", "乙公司", 200.5, "美元"}, {nullptr, nullptr, 0, nullptr},
+        {"P5", "丙公司", 300, "人民币"},   {"P6", "丁公司", 400, "欧元"},   {"P7", "戊公司", 500, "火星币"},
+        {"P8", "己公司", 600, "人民币"},
+    };
+    for (int i = 0; i < 7; ++i) {
+        const lxw_row_t r = lxw_row_t(i + 1);
+        if (!rows[i].number)
+            continue; // row 4 stays blank
+        worksheet_write_string(ws, r, 0, rows[i].number, nullptr);
+        worksheet_write_string(ws, r, 1, "不用的单位", nullptr);
+        worksheet_write_number(ws, r, 2, rows[i].amount, nullptr);
+        worksheet_write_string(ws, r, 4, rows[i].payee, nullptr);
+        worksheet_write_string(ws, r, 5, rows[i].currency, nullptr);
+    }
+    // Accounts as numbers: General, "0" and "000000"; a text account with a quote; a bank number.
+    worksheet_write_number(ws, 1, 3, 6222020200012.0, nullptr);
+    worksheet_write_number(ws, 2, 3, 123456789012.0, zero);
+    worksheet_write_number(ws, 4, 3, 1234, six);
+    worksheet_write_string(ws, 5, 3, "62'22", nullptr);
+    worksheet_write_number(ws, 1, 7, 102100000001.0, zero);
+    lxw_datetime d{2026, 3, 5, 0, 0, 0};
+    worksheet_write_datetime(ws, 1, 6, &d, day);
+    worksheet_write_string(other, 0, 0, "金额", nullptr);
+    worksheet_write_string(other, 0, 4, "别的", nullptr);
+    worksheet_activate(other);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    choose(path(u"drafts.xlsx"_s));
+    EXPECT_TRUE(form->btStart->isEnabled());
+    EXPECT_FALSE(form->btLog->isEnabled());
+    EXPECT_EQ(form->lblResult->text(), u"请检查匹配数据列,全称和联系人为必选项！"_s);
+    // Titles from the first sheet; the later matching column wins.
+    EXPECT_EQ(form->fieldList(u"收款人全称"_s)->currentText(), u"列5:收款人全称"_s);
+    EXPECT_EQ(form->fieldList(u"金额"_s)->currentText(), u"列3:金额"_s);
+    EXPECT_EQ(form->fieldList(u"出票人全称"_s)->currentIndex(), 0);
+    EXPECT_EQ(form->fieldList(u"金额"_s)->count(), 9);
+    start();
+
+    const QList<QSqlRecord> got = imported();
+    ASSERT_EQ(got.size(), 4);
+    const auto at = [&](int i, const char* c) { return got[i].value(QString::fromUtf8(c)).toString(); };
+    EXPECT_EQ(at(0, "票据编号"), u"P2"_s);
+    EXPECT_EQ(at(0, "收款人全称"), u"甲公司"_s);
+    EXPECT_EQ(at(0, "币种"), u"人民币"_s);
+    EXPECT_EQ(at(0, "金额"), u"100"_s);
+    EXPECT_EQ(at(0, "出票日期"), u"2026-03-05"_s);
+    EXPECT_EQ(at(0, "收款人账号"), u"6222020200012"_s);
+    EXPECT_EQ(at(0, "付款行行号"), u"102100000001"_s);
+    EXPECT_EQ(at(0, "票据状态"), u"0"_s);
+    EXPECT_EQ(at(1, "币种"), u"美元"_s);
+    EXPECT_EQ(at(1, "金额"), u"200.5"_s);
+    EXPECT_EQ(at(1, "收款人账号"), u"123456789012"_s);
+    EXPECT_EQ(at(2, "收款人账号"), u"001234"_s);
+    EXPECT_EQ(at(3, "收款人账号"), u"6222"_s);
+    EXPECT_EQ(at(3, "收款人全称"), u"丁公司"_s);
+
+    const QString want = DivaImport::unknownCurrencyMessage(7, u"火星币"_s)
+                         + u"\r\n共有 4 条导入成功！\r\n 其中跳过了1 条重复的或无效(单位、联系人、电话都为空)的记录！"_s;
+    EXPECT_EQ(DivaImport::unknownCurrencyMessage(7, u"火星币"_s),
+              u"导入中止，第 7 行币种(火星币)不能识别，请填写正确的币种(比如：人民币，欧元等)."_s);
+    EXPECT_EQ(form->lblResult->text(), want);
+    ASSERT_FALSE(prompts->records.isEmpty());
+    EXPECT_EQ(prompts->records.last().text, want);
+    EXPECT_EQ(prompts->records.last().caption, u"导入结束"_s);
+    EXPECT_TRUE(form->btLog->isEnabled());
+    EXPECT_FALSE(form->progress->isVisible());
+    // The log holds the text in UTF-8 on one line: a line break from the sheet could start a key of its own.
+    QFile log(ImportLog::defaultPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString raw = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(raw.contains(u"MessageInfo="_s + QString(want).remove(u'\r').remove(u'\n') + u'\n'))
+        << raw.toStdString();
+    EXPECT_EQ(logged(), QString(want).remove(u'\r').remove(u'\n'));
+}
+
+TEST_F(DivaImportTest, EmptyCurrenciesAskUntilYes)
+{
+    writeBytes(u"cur.csv"_s, "\xEF\xBB\xBF收款人全称,币种,金额\n甲,,1\n乙,,2\n丙,,3\n");
+    const struct {
+        QList<QMessageBox::StandardButton> answers;
+        int asked;
+        QStringList currencies;
+    } cases[] = {
+        {{QMessageBox::Yes}, 1, {u"人民币"_s, u"人民币"_s, u"人民币"_s}},
+        {{QMessageBox::No, QMessageBox::Yes}, 2, {QString(), u"人民币"_s, u"人民币"_s}},
+        {{QMessageBox::No, QMessageBox::No, QMessageBox::No}, 3, {QString(), QString(), QString()}},
+    };
+    for (const auto& c : cases) {
+        exec(u"delete from MultiPrintDIVA"_s);
+        choose(path(u"cur.csv"_s));
+        prompts->records.clear();
+        for (QMessageBox::StandardButton b : c.answers)
+            prompts->buttons.enqueue(b);
+        click(form->btStart);
+        EXPECT_EQ(questions(), c.asked);
+        QStringList got;
+        for (const QSqlRecord& r : imported())
+            got << r.value(u"币种"_s).toString();
+        EXPECT_EQ(got, c.currencies);
+        prompts->buttons.clear();
+    }
+}
+
+TEST_F(DivaImportTest, GbkAndBomCsvImportAlike)
+{
+    const QByteArray text = QByteArrayLiteral("收款人全称,金额,收款人账号\n样例公司,12.5,'6222\n");
+    writeBytes(u"utf8.csv"_s, "\xEF\xBB\xBF" + text);
+    QStringEncoder gbk("GBK");
+    writeBytes(u"gbk.csv"_s, gbk.encode(QString::fromUtf8(text)));
+    for (const QString& name : {u"utf8.csv"_s, u"gbk.csv"_s}) {
+        exec(u"delete from MultiPrintDIVA"_s);
+        choose(path(name));
+        start();
+        const QList<QSqlRecord> got = imported();
+        ASSERT_EQ(got.size(), 1) << name.toStdString();
+        EXPECT_EQ(got[0].value(u"收款人全称"_s).toString(), u"样例公司"_s) << name.toStdString();
+        EXPECT_EQ(got[0].value(u"金额"_s).toString(), u"12.5"_s);
+        EXPECT_EQ(got[0].value(u"收款人账号"_s).toString(), u"6222"_s);
+    }
+}
+
+TEST_F(DivaImportTest, XlsFromThePerlWriterImportsItsFirstSheet)
+{
+    writeBytes(u"write.pl"_s, "use utf8;\nuse Spreadsheet::WriteExcel;\n"
+                              "my $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                              "my $ws = $wb->add_worksheet('承兑');\nmy $other = $wb->add_worksheet('其他');\n"
+                              "$ws->write_string(0, 0, '收款人全称');\n$ws->write_string(0, 1, '承兑金额');\n"
+                              "$ws->write_string(1, 0, '甲公司');\n$ws->write_number(1, 1, 1234.5);\n"
+                              "$other->write_string(0, 0, '金额');\n$other->activate();\n$wb->close();\n");
+    QProcess perl;
+    perl.start(u"perl"_s, {path(u"write.pl"_s), path(u"drafts.xls"_s)});
+    ASSERT_TRUE(perl.waitForFinished(30000));
+    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    choose(path(u"drafts.xls"_s));
+    EXPECT_EQ(form->fieldList(u"金额"_s)->currentText(), u"列2:承兑金额"_s);
+    start();
+    const QList<QSqlRecord> got = imported();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].value(u"金额"_s).toString(), u"1234.5"_s);
+    EXPECT_TRUE(prompts->saw(u"导入完成，共有 1 条导入成功！"_s));
+}
+
+TEST_F(DivaImportTest, TheUsersChoiceWinsAndASecondFileReplacesTheTitles)
+{
+    writeBytes(u"a.csv"_s, "收款人全称,金额\n甲,1\n");
+    writeBytes(u"b.csv"_s, "编号,收款公司,备用\nN1,乙,x\n");
+    choose(path(u"a.csv"_s));
+    EXPECT_EQ(form->fieldList(u"金额"_s)->currentText(), u"列2:金额"_s);
+    form->fieldList(u"金额"_s)->setCurrentIndex(0);
+    start();
+    ASSERT_EQ(imported().size(), 1);
+    EXPECT_EQ(imported()[0].value(u"金额"_s).toString(), QString());
+    EXPECT_EQ(imported()[0].value(u"收款人全称"_s).toString(), u"甲"_s);
+    choose(path(u"b.csv"_s));
+    QStringList items;
+    for (int i = 0; i < form->fieldList(u"金额"_s)->count(); ++i)
+        items << form->fieldList(u"金额"_s)->itemText(i);
+    EXPECT_EQ(items, (QStringList{QString(), u"列1:编号"_s, u"列2:收款公司"_s, u"列3:备用"_s}));
+    EXPECT_EQ(form->fieldList(u"收款人全称"_s)->currentText(), u"列2:收款公司"_s);
+    EXPECT_EQ(form->fieldList(u"票据编号"_s)->currentText(), u"列1:编号"_s);
+}
+
+TEST_F(DivaImportTest, TitlesOnlyEmptySheetAndUnreadableFile)
+{
+    // A run starts LOG, ERR and INFO afresh and keeps the other sections.
+    QFile::remove(ImportLog::defaultPath());
+    {
+        QFile f(ImportLog::defaultPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[LOG]\nN2=old\n[ERR]\nN3=old\n[INFO]\nFile=old\n[Keep]\nk=v\n");
+    }
+    writeBytes(u"titles.csv"_s, "收款人全称,金额\n");
+    choose(path(u"titles.csv"_s));
+    start();
+    EXPECT_EQ(form->lblResult->text(), u"导入完成，共有 0 条导入成功！\r\n"_s);
+    EXPECT_EQ(logged(), u"导入完成，共有 0 条导入成功！"_s);
+    {
+        IniFile log(ImportLog::defaultPath());
+        EXPECT_FALSE(log.sectionExists(u"LOG"_s));
+        EXPECT_FALSE(log.sectionExists(u"ERR"_s));
+        EXPECT_EQ(log.readString(u"INFO"_s, u"File"_s), QString());
+        EXPECT_EQ(log.readString(u"Keep"_s, u"k"_s), u"v"_s);
+    }
+
+    writeBytes(u"empty.csv"_s, "");
+    choose(path(u"empty.csv"_s));
+    start();
+    EXPECT_EQ(form->lblResult->text(), DivaImport::kNoData);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    // The run erased the last run's result and wrote none.
+    EXPECT_EQ(logged(), QString());
+
+    writeBytes(u"junk.xlsx"_s, "not a workbook");
+    prompts->records.clear();
+    choose(path(u"junk.xlsx"_s));
+    EXPECT_TRUE(prompts->saw(u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s));
+    EXPECT_EQ(imported().size(), 0);
+}
+
+TEST_F(DivaImportTest, ARefusedInsertIsSkippedAndTheRunGoesOn)
+{
+    exec(u"create trigger refuse before insert on MultiPrintDIVA when new.[收款人全称] = '坏' "
+         "begin select raise(abort, 'refused'); end"_s);
+    writeBytes(u"r.csv"_s, "收款人全称,金额\n甲,1\n坏,2\n乙,3\n");
+    choose(path(u"r.csv"_s));
+    start();
+    EXPECT_EQ(imported().size(), 2);
+    EXPECT_EQ(form->lblResult->text(),
+              u"导入完成，共有 2 条导入成功！\r\n 其中跳过了1 条重复的或无效(单位、联系人、电话都为空)的记录！"_s);
+}
+
+TEST_F(DivaImportTest, AtMostRowsTwoToSixThousand)
+{
+    QByteArray csv = "收款人全称,金额\n";
+    for (int i = 0; i < 6001; ++i)
+        csv += "单位" + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+    writeBytes(u"big.csv"_s, csv);
+    choose(path(u"big.csv"_s));
+    start();
+    EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), 5999);
+    EXPECT_EQ(form->lblResult->text(), DivaImport::kRowCapMessage + u"\r\n共有 5999 条导入成功！\r\n"_s);
+    EXPECT_EQ(scalar(u"select max([金额] + 0) from MultiPrintDIVA"_s).toInt(), 5998);
+}
+
+} // namespace
