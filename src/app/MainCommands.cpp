@@ -12,6 +12,7 @@
 #include "bankbills/CheckZP.h"
 #include "waybills/CheckKDD.h"
 #include "waybills/MutiPrint.h"
+#include "waybills/SearchKDD.h"
 #include "history/HistoryForm.h"
 #include "core/DueReminder.h"
 #include "core/Functions.h"
@@ -105,6 +106,7 @@ void Tfm_Main::buildCommands()
     };
     for (const HistoryCommand& c : historyCommands())
         setCommand(c.name, c.run);
+    setCommand(QStringLiteral("mKDDSearch"), [] { THistoryForm::showModal(fmSearch_KDD); });
     DueReminder::openDueView() = [] { ::openDueView(); };
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
