@@ -62,19 +62,24 @@ public:
 
 TEST_F(KddHistoryTest, TheSenderBoxMatchesTheSenderUnitOrContactNeverTheReceiver)
 {
-    add({{u"快递单号"_s, u"K1"_s}, {u"寄件单位"_s, u"棠鹭贸易有限公司"_s}, {u"收件单位"_s, u"甲"_s}});
-    add({{u"快递单号"_s, u"K2"_s}, {u"寄件联系人"_s, u"棠鹭小王"_s}, {u"收件单位"_s, u"乙"_s}});
-    add({{u"快递单号"_s, u"K3"_s}, {u"寄件单位"_s, u"别家"_s}, {u"收件单位"_s, u"棠鹭分部"_s}});
-    add({{u"快递单号"_s, u"K4"_s}, {u"寄件单位"_s, u"别家"_s}, {u"收件联系人"_s, u"棠鹭"_s}});
+    const QString sf = u"顺丰"_s, yt = u"圆通"_s;
+    add({{u"快递单号"_s, u"K1"_s}, {u"寄件单位"_s, u"棠鹭贸易有限公司"_s}, {u"收件单位"_s, u"甲"_s}, {u"模板种类"_s, sf}});
+    add({{u"快递单号"_s, u"K2"_s}, {u"寄件联系人"_s, u"棠鹭小王"_s}, {u"收件单位"_s, u"乙"_s}, {u"模板种类"_s, sf}});
+    add({{u"快递单号"_s, u"K3"_s}, {u"寄件单位"_s, u"别家"_s}, {u"收件单位"_s, u"棠鹭分部"_s}, {u"模板种类"_s, sf}});
+    add({{u"快递单号"_s, u"K4"_s}, {u"寄件单位"_s, u"别家"_s}, {u"收件联系人"_s, u"棠鹭"_s}, {u"模板种类"_s, sf}});
+    add({{u"快递单号"_s, u"K5"_s}, {u"寄件单位"_s, u"棠鹭二厂"_s}, {u"模板种类"_s, yt}});
     TfmSearch_KDD* f = history();
     EXPECT_EQ(f->windowTitle(), u"快递单查询"_s);
-    EXPECT_EQ(numbers(f), (QStringList{u"K4"_s, u"K3"_s, u"K2"_s, u"K1"_s}));
+    EXPECT_EQ(numbers(f), (QStringList{u"K5"_s, u"K4"_s, u"K3"_s, u"K2"_s, u"K1"_s}));
     EXPECT_FALSE(f->edtJEFrom);
     typeText(f->payerBox, u"棠鹭"_s);
     click(f->btQur);
-    EXPECT_EQ(numbers(f), (QStringList{u"K2"_s, u"K1"_s}));
-    EXPECT_EQ(f->Pjcount->text(), u"2"_s);
+    EXPECT_EQ(numbers(f), (QStringList{u"K5"_s, u"K2"_s, u"K1"_s}));
+    EXPECT_EQ(f->Pjcount->text(), u"3"_s);
     EXPECT_EQ(historytest::boxColourOf(f->payerBox), QColor(Qt::yellow));
+    // Either sender column, and the template as well.
+    choose(f->filterTemplate, sf);
+    EXPECT_EQ(numbers(f), (QStringList{u"K2"_s, u"K1"_s}));
 }
 
 TEST_F(KddHistoryTest, TheReceiverBoxInExactModeMatchesUnitOrContactWhole)
