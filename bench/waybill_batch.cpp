@@ -3,9 +3,9 @@
 // the grid shows its first rows with the count and the fee total.
 #include "support/WaybillFolder.h"
 
-#include "core/DbGrid.h"
 #include "waybills/MutiPrint.h"
 #include "waybills/SearchKDD.h"
+#include "widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

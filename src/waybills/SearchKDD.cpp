@@ -2,12 +2,12 @@
 
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "core/Functions.h"
 #include "core/Lookups.h"
-#include "core/Prompts.h"
 #include "core/WebLinks.h"
 #include "waybills/WaybillRules.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,11 +3,11 @@
 #include "KddFixture.h"
 
 #include "core/BoundFilter.h"
-#include "core/DbGrid.h"
-#include "core/InputValue.h"
 #include "sysdata/PersonManage.h"
 #include "waybills/MatchAddr.h"
 #include "waybills/MutiPrint.h"
+#include "widgets/DbGrid.h"
+#include "widgets/InputValue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
