@@ -13,6 +13,7 @@
 #include "waybills/CheckKDD.h"
 #include "waybills/MutiPrint.h"
 #include "history/MutiPrintDIVA.h"
+#include "waybills/SearchKDD.h"
 #include "history/HistoryForm.h"
 #include "core/DueReminder.h"
 #include "core/Functions.h"
@@ -111,6 +112,7 @@ void Tfm_Main::buildCommands()
     };
     for (const HistoryCommand& c : historyCommands())
         setCommand(c.name, c.run);
+    setCommand(QStringLiteral("mKDDSearch"), [] { THistoryForm::showModal(fmSearch_KDD); });
     DueReminder::openDueView() = [] { ::openDueView(); };
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);

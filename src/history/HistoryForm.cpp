@@ -55,9 +55,7 @@ namespace {
 
 const QString kKey = u"流水号"_s;
 const QString kVariant = u"模板种类"_s;
-const QString kNumber = u"票据编号"_s;
 const QString kStatus = u"票据状态"_s;
-const QString kIssueDate = u"出票日期"_s;
 
 // Paints each cell in the colours the form gives; the grid's default where it gives none.
 class HistoryCellDelegate : public QStyledItemDelegate {
@@ -129,7 +127,7 @@ void THistoryForm::buildForm()
     numberBox->setInsertPolicy(QComboBox::NoInsert);
     numberBox->installEventFilter(this);
     numberBox->lineEdit()->installEventFilter(this);
-    row1->addWidget(label(GroupBox1, u"票据编号："_s));
+    row1->addWidget(label(GroupBox1, m_member.numberLabel));
     row1->addWidget(numberBox, 1);
 
     filterSKR = new QLineEdit(GroupBox1);
@@ -137,7 +135,7 @@ void THistoryForm::buildForm()
     filterSKR->installEventFilter(this);
     btChoose1 = button(GroupBox1, u"btChoose1"_s, u"选"_s);
     btClearSKRen = button(GroupBox1, u"btClearSKRen"_s, u"清空"_s);
-    row1->addWidget(label(GroupBox1, u"收款单位："_s));
+    row1->addWidget(label(GroupBox1, m_member.payeeLabel));
     row1->addWidget(filterSKR, 1);
     row1->addWidget(btChoose1);
     row1->addWidget(btClearSKRen);
@@ -166,6 +164,7 @@ void THistoryForm::buildForm()
 
     // Row 2: issue dates, amounts, match mode, count and total.
     auto* row2 = new QHBoxLayout;
+    m_dateRow = row2;
     m_conditions->addLayout(row2);
     Date1 = new QDateEdit(GroupBox1);
     Date1->setObjectName(u"Date1"_s);
@@ -180,7 +179,7 @@ void THistoryForm::buildForm()
     ckNomatterRQ->setChecked(true);
     Date1->setEnabled(false);
     Date2->setEnabled(false);
-    row2->addWidget(label(GroupBox1, u"开票日期："_s));
+    row2->addWidget(label(GroupBox1, m_member.dateLabel));
     row2->addWidget(Date1);
     row2->addWidget(label(GroupBox1, u"至"_s));
     row2->addWidget(Date2);
@@ -196,22 +195,24 @@ void THistoryForm::buildForm()
                 ckNomatterRQ->setChecked(false);
         });
 
-    edtJEFrom = new QLineEdit(GroupBox1);
-    edtJEFrom->setObjectName(u"edtJEFrom"_s);
-    edtJETo = new QLineEdit(GroupBox1);
-    edtJETo->setObjectName(u"edtJETo"_s);
-    btClearJe = button(GroupBox1, u"btClearJe"_s, u"清空"_s);
-    row2->addWidget(label(GroupBox1, u"金额："_s));
-    row2->addWidget(edtJEFrom);
-    row2->addWidget(label(GroupBox1, u"至"_s));
-    row2->addWidget(edtJETo);
-    row2->addWidget(btClearJe);
-    connect(btClearJe, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e : {edtJEFrom, edtJETo}) {
-            e->clear();
-            setBoxColour(e, Qt::white);
-        }
-    });
+    if (m_member.amountBoxes) {
+        edtJEFrom = new QLineEdit(GroupBox1);
+        edtJEFrom->setObjectName(u"edtJEFrom"_s);
+        edtJETo = new QLineEdit(GroupBox1);
+        edtJETo->setObjectName(u"edtJETo"_s);
+        btClearJe = button(GroupBox1, u"btClearJe"_s, u"清空"_s);
+        row2->addWidget(label(GroupBox1, u"金额："_s));
+        row2->addWidget(edtJEFrom);
+        row2->addWidget(label(GroupBox1, u"至"_s));
+        row2->addWidget(edtJETo);
+        row2->addWidget(btClearJe);
+        connect(btClearJe, &QPushButton::clicked, this, [this] {
+            for (QLineEdit* e : {edtJEFrom, edtJETo}) {
+                e->clear();
+                setBoxColour(e, Qt::white);
+            }
+        });
+    }
 
     RadioMatch = new QGroupBox(u"匹配方式"_s, GroupBox1);
     RadioMatch->setObjectName(u"RadioMatch"_s);
@@ -393,14 +394,14 @@ void THistoryForm::ckNomatterRQClick()
 
 // ---- the query -------------------------------------------------------------------------------------------
 
-void THistoryForm::applyTextCondition(HistoryQuery& query, QWidget* box, const QString& text, const QString& column,
-                                      bool exact)
+void THistoryForm::applyTextCondition(HistoryQuery& query, QWidget* box, const QString& text,
+                                      const QStringList& columns, bool exact)
 {
     if (text.isEmpty()) {
         setBoxColour(box, Qt::white);
         return;
     }
-    query.addText(column, text, exact);
+    query.addText(columns, text, exact);
     setBoxColour(box, Qt::yellow);
 }
 
@@ -431,15 +432,18 @@ void THistoryForm::btQurClick()
     const bool exact = rbExact->isChecked();
     const QString number = trimText(numberBox->currentText());
     numberBox->setEditText(number);
-    applyTextCondition(query, numberBox, number, kNumber, exact);
+    applyTextCondition(query, numberBox, number, {m_member.numberColumn}, exact);
+    const auto columns = [](const QString& first, const QString& second) {
+        return second.isEmpty() ? QStringList{first} : QStringList{first, second};
+    };
     if (payerBox) {
         const QString payer = trimText(payerBox->text());
         payerBox->setText(payer);
-        applyTextCondition(query, payerBox, payer, m_member.payerColumn, exact);
+        applyTextCondition(query, payerBox, payer, columns(m_member.payerColumn, m_member.payerColumn2), exact);
     }
     const QString payee = trimText(filterSKR->text());
     filterSKR->setText(payee);
-    applyTextCondition(query, filterSKR, payee, m_member.payeeColumn, exact);
+    applyTextCondition(query, filterSKR, payee, columns(m_member.payeeColumn, m_member.payeeColumn2), exact);
 
     bool refused = false;
     if (ckNomatterRQ->isChecked()) {
@@ -452,14 +456,17 @@ void THistoryForm::btQurClick()
                                  u"日期输入"_s, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
             refused = true;
         } else {
-            query.addDayRange(kIssueDate, Date1->date(), Date2->date());
+            query.addDayRange(m_member.dateColumn, Date1->date(), Date2->date());
         }
         setBoxColour(Date1, Qt::yellow);
         setBoxColour(Date2, Qt::yellow);
     }
     addMemberConditions(query, refused);
-    applyAmountBound(query, edtJEFrom, true);
-    applyAmountBound(query, edtJETo, false);
+    if (edtJEFrom) {
+        applyAmountBound(query, edtJEFrom, true);
+        applyAmountBound(query, edtJETo, false);
+    }
+    query.setSumColumn(m_member.totalColumn);
     buildOrder(query);
 
     const QString key = query.key();
@@ -497,7 +504,7 @@ bool THistoryForm::runList(const HistoryQuery& query)
 
 void THistoryForm::showTotals(const HistoryQuery::Totals& totals)
 {
-    lbSumMoney->setText(u"金额汇总:￥"_s + totals.total);
+    lbSumMoney->setText(m_member.totalCaption + totals.total);
     lbSumMoney->show();
 }
 
@@ -543,7 +550,9 @@ void THistoryForm::btAllClick(bool byUser)
     btClearSKRen->click();
     if (btClearOutComp)
         btClearOutComp->click();
-    btClearJe->click();
+    if (btClearJe)
+        btClearJe->click();
+    clearMemberBoxes();
     if (m_member.allForgets == HistoryMember::AllForgets::Always
         || (m_member.allForgets == HistoryMember::AllForgets::WhenClicked && byUser))
         edtSQLQur->clear();
@@ -758,16 +767,23 @@ void THistoryForm::nHideShowColumnClick()
 
 void THistoryForm::btChoosePayeeClick()
 {
-    if (const std::unique_ptr<TPerson> p = PartyPickers::fetchOnePerson(u"往来单位"_s, u"选择收款单位"_s))
-        filterSKR->setText(p->FullName());
+    if (const std::unique_ptr<TPerson> p = PartyPickers::fetchOnePerson(m_member.payeePickKind, m_member.payeePickTitle))
+        filterSKR->setText(pickedName(*p));
+}
+
+QString THistoryForm::pickedName(const TPerson& person) const
+{
+    if (m_member.pickContactWithoutName && person.FullName().isEmpty())
+        return person.Contact();
+    return person.FullName();
 }
 
 void THistoryForm::btChoosePayerClick()
 {
     if (!payerBox)
         return;
-    if (const std::unique_ptr<TPerson> p = PartyPickers::fetchOnePerson(u"我方单位"_s, m_member.payerPickTitle))
-        payerBox->setText(m_member.payerIsAccount ? p->BankAccount() : p->FullName());
+    if (const std::unique_ptr<TPerson> p = PartyPickers::fetchOnePerson(m_member.payerPickKind, m_member.payerPickTitle))
+        payerBox->setText(m_member.payerIsAccount ? p->BankAccount() : pickedName(*p));
 }
 
 void THistoryForm::filterKeyEnter(QLineEdit* box, bool payer)
@@ -789,7 +805,7 @@ void THistoryForm::cb_PJBHEnter()
     if (numberBox->count() > 0)
         return;
     const QString typed = numberBox->currentText();
-    numberBox->addItems(Lookups().loadCheckNOList(m_member.table, QString(), kNumber));
+    numberBox->addItems(Lookups().loadCheckNOList(m_member.table, QString(), m_member.numberColumn));
     numberBox->setEditText(typed);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 class DbGrid;
+class TPerson;
 class GridRowClicks;
 class QCheckBox;
 class QComboBox;
@@ -37,12 +38,30 @@ struct HistoryMember {
     QString dblOpenKey;     // "JZDView_DBLOPEN"
     QString newBillCommand; // "m_new_jzd"
     QString numberBox = QStringLiteral("cb_PJBH");
+    QString numberLabel = QStringLiteral("票据编号：");
+    QString numberColumn = QStringLiteral("票据编号");
     // The payer box; empty when the kind has none.
     QString payerBox = QStringLiteral("filterOutComp");
     QString payerLabel;
     QString payerColumn = QStringLiteral("出票人全称");
     QString payerPickTitle;
     QString payeeColumn = QStringLiteral("收款人全称");
+    QString payeeLabel = QStringLiteral("收款单位：");
+    // A second column each party box matches as well (a row qualifies by either); empty for none.
+    QString payerColumn2;
+    QString payeeColumn2;
+    // The address-book kinds and titles of the two "选" pickers.
+    QString payerPickKind = QStringLiteral("我方单位");
+    QString payeePickKind = QStringLiteral("往来单位");
+    QString payeePickTitle = QStringLiteral("选择收款单位");
+    // A picked party without a full name gives its contact.
+    bool pickContactWithoutName = false;
+    QString dateColumn = QStringLiteral("出票日期");
+    QString dateLabel = QStringLiteral("开票日期：");
+    bool amountBoxes = true;
+    // The column the total sums and the text before the sum.
+    QString totalColumn = QStringLiteral("金额");
+    QString totalCaption = QStringLiteral("金额汇总:￥");
     bool payerIsAccount = false;    // the picker puts the bank account into the box; Enter focuses 查 询
     // When "全 部" forgets the last query.
     enum class AllForgets { Always, Never, WhenClicked };
@@ -109,7 +128,7 @@ public:
                 *btClearJe = nullptr;
     QDateEdit *Date1 = nullptr, *Date2 = nullptr;
     QCheckBox* ckNomatterRQ = nullptr;
-    QLineEdit *edtJEFrom = nullptr, *edtJETo = nullptr;
+    QLineEdit *edtJEFrom = nullptr, *edtJETo = nullptr; // nothing when the kind has no amount boxes
     QGroupBox* RadioMatch = nullptr;
     QRadioButton *rbExact = nullptr, *rbContains = nullptr;
     QLabel *Pjcount = nullptr, *lbSumMoney = nullptr;
@@ -142,6 +161,8 @@ protected:
     virtual void queryFailed(const QString& error, const QString& sql);
     // A date-tree node of the member's own; true when it handled the click.
     virtual bool memberTreeNode(const QString& text) { return false; }
+    // "全 部" clears the member's own boxes, after the common ones and before any query.
+    virtual void clearMemberBoxes() {}
     // After a plain date node set its dates, before the query runs.
     virtual void datePresetChosen() {}
     // Asked before "清空所有" deletes, after the common question; false cancels.
@@ -163,6 +184,7 @@ protected:
 
     QVBoxLayout* m_conditions = nullptr; // rows of the 查询条件 group
     QHBoxLayout* m_numberRow = nullptr;   // the number, payee and payer boxes
+    QHBoxLayout* m_dateRow = nullptr;     // the dates, amounts, match mode, count and total
     QHBoxLayout* m_buttons = nullptr;
     QVBoxLayout* m_left = nullptr;
     QVBoxLayout* m_right = nullptr;
@@ -177,8 +199,9 @@ private:
     void ckNomatterRQClick();
     void filterKeyEnter(QLineEdit* box, bool payer);
     void cb_PJBHEnter();
-    void applyTextCondition(HistoryQuery& query, QWidget* box, const QString& text, const QString& column,
+    void applyTextCondition(HistoryQuery& query, QWidget* box, const QString& text, const QStringList& columns,
                             bool exact);
+    QString pickedName(const TPerson& person) const;
     void applyAmountBound(HistoryQuery& query, QLineEdit* box, bool atLeast);
     bool runList(const HistoryQuery& query);
     bool reopenIntoBillForm(int id, const QString& variant);

@@ -24,13 +24,24 @@ static QString likeEscaped(const QString& text)
 
 void HistoryQuery::addText(const QString& column, const QString& text, bool exact)
 {
-    if (exact) {
-        m_conditions << Db::quoteIdent(column) + u" = ?"_s;
-        m_values << text;
-    } else {
-        m_conditions << Db::quoteIdent(column) + u" like ? escape '\\'"_s;
-        m_values << QString(u'%' + likeEscaped(text) + u'%');
+    addText(QStringList{column}, text, exact);
+}
+
+void HistoryQuery::addText(const QStringList& columns, const QString& text, bool exact)
+{
+    if (columns.isEmpty())
+        return;
+    QStringList parts;
+    for (const QString& column : columns) {
+        if (exact) {
+            parts << Db::quoteIdent(column) + u" = ?"_s;
+            m_values << text;
+        } else {
+            parts << Db::quoteIdent(column) + u" like ? escape '\\'"_s;
+            m_values << QString(u'%' + likeEscaped(text) + u'%');
+        }
     }
+    m_conditions << (parts.size() == 1 ? parts.first() : u'(' + parts.join(u" or "_s) + u')');
 }
 
 bool HistoryQuery::addDayRange(const QString& column, const QDate& from, const QDate& to)
@@ -107,7 +118,9 @@ QString HistoryQuery::key() const
 std::optional<HistoryQuery::Totals> HistoryQuery::totals(const QSqlDatabase& db, QString* error, bool withSum) const
 {
     QSqlQuery q(db);
-    const QString s = (withSum ? u"select count(*), moneysum([金额]) from "_s : u"select count(*), null from "_s)
+    const bool sum = withSum && !m_sumColumn.isEmpty();
+    const QString s = (sum ? u"select count(*), moneysum("_s + Db::quoteIdent(m_sumColumn) + u") from "_s
+                           : u"select count(*), null from "_s)
                       + Db::quoteIdent(m_table) + whereText();
     if (!Db::exec(q, s, m_values) || !q.next()) {
         if (error)

@@ -18,6 +18,8 @@ public:
 
     // The column equals the text (exact) or contains it; in contains mode "%" and "_" are plain text.
     void addText(const QString& column, const QString& text, bool exact);
+    // The same over several columns: a row qualifies when any of them does.
+    void addText(const QStringList& columns, const QString& text, bool exact);
     // Both days included, whatever time the stored ISO text carries. False, and nothing added, when the end
     // is before the start.
     bool addDayRange(const QString& column, const QDate& from, const QDate& to);
@@ -33,6 +35,9 @@ public:
     QString orderColumn() const { return m_orderColumn; }
     QString orderDirection() const { return m_orderDirection; }
 
+    // The column the total sums (金额 unless set).
+    void setSumColumn(const QString& column) { m_sumColumn = column; }
+
     QString sql() const;
     const QVariantList& values() const { return m_values; }
     // The query with its values in one text; equal keys list the same rows in the same order.
@@ -40,7 +45,7 @@ public:
 
     struct Totals {
         int count = 0;
-        QString total; // the exact sum of 金额 over rows holding an amount; empty when none does
+        QString total; // the exact sum of the sum column over rows holding an amount; empty when none does
     };
     // Count and total of the rows the query lists, in one statement; nothing on a database error. Without
     // the sum only the count is read.
@@ -54,6 +59,7 @@ private:
     QVariantList m_values;
     QString m_orderColumn;
     QString m_orderDirection;
+    QString m_sumColumn = QStringLiteral("金额");
 };
 
 // The start and end days of a date-tree node; nothing for 其他日期 and any text not listed.

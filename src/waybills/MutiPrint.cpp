@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "waybills/CheckKDD.h"
+#include "waybills/MatchAddr.h"
 #include "waybills/ReceiverList.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ExportExcelForm.h"
@@ -47,7 +48,13 @@ using namespace Qt::StringLiterals;
 
 QPointer<TfrmMutiPrint> frmMutiPrint;
 std::function<void()> TfrmMutiPrint::importReceivers;
-std::function<void(TfrmMutiPrint*)> TfrmMutiPrint::recogniseReceivers;
+std::function<void(TfrmMutiPrint*)> TfrmMutiPrint::recogniseReceivers = [](TfrmMutiPrint*) {
+    // Each recognised party is appended to the list, which reloads itself; nothing once the list is gone.
+    TfrmMatchAddr::addReceiverAndGoods = [](const TPersonKDD& party) {
+        return frmMutiPrint && frmMutiPrint->addReceiverAndGoods(&party);
+    };
+    TfrmMatchAddr::openForBatch();
+};
 
 namespace {
 
@@ -531,18 +538,19 @@ void TfrmMutiPrint::TabControl1Change()
     _btRefreashClick();
 }
 
-void TfrmMutiPrint::addReceiverAndGoods(const TPersonKDD* party)
+bool TfrmMutiPrint::addReceiverAndGoods(const TPersonKDD* party)
 {
     if (!party)
-        return;
+        return false;
     try {
         if (!ReceiverList::append(openConnection(), *party))
-            return;
+            return false;
     } catch (const DbError&) {
         inform(u"添加失败！"_s);
-        return;
+        return false;
     }
     ALoadGridData(ReceiverList::kAllGroups);
+    return true;
 }
 
 // ---- selection ------------------------------------------------------------------------------------------------

@@ -37,12 +37,13 @@ public:
     static void freeInstance();
     // The contact import in batch mode; its button is disabled while none is set.
     static std::function<void()> importReceivers;
-    // The address recognition in batch mode; its button is disabled while none is set.
+    // The address recognition in batch mode (TfrmMatchAddr by default); its button is disabled while none is set.
     static std::function<void(TfrmMutiPrint* list)> recogniseReceivers;
     inline static const QString kConnection = QStringLiteral("frmMutiPrint");
 
     void ALoadGridData(const QString& group);
-    void addReceiverAndGoods(const TPersonKDD* party);
+    // Appends a party and reloads the list; false when nothing was added.
+    bool addReceiverAndGoods(const TPersonKDD* party);
 
     // Commands.
     void FormShow();

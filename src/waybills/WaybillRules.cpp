@@ -3,6 +3,9 @@
 #include "core/Functions.h"
 #include "core/FunctionsMoney.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 namespace WaybillRules {
 
 const QStringList& amountFormats()
@@ -131,6 +134,30 @@ const QList<Column>& reopenedColumns()
         {"体积", "zdTiJi"},          {"包装费", "zdBaoZFee"},
     });
     return list;
+}
+
+QString trackingPath(const QString& variant, const QString& number, const QString& productQuery)
+{
+    // QUrlQuery keeps these as typed, so a value holding one would add a key or end the query.
+    const auto value = [](const QString& text) {
+        QString out;
+        out.reserve(text.size());
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'%': out += QLatin1String("%25"); break;
+            case u'&': out += QLatin1String("%26"); break;
+            case u'=': out += QLatin1String("%3D"); break;
+            case u'#': out += QLatin1String("%23"); break;
+            case u'+': out += QLatin1String("%2B"); break;
+            default: out += c;
+            }
+        }
+        return out;
+    };
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("typekey"), value(variant));
+    query.addQueryItem(QStringLiteral("kddno"), value(number));
+    return QStringLiteral("/help/kddsearch?") + query.query(QUrl::FullyEncoded) + QLatin1Char('&') + productQuery;
 }
 
 } // namespace WaybillRules

@@ -39,6 +39,10 @@ QString mergeHandset(const QString& phone, const QString& handset, bool merge);
 // Font size of an address memo by its line count and height in pixels.
 int addressFontSize(int lines, int heightPx);
 
+// Path and query of the courier's tracking page on the vendor site: the template variant and the waybill
+// number as UTF-8, with every character that would end a value or the query encoded, then the product query.
+QString trackingPath(const QString& variant, const QString& number, const QString& productQuery);
+
 // A column of DataKDDTable and the control it is written from and read into. Four columns have no plain
 // control: 寄件日期 (the date picker), 收件单位 (the placeholder counts as empty), 模板种类 (the template box)
 // and 其他选项 (the ticked items); their control is named all the same, and the form treats them apart.

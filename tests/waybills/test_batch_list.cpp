@@ -3,9 +3,15 @@
 #include "KddFixture.h"
 
 #include "core/BoundFilter.h"
+#include "sysdata/PersonManage.h"
+#include "waybills/MatchAddr.h"
 #include "waybills/MutiPrint.h"
 #include "widgets/DbGrid.h"
 #include "widgets/InputValue.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -20,6 +26,7 @@ class BatchListTest : public KddTest {
 public:
     void TearDown() override
     {
+        delete frmMatchAddr.data();
         TfrmMutiPrint::freeInstance();
         KddTest::TearDown();
     }
@@ -226,7 +233,9 @@ TEST_F(BatchListTest, SelectTopN)
     for (const QString& n : {u"甲"_s, u"乙"_s, u"丙"_s})
         insertRow(n);
     openList();
-    const QList<QPair<QString, QString>> cases = {{u"5"_s, u"3"_s}, {u"2"_s, u"2"_s}, {u"0"_s, u"0"_s}};
+    // A text that is no number is refused and leaves the selection as it was.
+    const QList<QPair<QString, QString>> cases = {
+        {u"5"_s, u"3"_s}, {u"2"_s, u"2"_s}, {u"x"_s, u"2"_s}, {u"0"_s, u"0"_s}};
     for (const auto& [typed, count] : cases) {
         prompts->onModal = [typed](QDialog* d) {
             auto* prompt = static_cast<TfrmInputValue*>(d);
@@ -236,6 +245,8 @@ TEST_F(BatchListTest, SelectTopN)
         };
         click(list->btSelectTop);
         EXPECT_EQ(list->edtSelectedCount->text(), count) << typed.toStdString();
+        EXPECT_EQ(prompts->saw(u"输入错误的数字！"_s), typed == u"x"_s) << typed.toStdString();
+        prompts->records.clear();
     }
     EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{});
 }
@@ -305,6 +316,51 @@ TEST_F(BatchListTest, FillRefusalKeepsThePanelOpen)
     EXPECT_TRUE(prompts->saw(u"1条收件人的【地址】修改成功！"_s));
     EXPECT_FALSE(list->panelModify->isVisible());
     EXPECT_EQ(scalar(u"select [地址] from ReceiverList"_s).toString(), u"江苏省甲地址"_s);
+}
+
+TEST_F(BatchListTest, RecognisedAddressesAreAppendedAndTheKeepOpenButtonKeepsTheDialog)
+{
+    QGuiApplication::clipboard()->setText(
+        u"收货地址:王小明，021-55501234，13900001111,广东省 云海市 青石区示范大道88号（310001）"_s);
+    openList();
+    ASSERT_TRUE(list->btFromStr->isEnabled());
+    prompts->onModal = [](QDialog* d) {
+        d->show();
+        QApplication::processEvents();
+        return 0;
+    };
+    click(list->btFromStr);
+    TfrmMatchAddr* dialog = frmMatchAddr;
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_TRUE(dialog->FBatchMode);
+    click(dialog->btPasteNoClose);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(list->edtListCount->text(), u"1"_s);
+    click(dialog->btPasteToSJR);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(list->edtListCount->text(), u"2"_s);
+    EXPECT_EQ(scalar(u"select count(*) from ReceiverList where [联系人] = '王小明' and [手机] = '13900001111'"_s).toInt(), 2);
+    EXPECT_EQ(scalar(u"select [市] from ReceiverList where ID = 1"_s).toString(), u"云海市"_s);
+}
+
+TEST_F(BatchListTest, TheAddressBookPicksAReceiverIntoTheList)
+{
+    openList();
+    QString asked;
+    prompts->onModal = [&](QDialog* d) {
+        auto* picker = static_cast<Tfm_PersonManage*>(d);
+        asked = picker->edtZHType->text() + u'|' + picker->windowTitle();
+        picker->SelectedPerson = TPerson::findByName(u"样例科技有限公司"_s);
+        return int(QDialog::Accepted);
+    };
+    click(list->btFromAddr);
+    EXPECT_EQ(asked, u"往来单位|选择收件人资料"_s);
+    EXPECT_EQ(list->edtListCount->text(), u"1"_s);
+    EXPECT_EQ(scalar(u"select [联系人] || '|' || [市] from ReceiverList"_s).toString(), u"李四|杭州市"_s);
+    // A closed picker adds nothing.
+    prompts->onModal = nullptr;
+    click(list->btFromAddr);
+    EXPECT_EQ(list->edtListCount->text(), u"1"_s);
 }
 
 } // namespace
