@@ -528,8 +528,8 @@ void Tfm_Main::FormCreate()
         setWindowTitle(QStringLiteral("棠鹭票据打印V") + ProgramVersion + QStringLiteral("- 欢迎登陆官方网站 ")
                        + c.userIni().readString(QStringLiteral("Config"), QStringLiteral("SiteAddress")));
     });
-    runStep("printers", [&c] { c.fillPrinterList(); });
-    runStep("bill printer", [&c] { c.setDefaultPrinter(c.configValue(QStringLiteral("DefaultPrinter"))); });
+    // The printer list and the bill printer are read when a printer is first needed.
+    runStep("printers", [&c] { c.fillPrinterListWhenNeeded(c.configValue(QStringLiteral("DefaultPrinter"))); });
     runStep("default drawer", [&c] {
         if (c.useDefaultDrawer)
             c.defaultDrawer = TPerson::loadDefaultDrawer();

@@ -8,6 +8,7 @@
 #include "core/Functions.h"
 #include "core/IniFile.h"
 #include "platform/PromptService.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -74,6 +76,55 @@ TEST_F(StartupTest, CaptionStatusPanelsAndPrinterList)
     EXPECT_EQ(m.statusPanel(2)->text(), " 当前时间：2026-12-14 09:30:00");
     EXPECT_EQ(m.tickCounter(), 1);
 }
+
+// The start-up leaves the print system alone; the first use of a printer reads the list once and then makes
+// the start-up's choice of the bill printer, unless a printer was chosen by hand.
+struct FirstPrinterUse {
+    const char* name;
+    std::function<void(AppCore&)> use;
+    QString expected;
+};
+
+class PrinterListOnFirstNeed : public StartupTest, public ::testing::WithParamInterface<FirstPrinterUse> {};
+
+TEST_P(PrinterListOnFirstNeed, ReadsOnceAndSelectsTheStoredBillPrinter)
+{
+    printers = {"Epson LQ-730K", "OKI 5860SP"};
+    defaultPrinter = "Epson LQ-730K";
+    applyServices();
+    int reads = 0;
+    Services s = services();
+    const QStringList queues = printers;
+    s.printerQueues = [&reads, queues] {
+        ++reads;
+        return queues;
+    };
+    installServices(s);
+    setConfig("DefaultPrinter", "oki 5860sp");
+    start();
+    AppCore& core = AppCore::instance();
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(core.printerListPending());
+
+    GetParam().use(core);
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(core.printerListPending());
+    EXPECT_EQ(core.currentPrinter(), GetParam().expected);
+    EXPECT_EQ(core.printerList(), (QStringList{"Epson LQ-730K", "OKI 5860SP", "PDF 文件"}));
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, PrinterListOnFirstNeed,
+    ::testing::Values(
+        FirstPrinterUse{"ListAsked", [](AppCore& c) { c.printerList(); }, "OKI 5860SP"},
+        FirstPrinterUse{"CurrentPrinterAsked", [](AppCore& c) { c.currentPrinter(); }, "OKI 5860SP"},
+        // The printer set-up dialog's choice stands.
+        FirstPrinterUse{"ChosenByHand", [](AppCore& c) { c.setCurrentPrinter("Epson LQ-730K"); }, "Epson LQ-730K"},
+        // The fixed-printer form's choice stands.
+        FirstPrinterUse{"BillPrinterSet", [](AppCore& c) { c.setDefaultPrinter("epson lq-730k"); }, "Epson LQ-730K"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, LowScreenNoteBelow750Pixels)
 {
