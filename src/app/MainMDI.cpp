@@ -46,6 +46,16 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
 {
     g_main = this;
     setObjectName(QStringLiteral("fm_Main"));
+    // Chinese text in the main window falls back to the bill forms' 宋体 before the desktop's own choice of a
+    // Chinese face, so one face serves the start-up's windows: a second one costs a font load and about 6 MB.
+    const QString song = QFont::substitute(QStringLiteral("宋体"));
+    QFont screenFont = font();
+    screenFont.setFamilies({screenFont.family(), song});
+    setFont(screenFont);
+    // The child windows' title bars take a font of their own.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setFamilies({titleFont.family(), song});
+    QApplication::setFont(titleFont, "QMdiSubWindowTitleBar");
     buildWindow();
     // Forms below the app run the main window's commands and find its frame through the core.
     MainCommands::setHost({[this](const QString& name, int tag) { runCommandWithTag(name, tag); },

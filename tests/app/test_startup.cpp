@@ -14,10 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -75,6 +79,37 @@ TEST_F(StartupTest, CaptionStatusPanelsAndPrinterList)
     m.TimerSystemTimer();
     EXPECT_EQ(m.statusPanel(2)->text(), " 当前时间：2026-12-14 09:30:00");
     EXPECT_EQ(m.tickCounter(), 1);
+}
+
+// The faces that draw a text in a font, in the order of its runs.
+QStringList glyphFamilies(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        families << run.rawFont().familyName().toLower();
+    families.removeDuplicates();
+    return families;
+}
+
+TEST_F(StartupTest, ChineseTextOfTheMainWindowUsesTheBillFormsFace)
+{
+    Tfm_Main& m = start();
+    const QString song = QFont::substitute("宋体").toLower();
+    ASSERT_NE(song, QString("宋体")) << "no stand-in for 宋体 is installed";
+    QFont billFont("宋体");
+    billFont.setPixelSize(12);
+    EXPECT_EQ(glyphFamilies("系统已就绪", billFont), QStringList{song});
+    EXPECT_EQ(glyphFamilies("系统已就绪", m.statusPanel(0)->font()), QStringList{song});
+    EXPECT_EQ(glyphFamilies("新票据填开", m.menuBar()->font()), QStringList{song});
+    EXPECT_EQ(glyphFamilies("承兑汇票", QApplication::font("QMdiSubWindowTitleBar")), QStringList{song});
+    // Latin text keeps the desktop's face.
+    const QString desktop = QApplication::font().families().value(0).toLower();
+    if (QFontInfo(QApplication::font()).family().toLower() == desktop)
+        EXPECT_EQ(glyphFamilies("Ready", m.statusPanel(0)->font()), QStringList{desktop});
 }
 
 // The start-up leaves the print system alone; the first use of a printer reads the list once and then makes
