@@ -3,11 +3,11 @@
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "core/RunFolder.h"
 #include "history/SearchDIVA.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>

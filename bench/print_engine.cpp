@@ -96,7 +96,7 @@ public:
     void printAll(PrintEngine& engine)
     {
         for (const Item& item : items)
-            engine.printCheckItem(kType, 20, -10, item.name, item.text, QStringLiteral("##"));
+            engine.printCheckItem(kType, TenthMm(20), TenthMm(-10), item.name, item.text, QStringLiteral("##"));
     }
 
     QTemporaryDir dir;

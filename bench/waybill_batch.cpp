@@ -1,8 +1,8 @@
 // The waybill batch list on the shipped run folder: 1,000 listed receivers printed with print-all into one PDF.
 #include "support/WaybillFolder.h"
 
-#include "core/DbGrid.h"
 #include "waybills/MutiPrint.h"
+#include "widgets/DbGrid.h"
 
 #include <QApplication>
 #include <QFileInfo>

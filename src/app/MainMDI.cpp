@@ -363,7 +363,7 @@ void Tfm_Main::buildToolBar()
             w->setMinimumSize(79, 43);
         }
     }
-    if (auto* dropButton = qobject_cast<QToolButton*>(ToolBarMain->widgetForAction(m_actions.value("ToolButton4")))) {
+    if (auto* dropButton = qobject_cast<QToolButton*>(ToolBarMain->widgetForAction(m_actions.value(QStringLiteral("ToolButton4"))))) {
         if (QAction* bankMenu = m_actions.value(QStringLiteral("nBankCheck")))
             dropButton->setMenu(bankMenu->menu());
         dropButton->setPopupMode(QToolButton::InstantPopup);

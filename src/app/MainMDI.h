@@ -3,13 +3,14 @@
 // status bar, background picture, first-use memo and the one-second system timer.
 #include "core/AppCore.h"
 #include "core/ExportExcel.h"
-#include "core/ExportExcelForm.h"
-#include "core/GridHelpers.h"
-#include "core/Prompts.h"
-#include "core/PrintEngine.h"
-#include "core/FormLayout.h"
 #include "core/LayoutCache.h"
+#include "core/PrintEngine.h"
 #include "sysdata/PartyPickers.h"
+#include "widgets/ExportExcelForm.h"
+#include "widgets/FormFace.h"
+#include "widgets/FormLayout.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -71,8 +72,8 @@ public:
     IniFile& OpenUserIniFile() { return core().OpenUserIniFile(); }
     IniFile& OpenDebugInif() { return core().OpenDebugInif(); }
     void DebugOutN(const QString& name, const QString& value) { core().DebugOutN(name, value); }
-    void FormFaceSave(QWidget* form) { core().FormFaceSave(form); }
-    void FormFaceLoad(QWidget* form) { core().FormFaceLoad(form); }
+    void FormFaceSave(QWidget* form) { ::FormFaceSave(form); }
+    void FormFaceLoad(QWidget* form) { ::FormFaceLoad(form); }
     void getInfoName(QString& name) { core().getInfoName(name); }
     void setDefaultPrinter(const QString& name) { core().setDefaultPrinter(name); }
 
@@ -104,7 +105,7 @@ public:
         return ::BrowseLocalFile(file, parameters);
     }
     // Print engine: one item per call on the current printer, inside a job the form has begun.
-    bool printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+    bool printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, const QString& name, const QString& text,
                         const QString& separator)
     {
         return core().printEngine().printCheckItem(typeId, xOffset, yOffset, name, text, separator);

@@ -2,13 +2,15 @@
 
 #include "app/Boot.h"
 #include "app/MainMDI.h"
-#include "core/ExportExcelForm.h"
+#include "core/Notices.h"
 #include "core/RunFolder.h"
 #include "core/StartupCheck.h"
+#include "platform/Notice.h"
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemForms.h"
+#include "widgets/ExportExcelForm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -26,6 +28,8 @@ void prepareApplication(QApplication& app)
         app.installTranslator(translator);
     // Templates name Windows fonts.
     installFontSubstitutions();
+    // What the core has to say is shown as a message box.
+    Notices::setHandler(showNotice);
 }
 
 StartupForms& startupForms()

@@ -6,15 +6,16 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Errors.h"
-#include "core/FormControls.h"
-#include "core/FormLayout.h"
 #include "core/Functions.h"
-#include "core/GbkLimit.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
+#include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormControls.h"
+#include "widgets/FormLayout.h"
+#include "widgets/GbkLimit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,14 +48,6 @@ void inform(const QString& text, const QString& caption = QString())
 }
 
 // A picture of Image/ by name, letter case ignored.
-QString picturePath(const QString& folder, const QString& name)
-{
-    if (QFile::exists(folder + name))
-        return folder + name;
-    const QStringList found = listFiles(folder, name);
-    return found.isEmpty() ? QString() : folder + found.first();
-}
-
 } // namespace
 
 TBillForm::TBillForm(BillKind kind, QWidget* parent) : QWidget(parent), m_kind(std::move(kind))
@@ -607,21 +600,16 @@ void TBillForm::loadParam(int id, const QString& variant)
 {
     bgImage->move(0, 0);
     bgImage->show();
-    int height = 0, width = 0;
-    QString imgFile, checkBoxs;
+    std::optional<TemplateRecord> record;
     try {
-        QSqlQuery q(AppCore::instance().database());
-        if (!Db::exec(q, QStringLiteral("select THeight, TWidth, ImgFile, CheckBoxs from CKTypeTable where CheckTypeID = ?"),
-                      {id})
-            || !q.next())
-            return;
-        height = q.value(0).toInt();
-        width = q.value(1).toInt();
-        imgFile = q.value(2).toString();
-        checkBoxs = q.value(3).toString();
+        record = TemplateRepository().load(id);
     } catch (const std::exception&) {
         return;
     }
+    if (!record)
+        return;
+    const int height = record->screenHeight.value, width = record->screenWidth.value;
+    const QString checkBoxs = record->checkBoxs;
     loadCheckBox(checkBoxs);
     // The window is exactly as large as the picture with the bars around it; the MDI frame adds its border.
     const QSize below = layOutPicture(width, height);
@@ -630,8 +618,9 @@ void TBillForm::loadParam(int id, const QString& variant)
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
     }
-    const QString folder = AppCore::instance().runPath() + QStringLiteral("Image/");
-    const QString path = picturePath(folder, imgFile.isEmpty() ? m_kind.defaultPicture : imgFile);
+    // A picture name from the table is a bare file name in Image/; anything else shows no picture.
+    const QString path =
+        TemplateRepository().picturePath(record->imgFile.isEmpty() ? m_kind.defaultPicture : record->imgFile);
     QPixmap picture;
     if (!path.isEmpty() && picture.load(path))
         bgImage->setPixmap(picture);

@@ -8,6 +8,7 @@
 #include "bankbills/BillPrintLoop.h"
 #include "bankbills/BillRecord.h"
 #include "core/IniFile.h"
+#include "core/Lengths.h"
 
 #include <QHash>
 #include <QList>
@@ -96,7 +97,7 @@ public:
     bool FShowSaveMsg = true;
     QString FMoneyName = QStringLiteral("人民币");
     QString FMoneyCode;
-    int FXMove = 0, FYMove = 0; // 0.1 mm
+    TenthMm FXMove, FYMove; // the template's whole-print offset
     QList<QCheckBox*> FDefChecks;
 
     // Template switching.

@@ -5,15 +5,14 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Errors.h"
-#include "core/FormLayout.h"
 #include "core/MainCommands.h"
 #include "core/PrintEngine.h"
-#include "core/Lengths.h"
-#include "core/Prompts.h"
 #include "core/TemplateRepository.h"
 #include "platform/PrintCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormLayout.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -49,19 +48,21 @@ void TBillForm::PrintPrepare()
         return;
     }
     {
-        QSqlQuery q(core.database());
-        if (!Db::exec(q, QStringLiteral("select XMove, YMove from CKTypeTable where CheckTypeID = ?"), {FCheckTypeID})) {
+        std::optional<TemplateRecord> record;
+        try {
+            record = TemplateRepository().load(FCheckTypeID);
+        } catch (const DbError&) {
             inform(QStringLiteral("Err:数据库连接错误，无法取得整体打印偏移量！"), QStringLiteral("提示"));
             return;
         }
-        if (!q.next()) {
+        if (!record) {
             inform(QStringLiteral("Err:\"") + cbFirstTypeName->currentText()
                        + QStringLiteral("\"没有进行初始化，无法取得整体打印偏移量！"),
                    QStringLiteral("提示"));
             return;
         }
-        FXMove = q.value(0).toInt();
-        FYMove = q.value(1).toInt();
+        FXMove = record->xMove;
+        FYMove = record->yMove;
     }
     try {
         QString feed;
@@ -115,7 +116,8 @@ void TBillForm::emptyPlaceholder()
 void TBillForm::handPrintState(PrintEngine& engine)
 {
     engine.printCurrencyCode = getMoneyCode();
-    engine.printCellsWidth = engine.getCellsWidth(FCheckTypeID, QStringLiteral("zdQY"), defaultCellsWidth(), QStringLiteral("zdBY"));
+    engine.printCellsWidth =
+        TenthMm(engine.getCellsWidth(FCheckTypeID, QStringLiteral("zdQY"), defaultCellsWidth(), QStringLiteral("zdBY")));
 }
 
 void TBillForm::SendCheckToPrinter(int)

@@ -6,10 +6,10 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
 #include "core/Lookups.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/GridHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

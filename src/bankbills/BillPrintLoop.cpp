@@ -4,33 +4,29 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
+#include "core/TemplateRepository.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 QList<BillPrintItem> BillPrintLoop::printableItems(const QString& kind, const QSqlDatabase& db)
 {
-    QSqlQuery q(db);
-    if (!Db::exec(q,
-                  QStringLiteral("select CtlName, CtlType from NameDict where CheckTypeName = ? and PrintItem = 1 "
-                                 "order by ShowOrd"),
-                  {kind}))
-        throw DbError(q.lastError().text());
-    QList<BillPrintItem> items;
-    while (q.next()) {
-        BillPrintItem item;
-        item.name = q.value(0).toString();
-        item.type = upperAscii(q.value(1).toString());
-        if (item.type.isEmpty())
-            item.type = QStringLiteral("TEXT");
-        items << item;
-    }
-    return items;
+    return printableItems(TemplateRepository(db, QString()).dictItems(kind));
 }
 
 QList<BillPrintItem> BillPrintLoop::printableItems(const QString& kind)
 {
-    return printableItems(kind, AppCore::instance().database());
+    return printableItems(TemplateRepository().dictItems(kind));
+}
+
+QList<BillPrintItem> BillPrintLoop::printableItems(const QList<DictItem>& dict)
+{
+    QList<BillPrintItem> items;
+    for (const DictItem& d : dict) {
+        if (d.isPrinted())
+            items << BillPrintItem{d.ctlName, d.type()};
+    }
+    return items;
 }
 
 QString BillPrintLoop::textValue(const QString& value)

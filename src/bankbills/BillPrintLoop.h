@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct DictItem;
+
 struct BillPrintItem {
     QString name; // CtlName: the control that holds the value
     QString type; // CtlType upper-cased; TEXT when empty
@@ -19,6 +21,7 @@ inline const QString kLineSeparator = QStringLiteral("##");
 // NameDict rows of the kind with PrintItem 1, in ascending ShowOrd. Throws DbError.
 QList<BillPrintItem> printableItems(const QString& kind, const QSqlDatabase& db);
 QList<BillPrintItem> printableItems(const QString& kind);
+QList<BillPrintItem> printableItems(const QList<DictItem>& dict);
 
 // A text item's value as the engine takes it: every line feed "##", carriage returns removed.
 QString textValue(const QString& value);

@@ -21,7 +21,8 @@ bool allDigits(const QString& text)
 
 const QStringList& dueDateChoices()
 {
-    static const QStringList choices = {"+15", "+30", "+60", "+90", "+120", "+150", "+180", "+270", "+365"};
+    static const QStringList choices =
+        QStringLiteral("+15,+30,+60,+90,+120,+150,+180,+270,+365").split(QLatin1Char(','));
     return choices;
 }
 

@@ -11,7 +11,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QWidget>
 
 #include <utility>
 
@@ -175,29 +174,23 @@ void AppCore::getInfoName(QString& name)
     name = userIni().readString(QStringLiteral("Info"), QStringLiteral("nm"), QStringLiteral("棠鹭"));
 }
 
-void AppCore::FormFaceSave(QWidget* form)
+void AppCore::saveFormFace(const QString& formName, QSize size)
 {
-    if (!form || form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
     IniFile& ini = userIni();
-    const QString section = upperAscii(form->objectName());
-    ini.writeInteger(section, QStringLiteral("FormWidth"), form->width());
-    ini.writeInteger(section, QStringLiteral("FormHeight"), form->height());
+    const QString section = upperAscii(formName);
+    ini.writeInteger(section, QStringLiteral("FormWidth"), size.width());
+    ini.writeInteger(section, QStringLiteral("FormHeight"), size.height());
     ini.flush();
 }
 
-void AppCore::FormFaceLoad(QWidget* form)
+QSize AppCore::loadFormFace(const QString& formName, QSize current)
 {
-    if (!form || form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return;
     IniFile& ini = userIni();
-    const QString section = upperAscii(form->objectName());
+    const QString section = upperAscii(formName);
     const QSize screen = screenSize();
-    int w = ini.readInteger(section, QStringLiteral("FormWidth"), form->width());
-    int h = ini.readInteger(section, QStringLiteral("FormHeight"), form->height());
-    w = qMin(w, screen.width());
-    h = qMin(h, screen.height());
-    form->resize(w, h);
+    const int w = ini.readInteger(section, QStringLiteral("FormWidth"), current.width());
+    const int h = ini.readInteger(section, QStringLiteral("FormHeight"), current.height());
+    return QSize(qMin(w, screen.width()), qMin(h, screen.height()));
 }
 
 QStringList& AppCore::printerList()

@@ -4,6 +4,7 @@
 #include "core/DAOPerson.h"
 #include "core/IniFile.h"
 
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@
 
 class PrintCanvas;
 class PrintEngine;
-class QWidget;
 
 class AppCore {
 public:
@@ -55,9 +55,10 @@ public:
     void DebugOutN(const QString& name, const QString& value);
     void getInfoName(QString& name);
 
-    // Window size kept in Config.ini under the upper-cased form name.
-    void FormFaceSave(QWidget* form);
-    void FormFaceLoad(QWidget* form);
+    // Window size kept in Config.ini under the upper-cased form name; a loaded size is capped at the
+    // screen (widgets/FormFace.h applies it to a form).
+    void saveFormFace(const QString& formName, QSize size);
+    QSize loadFormFace(const QString& formName, QSize current);
 
     // Printers: the list the main window keeps, and the printer bills go to.
     QStringList& printerList();

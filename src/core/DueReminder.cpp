@@ -4,7 +4,8 @@
 #include "core/DBTable.h"
 #include "core/Database.h"
 #include "core/LayoutCache.h"
-#include "core/Prompts.h"
+#include "core/Notices.h"
+#include "core/TemplateRepository.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,9 +21,11 @@ std::function<void()>& DueReminder::openDueView()
 
 static bool rowExists(const QString& name)
 {
-    QSqlQuery q(AppCore::instance().database());
-    return Db::exec(q, QStringLiteral("select 1 from DMTable where CheckTypeID = 0 and ucase(DMName) = ucase(?)"), {name})
-           && q.next();
+    try {
+        return TemplateRepository().option(0, name).has_value();
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 DueQuery DueReminder::TimeOutAlertSQLBuild(const QDate& today)
@@ -65,7 +68,7 @@ void DueReminder::TimeOutAlert(const QDate& today)
 {
     const DueQuery query = TimeOutAlertSQLBuild(today);
     if (!query.error.isEmpty()) {
-        alert(query.error, QStringLiteral("到期提醒"));
+        Notices::tell(query.error, QStringLiteral("到期提醒"), Notice::Icon::Information);
         return;
     }
     if (query.sql.isEmpty())
@@ -79,10 +82,11 @@ void DueReminder::TimeOutAlert(const QDate& today)
         if (!TDBTable::columnExists(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db)
             && TDBTable::addColumn(QStringLiteral("DataDIVATable"), QStringLiteral("到期日期"), db, QString(),
                                    QStringLiteral("datetime"))) {
-            alert(QStringLiteral("数据结构[到期日期]已经升级，请重启软件~"), QStringLiteral("提示"));
+            Notices::tell(QStringLiteral("数据结构[到期日期]已经升级，请重启软件~"), QStringLiteral("提示"),
+                          Notice::Icon::Information);
             return;
         }
-        alert(QStringLiteral("到期提醒查询失败：") + error, QStringLiteral("到期提醒"));
+        Notices::tell(QStringLiteral("到期提醒查询失败：") + error, QStringLiteral("到期提醒"), Notice::Icon::Information);
         return;
     }
     int rows = 0;
@@ -91,6 +95,6 @@ void DueReminder::TimeOutAlert(const QDate& today)
     if (rows == 0)
         return;
     const QString text = QStringLiteral("系统有 %1 张承兑汇票即将于%2天内到期，是否现在查看？").arg(rows).arg(query.days);
-    if (alert(text, QStringLiteral("到期提醒"), true) && openDueView())
+    if (Notices::ask(text, QStringLiteral("到期提醒")) && openDueView())
         openDueView()();
 }

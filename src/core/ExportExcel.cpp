@@ -1,13 +1,12 @@
 #include "core/ExportExcel.h"
 
 #include "core/AppCore.h"
-#include "core/DbGrid.h"
 #include "core/Functions.h"
-#include "core/Prompts.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QLibrary>
 #include <QRegularExpression>
@@ -90,17 +89,13 @@ void setSpreadsheetWriterLibrary(const QString& file, const QString& version)
 }
 
 
-ExportTable ExportTable::of(DbGrid* grid)
+QString gridValueText(const QVariant& value)
 {
-    ExportTable t;
-    if (!grid || !grid->isOpen())
-        return t;
-    t.model = grid->dataSet();
-    t.rowCount = grid->recordCount();
-    t.columns = grid->visibleColumns();
-    for (int c : t.columns)
-        t.fields << grid->fieldName(c);
-    return t;
+    if (value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return value.toString();
 }
 
 QStringList ExportTable::rowTexts(int row) const

@@ -6,12 +6,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
 
-class DbGrid;
 class QSqlQueryModel;
+
+// A field value as the grid operations write it: empty for null, numbers never in exponent form.
+QString gridValueText(const QVariant& value);
 
 // The visible columns of a grid, in the order shown, with their field names, over every fetched row.
 struct ExportTable {
@@ -20,7 +23,6 @@ struct ExportTable {
     QStringList fields;
     int rowCount = 0;
 
-    static ExportTable of(DbGrid* grid);
     // The texts of one record's columns.
     QStringList rowTexts(int row) const;
 };

@@ -1,6 +1,6 @@
 #include "core/Functions.h"
 
-#include "platform/PromptService.h"
+#include "core/Notices.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -129,7 +129,7 @@ void regWriteString(RegRoot root, const QString& key, const QString& name, const
     store.endGroup();
     store.sync();
     if (store.status() != QSettings::NoError || !store.isWritable())
-        prompts().inform(QStringLiteral("注册表读写错误！"));
+        Notices::tell(QStringLiteral("注册表读写错误！"), QString(), Notice::Icon::Information);
 }
 
 QString formatVersionText(int mode, int a, int b, int c, int d)

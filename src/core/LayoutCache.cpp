@@ -5,9 +5,8 @@
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/Lookups.h"
+#include "core/Notices.h"
 #include "core/TemplateRepository.h"
-#include "platform/PromptService.h"
-#include "platform/Services.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,12 +17,6 @@ namespace {
 
 const QString kView = QStringLiteral("view");
 const QString kCheckConfig = QStringLiteral("CheckConfig");
-
-void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
-{
-    if (!Db::exec(q, sql, values))
-        throw DbError(q.lastError().text());
-}
 
 } // namespace
 
@@ -45,6 +38,11 @@ QString LayoutCache::runPath() const
     return m_useMain ? AppCore::instance().runPath() : m_runPath;
 }
 
+TemplateRepository LayoutCache::repository() const
+{
+    return m_useMain ? TemplateRepository() : TemplateRepository(m_db, m_runPath);
+}
+
 QString LayoutCache::cacheFolder() const
 {
     return runPath() + QStringLiteral("Temp/CheckIni/");
@@ -59,14 +57,10 @@ QString LayoutCache::cachePath(int id) const
 std::unique_ptr<IniFile> LayoutCache::OpenCheckInif(int id)
 {
     bool recorded = false;
-    {
-        QSqlQuery q(database());
-        if (!Db::exec(q,
-                      QStringLiteral("select IniFile from CKTypeTable where CheckTypeID = ? and IniFile <> '' and "
-                                     "IniFile is not null"),
-                      {id}))
-            return nullptr;
-        recorded = q.next();
+    try {
+        recorded = repository().hasCacheMark(id);
+    } catch (const DbError&) {
+        return nullptr;
     }
     QDir().mkpath(cacheFolder());
     auto ini = std::make_unique<IniFile>(cachePath(id));
@@ -92,7 +86,7 @@ bool LayoutCache::buildInto(IniFile& ini, int id)
     try {
         QString kind;
         Lookups(db).loadCheckTypeFirstNameByID(QString::number(id), kind);
-        const TemplateRepository repo(db, runPath());
+        TemplateRepository repo = repository();
         QString items;
         for (const DictItem& d : repo.dictItems(kind))
             items += d.ctlName + QLatin1Char(',');
@@ -100,28 +94,20 @@ bool LayoutCache::buildInto(IniFile& ini, int id)
 
         for (const TemplateItem& it : repo.items(id)) {
             const QString name = upperAscii(it.ctlName);
-            ini.writeInteger(QStringLiteral("viewx"), name + QStringLiteral(".x"), it.srcX);
-            ini.writeInteger(QStringLiteral("viewy"), name + QStringLiteral(".y"), it.srcY);
-            ini.writeInteger(QStringLiteral("viewh"), name + QStringLiteral(".h"), it.srcH);
-            ini.writeInteger(QStringLiteral("vieww"), name + QStringLiteral(".w"), it.srcW);
+            ini.writeInteger(QStringLiteral("viewx"), name + QStringLiteral(".x"), it.srcX.value);
+            ini.writeInteger(QStringLiteral("viewy"), name + QStringLiteral(".y"), it.srcY.value);
+            ini.writeInteger(QStringLiteral("viewh"), name + QStringLiteral(".h"), it.srcH.value);
+            ini.writeInteger(QStringLiteral("vieww"), name + QStringLiteral(".w"), it.srcW.value);
             ini.writeInteger(QStringLiteral("viewv"), name + QStringLiteral(".v"), it.needShow);
             ini.writeString(QStringLiteral("viewdv"), name + QStringLiteral(".dv"), it.initValue);
         }
 
-        {
-            QSqlQuery q(db);
-            run(q, QStringLiteral("select DMName, DMValue from DMTable where CheckTypeID = ? and DMName like 'cfg%' "
-                                  "order by ID"),
-                {id});
-            while (q.next())
-                ini.writeString(kCheckConfig, q.value(0).toString(), q.value(1).toString());
-        }
+        for (const auto& [name, value] : repo.configOptions(id))
+            ini.writeString(kCheckConfig, name, value);
 
         if (!ini.flush())
             return false;
-        QSqlQuery q(db);
-        run(q, QStringLiteral("update CKTypeTable set IniFile = ? where CheckTypeID = ?"),
-            {TemplateNames::cacheFileName(id), id});
+        repo.markCacheBuilt(id);
         return true;
     } catch (const DbError&) {
         // What was written stays; IniFile stays empty, so the next opening builds again.
@@ -138,47 +124,18 @@ void LayoutCache::getInifCheckConfigByName(const IniFile* cache, const QString& 
 void LayoutCache::getDMValueByName(const QString& name, int id, QString& value)
 {
     value.clear();
-    QSqlQuery q(database());
-    if (Db::exec(q,
-                 QStringLiteral("select DMValue from DMTable where CheckTypeID = ? and ucase(DMName) = ucase(?) "
-                                "order by ID limit 1"),
-                 {id, name})
-        && q.next())
-        value = q.value(0).toString();
-}
-
-void LayoutCache::writeCheckConfig(QSqlQuery& q, int id, const QString& name, const QString& value)
-{
-    run(q,
-        QStringLiteral("select ID from DMTable where CheckTypeID = ? and ucase(DMName) = ucase(?) order by ID "
-                       "limit 1"),
-        {id, name});
-    const QVariant rowId = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    if (rowId.isValid())
-        run(q, QStringLiteral("update DMTable set DMValue = ? where ID = ?"), {value, rowId});
-    else
-        run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"),
-            {id, name, value});
+    try {
+        value = repository().option(id, name).value_or(QString());
+    } catch (const DbError&) {
+    }
 }
 
 bool LayoutCache::setCheckConfigs(int id, const QList<QPair<QString, QString>>& values, QString& error)
 {
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        error = db.lastError().text();
-        return false;
-    }
     try {
-        QSqlQuery q(db);
-        for (const auto& [name, value] : values)
-            writeCheckConfig(q, id, name, value);
-        q.finish();
-        if (!db.commit())
-            throw DbError(db.lastError().text());
+        repository().setOptions(id, values);
         return true;
     } catch (const DbError& e) {
-        db.rollback();
         error = e.message();
         return false;
     }
@@ -187,39 +144,21 @@ bool LayoutCache::setCheckConfigs(int id, const QList<QPair<QString, QString>>& 
 bool LayoutCache::setCheckConfigByName(int id, const QString& name, const QString& value)
 {
     try {
-        QSqlQuery q(database());
-        writeCheckConfig(q, id, name, value);
+        repository().setOption(id, name, value);
         return true;
     } catch (const DbError& e) {
-        prompts().messageBox(name + QStringLiteral("设置模板参数错误:") + e.message(), QString(), PromptIcon::None,
-                             QMessageBox::Ok, QMessageBox::Ok);
+        Notices::tell(name + QStringLiteral("设置模板参数错误:") + e.message());
         return false;
     }
 }
 
 QStringList LayoutCache::loadDMListByName(const QString& name, const QList<int>& ids)
 {
-    QStringList out;
-    if (ids.isEmpty())
-        return out;
-    QStringList marks;
-    QVariantList values{name};
-    for (const int id : ids) {
-        marks << QStringLiteral("?");
-        values << id;
+    try {
+        return repository().optionValues(name, ids);
+    } catch (const DbError&) {
+        return {};
     }
-    QSqlQuery q(database());
-    if (!Db::exec(q,
-                  QStringLiteral("select DMValue, CheckTypeID from DMTable where DMName = ? collate nocase and "
-                                 "CheckTypeID in (")
-                      + marks.join(QLatin1Char(','))
-                      + QStringLiteral(") group by DMValue, CheckTypeID order by CheckTypeID desc, "
-                                       "DMValue collate PINYIN"),
-                  values))
-        return out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
 }
 
 QStringList LayoutCache::loadDMListByName(const QString& name, const QString& idList)
@@ -237,7 +176,7 @@ QStringList LayoutCache::loadDMListByName(const QString& name, const QString& id
 LayoutCache::ResetResult LayoutCache::resetTemps()
 {
     ResetResult result;
-    TemplateRepository repo = m_useMain ? TemplateRepository() : TemplateRepository(m_db, m_runPath);
+    TemplateRepository repo = repository();
     try {
         repo.resetCaches();
     } catch (const DbError& e) {

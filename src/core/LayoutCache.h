@@ -16,7 +16,7 @@
 
 #include <memory>
 
-class QSqlQuery;
+class TemplateRepository;
 
 class LayoutCache {
 public:
@@ -64,9 +64,8 @@ public:
 private:
     QSqlDatabase database() const;
     QString runPath() const;
+    TemplateRepository repository() const;
     bool buildInto(IniFile& ini, int id);
-    // Updates or adds one row; throws DbError.
-    void writeCheckConfig(QSqlQuery& q, int id, const QString& name, const QString& value);
 
     QSqlDatabase m_db;
     QString m_runPath;

@@ -6,8 +6,7 @@
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/TemplateRepository.h"
-#include "platform/PromptService.h"
-#include "platform/Services.h"
+#include "core/Notices.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,7 +22,7 @@ const QString kProvinceKind = QStringLiteral("省市");
 
 void showMessage(const QString& text)
 {
-    prompts().messageBox(text, QString(), PromptIcon::None, QMessageBox::Ok, QMessageBox::Ok);
+    Notices::tell(text);
 }
 
 // A template id given as text; nothing when it is no number.
@@ -62,33 +61,21 @@ QSqlDatabase Lookups::database() const
     return m_useMain ? AppCore::instance().database() : m_db;
 }
 
+TemplateRepository Lookups::repository() const
+{
+    return m_useMain ? TemplateRepository() : TemplateRepository(m_db, QString());
+}
+
 int Lookups::loadCheckTypeIDByFirstAndLastName(const QString& kind, const QString& variant)
 {
-    QSqlQuery q(database());
-    if (!Db::exec(q,
-                  QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? "
-                                 "order by CheckTypeID limit 1"),
-                  {kind, variant}))
-        throw DbError(errorText(q));
-    if (q.next())
-        return q.value(0).toInt();
-    if (!Db::exec(q, QStringLiteral("select CheckTypeID from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
-                  {TemplateNames::fullName(kind, variant)}))
-        throw DbError(errorText(q));
-    if (q.next())
-        return q.value(0).toInt();
-    return 0;
+    return repository().idByKindAndVariant(kind, variant);
 }
 
 void Lookups::loadCheckTypeIDByTypeFullName(const QString& fullName, QString& idText)
 {
     idText = QStringLiteral("0");
-    QSqlQuery q(database());
-    if (!Db::exec(q, QStringLiteral("select CheckTypeID from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
-                  {fullName}))
-        throw DbError(errorText(q));
-    if (q.next())
-        idText = q.value(0).toString();
+    if (const std::optional<int> id = repository().idByFullName(fullName))
+        idText = QString::number(*id);
 }
 
 void Lookups::loadCheckTypeFullNameByID(const QString& idText, QString& name)
@@ -97,9 +84,11 @@ void Lookups::loadCheckTypeFullNameByID(const QString& idText, QString& name)
     const std::optional<int> id = idFromText(idText);
     if (!id)
         return;
-    QSqlQuery q(database());
-    if (Db::exec(q, QStringLiteral("select TypeName from CKTypeTable where CheckTypeID = ?"), {*id}) && q.next())
-        name = q.value(0).toString();
+    try {
+        if (const std::optional<TemplateRecord> r = repository().load(*id))
+            name = r->typeName;
+    } catch (const DbError&) {
+    }
 }
 
 void Lookups::loadCheckTypeFirstNameByID(const QString& idText, QString& kind)
@@ -107,22 +96,20 @@ void Lookups::loadCheckTypeFirstNameByID(const QString& idText, QString& kind)
     kind.clear();
     const std::optional<int> id = idFromText(idText);
     QSqlDatabase db = database();
-    QSqlQuery q(db);
-    if (Db::exec(q, QStringLiteral("select TypeFirstname,TypeName from ckTypeTable where CheckTypeId=?"),
-                 {id ? QVariant(*id) : QVariant(idText)})) {
-        QString typeName;
-        if (q.next()) {
-            kind = q.value(0).toString();
-            typeName = q.value(1).toString();
-        }
+    QString error;
+    try {
+        const auto names = repository().kindColumns(id ? QVariant(*id) : QVariant(idText));
+        if (names)
+            kind = names->first;
         if (kind.isEmpty())
-            kind = TemplateNames::kindFromTypeName(typeName);
+            kind = TemplateNames::kindFromTypeName(names ? names->second : QString());
         return;
+    } catch (const DbError& e) {
+        error = e.message();
     }
     // An older database lacks the column: add it and fill it from the full names, without a word.
-    if (!errorText(q).contains(QStringLiteral("TypeFirstname")))
+    if (!error.contains(QStringLiteral("TypeFirstname")))
         return;
-    q.finish();
     if (!TDBTable::columnExists(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db))
         TDBTable::addColumn(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db, QStringLiteral("50"),
                             QStringLiteral("String"));
@@ -141,26 +128,29 @@ void Lookups::loadCheckTypeLastNameByID(const QString& idText, QString& variant)
     const std::optional<int> id = idFromText(idText);
     if (!id)
         return;
-    QSqlQuery q(database());
-    if (Db::exec(q, QStringLiteral("select TypeDescribe from CKTypeTable where CheckTypeID = ?"), {*id}) && q.next())
-        variant = q.value(0).toString();
+    try {
+        if (const std::optional<TemplateRecord> r = repository().load(*id))
+            variant = r->typeDescribe;
+    } catch (const DbError&) {
+    }
 }
 
 void Lookups::loadDefaultTypeFirstName(QString& kind)
 {
     kind.clear();
-    QSqlQuery q(database());
-    if (Db::exec(q, QStringLiteral("select CheckTypeName from NameDict order by ID limit 1")) && q.next())
-        kind = q.value(0).toString();
+    try {
+        kind = repository().firstKind();
+    } catch (const DbError&) {
+    }
 }
 
 QStringList Lookups::loadCheckTypeFirstNameList()
 {
-    QStringList out;
-    QSqlQuery q(database());
-    readList(q, QStringLiteral("select distinct CheckTypeName from NameDict order by CheckTypeName collate PINYIN"), {},
-             out);
-    return out;
+    try {
+        return repository().kinds();
+    } catch (const DbError&) {
+        return {};
+    }
 }
 
 QStringList Lookups::loadCommonTypeLastNameList(const QString& kind)
@@ -168,117 +158,94 @@ QStringList Lookups::loadCommonTypeLastNameList(const QString& kind)
     QStringList out;
     if (kind.isEmpty())
         return out;
-    QSqlQuery q(database());
-    const bool ok = Db::exec(q,
-                             QStringLiteral("select distinct TypeDescribe, IsDefault from CKTypeTable where Visiable = ? "
-                                            "and IsCommon = ? and TypeFirstName = ? "
-                                            "order by TypeDescribe collate PINYIN, IsDefault"),
-                             {TemplateNames::kEnabled, TemplateNames::kCommon, kind});
-    if (ok) {
-        while (q.next()) {
-            const QString variant = q.value(0).toString();
-            if (q.value(1).toString() == TemplateNames::kDefault)
-                out.prepend(variant);
+    try {
+        for (const TemplateRepository::Variant& v : repository().commonVariants(kind)) {
+            if (v.isDefault)
+                out.prepend(v.name);
             else
-                out.append(variant);
+                out.append(v.name);
         }
         return out;
-    }
-    // An older database without the common flag needs the schema upgrade.
-    if (errorText(q).contains(QStringLiteral("IsCommon"))) {
-        q.finish();
-        if (runSchemaUpgrade)
-            runSchemaUpgrade();
-        showMessage(QStringLiteral("请尝试重新启动软件！"));
+    } catch (const DbError& e) {
+        // An older database without the common flag needs the schema upgrade.
+        if (e.message().contains(QStringLiteral("IsCommon"))) {
+            if (runSchemaUpgrade)
+                runSchemaUpgrade();
+            showMessage(QStringLiteral("请尝试重新启动软件！"));
+        }
     }
     return out;
 }
 
 QStringList Lookups::loadCheckTypeLastNameList(const QString& kind)
 {
-    QStringList out;
     if (kind.isEmpty()) {
         showMessage(QStringLiteral("没有指定单据类型，无法调入确定的模板种类！"));
-        return out;
+        return {};
     }
-    QSqlQuery q(database());
-    readList(q,
-             QStringLiteral("select TypeDescribe from CKTypeTable where TypeFirstName = ? and Visiable = ? "
-                            "order by TypeDescribe collate PINYIN"),
-             {kind, TemplateNames::kEnabled}, out);
-    return out;
+    try {
+        return repository().enabledVariants(kind);
+    } catch (const DbError&) {
+        return {};
+    }
 }
 
 QStringList Lookups::loadCheckTypeFullNameList(const QString& kind)
 {
-    QStringList out;
-    QSqlQuery q(database());
-    if (kind.isEmpty())
-        readList(q, QStringLiteral("select TypeName from CKTypeTable where Visiable = ? order by TypeName collate PINYIN"),
-                 {TemplateNames::kEnabled}, out);
-    else
-        readList(q,
-                 QStringLiteral("select TypeName from CKTypeTable where TypeFirstName = ? and Visiable = ? "
-                                "order by TypeName collate PINYIN"),
-                 {kind, TemplateNames::kEnabled}, out);
-    return out;
+    try {
+        return repository().enabledFullNames(kind);
+    } catch (const DbError&) {
+        return {};
+    }
 }
 
 int Lookups::loadDefaultCheckTypeId(const QString& kind)
 {
-    QSqlQuery q(database());
-    if (!Db::exec(q,
-                  QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and IsDefault = ? "
-                                 "order by CheckTypeID limit 1"),
-                  {kind, TemplateNames::kDefault}))
+    try {
+        const TemplateRepository repo = repository();
+        if (const std::optional<int> id = repo.defaultId(kind))
+            return *id;
+        showMessage(QStringLiteral("没有设定默认的") + kind + QStringLiteral(",请到【系统管理】-【模板管理】，设定!"));
+        if (const std::optional<int> id = repo.firstEnabledId(kind))
+            return *id;
+    } catch (const DbError&) {
         return -1;
-    if (q.next())
-        return q.value(0).toInt();
-    showMessage(QStringLiteral("没有设定默认的") + kind + QStringLiteral(",请到【系统管理】-【模板管理】，设定!"));
-    if (!Db::exec(q,
-                  QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and Visiable = ? "
-                                 "order by CheckTypeID limit 1"),
-                  {kind, TemplateNames::kEnabled}))
-        return -1;
-    if (q.next())
-        return q.value(0).toInt();
+    }
     showMessage(QStringLiteral("没有找到任何启用的【") + kind + QStringLiteral("】模板！"));
     return -1;
 }
 
 bool Lookups::CheckTypeExists(const QString& kind, const QString& variant)
 {
-    QSqlQuery q(database());
-    if (!Db::exec(q, QStringLiteral("select 1 from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? limit 1"),
-                  {kind, variant}))
-        throw DbError(QStringLiteral("CheckTypeExists:") + errorText(q));
-    return q.next();
+    try {
+        return repository().exists(kind, variant);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("CheckTypeExists:") + e.message());
+    }
 }
 
 bool Lookups::loadUserXYMoveByFirstName(const QString& kind, int& x, int& y)
 {
-    QSqlQuery q(database());
-    if (!Db::exec(q,
-                  QStringLiteral("select XMove, YMove from CKTypeTable where TypeFirstName = ? "
-                                 "order by IsCommon collate PINYIN, IsDefault collate PINYIN, CheckTypeID limit 1"),
-                  {kind}))
-        throw DbError(QStringLiteral("用户常用单据偏移参数获取失败!:") + errorText(q));
-    if (!q.next())
+    std::optional<std::pair<TenthMm, TenthMm>> offset;
+    try {
+        offset = repository().usualOffset(kind);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("用户常用单据偏移参数获取失败!:") + e.message());
+    }
+    if (!offset)
         return false;
-    x = q.value(0).toInt();
-    y = q.value(1).toInt();
+    x = offset->first.value;
+    y = offset->second.value;
     return true;
 }
 
 void Lookups::loadMaxNewCheckTypeId(QString& idText)
 {
-    QSqlQuery q(database());
-    if (!Db::exec(q, QStringLiteral("select max(CheckTypeID)+1 as MaxId from CKTypeTable")))
-        throw DbError(QStringLiteral("NewMaxCheckTypeId:") + errorText(q));
-    if (q.next() && !q.value(0).isNull())
-        idText = QString::number(q.value(0).toLongLong());
-    else
-        idText = QStringLiteral("1");
+    try {
+        idText = QString::number(repository().newId());
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("NewMaxCheckTypeId:") + e.message());
+    }
 }
 
 QString Lookups::typeCodeByTypeName(const QString& kind)

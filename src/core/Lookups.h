@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class TemplateRepository;
+
 class Lookups {
 public:
     // On the application's main connection.
@@ -71,6 +73,7 @@ public:
 
 private:
     QSqlDatabase database() const;
+    TemplateRepository repository() const;
 
     QSqlDatabase m_db;
     bool m_useMain = false;

@@ -2,10 +2,11 @@
 // Prints template items at their calibrated paper positions: tenths of a millimetre to printer pixels,
 // line breaks and wrapping, fixed character pitch and the currency-code shift. The caller opens and ends
 // the print job; the engine only draws.
+#include "core/ItemLayout.h"
 #include "core/Lengths.h"
+#include "core/TemplateRepository.h"
 
 #include <QRgb>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -29,17 +30,6 @@ DevicePx tenthsToDevice(TenthMm v, int dpi);
 // printer's physical top offset. No horizontal offset is taken off.
 DevicePx deviceX(const PrintCanvas& canvas, TenthMm x);
 DevicePx deviceY(const PrintCanvas& canvas, TenthMm y);
-// A stored position (a number, whole tenths in practice) rounded half to even.
-TenthMm tenthsFromStored(double stored);
-
-// Every piece between separators, empty pieces included, and the remainder as the last piece.
-QStringList splitText(const QString& text, const QString& separator);
-// Pieces of n double-byte characters: 2n GBK bytes, or 2n+1 when a Chinese character straddles the limit.
-QStringList splitByWidth(const QString& text, int n);
-// Not blank, and every character (blanks included) is a digit 0-9.
-bool isDigitsText(const QString& text);
-// A whole number as StrToInt reads it (leading blanks, a sign, decimal or $hex); nothing otherwise.
-std::optional<int> textToInt(const QString& text);
 // A Windows colour number in text; black when the text is not a whole number.
 QRgb printColor(const QString& colorText);
 
@@ -56,6 +46,10 @@ void printTextAt(PrintCanvas& canvas, TenthMm x, TenthMm y, const QString& text,
 void printTextSpaced(PrintCanvas& canvas, TenthMm x, TenthMm y, const QString& text, const QString& fontName,
                      const QString& colorText, int size, const QString& pitch, int bold, int italic, int underline);
 
+// The printer surface of the item layout: whole lines as printTextAt prints them, cells as printTextSpaced
+// does, in the item's font and colour. Throws PrintError when the canvas has no job.
+void printLayout(PrintCanvas& canvas, const ItemLayout& layout, const TemplateItem& item);
+
 class PrintEngine {
 public:
     // Draws on the given canvas; without one, on the canvas of the current printer.
@@ -66,11 +60,11 @@ public:
     // Handed over by the bill form before it prints: the currency code as printed and the pitch of
     // the amount's digit cells in 0.1 mm.
     QString printCurrencyCode;
-    int printCellsWidth = 0;
+    TenthMm printCellsWidth;
 
     // One item of a template at its position plus the offsets (0.1 mm). The separator splits the text
     // into lines. False after the error message; an empty text or an unknown item prints nothing.
-    bool printCheckItem(int typeId, int xOffset, int yOffset, const QString& name, const QString& text,
+    bool printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, const QString& name, const QString& text,
                         const QString& separator);
     // Distance in 0.1 mm between the print positions of two items; the default when either is missing,
     // 0 on a database error.
@@ -80,6 +74,4 @@ public:
 
 private:
     PrintCanvas* m_canvas = nullptr;
-    // The item query, prepared once per connection; a closed connection leaves it without a driver.
-    QSqlQuery m_itemQuery;
 };

@@ -3,6 +3,7 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Functions.h"
+#include "core/ItemLayout.h"
 #include "core/Lookups.h"
 
 #include <QDir>
@@ -149,12 +150,10 @@ QString TemplateItem::fontColor() const
 
 int TemplateItem::wrapWidth() const
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (!digits.match(breakNum).hasMatch())
+    if (!isDigitsText(breakNum))
         return 0;
-    bool ok = false;
-    const int n = breakNum.toInt(&ok);
-    return ok && n >= 1 ? n : 0;
+    const std::optional<int> n = textToInt(breakNum);
+    return n && *n >= 1 ? *n : 0;
 }
 
 QString DictItem::type() const
@@ -228,13 +227,13 @@ TemplateRecord readTemplate(const QSqlQuery& q)
     r.imgFile = text(q, "ImgFile");
     r.preImgUrl = text(q, "PreImgURL");
     r.iniFile = text(q, "IniFile");
-    r.xMove = integer(q, "XMove");
-    r.yMove = integer(q, "YMove");
+    r.xMove = TenthMm(integer(q, "XMove"));
+    r.yMove = TenthMm(integer(q, "YMove"));
     r.hvPrint = text(q, "HVPrint");
-    r.storedPaperWidth = integer(q, "PWidth");
-    r.storedPaperHeight = integer(q, "PHeight");
-    r.screenWidth = integer(q, "TWidth");
-    r.screenHeight = integer(q, "THeight");
+    r.storedPaperWidth = TenthMm(integer(q, "PWidth"));
+    r.storedPaperHeight = TenthMm(integer(q, "PHeight"));
+    r.screenWidth = ScreenPx(integer(q, "TWidth"));
+    r.screenHeight = ScreenPx(integer(q, "THeight"));
     r.visiable = text(q, "Visiable");
     r.isDefault = text(q, "IsDefault");
     r.isCommon = text(q, "IsCommon");
@@ -253,15 +252,15 @@ TemplateItem readItem(const QSqlQuery& q)
     it.ctlName = text(q, "CtlName");
     it.ctlCName = text(q, "CtlCName");
     it.ctlType = text(q, "CtlType");
-    it.ctlX = field(q, "CtlX").toDouble();
-    it.ctlY = field(q, "CtlY").toDouble();
-    it.ctlW = integer(q, "CtlW");
-    it.ctlH = integer(q, "CtlH");
-    it.storedLineStep = integer(q, "CtlLH");
-    it.srcX = integer(q, "SrcX");
-    it.srcY = integer(q, "SrcY");
-    it.srcW = integer(q, "SrcW");
-    it.srcH = integer(q, "SrcH");
+    it.ctlX = tenthsFromStored(field(q, "CtlX").toDouble());
+    it.ctlY = tenthsFromStored(field(q, "CtlY").toDouble());
+    it.ctlW = TenthMm(integer(q, "CtlW"));
+    it.ctlH = TenthMm(integer(q, "CtlH"));
+    it.storedLineStep = TenthMm(integer(q, "CtlLH"));
+    it.srcX = ScreenPx(integer(q, "SrcX"));
+    it.srcY = ScreenPx(integer(q, "SrcY"));
+    it.srcW = ScreenPx(integer(q, "SrcW"));
+    it.srcH = ScreenPx(integer(q, "SrcH"));
     it.storedFontName = text(q, "CtlFontName");
     it.fontSize = integer(q, "CtlFontSize");
     it.storedBreakFontSize = integer(q, "BreakFontSize");
@@ -388,6 +387,304 @@ QString TemplateRepository::picturePath(const QString& fileName) const
             return folder + e;
     }
     return QString();
+}
+
+namespace {
+
+std::optional<int> firstId(QSqlQuery& q)
+{
+    if (q.next())
+        return q.value(0).toInt();
+    return std::nullopt;
+}
+
+QStringList firstColumn(QSqlQuery& q)
+{
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    if (q.lastError().isValid())
+        throw DbError(q.lastError().text());
+    return out;
+}
+
+} // namespace
+
+int TemplateRepository::idByKindAndVariant(const QString& kind, const QString& variant) const
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? "
+                       "order by CheckTypeID limit 1"),
+        {kind, variant});
+    if (const std::optional<int> id = firstId(q))
+        return *id;
+    return idByFullName(fullName(kind, variant)).value_or(0);
+}
+
+std::optional<int> TemplateRepository::idByFullName(const QString& name) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select CheckTypeID from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"), {name});
+    return firstId(q);
+}
+
+std::optional<std::pair<QString, QString>> TemplateRepository::kindColumns(const QVariant& id) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select TypeFirstname,TypeName from ckTypeTable where CheckTypeId=?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return std::pair{q.value(0).toString(), q.value(1).toString()};
+}
+
+QString TemplateRepository::firstKind() const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select CheckTypeName from NameDict order by ID limit 1"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QStringList TemplateRepository::kinds() const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select distinct CheckTypeName from NameDict order by CheckTypeName collate PINYIN"));
+    return firstColumn(q);
+}
+
+QList<TemplateRepository::Variant> TemplateRepository::commonVariants(const QString& kind) const
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select distinct TypeDescribe, IsDefault from CKTypeTable where Visiable = ? "
+                       "and IsCommon = ? and TypeFirstName = ? order by TypeDescribe collate PINYIN, IsDefault"),
+        {kEnabled, kCommon, kind});
+    QList<Variant> out;
+    while (q.next())
+        out << Variant{q.value(0).toString(), q.value(1).toString() == kDefault};
+    return out;
+}
+
+QStringList TemplateRepository::enabledVariants(const QString& kind) const
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select TypeDescribe from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                       "order by TypeDescribe collate PINYIN"),
+        {kind, kEnabled});
+    return firstColumn(q);
+}
+
+QStringList TemplateRepository::enabledFullNames(const QString& kind) const
+{
+    QSqlQuery q(database());
+    if (kind.isEmpty())
+        run(q, QStringLiteral("select TypeName from CKTypeTable where Visiable = ? order by TypeName collate PINYIN"),
+            {kEnabled});
+    else
+        run(q,
+            QStringLiteral("select TypeName from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                           "order by TypeName collate PINYIN"),
+            {kind, kEnabled});
+    return firstColumn(q);
+}
+
+std::optional<int> TemplateRepository::defaultId(const QString& kind) const
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and IsDefault = ? "
+                       "order by CheckTypeID limit 1"),
+        {kind, kDefault});
+    return firstId(q);
+}
+
+std::optional<int> TemplateRepository::firstEnabledId(const QString& kind) const
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                       "order by CheckTypeID limit 1"),
+        {kind, kEnabled});
+    return firstId(q);
+}
+
+bool TemplateRepository::exists(const QString& kind, const QString& variant) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select 1 from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? limit 1"),
+        {kind, variant});
+    return q.next();
+}
+
+std::optional<std::pair<TenthMm, TenthMm>> TemplateRepository::usualOffset(const QString& kind) const
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select XMove, YMove from CKTypeTable where TypeFirstName = ? "
+                       "order by IsCommon collate PINYIN, IsDefault collate PINYIN, CheckTypeID limit 1"),
+        {kind});
+    if (!q.next())
+        return std::nullopt;
+    return std::pair{TenthMm(q.value(0).toInt()), TenthMm(q.value(1).toInt())};
+}
+
+qint64 TemplateRepository::newId() const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select max(CheckTypeID)+1 as MaxId from CKTypeTable"));
+    if (q.next() && !q.value(0).isNull())
+        return q.value(0).toLongLong();
+    return 1;
+}
+
+std::optional<TenthMm> TemplateRepository::itemDistance(int id, const QString& a, const QString& b) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select CtlX from ckControl where CheckTypeID = ? and (CtlName = ? or CtlName = ?)"),
+        {id, a, b});
+    QList<TenthMm> xs;
+    while (xs.size() < 2 && q.next())
+        xs.append(tenthsFromStored(q.value(0).toDouble()));
+    if (q.lastError().isValid())
+        throw DbError(q.lastError().text());
+    if (xs.size() < 2)
+        return std::nullopt;
+    return TenthMm(qAbs((xs.at(0) - xs.at(1)).value));
+}
+
+bool TemplateRepository::hasCacheMark(int id) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select IniFile from CKTypeTable where CheckTypeID = ? and IniFile <> '' and IniFile is not null"),
+        {id});
+    return q.next();
+}
+
+void TemplateRepository::markCacheBuilt(int id)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update CKTypeTable set IniFile = ? where CheckTypeID = ?"), {cacheFileName(id), id});
+}
+
+QList<std::pair<QString, QString>> TemplateRepository::configOptions(int id) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select DMName, DMValue from DMTable where CheckTypeID = ? and DMName like 'cfg%' order by ID"),
+        {id});
+    QList<std::pair<QString, QString>> out;
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+std::optional<QString> TemplateRepository::option(int id, const QString& name) const
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select DMValue from DMTable where CheckTypeID = ? and ucase(DMName) = ucase(?) "
+                       "order by ID limit 1"),
+        {id, name});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+void TemplateRepository::setOption(int id, const QString& name, const QString& value)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select ID from DMTable where CheckTypeID = ? and ucase(DMName) = ucase(?) order by ID limit 1"),
+        {id, name});
+    const QVariant rowId = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    if (rowId.isValid())
+        run(q, QStringLiteral("update DMTable set DMValue = ? where ID = ?"), {value, rowId});
+    else
+        run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"), {id, name, value});
+}
+
+void TemplateRepository::setOptions(int id, const QList<QPair<QString, QString>>& values)
+{
+    Transaction t(database());
+    for (const auto& [name, value] : values)
+        setOption(id, name, value);
+    t.commit();
+}
+
+QStringList TemplateRepository::optionValues(const QString& name, const QList<int>& ids) const
+{
+    if (ids.isEmpty())
+        return {};
+    QStringList marks;
+    QVariantList values{name};
+    for (const int id : ids) {
+        marks << QStringLiteral("?");
+        values << id;
+    }
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("select DMValue, CheckTypeID from DMTable where DMName = ? collate nocase and CheckTypeID in (")
+            + marks.join(QLatin1Char(','))
+            + QStringLiteral(") group by DMValue, CheckTypeID order by CheckTypeID desc, DMValue collate PINYIN"),
+        values);
+    return firstColumn(q);
+}
+
+namespace {
+
+// One bound mark per name: "?,?,…".
+QString nameMarks(const QStringList& names, QVariantList& values)
+{
+    QStringList marks;
+    for (const QString& name : names) {
+        marks << QStringLiteral("?");
+        values << name;
+    }
+    return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QStringList TemplateRepository::dictionaryValues(const QStringList& names, int limit) const
+{
+    if (names.isEmpty())
+        return {};
+    QVariantList values;
+    QString sql = QStringLiteral("select distinct DMValue from DMTable where DMName in (") + nameMarks(names, values)
+                  + QStringLiteral(")");
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit ?");
+        values << limit;
+    }
+    QSqlQuery q(database());
+    run(q, sql, values);
+    QStringList out;
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            out << q.value(0).toString();
+    }
+    return out;
+}
+
+bool TemplateRepository::hasCommonValue(const QStringList& names, const QString& value) const
+{
+    if (names.isEmpty())
+        return false;
+    QVariantList values;
+    const QString marks = nameMarks(names, values);
+    values << value;
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select 1 from DMTable where CheckTypeID = 0 and DMName in (") + marks
+               + QStringLiteral(") and DMValue = ? limit 1"),
+        values);
+    return q.next();
+}
+
+bool TemplateRepository::addCommonValue(const QString& name, const QString& value)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (0, ?, ?)"), {name, value});
+    return q.numRowsAffected() > 0;
 }
 
 bool TemplateRepository::setEnabled(int id, bool enabled)

@@ -2,6 +2,7 @@
 // The template tables CKTypeTable, ckControl and NameDict: their rows as read with the readers' defaults,
 // the naming rules, and the operations that create, change and remove templates.
 #include "core/Errors.h"
+#include "core/Lengths.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -27,9 +28,9 @@ inline const QString kWindowTextColor = QStringLiteral("-2147483640");
 inline const QString kInvalidVariantMessage = QStringLiteral("输入了无效的字符(引号\\?\\*\\(\\)\\%)!");
 // Tick items DEFCHECK0 … DEFCHECK12 take their captions from CheckBoxs.
 constexpr int kTickItems = 13;
-constexpr int kDefaultPaperWidth = 2300;  // 0.1 mm
-constexpr int kDefaultPaperHeight = 1270; // 0.1 mm
-constexpr int kDefaultLineStep = 50;      // 0.1 mm
+constexpr TenthMm kDefaultPaperWidth{2300};
+constexpr TenthMm kDefaultPaperHeight{1270};
+constexpr TenthMm kDefaultLineStep{50};
 
 // A variant name as the user typed it: trimmed, then brackets, quotes, %, *, ? and blanks removed.
 QString cleanVariantName(const QString& text);
@@ -67,12 +68,12 @@ struct TemplateRecord {
     int id = 0;
     QString typeFirstName, typeDescribe, typeName;
     QString imgFile, preImgUrl, iniFile;
-    int xMove = 0, yMove = 0;   // 0.1 mm
+    TenthMm xMove, yMove;       // the whole-print offset
     QString hvPrint;
-    int storedPaperWidth = 0;   // 0.1 mm; 0 when the column is missing
-    int storedPaperHeight = 0;  // 0.1 mm
-    int screenWidth = 0;        // TWidth, pixels
-    int screenHeight = 0;       // THeight, pixels
+    TenthMm storedPaperWidth;   // 0 when the column is missing
+    TenthMm storedPaperHeight;
+    ScreenPx screenWidth;       // TWidth: the bill picture and the entry panel
+    ScreenPx screenHeight;      // THeight
     QString visiable, isDefault, isCommon, checkBoxs;
     int showOrd = 0;
     QVariant inputBgColor, inputFtColor;
@@ -81,8 +82,14 @@ struct TemplateRecord {
     QString kind() const;
     // ImgFile, or "dhd_default.jpg" when empty.
     QString pictureFile() const;
-    int paperWidth() const { return storedPaperWidth < 1 ? TemplateNames::kDefaultPaperWidth : storedPaperWidth; }
-    int paperHeight() const { return storedPaperHeight < 1 ? TemplateNames::kDefaultPaperHeight : storedPaperHeight; }
+    TenthMm paperWidth() const
+    {
+        return storedPaperWidth < TenthMm(1) ? TemplateNames::kDefaultPaperWidth : storedPaperWidth;
+    }
+    TenthMm paperHeight() const
+    {
+        return storedPaperHeight < TenthMm(1) ? TemplateNames::kDefaultPaperHeight : storedPaperHeight;
+    }
     // The print path prints landscape only for "1".
     bool printsLandscape() const;
     // The whole-print settings form shows landscape for every value but empty and "0".
@@ -100,10 +107,10 @@ struct TemplateItem {
     int rowId = 0;
     int templateId = 0;
     QString ctlName, ctlCName, ctlType;
-    double ctlX = 0, ctlY = 0;    // 0.1 mm
-    int ctlW = 0, ctlH = 0;       // 0.1 mm
-    int storedLineStep = 0;       // CtlLH, 0.1 mm
-    int srcX = 0, srcY = 0, srcW = 0, srcH = 0; // pixels
+    TenthMm ctlX, ctlY;           // print position, the stored number rounded half to even
+    TenthMm ctlW, ctlH;           // print box (the designer's)
+    TenthMm storedLineStep;       // CtlLH
+    ScreenPx srcX, srcY, srcW, srcH; // entry box over the bill picture
     QString storedFontName;
     int fontSize = 0;             // points
     int storedBreakFontSize = 0;  // points
@@ -115,7 +122,7 @@ struct TemplateItem {
     QString initValue;
 
     // CtlLH, or 50 below 1.
-    int lineStep() const { return storedLineStep < 1 ? TemplateNames::kDefaultLineStep : storedLineStep; }
+    TenthMm lineStep() const { return storedLineStep < TenthMm(1) ? TemplateNames::kDefaultLineStep : storedLineStep; }
     // CtlFontName, or "宋体" when empty.
     QString fontName() const;
     // CtlFontColor, or the window-text colour when empty.
@@ -124,7 +131,7 @@ struct TemplateItem {
     bool isItalic() const { return italic > 0; }
     bool isUnderLine() const { return underLine > 0; }
     // Double-byte characters per line when wrapping; 0 when the item does not wrap (BreakNum empty, not
-    // made of digits only, or below 1).
+    // made of digits only, or below 1). A width too large for a number wraps nothing either.
     int wrapWidth() const;
     // Font size of an item printed on several lines: at least 6 points.
     int printBreakFontSize() const { return storedBreakFontSize < 6 ? 6 : storedBreakFontSize; }
@@ -160,6 +167,58 @@ public:
     std::optional<TemplateItem> item(int id, const QString& ctlName) const;
     // Items of a kind in print order (ascending ShowOrd).
     QList<DictItem> dictItems(const QString& kind) const;
+
+    // Look-ups of CKTypeTable (names as the tables hold them; the first row by id when several match).
+    // The template of a kind and variant, else of the full name made of them; 0 when there is none.
+    int idByKindAndVariant(const QString& kind, const QString& variant) const;
+    std::optional<int> idByFullName(const QString& fullName) const;
+    // TypeFirstName and TypeName of a template (the id as the caller gives it); nothing when there is none.
+    // Fails when an older table lacks TypeFirstName.
+    std::optional<std::pair<QString, QString>> kindColumns(const QVariant& id) const;
+    // The first kind NameDict names, and every kind it names (by pinyin).
+    QString firstKind() const;
+    QStringList kinds() const;
+    struct Variant {
+        QString name;
+        bool isDefault = false;
+    };
+    // The enabled common templates of a kind, by pinyin; fails when an older table lacks IsCommon.
+    QList<Variant> commonVariants(const QString& kind) const;
+    QStringList enabledVariants(const QString& kind) const;
+    // Full names of the enabled templates of a kind, of every kind when it is empty (by pinyin).
+    QStringList enabledFullNames(const QString& kind) const;
+    std::optional<int> defaultId(const QString& kind) const;
+    std::optional<int> firstEnabledId(const QString& kind) const;
+    bool exists(const QString& kind, const QString& variant) const;
+    // The whole-print offset of the kind's first template, common and default ones first.
+    std::optional<std::pair<TenthMm, TenthMm>> usualOffset(const QString& kind) const;
+    // The largest id plus one; 1 for an empty table.
+    qint64 newId() const;
+
+    // Distance between the print positions of two items of a template; nothing unless both are found.
+    std::optional<TenthMm> itemDistance(int id, const QString& a, const QString& b) const;
+
+    // The layout cache mark CKTypeTable.IniFile.
+    bool hasCacheMark(int id) const;
+    void markCacheBuilt(int id);
+
+    // A template's remembered options (DMTable; id 0 holds those of all templates). Names compare without
+    // regard to letter case.
+    QList<std::pair<QString, QString>> configOptions(int id) const; // the rows named cfg…, by row id
+    std::optional<QString> option(int id, const QString& name) const;
+    // Updates the first row of that name, else inserts one in the caller's letter case.
+    void setOption(int id, const QString& name, const QString& value);
+    // Several options in one transaction: all are stored or none.
+    void setOptions(int id, const QList<QPair<QString, QString>>& values);
+    // The distinct values of a dictionary for some templates, the highest id first.
+    QStringList optionValues(const QString& name, const QList<int>& ids) const;
+    // The distinct non-null values of the dictionaries of those names over every template, as stored; at
+    // most limit of them when limit is set.
+    QStringList dictionaryValues(const QStringList& names, int limit = -1) const;
+    // Whether a dictionary of those names common to all templates (id 0) holds the value.
+    bool hasCommonValue(const QStringList& names, const QString& value) const;
+    // Adds a value to the dictionary of that name common to all templates; false when no row was written.
+    bool addCommonValue(const QString& name, const QString& value);
 
     // Path of a picture in Image/ (letter case ignored); empty when it is missing or not a bare file name.
     QString picturePath(const QString& fileName) const;

@@ -65,5 +65,5 @@ void THTTPThread::onFinished()
         return;
     }
     const QString host = WebLinks::serviceHost();
-    emit finished(!host.isEmpty() && m_body.contains(("site=" + host).toUtf8()));
+    emit finished(!host.isEmpty() && m_body.contains((QStringLiteral("site=") + host).toUtf8()));
 }

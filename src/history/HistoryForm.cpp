@@ -5,17 +5,18 @@
 #include "core/AppCore.h"
 #include "core/DAOPerson.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
-#include "core/GridRowClicks.h"
-#include "core/MainCommands.h"
-#include "core/Prompts.h"
-#include "core/ExportExcelForm.h"
 #include "core/Lookups.h"
+#include "core/MainCommands.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ExportExcelForm.h"
+#include "widgets/FormFace.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/GridRowClicks.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -804,7 +805,7 @@ void THistoryForm::showEvent(QShowEvent* event)
     QString value;
     AppCore::instance().getINIConfigByname(m_member.dblOpenKey, value);
     ckDBLClick->setChecked(value.isEmpty() || value == u"1"_s);
-    AppCore::instance().FormFaceLoad(this);
+    FormFaceLoad(this);
 }
 
 void THistoryForm::closeEvent(QCloseEvent* event)
@@ -812,7 +813,7 @@ void THistoryForm::closeEvent(QCloseEvent* event)
     m_closed = true;
     try {
         DBGrid1->closeDataSet();
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (const std::exception&) {
     }
     QDialog::closeEvent(event);

@@ -3,13 +3,13 @@
 #include "bankbills/BillRecord.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "core/DueReminder.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
-#include "core/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

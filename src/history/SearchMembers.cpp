@@ -4,8 +4,8 @@
 #include "history/SearchDIVA.h"
 
 #include "core/AppCore.h"
-#include "core/Prompts.h"
 #include "platform/PromptService.h"
+#include "widgets/Prompts.h"
 
 #include <QApplication>
 

@@ -16,10 +16,10 @@ bool SystemLauncher::startDetached(const QString& program, const QStringList& ar
 
 bool SystemLauncher::lockScreen()
 {
-    if (!QStandardPaths::findExecutable("loginctl").isEmpty()
-        && QProcess::execute("loginctl", {"lock-session"}) == 0)
+    if (!QStandardPaths::findExecutable(QStringLiteral("loginctl")).isEmpty()
+        && QProcess::execute(QStringLiteral("loginctl"), {QStringLiteral("lock-session")}) == 0)
         return true;
-    return QProcess::startDetached("xdg-screensaver", {"lock"});
+    return QProcess::startDetached(QStringLiteral("xdg-screensaver"), {QStringLiteral("lock")});
 }
 
 bool SystemLauncher::startCalculator()

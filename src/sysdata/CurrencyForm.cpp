@@ -1,11 +1,11 @@
 #include "sysdata/CurrencyForm.h"
 
 #include "core/Functions.h"
-#include "core/GbkLimit.h"
 #include "core/ReferenceCodes.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemDialogs.h"
+#include "widgets/GbkLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

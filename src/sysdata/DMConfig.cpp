@@ -6,6 +6,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemDialogs.h"
+#include "widgets/FormFace.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -261,7 +262,7 @@ void Tfm_DMConfig::FormShow()
 {
     const QSize screen = screenSize();
     Co_CheckType->setMaxVisibleItems(screen.height() < 800 ? 23 : screen.height() < 900 ? 30 : 35);
-    AppCore::instance().FormFaceLoad(this);
+    FormFaceLoad(this);
     move((screen.width() - width()) / 2, 100);
     int index = -1;
     if (m_checkTypeId > 0) {
@@ -446,7 +447,7 @@ void Tfm_DMConfig::Button3Click()
 void Tfm_DMConfig::closeEvent(QCloseEvent* event)
 {
     try {
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (...) {
     }
     QDialog::closeEvent(event);

@@ -4,12 +4,12 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "core/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
 #include "sysdata/PersonSearch.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QLabel>

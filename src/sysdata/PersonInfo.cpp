@@ -3,14 +3,15 @@
 #include "core/AppCore.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "core/GbkLimit.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
-#include "core/Prompts.h"
 #include "sysdata/PartyPickers.h"
 #include "sysdata/PersonBook.h"
 #include "sysdata/PersonManage.h"
 #include "sysdata/PersonSearch.h"
+#include "widgets/FormFace.h"
+#include "widgets/GbkLimit.h"
+#include "widgets/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -256,7 +257,7 @@ void Tfrm_PersonInfo::FormCreate()
 void Tfrm_PersonInfo::FormShow()
 {
     try {
-        AppCore::instance().FormFaceLoad(this);
+        FormFaceLoad(this);
     } catch (const std::exception&) {
     }
     lbTips->setVisible(PartyPickers::overseasRemittanceShown && PartyPickers::overseasRemittanceShown());
@@ -265,7 +266,7 @@ void Tfrm_PersonInfo::FormShow()
 void Tfrm_PersonInfo::done(int result)
 {
     try {
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (const std::exception&) {
     }
     QDialog::done(result);

@@ -1,20 +1,21 @@
 #include "sysdata/PersonManage.h"
 
 #include "core/AppCore.h"
-#include "core/DbGrid.h"
-#include "core/GridRowClicks.h"
 #include "core/Errors.h"
-#include "core/ExportExcelForm.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
 #include "core/Lookups.h"
-#include "core/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "sysdata/PersonBook.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonSearch.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ExportExcelForm.h"
+#include "widgets/FormFace.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/GridRowClicks.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -338,7 +339,7 @@ void Tfm_PersonManage::FormShow()
     miSetDefault->setEnabled(!SelectMode);
     btImprt->setEnabled(bool(PartyPickers::importContacts));
     try {
-        AppCore::instance().FormFaceLoad(this);
+        FormFaceLoad(this);
     } catch (const std::exception&) {
     }
 }
@@ -348,7 +349,7 @@ void Tfm_PersonManage::done(int result)
     try {
         GridColsWidthSave(DBGrid1, objectName());
         DBGrid1->closeDataSet();
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (const std::exception&) {
     }
     QDialog::done(result);

@@ -6,6 +6,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemDialogs.h"
+#include "widgets/FormFace.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -130,7 +131,7 @@ void TfrmSsSet::showEvent(QShowEvent* event)
 void TfrmSsSet::hideEvent(QHideEvent* event)
 {
     try {
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (...) {
     }
     QDialog::hideEvent(event);
@@ -138,7 +139,7 @@ void TfrmSsSet::hideEvent(QHideEvent* event)
 
 void TfrmSsSet::FormShow()
 {
-    AppCore::instance().FormFaceLoad(this);
+    FormFaceLoad(this);
     const QSize screen = screenSize();
     move((screen.width() - width()) / 2, 100);
     loadProvinces();

@@ -1,12 +1,12 @@
 #include "sysdata/UserLogin.h"
 
 #include "core/AppCore.h"
-#include "core/GbkLimit.h"
 #include "core/Operators.h"
 #include "core/Passwords.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemDialogs.h"
+#include "widgets/GbkLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 #include "sysdata/UserManage.h"
 
 #include "core/AppCore.h"
-#include "core/DbGrid.h"
-#include "core/GbkLimit.h"
-#include "core/GridHelpers.h"
 #include "core/Operators.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemDialogs.h"
+#include "widgets/DbGrid.h"
+#include "widgets/GbkLimit.h"
+#include "widgets/GridHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>

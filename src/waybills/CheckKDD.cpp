@@ -6,7 +6,6 @@
 #include "core/AppCore.h"
 #include "core/DAOPerson.h"
 #include "core/Errors.h"
-#include "core/FormControls.h"
 #include "core/Functions.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
@@ -15,6 +14,7 @@
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "waybills/MutiPrint.h"
+#include "widgets/FormControls.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -700,7 +700,7 @@ void TfmCheckKDD::handPrintState(PrintEngine& engine)
 {
     // A waybill has no currency and no digit cells: nothing a bank bill left may shift its items.
     engine.printCurrencyCode.clear();
-    engine.printCellsWidth = 0;
+    engine.printCellsWidth = TenthMm(0);
 }
 
 int TfmCheckKDD::printerCopies(int requested) const

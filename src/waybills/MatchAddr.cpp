@@ -5,9 +5,10 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "core/GbkLimit.h"
+#include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/GbkLimit.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -44,6 +45,12 @@ constexpr int kRemarkRows = 200;
 const QString kTip = u"提示"_s;
 
 enum RemarkTab { DictionaryTab, GoodsTab, RemarksTab };
+
+// The dictionaries whose values the remark list offers.
+QStringList remarkDictionaries()
+{
+    return {u"附注内容"_s, u"备注"_s, u"物品内容"_s};
+}
 
 QString clipboardText()
 {
@@ -490,17 +497,24 @@ void TfrmMatchAddr::TabControl1Change()
     std::optional<QStringList>& list = m_remarkLists[tab];
     if (!list) {
         static const QString tails[] = {
-            u"DMValue from DMTable where DMName='附注内容' or DMName='备注' or DMName='物品内容'"_s,
+            QString(),
             u"物品内容 from dataKDDTable"_s,
             u"备注 from dataKDDTable"_s,
         };
         list.emplace();
-        QSqlQuery q(AppCore::instance().database());
         // Errors leave the list empty.
-        if (Db::exec(q, u"select distinct "_s + tails[tab] + u" limit "_s + QString::number(kRemarkRows))) {
-            while (q.next()) {
-                if (!q.value(0).isNull())
-                    list->append(q.value(0).toString());
+        if (tab == DictionaryTab) {
+            try {
+                *list = TemplateRepository().dictionaryValues(remarkDictionaries(), kRemarkRows);
+            } catch (const DbError&) {
+            }
+        } else {
+            QSqlQuery q(AppCore::instance().database());
+            if (Db::exec(q, u"select distinct "_s + tails[tab] + u" limit "_s + QString::number(kRemarkRows))) {
+                while (q.next()) {
+                    if (!q.value(0).isNull())
+                        list->append(q.value(0).toString());
+                }
             }
         }
     }
@@ -516,21 +530,18 @@ void TfrmMatchAddr::btShowOrHideRemarkListClick()
         edtRemark->setFocus();
         return;
     }
-    QSqlQuery q(AppCore::instance().database());
-    if (!Db::exec(q,
-                  u"Select distinct DMValue From DMTable where CheckTypeID=0 and (DMname='附注内容' or "
-                  u"DMname='备注' or DMname='物品内容') and DMvalue=?"_s,
-                  {remark}))
-        return;
-    if (q.next()) {
-        prompts().inform(u"\""_s + remark + u"\" 已经存在！"_s, kTip);
+    bool added = false;
+    try {
+        TemplateRepository templates;
+        if (templates.hasCommonValue(remarkDictionaries(), remark)) {
+            prompts().inform(u"\""_s + remark + u"\" 已经存在！"_s, kTip);
+            return;
+        }
+        added = templates.addCommonValue(u"附注内容"_s, remark);
+    } catch (const DbError&) {
         return;
     }
-    q.finish();
-    QSqlQuery insert(AppCore::instance().database());
-    if (!Db::exec(insert, u"insert into DMTable (CheckTypeID, DMName, DMValue) values (0, '附注内容', ?)"_s, {remark}))
-        return;
-    if (insert.numRowsAffected() > 0)
+    if (added)
         prompts().inform(u"添加基础资料\"附注内容\"成功！"_s, kTip);
     m_remarkLists[DictionaryTab].reset();
     if (TabControl1->currentIndex() == DictionaryTab)

@@ -5,19 +5,21 @@
 #include "core/BoundFilter.h"
 #include "core/DAOPerson.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "core/Errors.h"
-#include "core/ExportExcelForm.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
 #include "core/Lookups.h"
-#include "core/Prompts.h"
 #include "core/MainCommands.h"
+#include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "waybills/CheckKDD.h"
 #include "waybills/ReceiverList.h"
+#include "widgets/DbGrid.h"
+#include "widgets/ExportExcelForm.h"
+#include "widgets/FormFace.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,7 +155,7 @@ TfrmMutiPrint::TfrmMutiPrint()
         PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p));
     });
     _btRefreash->setFocus();
-    AppCore::instance().FormFaceLoad(this);
+    FormFaceLoad(this);
 }
 
 TfrmMutiPrint::~TfrmMutiPrint()
@@ -760,10 +762,10 @@ void TfrmMutiPrint::cbFieldChange()
     else if (target == u"@内件说明"_s || target == u"@物品内容"_s)
         dictionary = u"物品内容"_s;
     if (!dictionary.isEmpty()) {
-        QSqlQuery q(AppCore::instance().database());
-        if (Db::exec(q, u"select distinct DMValue from DMTable where DMName = ?"_s, {dictionary}))
-            while (q.next())
-                cbField1->addItem(q.value(0).toString());
+        try {
+            cbField1->addItems(TemplateRepository().dictionaryValues({dictionary}));
+        } catch (const DbError&) {
+        }
     }
     for (int i = 0; i < cbField->count(); ++i)
         cbField1->addItem(cbField->itemText(i));
@@ -971,7 +973,7 @@ void TfrmMutiPrint::closeEvent(QCloseEvent* event)
         delete m_model;
         m_model = nullptr;
         Db::close(kConnection);
-        AppCore::instance().FormFaceSave(this);
+        FormFaceSave(this);
     } catch (const std::exception&) {
         inform(u"意外错误,批量打印列表管理.CLOSE!"_s);
     }

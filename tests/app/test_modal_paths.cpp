@@ -7,15 +7,15 @@
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
-#include "core/GridConfig.h"
-#include "core/GridHelpers.h"
-#include "core/InputValue.h"
-#include "core/Prompts.h"
+#include "platform/QPrinterCanvas.h"
 #include "sysdata/PartyPickers.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
-#include "platform/QPrinterCanvas.h"
+#include "widgets/DbGrid.h"
+#include "widgets/GridConfig.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/InputValue.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
+#include "widgets/DbGrid.h"
 
 #include <QAction>
 #include <QLabel>

@@ -41,6 +41,28 @@ TEST_F(BillFrameTest, OpensOnTheDefaultTemplate)
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 }
 
+// A picture name from the table is a bare file name in Image/ (letter case ignored); a name that leaves the
+// folder shows no picture, even when the file it names exists.
+TEST_F(BillFrameTest, ThePictureIsABareFileNameInTheImageFolder)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(path(QStringLiteral("Image/Frame901.jpg"))));
+    ASSERT_TRUE(image.save(path(QStringLiteral("Data/outside.jpg"))));
+    const struct {
+        const char* imgFile;
+        bool shown;
+    } cases[] = {{"frame901.JPG", true}, {"../Image/Frame901.jpg", false}, {"../Data/outside.jpg", false},
+                 {"*.jpg", false}};
+    form = open();
+    ASSERT_TRUE(form);
+    for (const auto& c : cases) {
+        exec(QStringLiteral("update CKTypeTable set ImgFile = ? where CheckTypeID = 901"), {QString::fromUtf8(c.imgFile)});
+        form->reinitAfterDesign();
+        EXPECT_EQ(!form->bgImage->pixmap().isNull(), c.shown) << c.imgFile;
+    }
+}
+
 TEST_F(BillFrameTest, AKindWithoutAUsableTemplateClosesAtCreationAndOpensNothing)
 {
     exec(QStringLiteral("update CKTypeTable set Visiable = '停用隐藏', IsDefault = '0' where TypeFirstName = ?"), {kKind});

@@ -1,9 +1,9 @@
 // The print job on the recording canvas: what the loop prints, the go-ahead flag, copies and print-and-save.
 #include "BillFixture.h"
 
-#include "core/InputValue.h"
 #include "core/PrintEngine.h"
 #include "platform/Printers.h"
+#include "widgets/InputValue.h"
 
 using namespace billtest;
 

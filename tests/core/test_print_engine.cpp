@@ -234,7 +234,7 @@ protected:
 
     bool print(const QString& name, const QString& text, const QString& sep = "##", int dx = 0, int dy = 0)
     {
-        return engine.printCheckItem(kType, dx, dy, name, text, sep);
+        return engine.printCheckItem(kType, TenthMm(dx), TenthMm(dy), name, text, sep);
     }
 
     int x360(int tenths) const { return tenthsToDevice(TenthMm(tenths), 360).value + 14; }
@@ -269,7 +269,7 @@ TEST_F(PrintEngineTest, EmptyTextOrUnknownItemPrintsNothingAndSucceeds)
     EXPECT_TRUE(print("zdA", "   "));
     EXPECT_TRUE(print("zdA", "##", "##"));
     EXPECT_TRUE(print("zdNone", "text"));
-    EXPECT_TRUE(engine.printCheckItem(kType + 1, 0, 0, "zdA", "text", "##"));
+    EXPECT_TRUE(engine.printCheckItem(kType + 1, TenthMm(0), TenthMm(0), "zdA", "text", "##"));
     EXPECT_TRUE(canvas.texts().isEmpty());
     EXPECT_TRUE(prompts->records.isEmpty());
 }
@@ -370,7 +370,7 @@ TEST_F(PrintEngineTest, CurrencyCodeShifts)
     for (const Case& c : cases) {
         canvas.clear();
         engine.printCurrencyCode = c.code;
-        engine.printCellsWidth = c.pitch;
+        engine.printCellsWidth = TenthMm(c.pitch);
         ASSERT_TRUE(print("zdHB", c.text));
         ASSERT_EQ(canvas.texts().size(), 1);
         EXPECT_EQ(canvas.texts()[0].x, x360(100 + c.dx)) << c.code.toStdString() << " " << c.pitch;
@@ -432,7 +432,7 @@ TEST_F(PrintEngineTest, SharedEnginePrintsOnTheCanvasInForce)
     auto installed = std::make_shared<RecordingCanvas>();
     installed->begin();
     AppCore::instance().setPrintCanvas(installed);
-    EXPECT_TRUE(AppCore::instance().printEngine().printCheckItem(kType, 0, 0, "zdA", "x", "##"));
+    EXPECT_TRUE(AppCore::instance().printEngine().printCheckItem(kType, TenthMm(0), TenthMm(0), "zdA", "x", "##"));
     ASSERT_EQ(installed->texts().size(), 1);
     EXPECT_EQ(installed->texts()[0].x, 156);
     EXPECT_TRUE(canvas.texts().isEmpty());

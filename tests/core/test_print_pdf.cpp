@@ -79,7 +79,7 @@ protected:
 
     bool print(const QString& name, const QString& text, int dx = 30, int dy = -20)
     {
-        return AppCore::instance().printEngine().printCheckItem(kType, dx, dy, name, text, QStringLiteral("##"));
+        return AppCore::instance().printEngine().printCheckItem(kType, TenthMm(dx), TenthMm(dy), name, text, QStringLiteral("##"));
     }
 };
 

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QSqlQuery>
-#include <QWidget>
 
 namespace {
 
@@ -122,30 +121,6 @@ TEST_F(SettingsTest, InfoNameDefaultsAndReads)
     core().userIni().writeString("Info", "nm", "某某");
     core().getInfoName(name);
     EXPECT_EQ(name, "某某");
-}
-
-TEST_F(SettingsTest, FormFaceLoadCapsAtTheScreenAndLeavesAMaximisedFormAlone)
-{
-    QWidget form;
-    form.setObjectName("fmCheckDIVA");
-    form.resize(800, 600);
-    core().userIni().writeInteger("FMCHECKDIVA", "FormWidth", 3000);
-    core().userIni().writeInteger("FMCHECKDIVA", "FormHeight", 700);
-    core().FormFaceLoad(&form);
-    EXPECT_EQ(form.width(), 1920);
-    EXPECT_EQ(form.height(), 700);
-
-    form.resize(640, 480);
-    core().FormFaceSave(&form);
-    IniFile ini(path("Config.ini"));
-    EXPECT_EQ(ini.readInteger("FMCHECKDIVA", "FormWidth", 0), 640);
-
-    QWidget maxed;
-    maxed.setObjectName("fmCheckDIVA");
-    maxed.resize(300, 200);
-    maxed.setWindowState(Qt::WindowMaximized);
-    core().FormFaceLoad(&maxed);
-    EXPECT_EQ(maxed.size(), QSize(300, 200));
 }
 
 struct PrinterCase {

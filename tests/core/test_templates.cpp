@@ -96,8 +96,8 @@ TEST_F(TemplatesTest, ReaderDefaults)
         "values (2, '进账单(农行)', 'jzd2.jpg', 2100, 990, 2)");
     const TemplateRecord a = *repo.load(1);
     EXPECT_EQ(a.pictureFile(), "dhd_default.jpg");
-    EXPECT_EQ(a.paperWidth(), 2300);
-    EXPECT_EQ(a.paperHeight(), 1270);
+    EXPECT_EQ(a.paperWidth().value, 2300);
+    EXPECT_EQ(a.paperHeight().value, 1270);
     EXPECT_FALSE(a.printsLandscape());
     EXPECT_FALSE(a.showsLandscape());
     EXPECT_FALSE(a.hasLayoutCache());
@@ -105,8 +105,8 @@ TEST_F(TemplatesTest, ReaderDefaults)
     const TemplateRecord b = *repo.load(2);
     EXPECT_EQ(b.kind(), "进账单");
     EXPECT_EQ(b.pictureFile(), "jzd2.jpg");
-    EXPECT_EQ(b.paperWidth(), 2100);
-    EXPECT_EQ(b.paperHeight(), 990);
+    EXPECT_EQ(b.paperWidth().value, 2100);
+    EXPECT_EQ(b.paperHeight().value, 990);
     // Any other value than empty or "0" shows landscape; only "1" prints landscape.
     EXPECT_TRUE(b.showsLandscape());
     EXPECT_FALSE(b.printsLandscape());
@@ -117,8 +117,8 @@ TEST_F(TemplatesTest, ReaderDefaults)
     // An older database without the paper size columns reads the default size.
     sql("alter table CKTypeTable drop column PWidth");
     sql("alter table CKTypeTable drop column PHeight");
-    EXPECT_EQ(repo.load(2)->paperWidth(), 2300);
-    EXPECT_EQ(repo.load(2)->paperHeight(), 1270);
+    EXPECT_EQ(repo.load(2)->paperWidth().value, 2300);
+    EXPECT_EQ(repo.load(2)->paperHeight().value, 1270);
 }
 
 TEST_F(TemplatesTest, ItemReaderDefaults)
@@ -128,7 +128,7 @@ TEST_F(TemplatesTest, ItemReaderDefaults)
     sql("insert into ckControl (CheckTypeID, CtlName, CtlLH, CtlFontName, CtlFontColor, BreakFontSize, BreakNum, "
         "FitParam, NeedShow, NeedPrint) values (1, 'ZDB', 60, '黑体', '255', 9, '10', '25', 0, 0)");
     const TemplateItem a = *repo.item(1, "zda");
-    EXPECT_EQ(a.lineStep(), 50);
+    EXPECT_EQ(a.lineStep().value, 50);
     EXPECT_EQ(a.fontName(), "宋体");
     EXPECT_EQ(a.fontColor(), "-2147483640");
     EXPECT_EQ(a.printBreakFontSize(), 6);
@@ -138,7 +138,7 @@ TEST_F(TemplatesTest, ItemReaderDefaults)
     EXPECT_FALSE(a.hasCellPitch());
     EXPECT_TRUE(a.isShown());
     const TemplateItem b = *repo.item(1, "ZDB");
-    EXPECT_EQ(b.lineStep(), 60);
+    EXPECT_EQ(b.lineStep().value, 60);
     EXPECT_EQ(b.fontName(), "黑体");
     EXPECT_EQ(b.printBreakFontSize(), 9);
     EXPECT_EQ(b.wrapWidth(), 10);
@@ -170,6 +170,28 @@ TEST_F(TemplatesTest, DictionaryItemsInPrintOrder)
     EXPECT_TRUE(items[1].isPrinted());
 }
 
+TEST_F(TemplatesTest, DictionaryValuesOverEveryTemplateAndTheCommonOnes)
+{
+    sql("delete from DMTable");
+    sql("insert into DMTable (CheckTypeID, DMName, DMValue) values (0, '备注', '易碎'), (5, '物品内容', '鲜花'), "
+        "(5, '备注', '易碎'), (0, '备注', null), (0, '其他', '文件'), (0, '备注', '加急')");
+    QStringList values = repo.dictionaryValues({"备注", "物品内容"});
+    EXPECT_EQ(values.size(), 3);
+    EXPECT_TRUE(values.contains("加急") && values.contains("易碎") && values.contains("鲜花"));
+    EXPECT_LE(repo.dictionaryValues({"备注", "物品内容"}, 2).size(), 2);
+    EXPECT_TRUE(repo.dictionaryValues({}).isEmpty());
+
+    // Only the rows common to all templates count; the value is compared as typed.
+    EXPECT_TRUE(repo.hasCommonValue({"备注", "物品内容"}, "易碎"));
+    EXPECT_FALSE(repo.hasCommonValue({"备注", "物品内容"}, "鲜花"));
+    EXPECT_FALSE(repo.hasCommonValue({"备注"}, "文件"));
+
+    const QString odd = "x'); delete from DMTable; --";
+    EXPECT_TRUE(repo.addCommonValue("附注内容", odd));
+    EXPECT_TRUE(repo.hasCommonValue({"附注内容"}, odd));
+    EXPECT_EQ(repo.dictionaryValues({"附注内容"}), QStringList({odd}));
+}
+
 TEST_F(TemplatesTest, KeysOfTheItemTables)
 {
     // Items are keyed by template: two kinds sharing an item name keep separate rows.
@@ -177,8 +199,8 @@ TEST_F(TemplatesTest, KeysOfTheItemTables)
     addTemplate({2, "快递单", "b"});
     addItem(1, "ZDA", 11);
     addItem(2, "ZDA", 22);
-    EXPECT_EQ(repo.item(1, "ZDA")->srcX, 11);
-    EXPECT_EQ(repo.item(2, "ZDA")->srcX, 22);
+    EXPECT_EQ(repo.item(1, "ZDA")->srcX.value, 11);
+    EXPECT_EQ(repo.item(2, "ZDA")->srcX.value, 22);
     QSqlQuery q(mainDb());
     EXPECT_FALSE(Db::exec(q, "insert into ckControl (CheckTypeID, CtlName) values (1, 'zda')"));
     // A kind names each item and each label once.
@@ -254,12 +276,12 @@ TEST_F(CloneTest, CloneCopiesRowItemsAndPicture)
     EXPECT_EQ(c.isDefault, "0");
     EXPECT_EQ(c.visiable, "停用隐藏"); // hidden as its source
     EXPECT_EQ(c.isCommon, "是");
-    EXPECT_EQ(c.xMove, 12);
-    EXPECT_EQ(c.yMove, -7);
+    EXPECT_EQ(c.xMove.value, 12);
+    EXPECT_EQ(c.yMove.value, -7);
     EXPECT_EQ(c.hvPrint, "1");
-    EXPECT_EQ(c.paperWidth(), 2000);
-    EXPECT_EQ(c.paperHeight(), 900);
-    EXPECT_EQ(c.screenWidth, 780);
+    EXPECT_EQ(c.paperWidth().value, 2000);
+    EXPECT_EQ(c.paperHeight().value, 900);
+    EXPECT_EQ(c.screenWidth.value, 780);
     EXPECT_EQ(c.checkBoxs, "a,b");
     EXPECT_EQ(c.showOrd, 3);
     EXPECT_EQ(c.preImgUrl, "");
@@ -267,7 +289,7 @@ TEST_F(CloneTest, CloneCopiesRowItemsAndPicture)
     const QList<TemplateItem> items = repo.items(5);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].ctlName, "ZDA");
-    EXPECT_EQ(items[0].srcX, 31);
+    EXPECT_EQ(items[0].srcX.value, 31);
     EXPECT_EQ(items[1].ctlCName, "ZDB标签");
     EXPECT_EQ(count("DMTable", "CheckTypeID = 5"), 0);
     QFile copy(image("diva5.jpg"));

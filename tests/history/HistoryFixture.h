@@ -2,10 +2,10 @@
 // History rows in a fresh run folder, and the history forms driven as a user does.
 #include "bankbills/DivaFixture.h"
 
-#include "core/DbGrid.h"
-#include "core/InputValue.h"
 #include "history/HistoryForm.h"
 #include "history/SearchDIVA.h"
+#include "widgets/DbGrid.h"
+#include "widgets/InputValue.h"
 
 #include <QDateEdit>
 #include <QHeaderView>

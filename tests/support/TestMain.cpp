@@ -1,6 +1,12 @@
-// The test programs' entry: an offscreen application, then GoogleTest.
+// The test programs' entry: an offscreen application, then GoogleTest. The core's tests run without the
+// program's window layer, so they set up only what the core needs.
+#ifndef SLIPWRIGHT_TEST_CORE_ONLY
 #include "app/Program.h"
+#endif
 #include "core/AppCore.h"
+#include "core/Notices.h"
+#include "platform/Notice.h"
+#include "platform/PrintFonts.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -18,7 +24,12 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+#ifdef SLIPWRIGHT_TEST_CORE_ONLY
+    installFontSubstitutions();
+    Notices::setHandler(showNotice);
+#else
     prepareApplication(app);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     AppCore::reset();

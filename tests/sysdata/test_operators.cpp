@@ -13,7 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/DbGrid.h"
+#include "widgets/DbGrid.h"
 
 namespace {
 

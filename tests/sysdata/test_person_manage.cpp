@@ -1,8 +1,8 @@
 #include "PartyFixture.h"
 
-#include "core/DbGrid.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
+#include "widgets/DbGrid.h"
 
 #include <QAction>
 #include <QFrame>

@@ -10,7 +10,7 @@
 #include "core/IniFile.h"
 #include "core/PrintEngine.h"
 #include "core/TemplateRepository.h"
-#include "formgen/FormLayout.h"
+#include "formgen/BlankForm.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 
@@ -208,11 +208,11 @@ QList<PdfPage> printPerItem(const formgen::Template& t, const TemplateRecord& re
     QPrinterCanvas canvas(kPdfPrinterName);
     PrintEngine engine(&canvas);
     engine.printCurrencyCode = u"￥"_s;
-    engine.printCellsWidth = engine.getCellsWidth(t.id, u"zdQY"_s, 36, u"zdBY"_s);
+    engine.printCellsWidth = TenthMm(engine.getCellsWidth(t.id, u"zdQY"_s, 36, u"zdBY"_s));
     QString feed;
     engine.getHXPaperIn(t.id, feed);
     canvas.setOrientation(feed == u"1"_s ? QPageLayout::Landscape : QPageLayout::Portrait);
-    canvas.setPaperSize(QSizeF(record.paperWidth() / 10.0, record.paperHeight() / 10.0));
+    canvas.setPaperSize(QSizeF(toMillimetres(record.paperWidth()), toMillimetres(record.paperHeight())));
     prompts.files.enqueue(file);
     if (!canvas.begin())
         return {};
@@ -367,7 +367,7 @@ TEST_F(ShippedTemplates, AWholeBillPrintsOnOnePageOfItsPaper)
         QPrinterCanvas canvas(kPdfPrinterName);
         PrintEngine engine(&canvas);
         engine.printCurrencyCode = u"￥"_s;
-        canvas.setPaperSize(QSizeF(record->paperWidth() / 10.0, record->paperHeight() / 10.0));
+        canvas.setPaperSize(QSizeF(toMillimetres(record->paperWidth()), toMillimetres(record->paperHeight())));
         prompts->files.enqueue(file);
         ASSERT_TRUE(canvas.begin());
         int handed = BillPrintLoop::run(

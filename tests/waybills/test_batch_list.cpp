@@ -3,9 +3,9 @@
 #include "KddFixture.h"
 
 #include "core/BoundFilter.h"
-#include "core/DbGrid.h"
-#include "core/InputValue.h"
 #include "waybills/MutiPrint.h"
+#include "widgets/DbGrid.h"
+#include "widgets/InputValue.h"
 
 #include <QHeaderView>
 #include <QPushButton>

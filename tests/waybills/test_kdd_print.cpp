@@ -1,8 +1,8 @@
 // The waybill print job on the recording canvas, and its copies on the built-in PDF printer.
 #include "KddFixture.h"
 
-#include "core/InputValue.h"
 #include "platform/Printers.h"
+#include "widgets/InputValue.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -113,14 +113,14 @@ TEST_F(KddPrintTest, NothingABankBillLeftShiftsAWaybillItem)
     // A bank bill printed before with the code "1" and a cell pitch.
     PrintEngine& engine = AppCore::instance().printEngine();
     engine.printCurrencyCode = QStringLiteral("1");
-    engine.printCellsWidth = 36;
+    engine.printCellsWidth = TenthMm(36);
     canvas->clear();
     click(kdd->btPrint1);
     const QList<CanvasCall> after = textsNamed(QStringLiteral("1"));
     ASSERT_EQ(after.size(), 1);
     EXPECT_EQ(after[0].x, clean[0].x);
     EXPECT_TRUE(engine.printCurrencyCode.isEmpty());
-    EXPECT_EQ(engine.printCellsWidth, 0);
+    EXPECT_EQ(engine.printCellsWidth.value, 0);
 }
 
 TEST_F(KddPrintTest, CopiesAreLimitedToFifty)

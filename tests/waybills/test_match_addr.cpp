@@ -1,7 +1,7 @@
 #include "MatchAddrFixture.h"
 
 #include "core/Functions.h"
-#include "core/GbkLimit.h"
+#include "widgets/GbkLimit.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "core/InputValue.h"
+#include "widgets/InputValue.h"
 
 #include "core/Functions.h"
-#include "core/Prompts.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -73,7 +73,7 @@ void TfrmInputValue::setPrompt(const QString& title, const QString& defaultValue
     edtValue->clear();
     if (m_kind == Kind::Integer) {
         edtValue->lineEdit()->setMaxLength(7);
-        edtValue->addItems({"2", "5", "10", "20", "25", "30", "50", "100", "200", "500", "1000"});
+        edtValue->addItems(QStringLiteral("2,5,10,20,25,30,50,100,200,500,1000").split(QLatin1Char(',')));
     }
     edtValue->setEditText(defaultValue);
     lbNote->clear();

@@ -1,7 +1,7 @@
 #include "support/RunFolderFixture.h"
 
-#include "core/InputValue.h"
-#include "core/Prompts.h"
+#include "widgets/InputValue.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,8 @@
 #pragma once
 // The export form: a grid to a CSV file or to the spreadsheet program, with progress and an abort button.
 // It frees itself when closed; ExportGrid2Excel makes a new one whenever it is gone.
+#include "core/ExportExcel.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -50,3 +52,6 @@ private:
 TfrmExportExcel* frmExportExcel();
 // Hands the grid and the title to the export form and shows it modally.
 void ExportGrid2Excel(DbGrid* grid, const QString& title);
+
+// What the grid shows, as the export writes it: its data set, rows and visible columns.
+ExportTable exportTableOf(DbGrid* grid);

@@ -1,13 +1,13 @@
-#include "core/ExportExcelForm.h"
+#include "widgets/ExportExcelForm.h"
 
 #include "core/AppCore.h"
-#include "core/DbGrid.h"
 #include "core/ExportExcel.h"
 #include "core/Functions.h"
-#include "core/GridHelpers.h"
-#include "core/Prompts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -138,7 +138,7 @@ void TfrmExportExcel::exportCsv()
         alert(QStringLiteral("导出失败，没有可用的导出数据表！"), kTell);
         return;
     }
-    const ExportTable table = ExportTable::of(grid);
+    const ExportTable table = exportTableOf(grid);
     m_total = table.rowCount;
     const bool empty = table.rowCount == 0;
     if (empty && !alert(QStringLiteral("没有可用条目供导出，是否要导出一个空的样本格式?"), QStringLiteral("导出样本"), true)) {
@@ -188,7 +188,7 @@ void TfrmExportExcel::exportExcel()
         alert(QStringLiteral("导出失败，没有可用的导出数据表！"), kTell);
         return;
     }
-    const ExportTable table = ExportTable::of(grid);
+    const ExportTable table = exportTableOf(grid);
     m_total = table.rowCount;
     if (table.rowCount == 0) {
         alert(QStringLiteral("没有可导出的数据~"), kTell);
@@ -252,4 +252,17 @@ void ExportGrid2Excel(DbGrid* grid, const QString& title)
     form->setGrid(grid, title);
     form->FormShow();
     prompts().execModal(form);
+}
+
+ExportTable exportTableOf(DbGrid* grid)
+{
+    ExportTable t;
+    if (!grid || !grid->isOpen())
+        return t;
+    t.model = grid->dataSet();
+    t.rowCount = grid->recordCount();
+    t.columns = grid->visibleColumns();
+    for (int c : t.columns)
+        t.fields << grid->fieldName(c);
+    return t;
 }

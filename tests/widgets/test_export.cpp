@@ -1,8 +1,8 @@
 #include "GridFixture.h"
 
 #include "core/ExportExcel.h"
-#include "core/ExportExcelForm.h"
 #include "core/Functions.h"
+#include "widgets/ExportExcelForm.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/GbkLimit.h"
+#include "widgets/GbkLimit.h"
 
 #include "core/Functions.h"
 

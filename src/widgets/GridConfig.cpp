@@ -1,9 +1,10 @@
-#include "core/GridConfig.h"
+#include "widgets/GridConfig.h"
 
 #include "core/AppCore.h"
-#include "core/DbGrid.h"
-#include "core/GridHelpers.h"
-#include "core/Prompts.h"
+#include "widgets/DbGrid.h"
+#include "widgets/FormFace.h"
+#include "widgets/GridHelpers.h"
+#include "widgets/Prompts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,7 +76,7 @@ void TfrmGridConfig::FormShow()
         for (int c : m_grid->columnsInOrder())
             (m_grid->isColumnHidden(c) ? lbHidden : lbShown)->addItem(m_grid->fieldName(c));
     }
-    AppCore::instance().FormFaceLoad(this);
+    FormFaceLoad(this);
 }
 
 void TfrmGridConfig::moveSelected(QListWidget* from, QListWidget* to)
@@ -135,6 +136,6 @@ void TfrmGridConfig::btCloseClick()
 
 void TfrmGridConfig::done(int result)
 {
-    AppCore::instance().FormFaceSave(this);
+    FormFaceSave(this);
     QDialog::done(result);
 }

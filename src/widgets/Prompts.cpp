@@ -1,8 +1,8 @@
-#include "core/Prompts.h"
+#include "widgets/Prompts.h"
 
-#include "core/InputValue.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/InputValue.h"
 
 bool alert(const QString& text, const QString& caption, bool ask)
 {

@@ -4,7 +4,7 @@
 
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
+#include "widgets/DbGrid.h"
 
 #include <QSqlQuery>
 #include <QTest>

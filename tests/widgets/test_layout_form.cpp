@@ -1,9 +1,9 @@
 #include "support/RunFolderFixture.h"
 
-#include "TemplateFixtures.h"
-#include "core/FormControls.h"
-#include "core/FormLayout.h"
 #include "core/LayoutCache.h"
+#include "core/TemplateFixtures.h"
+#include "widgets/FormControls.h"
+#include "widgets/FormLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "core/DbGrid.h"
+#include "widgets/DbGrid.h"
 
 #include "core/Database.h"
 
@@ -13,15 +13,6 @@
 #include <QSqlTableModel>
 
 #include <algorithm>
-
-QString gridValueText(const QVariant& value)
-{
-    if (value.isNull())
-        return QString();
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    return value.toString();
-}
 
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {

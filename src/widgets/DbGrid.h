@@ -1,14 +1,13 @@
 #pragma once
 // A data grid: a table view over a Qt SQL model with multi-row selection. It knows the table its rows come
 // from and that table's key, so the shared grid operations can delete listed rows in the database.
+#include "core/ExportExcel.h"
+
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QVariantList>
 
 class QSqlQueryModel;
-
-// A field value as the grid operations write it: empty for null, numbers never in exponent form.
-QString gridValueText(const QVariant& value);
 
 class DbGrid : public QTableView {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "core/GridRowClicks.h"
+#include "widgets/GridRowClicks.h"
 
-#include "core/DbGrid.h"
+#include "widgets/DbGrid.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

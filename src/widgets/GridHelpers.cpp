@@ -1,16 +1,16 @@
-#include "core/GridHelpers.h"
+#include "widgets/GridHelpers.h"
 
 #include "core/AppCore.h"
 #include "core/Database.h"
-#include "core/DbGrid.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
-#include "core/GridConfig.h"
 #include "core/IniFile.h"
-#include "core/Prompts.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/DbGrid.h"
+#include "widgets/GridConfig.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QFile>

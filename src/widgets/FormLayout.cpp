@@ -1,11 +1,11 @@
-#include "core/FormLayout.h"
+#include "widgets/FormLayout.h"
 
 #include "core/AppCore.h"
-#include "core/FormControls.h"
 #include "core/IniFile.h"
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormControls.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,4 +1,4 @@
-#include "core/FormControls.h"
+#include "widgets/FormControls.h"
 
 #include <QMdiSubWindow>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "GridFixture.h"
 
-#include "core/GridConfig.h"
-#include "core/GridHelpers.h"
 #include "core/IniFile.h"
+#include "widgets/GridConfig.h"
+#include "widgets/GridHelpers.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,0 +1,108 @@
+#pragma once
+// The one layout of a template item: its text, its row and the template's settings become placed pieces
+// in tenths of a millimetre (lines, wrapped lines at the break size, one cell per character, the currency
+// shift). The printer, the whole-print preview and the print-position designer only convert and draw
+// these pieces; where they differ, the difference is an option here.
+#include "core/Lengths.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct TemplateItem;
+struct DictItem;
+
+// Every piece between separators, empty pieces included, and the remainder as the last piece.
+QStringList splitText(const QString& text, const QString& separator);
+// Pieces of n double-byte characters: 2n GBK bytes, or 2n+1 when a Chinese character straddles the limit.
+QStringList splitByWidth(const QString& text, int n);
+// Not blank, and every character (blanks included) is a digit 0-9.
+bool isDigitsText(const QString& text);
+// A whole number as StrToInt reads it (leading blanks, a sign, decimal or $hex); nothing otherwise.
+std::optional<int> textToInt(const QString& text);
+
+struct ItemLayoutOptions {
+    // Splits the text into lines; empty: the text is one line.
+    QString separator;
+    // The bill's currency code and the pitch of its digit cells: a text that is the code alone moves.
+    QString currencyCode;
+    TenthMm digitCellPitch;
+    // Line step of an item whose CtlLH is below 1.
+    TenthMm defaultLineStep = TenthMm(50);
+    // Several lines print at the break font size (at least this many points); off: at the item's size.
+    bool linesAtBreakSize = true;
+    int minimumBreakFontSize = 6;
+    // Blank lines keep their place; drawn or not.
+    bool drawBlankLines = false;
+    // One cell per character: for every pitch text (a pitch that is no number is an error of the item),
+    // or only above this pitch (a pitch that is no number then draws no cells).
+    std::optional<TenthMm> cellsAbove;
+    // A wrapping item also draws its lines in cells.
+    bool cellsWhenWrapping = true;
+    // BreakNum made of digits that are no number (too many) fails the item; off: it wraps nothing.
+    bool strictWrap = true;
+
+    // What the printer does.
+    static ItemLayoutOptions printer(const QString& separator, const QString& currencyCode, TenthMm digitCellPitch);
+    // The whole-print preview at a screen's pixels per inch: no separator, the item's font size on every
+    // line, cells only without wrapping and wider than one screen pixel.
+    static ItemLayoutOptions preview(int dpi);
+    // The print-position designer: cells above 2.5 mm, the break size as stored, every line drawn. Its first
+    // painting takes 4.5 mm for an unset line step, a repainting 5 mm.
+    static ItemLayoutOptions designer(bool firstPainting);
+};
+
+struct LayoutPiece {
+    TenthMm x, y;   // top-left on the paper, offsets included
+    QString text;
+    int line = 0;   // printed line, from 0
+    int cell = -1;  // character of the line, from 0; -1 for a whole line
+};
+
+struct ItemLayout {
+    QList<LayoutPiece> pieces;
+    int lineCount = 0;
+    int fontSize = 0;   // points, the same for every piece
+    TenthMm lineStep;
+    bool cells = false;
+    TenthMm cellPitch;  // while cells
+    // The pitch is not a whole number: the item cannot print.
+    bool badPitch = false;
+    // The printer reads BreakNum as a number: digits too many for one are an error of the item.
+    bool badWrap = false;
+    bool isEmpty() const { return pieces.isEmpty(); }
+};
+
+// Lays out one item; offsets are the whole-print offsets added to the item's position.
+ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
+                      const ItemLayoutOptions& options);
+
+// The text the preview shows for an item: its sample data, else its label (both trimmed).
+QString previewText(const DictItem& dict);
+// The text the designer paints: the item's initial value, else its sample data, else its label.
+QString designerText(const TemplateItem& item, const DictItem& dict);
+
+// The whole-print preview's surface: one label per piece at screen pixels inside the item panel (the
+// panel itself moves by the whole-print offset), each as large as the item's entry box, or one cell wide.
+struct PreviewLabel {
+    ScreenPx x, y, width, height;
+    QString text;
+    int fontSize = 0;
+    int line = 0;
+    int cell = -1;
+};
+QList<PreviewLabel> previewLabels(const ItemLayout& layout, const TemplateItem& item, int dpi);
+
+// The print-position designer's surface: boxes on the page at its scale (millimetres per page pixel).
+// A box is named after the item, "L" + line for the lines of a wrapped item, "R" + character (from 1)
+// for a cell; it is as wide as the print box (the entry box when none is stored), a line step high for
+// a line and a pitch wide for a cell.
+struct DesignerBox {
+    PagePx x, y, width, height;
+    QString name;
+    QString text;
+    int fontSize = 0;
+};
+QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel);

@@ -1,0 +1,47 @@
+#include "core/Lengths.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+int roundHalfEven(long double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const long double r = std::nearbyintl(v);
+    if (r > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (r < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(r);
+}
+
+} // namespace
+
+ScreenPx tenthsToScreen(TenthMm v, int dpi)
+{
+    return ScreenPx(roundHalfEven(static_cast<long double>(v.value) / 10.0L / 25.4L * dpi));
+}
+
+PagePx tenthsToPage(TenthMm v, double mmPerPixel)
+{
+    if (!(mmPerPixel > 0))
+        return PagePx(0);
+    return PagePx(roundHalfEven(static_cast<long double>(v.value) / 10.0L / mmPerPixel));
+}
+
+TenthMm pageToTenths(PagePx p, double mmPerPixel)
+{
+    return TenthMm(roundHalfEven(static_cast<long double>(p.value) * 10.0L * mmPerPixel));
+}
+
+TenthMm tenthsFromStored(double stored)
+{
+    if (!std::isfinite(stored))
+        return TenthMm(0);
+    const double r = std::nearbyint(stored);
+    if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
+        return TenthMm(0);
+    return TenthMm(int(r));
+}
