@@ -46,6 +46,16 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
 {
     g_main = this;
     setObjectName(QStringLiteral("fm_Main"));
+    // Chinese text in the main window falls back to the bill forms' 宋体 before the desktop's own choice of a
+    // Chinese face, so one face serves the start-up's windows: a second one costs a font load and about 6 MB.
+    const QString song = QFont::substitute(QStringLiteral("宋体"));
+    QFont screenFont = font();
+    screenFont.setFamilies({screenFont.family(), song});
+    setFont(screenFont);
+    // The child windows' title bars take a font of their own.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setFamilies({titleFont.family(), song});
+    QApplication::setFont(titleFont, "QMdiSubWindowTitleBar");
     buildWindow();
     // Forms below the app run the main window's commands and find its frame through the core.
     MainCommands::setHost({[this](const QString& name, int tag) { runCommandWithTag(name, tag); },
@@ -528,8 +538,8 @@ void Tfm_Main::FormCreate()
         setWindowTitle(QStringLiteral("棠鹭票据打印V") + ProgramVersion + QStringLiteral("- 欢迎登陆官方网站 ")
                        + c.userIni().readString(QStringLiteral("Config"), QStringLiteral("SiteAddress")));
     });
-    runStep("printers", [&c] { c.fillPrinterList(); });
-    runStep("bill printer", [&c] { c.setDefaultPrinter(c.configValue(QStringLiteral("DefaultPrinter"))); });
+    // The printer list and the bill printer are read when a printer is first needed.
+    runStep("printers", [&c] { c.fillPrinterListWhenNeeded(c.configValue(QStringLiteral("DefaultPrinter"))); });
     runStep("default drawer", [&c] {
         if (c.useDefaultDrawer)
             c.defaultDrawer = TPerson::loadDefaultDrawer();

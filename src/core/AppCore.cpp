@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 static std::unique_ptr<AppCore>& holder()
 {
     static std::unique_ptr<AppCore> core;
@@ -191,15 +193,50 @@ QSize AppCore::loadFormFace(const QString& formName, QSize current)
     return QSize(qMin(w, screen.width()), qMin(h, screen.height()));
 }
 
+QStringList& AppCore::printerList()
+{
+    readPendingPrinters();
+    return m_printers;
+}
+
 void AppCore::fillPrinterList()
 {
+    m_printersPending = false;
     m_printers = installedPrinterNames();
     if (m_currentPrinter.isEmpty())
         m_currentPrinter = systemDefaultPrinterName();
 }
 
+void AppCore::fillPrinterListWhenNeeded(const QString& billPrinter)
+{
+    m_printersPending = true;
+    m_pendingBillPrinter = billPrinter;
+}
+
+void AppCore::readPendingPrinters()
+{
+    if (!m_printersPending)
+        return;
+    fillPrinterList();
+    setDefaultPrinter(std::exchange(m_pendingBillPrinter, QString()));
+}
+
+QString AppCore::currentPrinter()
+{
+    readPendingPrinters();
+    return m_currentPrinter;
+}
+
+void AppCore::setCurrentPrinter(const QString& name)
+{
+    // A printer chosen by hand is not undone by the start-up's choice.
+    readPendingPrinters();
+    m_currentPrinter = name;
+}
+
 void AppCore::setDefaultPrinter(const QString& name)
 {
+    readPendingPrinters();
     QString wanted = trimText(name);
     if (wanted.isEmpty())
         wanted = configValue(QStringLiteral("DefaultPrinter"));
@@ -219,6 +256,7 @@ PrintCanvas& AppCore::printCanvas()
 {
     if (m_installedCanvas)
         return *m_installedCanvas;
+    readPendingPrinters();
     const QString name = m_currentPrinter.isEmpty() ? systemDefaultPrinterName() : m_currentPrinter;
     if (!m_printerCanvas || (m_printerCanvas->printerName() != name && !m_printerCanvas->isPrinting()))
         m_printerCanvas = std::make_unique<QPrinterCanvas>(name);

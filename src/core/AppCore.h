@@ -60,12 +60,18 @@ public:
     void saveFormFace(const QString& formName, QSize size);
     QSize loadFormFace(const QString& formName, QSize current);
 
-    // Printers: the list the main window shows, and the printer bills go to.
-    QStringList& printerList() { return m_printers; }
+    // Printers: the list the main window keeps, and the printer bills go to.
+    QStringList& printerList();
+    // Reads the installed printers now.
     void fillPrinterList();
+    // The start-up's reading of the printers and choice of the bill printer, put off until a printer is first
+    // needed: reading the list loads the print system, and no window of the start-up shows it.
+    void fillPrinterListWhenNeeded(const QString& billPrinter);
+    // True while the start-up's reading is still put off.
+    bool printerListPending() const { return m_printersPending; }
     void setDefaultPrinter(const QString& name);
-    QString currentPrinter() const { return m_currentPrinter; }
-    void setCurrentPrinter(const QString& name) { m_currentPrinter = name; }
+    QString currentPrinter();
+    void setCurrentPrinter(const QString& name);
     // The canvas of the current printer; made afresh when the printer changed and no job is running.
     PrintCanvas& printCanvas();
     // Puts a canvas in place of the current printer's (tests, benchmarks); null brings the printer back.
@@ -89,8 +95,11 @@ private:
     std::unique_ptr<IniFile> m_userIni;
     std::unique_ptr<IniFile> m_debugIni;
     int m_debugCounter = 0;
+    void readPendingPrinters();
     QStringList m_printers;
     QString m_currentPrinter;
+    bool m_printersPending = false;
+    QString m_pendingBillPrinter;
     std::unique_ptr<PrintCanvas> m_printerCanvas;
     std::shared_ptr<PrintCanvas> m_installedCanvas;
     std::unique_ptr<PrintEngine> m_printEngine;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QFile>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQueryModel>
@@ -16,6 +17,76 @@
 #include <QVector>
 
 #include <xlsxwriter.h>
+
+namespace {
+
+// libxlsxwriter (and the libcrypto it needs) is loaded on the first spreadsheet export, not at every start:
+// the program uses it for nothing else.
+#define SW_XLSX_FUNCTIONS(X)                                                                                    \
+    X(workbook_new) X(workbook_set_properties) X(workbook_add_worksheet) X(workbook_add_format)                \
+    X(format_set_bold) X(format_set_font_size) X(format_set_num_format) X(worksheet_write_string)              \
+    X(worksheet_set_column) X(workbook_close) X(lxw_workbook_free) X(lxw_strerror)
+
+struct Xlsx {
+#define SW_XLSX_POINTER(f) decltype(&::f) f = nullptr;
+    SW_XLSX_FUNCTIONS(SW_XLSX_POINTER)
+#undef SW_XLSX_POINTER
+};
+
+struct XlsxLibrary {
+    QString file = QStringLiteral("xlsxwriter");
+    QString version = QStringLiteral(LXW_SOVERSION);
+    bool tried = false;
+    Xlsx api;
+    QString error;
+};
+
+XlsxLibrary& xlsxLibrary()
+{
+    static XlsxLibrary lib;
+    return lib;
+}
+
+// The library's functions, or null with the reason.
+const Xlsx* xlsx(QString* whyNot = nullptr)
+{
+    XlsxLibrary& lib = xlsxLibrary();
+    if (!lib.tried) {
+        lib.tried = true;
+        QLibrary loader(lib.file, lib.version);
+        if (!loader.load()) {
+            lib.error = loader.errorString();
+        } else {
+            Xlsx api;
+            bool complete = true;
+#define SW_XLSX_RESOLVE(f)                                                                                     \
+    api.f = reinterpret_cast<decltype(api.f)>(loader.resolve(#f));                                            \
+    complete = complete && api.f;
+            SW_XLSX_FUNCTIONS(SW_XLSX_RESOLVE)
+#undef SW_XLSX_RESOLVE
+            if (complete)
+                lib.api = api;
+            else
+                lib.error = QStringLiteral("表格写入库缺少函数：") + loader.fileName();
+        }
+    }
+    if (lib.api.workbook_new)
+        return &lib.api;
+    if (whyNot)
+        *whyNot = lib.error;
+    return nullptr;
+}
+
+} // namespace
+
+void setSpreadsheetWriterLibrary(const QString& file, const QString& version)
+{
+    // A loaded library is never unloaded; the next load simply looks for the new file.
+    XlsxLibrary& lib = xlsxLibrary();
+    lib = XlsxLibrary{};
+    lib.file = file;
+    lib.version = version;
+}
 
 
 QString gridValueText(const QVariant& value)
@@ -161,7 +232,10 @@ bool ExcelApplication::addWorkbook(const QString& caption, QString& error)
     for (int n = 2; QFile::exists(m_path); ++n)
         m_path = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx");
 
-    d->workbook = workbook_new(QFile::encodeName(m_path).constData());
+    const Xlsx* x = xlsx(&error);
+    if (!x)
+        return false;
+    d->workbook = x->workbook_new(QFile::encodeName(m_path).constData());
     if (!d->workbook) {
         error = QStringLiteral("无法建立工作簿");
         return false;
@@ -169,14 +243,14 @@ bool ExcelApplication::addWorkbook(const QString& caption, QString& error)
     d->caption = caption.toUtf8();
     lxw_doc_properties props{};
     props.title = d->caption.data();
-    workbook_set_properties(d->workbook, &props);
-    d->sheet = workbook_add_worksheet(d->workbook, nullptr);
-    d->title = workbook_add_format(d->workbook);
-    format_set_bold(d->title);
-    format_set_font_size(d->title, 9);
-    d->text = workbook_add_format(d->workbook);
-    format_set_num_format(d->text, "@");
-    format_set_font_size(d->text, 9);
+    x->workbook_set_properties(d->workbook, &props);
+    d->sheet = x->workbook_add_worksheet(d->workbook, nullptr);
+    d->title = x->workbook_add_format(d->workbook);
+    x->format_set_bold(d->title);
+    x->format_set_font_size(d->title, 9);
+    d->text = x->workbook_add_format(d->workbook);
+    x->format_set_num_format(d->text, "@");
+    x->format_set_font_size(d->text, 9);
     d->widths.clear();
     return true;
 }
@@ -189,10 +263,10 @@ bool ExcelApplication::hasWorkbook() const
 static bool writeCell(lxw_worksheet* sheet, int row, int column, const QString& text, lxw_format* format,
                       QString& error)
 {
-    const lxw_error e = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
+    const lxw_error e = xlsx()->worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(),
                                                format);
     if (e != LXW_NO_ERROR) {
-        error = QString::fromUtf8(lxw_strerror(e));
+        error = QString::fromUtf8(xlsx()->lxw_strerror(e));
         return false;
     }
     return true;
@@ -224,7 +298,7 @@ void ExcelApplication::autoFit()
         return;
     // 9-point text is a little narrower than the sheet's standard character.
     for (int c = 0; c < d->widths.size(); ++c)
-        worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), qBound(4.0, d->widths[c] * 0.9 + 2.0, 80.0),
+        xlsx()->worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), qBound(4.0, d->widths[c] * 0.9 + 2.0, 80.0),
                              nullptr);
 }
 
@@ -235,11 +309,11 @@ bool ExcelApplication::save(QString& error)
         return false;
     }
     // Closing writes the file and frees the workbook, whatever the outcome.
-    const lxw_error e = workbook_close(d->workbook);
+    const lxw_error e = xlsx()->workbook_close(d->workbook);
     d->workbook = nullptr;
     d->sheet = nullptr;
     if (e != LXW_NO_ERROR) {
-        error = QString::fromUtf8(lxw_strerror(e)) + QStringLiteral(": ") + m_path;
+        error = QString::fromUtf8(xlsx()->lxw_strerror(e)) + QStringLiteral(": ") + m_path;
         QFile::remove(m_path);
         return false;
     }
@@ -260,17 +334,26 @@ bool ExcelApplication::setVisible(QString& error)
 void ExcelApplication::closeWorkbooks()
 {
     if (d->workbook) {
-        lxw_workbook_free(d->workbook);
+        xlsx()->lxw_workbook_free(d->workbook);
         d->workbook = nullptr;
         d->sheet = nullptr;
     }
 }
 
-bool openExcelApplication(std::unique_ptr<ExcelApplication>& application)
+bool openExcelApplication(std::unique_ptr<ExcelApplication>& application, QString* whyNot)
 {
     // One writer stands in for both Excel and WPS, so there is no order to try or to remember.
+    if (!xlsx(whyNot)) {
+        application.reset();
+        return false;
+    }
     application = std::make_unique<ExcelApplication>();
     return true;
+}
+
+QString spreadsheetProgramMissingText()
+{
+    return QStringLiteral("MSExcel 和 wps Excel 均不能正常启动。请确认系统安装了可用的Office Excel软件(WPS或者MSOffice)！");
 }
 
 void closeExcelApplication(std::unique_ptr<ExcelApplication>& application)

@@ -79,9 +79,15 @@ private:
     QString m_path;
 };
 
-// Starts the spreadsheet program (the .xlsx writer); false, after telling the user, when it cannot be
-// loaded. One program stands in for Excel and WPS, so "MS EXCEL FIRST" is left as it is.
-bool openExcelApplication(std::unique_ptr<ExcelApplication>& application);
+// Starts the spreadsheet program (loads the .xlsx writer library); false, with the reason in whyNot and no
+// application, when it cannot be loaded. One program stands in for Excel and WPS, so "MS EXCEL FIRST" is
+// left as it is.
+bool openExcelApplication(std::unique_ptr<ExcelApplication>& application, QString* whyNot = nullptr);
+// What the user is told when no spreadsheet program starts.
+QString spreadsheetProgramMissingText();
+// Tests: another library file (and version) in place of the system libxlsxwriter, taken at the next load;
+// only while no workbook is open.
+void setSpreadsheetWriterLibrary(const QString& file, const QString& version = QString());
 // Closes its workbooks and lets it go.
 void closeExcelApplication(std::unique_ptr<ExcelApplication>& application);
 

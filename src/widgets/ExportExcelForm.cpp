@@ -196,8 +196,10 @@ void TfrmExportExcel::exportExcel()
             return;
     }
     std::unique_ptr<ExcelApplication> app;
-    if (!openExcelApplication(app))
+    if (!openExcelApplication(app)) {
+        alert(spreadsheetProgramMissingText(), kTell);
         return;
+    }
 
     QString error;
     bool ok = app->addWorkbook(m_title, error);

@@ -8,15 +8,20 @@
 #include "core/Functions.h"
 #include "core/IniFile.h"
 #include "platform/PromptService.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -24,6 +29,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -74,6 +80,86 @@ TEST_F(StartupTest, CaptionStatusPanelsAndPrinterList)
     EXPECT_EQ(m.statusPanel(2)->text(), " 当前时间：2026-12-14 09:30:00");
     EXPECT_EQ(m.tickCounter(), 1);
 }
+
+// The faces that draw a text in a font, in the order of its runs.
+QStringList glyphFamilies(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        families << run.rawFont().familyName().toLower();
+    families.removeDuplicates();
+    return families;
+}
+
+TEST_F(StartupTest, ChineseTextOfTheMainWindowUsesTheBillFormsFace)
+{
+    Tfm_Main& m = start();
+    const QString song = QFont::substitute("宋体").toLower();
+    ASSERT_NE(song, QString("宋体")) << "no stand-in for 宋体 is installed";
+    QFont billFont("宋体");
+    billFont.setPixelSize(12);
+    EXPECT_EQ(glyphFamilies("系统已就绪", billFont), QStringList{song});
+    EXPECT_EQ(glyphFamilies("系统已就绪", m.statusPanel(0)->font()), QStringList{song});
+    EXPECT_EQ(glyphFamilies("新票据填开", m.menuBar()->font()), QStringList{song});
+    EXPECT_EQ(glyphFamilies("承兑汇票", QApplication::font("QMdiSubWindowTitleBar")), QStringList{song});
+    // Latin text keeps the desktop's face.
+    const QString desktop = QApplication::font().families().value(0).toLower();
+    if (QFontInfo(QApplication::font()).family().toLower() == desktop)
+        EXPECT_EQ(glyphFamilies("Ready", m.statusPanel(0)->font()), QStringList{desktop});
+}
+
+// The start-up leaves the print system alone; the first use of a printer reads the list once and then makes
+// the start-up's choice of the bill printer, unless a printer was chosen by hand.
+struct FirstPrinterUse {
+    const char* name;
+    std::function<void(AppCore&)> use;
+    QString expected;
+};
+
+class PrinterListOnFirstNeed : public StartupTest, public ::testing::WithParamInterface<FirstPrinterUse> {};
+
+TEST_P(PrinterListOnFirstNeed, ReadsOnceAndSelectsTheStoredBillPrinter)
+{
+    printers = {"Epson LQ-730K", "OKI 5860SP"};
+    defaultPrinter = "Epson LQ-730K";
+    applyServices();
+    int reads = 0;
+    Services s = services();
+    const QStringList queues = printers;
+    s.printerQueues = [&reads, queues] {
+        ++reads;
+        return queues;
+    };
+    installServices(s);
+    setConfig("DefaultPrinter", "oki 5860sp");
+    start();
+    AppCore& core = AppCore::instance();
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(core.printerListPending());
+
+    GetParam().use(core);
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(core.printerListPending());
+    EXPECT_EQ(core.currentPrinter(), GetParam().expected);
+    EXPECT_EQ(core.printerList(), (QStringList{"Epson LQ-730K", "OKI 5860SP", "PDF 文件"}));
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join("|").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, PrinterListOnFirstNeed,
+    ::testing::Values(
+        FirstPrinterUse{"ListAsked", [](AppCore& c) { c.printerList(); }, "OKI 5860SP"},
+        FirstPrinterUse{"CurrentPrinterAsked", [](AppCore& c) { c.currentPrinter(); }, "OKI 5860SP"},
+        // The printer set-up dialog's choice stands.
+        FirstPrinterUse{"ChosenByHand", [](AppCore& c) { c.setCurrentPrinter("Epson LQ-730K"); }, "Epson LQ-730K"},
+        // The fixed-printer form's choice stands.
+        FirstPrinterUse{"BillPrinterSet", [](AppCore& c) { c.setDefaultPrinter("epson lq-730k"); }, "Epson LQ-730K"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupTest, LowScreenNoteBelow750Pixels)
 {

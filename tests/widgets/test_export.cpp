@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <xlsxwriter.h>
+
 #include "core/ZipReader.h"
 
 namespace {
@@ -399,6 +401,23 @@ TEST_F(ExportTest, SpreadsheetWriteFailureIsReported)
     EXPECT_TRUE(prompts->texts().last().startsWith("数据导出Excel出错,错误提示:")) << prompts->texts().last().toStdString();
     EXPECT_FALSE(prompts->saw("条记录导出完成"));
     EXPECT_TRUE(launcher->urls.isEmpty());
+}
+
+TEST_F(ExportTest, AMissingSpreadsheetWriterIsToldAndWritesNothing)
+{
+    addRows(2);
+    open();
+    setSpreadsheetWriterLibrary(path("Temp/no-such-writer"));
+    excel = true;
+    exportGrid();
+    setSpreadsheetWriterLibrary(QStringLiteral("xlsxwriter"), QStringLiteral(LXW_SOVERSION));
+    EXPECT_EQ(prompts->texts(), (QStringList{spreadsheetProgramMissingText()}));
+    EXPECT_TRUE(onlyFile(path("Temp/")).isEmpty());
+    EXPECT_TRUE(launcher->urls.isEmpty());
+
+    std::unique_ptr<ExcelApplication> app;
+    ASSERT_TRUE(openExcelApplication(app)) << "the system library loads again";
+    closeExcelApplication(app);
 }
 
 TEST_F(ExportTest, WorkbookCellsBeyondTheLimitFailCleanly)
