@@ -204,6 +204,26 @@ QVariant field(const QSqlQuery& q, const char* name)
     return i < 0 ? QVariant() : q.value(i);
 }
 
+// The same with the row's record taken once: QSqlQuery::record() builds every field anew on each call.
+QVariant field(const QSqlQuery& q, const QSqlRecord& rec, const char* name)
+{
+    const int i = rec.indexOf(QLatin1String(name));
+    return i < 0 ? QVariant() : q.value(i);
+}
+
+QString text(const QSqlQuery& q, const QSqlRecord& rec, const char* name)
+{
+    return field(q, rec, name).toString();
+}
+
+int integer(const QSqlQuery& q, const QSqlRecord& rec, const char* name)
+{
+    const QVariant v = field(q, rec, name);
+    if (v.isNull())
+        return 0;
+    return int(Db::jetVal(v.toString()));
+}
+
 QString text(const QSqlQuery& q, const char* name)
 {
     return field(q, name).toString();
@@ -246,34 +266,35 @@ TemplateRecord readTemplate(const QSqlQuery& q)
 
 TemplateItem readItem(const QSqlQuery& q)
 {
+    const QSqlRecord rec = q.record();
     TemplateItem it;
-    it.rowId = integer(q, "ID");
-    it.templateId = integer(q, "CheckTypeID");
-    it.ctlName = text(q, "CtlName");
-    it.ctlCName = text(q, "CtlCName");
-    it.ctlType = text(q, "CtlType");
-    it.ctlX = tenthsFromStored(field(q, "CtlX").toDouble());
-    it.ctlY = tenthsFromStored(field(q, "CtlY").toDouble());
-    it.ctlW = TenthMm(integer(q, "CtlW"));
-    it.ctlH = TenthMm(integer(q, "CtlH"));
-    it.storedLineStep = TenthMm(integer(q, "CtlLH"));
-    it.srcX = ScreenPx(integer(q, "SrcX"));
-    it.srcY = ScreenPx(integer(q, "SrcY"));
-    it.srcW = ScreenPx(integer(q, "SrcW"));
-    it.srcH = ScreenPx(integer(q, "SrcH"));
-    it.storedFontName = text(q, "CtlFontName");
-    it.fontSize = integer(q, "CtlFontSize");
-    it.storedBreakFontSize = integer(q, "BreakFontSize");
-    it.storedFontColor = text(q, "CtlFontColor");
-    it.bold = integer(q, "Bold");
-    it.italic = integer(q, "Italic");
-    it.underLine = integer(q, "UnderLine");
-    it.fitParam = text(q, "FitParam");
-    it.breakNum = text(q, "BreakNum");
-    it.showOrd = integer(q, "ShowOrd");
-    it.needShow = integer(q, "NeedShow");
-    it.needPrint = integer(q, "NeedPrint");
-    it.initValue = text(q, "InitValue");
+    it.rowId = integer(q, rec, "ID");
+    it.templateId = integer(q, rec, "CheckTypeID");
+    it.ctlName = text(q, rec, "CtlName");
+    it.ctlCName = text(q, rec, "CtlCName");
+    it.ctlType = text(q, rec, "CtlType");
+    it.ctlX = tenthsFromStored(field(q, rec, "CtlX").toDouble());
+    it.ctlY = tenthsFromStored(field(q, rec, "CtlY").toDouble());
+    it.ctlW = TenthMm(integer(q, rec, "CtlW"));
+    it.ctlH = TenthMm(integer(q, rec, "CtlH"));
+    it.storedLineStep = TenthMm(integer(q, rec, "CtlLH"));
+    it.srcX = ScreenPx(integer(q, rec, "SrcX"));
+    it.srcY = ScreenPx(integer(q, rec, "SrcY"));
+    it.srcW = ScreenPx(integer(q, rec, "SrcW"));
+    it.srcH = ScreenPx(integer(q, rec, "SrcH"));
+    it.storedFontName = text(q, rec, "CtlFontName");
+    it.fontSize = integer(q, rec, "CtlFontSize");
+    it.storedBreakFontSize = integer(q, rec, "BreakFontSize");
+    it.storedFontColor = text(q, rec, "CtlFontColor");
+    it.bold = integer(q, rec, "Bold");
+    it.italic = integer(q, rec, "Italic");
+    it.underLine = integer(q, rec, "UnderLine");
+    it.fitParam = text(q, rec, "FitParam");
+    it.breakNum = text(q, rec, "BreakNum");
+    it.showOrd = integer(q, rec, "ShowOrd");
+    it.needShow = integer(q, rec, "NeedShow");
+    it.needPrint = integer(q, rec, "NeedPrint");
+    it.initValue = text(q, rec, "InitValue");
     return it;
 }
 
@@ -930,17 +951,18 @@ const QString kDesignerJoin = QStringLiteral(
 
 TemplateRepository::DesignerRow readDesignerRow(const QSqlQuery& q, const QString& kind)
 {
+    const QSqlRecord rec = q.record();
     TemplateRepository::DesignerRow r;
     r.item = readItem(q);
-    r.dict.rowId = integer(q, "DictID");
+    r.dict.rowId = integer(q, rec, "DictID");
     r.dict.kind = kind;
     r.dict.ctlName = r.item.ctlName;
-    r.dict.ctlLabel = text(q, "DictLabel");
-    r.dict.ctlData = text(q, "DictData");
-    r.dict.groups = text(q, "DictGroups");
-    r.dict.storedType = text(q, "DictType");
-    r.dict.printItem = integer(q, "DictPrint");
-    r.dict.showOrd = integer(q, "DictOrd");
+    r.dict.ctlLabel = text(q, rec, "DictLabel");
+    r.dict.ctlData = text(q, rec, "DictData");
+    r.dict.groups = text(q, rec, "DictGroups");
+    r.dict.storedType = text(q, rec, "DictType");
+    r.dict.printItem = integer(q, rec, "DictPrint");
+    r.dict.showOrd = integer(q, rec, "DictOrd");
     return r;
 }
 
