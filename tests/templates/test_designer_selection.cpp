@@ -2,6 +2,7 @@
 #include "DesignerFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QStackedWidget>
 
 namespace {
@@ -222,6 +223,72 @@ TEST_F(DesignerChoice, SpreadStopsWhenTheFirstItemHasNoRow)
     click("btSpreadX");
     EXPECT_EQ(form->statusText(3), "没有找到第一个项目的距左参数,中断分布动作！");
     EXPECT_EQ(number("CtlX", "ZDYT"), 706);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DesignerChoice, TransparencyLeavesChosenBoxesRedAndOpaque)
+{
+    open();
+    press("ZDYT");
+    control<QCheckBox>("ckTransportColor")->click();
+    EXPECT_TRUE(form->box("ZDYT")->isRed());
+    EXPECT_TRUE(form->box("ZDYT")->isOpaque());
+    EXPECT_FALSE(form->box("ZDPJBH")->isOpaque());
+    press("ZDPJBH");
+    EXPECT_FALSE(form->box("ZDYT")->isOpaque());
+    EXPECT_TRUE(form->box("ZDPJBH")->isOpaque());
+}
+
+TEST_F(DesignerChoice, DoubleClickInSeveralModeStartsAFreshChoice)
+{
+    open();
+    choose({"ZDYT", "ZDPJBH"});
+    TDesignerBox* b = form->box("CGNIAN");
+    ASSERT_TRUE(b);
+    // As the window system delivers it: press, release, double-click, release.
+    const QPoint at = pixelOf(b);
+    QTest::mouseClick(form->pageView()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form->pageView()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form->pageView()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(form->selection().names(), QStringList{"CGNIAN"});
+    EXPECT_FALSE(form->box("ZDYT")->isRed());
+    EXPECT_TRUE(form->box("CGNIAN")->isRed());
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 143);
+}
+
+TEST_F(DesignerChoice, ItemListClickAddsOnlyTheFirstChoice)
+{
+    open();
+    auto* list = control<QListWidget>("lstAllCtlNames");
+    emit list->itemClicked(list->item(0));
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(form->selection().entries(), QStringList{list->item(0)->text()});
+    // In 单选 mode a double-click chooses that item alone and shows it.
+    emit list->itemDoubleClicked(list->item(1));
+    EXPECT_EQ(form->selection().entries(), QStringList{list->item(1)->text()});
+    EXPECT_TRUE(form->boxesOf(form->selection().current()).first()->isRed());
+    EXPECT_FALSE(form->boxesOf(designerEntryName(list->item(0)->text())).first()->isRed());
+}
+
+TEST_F(DesignerChoice, PageClickFullScreenAndGuidePicture)
+{
+    open();
+    const QPoint empty = form->pageView()->mapFromScene(QPointF(form->surfaceSize().width() - 3, 2));
+    QTest::mouseClick(form->pageView()->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(form->statusText(3), "850,302");
+    prompts->files.enqueue(path("Image/none.jpg"));
+    click("btBrowse");
+    EXPECT_EQ(prompts->records.last().kind, "open");
+    click("btFullScreen");
+    EXPECT_EQ(control<QPushButton>("btFullScreen")->text(), "返回");
+    EXPECT_FALSE(control<QLabel>("LbTitle")->isVisible());
+    EXPECT_FALSE(control<QLineEdit>("edtPWidth")->isVisible());
+    click("btFullScreen");
+    EXPECT_EQ(control<QPushButton>("btFullScreen")->text(), "满屏");
+    EXPECT_TRUE(control<QLineEdit>("edtPWidth")->isVisible());
 }
 
 } // namespace
