@@ -14,6 +14,7 @@
 #include "platform/QPrinterCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "templates/CheckDesign.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,6 +130,7 @@ void Tfm_Main::buildCommands()
         return item && item->isEnabled() && item->isVisible();
     };
     setCommand(QStringLiteral("nDesign"), [this] { nDesignClick(); });
+    registerTemplateForm(QStringLiteral("nDesign"), [](int id) { TfmCheckDesign::open(id); });
     reinitOpenBillForms = [] { TBillForm::reinitOpenForms(); };
     setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });

@@ -651,6 +651,46 @@ QStringList TemplateRepository::optionValues(const QString& name, const QList<in
     return firstColumn(q);
 }
 
+std::optional<QSqlRecord> TemplateRepository::storedItem(int id, const QString& ctlName) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select * from ckControl where CheckTypeID = ? and CtlName = ? order by ID"), {id, ctlName});
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
+TemplateRepository::DesignSave TemplateRepository::saveDesignItem(int id, const QString& ctlName,
+                                                                  const DesignItemValues& v)
+{
+    const QString name = upperAscii(ctlName);
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("update ckControl set CtlX = ?, CtlY = ?, CtlLH = ?, SrcX = ?, SrcY = ?, SrcW = ?, SrcH = ?, "
+                       "NeedPrint = ?, NeedShow = ?, CtlFontName = ?, CtlFontSize = ?, InitValue = ?, Bold = ?, "
+                       "Italic = ?, UnderLine = ?, FitParam = ?, BreakFontSize = ?, BreakNum = ? "
+                       "where CheckTypeID = ? and CtlName = ?"),
+        {v.ctlX, v.ctlY, v.ctlLH, v.srcX, v.srcY, v.srcW, v.srcH, v.needPrint, v.needShow, v.fontName, v.fontSize,
+         v.initValue, v.bold, v.italic, v.underLine, v.fitParam, v.breakFontSize, v.breakNum, id, name});
+    if (q.numRowsAffected() > 0)
+        return DesignSave::Updated;
+    run(q,
+        QStringLiteral("insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlX, CtlY, CtlLH, SrcX, SrcY, SrcH, "
+                       "SrcW, NeedPrint, NeedShow, CtlFontName, Bold, Italic, UnderLine, FitParam, BreakNum, "
+                       "CtlFontSize, BreakFontSize) values (?, ?, ?, ?, ?, ?, ?, ?, 20, 100, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?)"),
+        {id, name, v.ctlCName, v.ctlX, v.ctlY, v.ctlLH, v.srcX, v.srcY, v.needPrint, v.needShow, v.fontName, v.bold,
+         v.italic, v.underLine, v.fitParam, v.breakNum, v.fontSize, v.insertBreakFontSize});
+    return q.numRowsAffected() > 0 ? DesignSave::Inserted : DesignSave::Nothing;
+}
+
+bool TemplateRepository::setCheckBoxs(int id, const QString& captions)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update CKTypeTable set CheckBoxs = ? where CheckTypeID = ?"), {captions, id});
+    return q.numRowsAffected() > 0;
+}
+
 bool TemplateRepository::setEnabled(int id, bool enabled)
 {
     QSqlQuery q(database());

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -216,6 +217,21 @@ public:
     // Path of a picture in Image/ (letter case ignored); empty when it is missing or not a bare file name.
     QString picturePath(const QString& fileName) const;
     QString imageFolder() const;
+
+    // Design mode's writes. The stored columns of an item's row as they are (no reader's defaults).
+    std::optional<QSqlRecord> storedItem(int id, const QString& ctlName) const;
+    // What a save of design mode writes; each value goes to its column as it is.
+    struct DesignItemValues {
+        QVariant ctlX, ctlY, ctlLH, srcX, srcY, srcW, srcH, needPrint, needShow, fontName, fontSize, initValue, bold,
+            italic, underLine, fitParam, breakFontSize, breakNum;
+        QString ctlCName;             // a new row's label
+        QVariant insertBreakFontSize; // a new row takes the editor's break size, wrapping on or off
+    };
+    enum class DesignSave { Nothing, Updated, Inserted };
+    // Updates the row of (template, upper-cased name); inserts one (box 100 by 20) when there is none.
+    DesignSave saveDesignItem(int id, const QString& ctlName, const DesignItemValues& v);
+    // The tick captions of a template; false when there is no such template.
+    bool setCheckBoxs(int id, const QString& captions);
 
     // Hide (keeps all data) or enable a template; false when there is no such template.
     bool setEnabled(int id, bool enabled);

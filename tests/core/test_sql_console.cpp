@@ -1,0 +1,109 @@
+#include "core/Database.h"
+#include "core/SqlConsole.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using R = SqlConsole::Result;
+
+class SqlConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString file = dir.filePath(QStringLiteral("main.db"));
+        QFile(file).open(QIODevice::WriteOnly);
+        db = Db::open(QStringLiteral("console"), file);
+        ASSERT_TRUE(db.isOpen());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table t (id integer primary key, v text)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("create table u (id integer primary key)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into t values (1, 'a'), (2, 'b')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into u values (1)")));
+    }
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        Db::close(QStringLiteral("console"));
+    }
+    QString tableText()
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select group_concat(id || v, ',') from t"));
+        QString out = q.next() ? q.value(0).toString() : QString();
+        q.exec(QStringLiteral("select count(*) from u"));
+        return out + QStringLiteral("|") + (q.next() ? q.value(0).toString() : QString());
+    }
+
+    QTemporaryDir dir;
+    QSqlDatabase db;
+};
+
+TEST_F(SqlConsoleTest, OneStatementRunsAndIsCommitted)
+{
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("  update t set v = 'x' where id = 2 ;  -- done\n")), R::Done);
+    EXPECT_EQ(tableText(), "1a,2x|1");
+    // No transaction is left open.
+    EXPECT_TRUE(db.transaction());
+    EXPECT_TRUE(db.rollback());
+}
+
+TEST_F(SqlConsoleTest, RefusedOrFailedStatementsChangeNothing)
+{
+    const QString attached = dir.filePath(QStringLiteral("x.db"));
+    struct Case {
+        QString sql;
+        R result;
+    } cases[] = {
+        {QStringLiteral("update t set v = 'x'; delete from u"), R::NotOneStatement},
+        {QStringLiteral("delete from u; select 1"), R::NotOneStatement},
+        {QStringLiteral("delete from u; nonsense"), R::NotOneStatement},
+        {QStringLiteral("attach database '") + attached + QStringLiteral("' as x"), R::Refused},
+        {QStringLiteral("detach database main"), R::Refused},
+        {QStringLiteral("commit"), R::Refused},
+        {QStringLiteral("begin"), R::Refused},
+        {QStringLiteral("rollback"), R::Refused},
+        {QStringLiteral("savepoint a"), R::Refused},
+        {QStringLiteral("release a"), R::Refused},
+        {QStringLiteral("select load_extension('libx')"), R::Refused},
+        {QStringLiteral("delete from u; attach database '") + attached + QStringLiteral("' as x"), R::Refused},
+        {QStringLiteral("insert into missing values (1)"), R::Failed},
+        // The second row breaks the key after the first was written.
+        {QStringLiteral("insert into u values (5), (1)"), R::Failed},
+        {QStringLiteral("   "), R::Empty},
+        {QStringLiteral("-- only a comment"), R::Empty},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SqlConsole::run(db, c.sql), c.result) << c.sql.toStdString();
+        EXPECT_EQ(tableText(), "1a,2b|1") << c.sql.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(attached));
+}
+
+TEST_F(SqlConsoleTest, TheAuthorizerIsGoneAfterEveryRun)
+{
+    for (const QString& sql : {QStringLiteral("commit"), QStringLiteral("delete from u"), QStringLiteral("x; y")}) {
+        SqlConsole::run(db, sql);
+        ASSERT_TRUE(db.transaction()) << sql.toStdString();
+        ASSERT_TRUE(db.rollback());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("attach database ':memory:' as m")));
+        EXPECT_TRUE(q.exec(QStringLiteral("detach database m")));
+    }
+}
+
+TEST(SqlConsole, OnlyAdministratorsWhileTheLoginIsOn)
+{
+    EXPECT_TRUE(SqlConsole::permitted(false, QString()));
+    EXPECT_TRUE(SqlConsole::permitted(false, QStringLiteral("录单员")));
+    EXPECT_TRUE(SqlConsole::permitted(true, QStringLiteral("管理员")));
+    EXPECT_FALSE(SqlConsole::permitted(true, QStringLiteral("录单员")));
+    EXPECT_FALSE(SqlConsole::permitted(true, QString()));
+}
+
+} // namespace

@@ -1,0 +1,442 @@
+// Design mode over the acceptance draft's shipped template 1, opened from the main window's menu while the
+// draft form shows, and driven the way a user does.
+#include "bankbills/DivaFixture.h"
+
+#include "core/MainCommands.h"
+#include "templates/CheckDesign.h"
+#include "templates/DesignNumberEdit.h"
+#include "widgets/InputValue.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace {
+
+using namespace divatest;
+using namespace Qt::StringLiterals;
+
+class DesignTest : public DivaTest {
+public:
+    void SetUp() override
+    {
+        DivaTest::SetUp();
+        ASSERT_TRUE(openDiva());
+        ASSERT_EQ(diva->FCheckTypeID, kBankDraft);
+    }
+    void TearDown() override
+    {
+        TfmCheckDesign::openPositionDesigner = nullptr;
+        DivaTest::TearDown();
+    }
+
+    // Opens design mode from the menu; the steps run while it shows, then the user closes it.
+    void design(const std::function<void(TfmCheckDesign&)>& steps)
+    {
+        prompts->onModal = [this, steps](QDialog* d) -> int {
+            if (auto* f = qobject_cast<TfmCheckDesign*>(d)) {
+                f->show();
+                settle();
+                steps(*f);
+                if (f->isVisible())
+                    f->close();
+                settle();
+                return 0;
+            }
+            if (auto* in = qobject_cast<TfrmInputValue*>(d)) {
+                if (answers.isEmpty())
+                    return QDialog::Rejected;
+                in->edtValue->setEditText(answers.takeFirst());
+                in->btOKClick();
+                return in->result();
+            }
+            return 0;
+        };
+        main->mdiArea()->setActiveSubWindow(main->mdiArea()->subWindowList().first());
+        main->action("nDesign")->trigger();
+        settle();
+    }
+    // Clicks an item's entry in the list.
+    void select(TfmCheckDesign& f, const QString& label)
+    {
+        const auto found = f.listCtlLabel->findItems(label, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << label.toStdString();
+        f.listCtlLabel->scrollToItem(found.first());
+        QTest::mouseClick(f.listCtlLabel->viewport(), Qt::LeftButton, {},
+                          f.listCtlLabel->visualItemRect(found.first()).center());
+        settle();
+    }
+    // Moves the focus away from the editor the user was in.
+    void leave(TfmCheckDesign& f, QWidget* to = nullptr)
+    {
+        (to ? to : f.edtDefaultVal)->setFocus();
+        settle();
+    }
+    QVariant column(int id, const QString& name, const QString& col)
+    {
+        return scalar(u"select ["_s + col + u"] from ckControl where CheckTypeID = ? and CtlName = ?"_s, {id, name});
+    }
+    void setColumn(const QString& name, const QString& col, const QVariant& v)
+    {
+        exec(u"update ckControl set ["_s + col + u"] = ? where CheckTypeID = 1 and CtlName = ?"_s, {v, name});
+    }
+    void clickButton(QPushButton* b)
+    {
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+    }
+    void clickStatusBar(TfmCheckDesign& f, int times)
+    {
+        for (int i = 0; i < times; ++i)
+            QTest::mouseClick(f.StatusBar1, Qt::LeftButton, {}, QPoint(f.StatusBar1->width() - 5, 5));
+        settle();
+    }
+
+    QStringList answers;
+    const QString agreement = u"ZDCDXYBH"_s; // 承兑协议号: SrcX 163, SrcY 292
+};
+
+TEST_F(DesignTest, AnItemWithoutARowGetsAHiddenRowAtThePreviousBox)
+{
+    setColumn(agreement, u"SrcX"_s, 60);
+    setColumn(agreement, u"SrcY"_s, 80);
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        prompts->records.clear();
+        select(f, u"备注"_s);
+        EXPECT_TRUE(f.ckHidden->isChecked());
+        EXPECT_TRUE(f.itemControl(u"ZDREMARK"_s)->isHidden());
+    });
+    EXPECT_EQ(column(1, u"ZDREMARK"_s, u"SrcX"_s).toInt(), 60);
+    EXPECT_EQ(column(1, u"ZDREMARK"_s, u"SrcY"_s).toInt(), 80);
+    EXPECT_EQ(column(1, u"ZDREMARK"_s, u"SrcW"_s).toInt(), 100);
+    EXPECT_EQ(column(1, u"ZDREMARK"_s, u"SrcH"_s).toInt(), 20);
+    EXPECT_EQ(column(1, u"ZDREMARK"_s, u"NeedShow"_s).toInt(), 0);
+    EXPECT_EQ(column(1, u"ZDREMARK"_s, u"NeedPrint"_s).toInt(), 0);
+    EXPECT_EQ(column(1, u"ZDREMARK"_s, u"CtlCName"_s).toString(), u"备注"_s);
+    EXPECT_TRUE(prompts->texts().contains(u"' 备注' 打印细节修改成功！"_s)) << prompts->texts().join(u'|').toStdString();
+    // The box stays hidden on the bill.
+    EXPECT_FALSE(diva->fieldShown(u"zdRemark"_s));
+}
+
+TEST_F(DesignTest, KeyboardMovesStayOnThePictureAndSizesNeverFallBelowOnePixel)
+{
+    setColumn(agreement, u"SrcY"_s, 430);
+    setColumn(agreement, u"SrcX"_s, 12);
+    setColumn(agreement, u"SrcW"_s, 1);
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        QWidget* box = f.itemControl(agreement);
+        // The arrows act whatever has the focus.
+        f.edtDefaultVal->setFocus();
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(box->y(), 437 - 10);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(box->x(), 10);
+        EXPECT_TRUE(f.lbMessage->text().startsWith(u"左移了10像素"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(box->width(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(box->height(), 33);
+        EXPECT_EQ(f.SrcY->text(), u"427"_s);
+        // The next save writes the moves: a click on the picture.
+        QTest::mouseClick(f.bgImage, Qt::LeftButton, {}, QPoint(700, 20));
+        settle();
+    });
+    EXPECT_EQ(column(1, agreement, u"SrcX"_s).toInt(), 10);
+    EXPECT_EQ(column(1, agreement, u"SrcY"_s).toInt(), 427);
+    EXPECT_EQ(column(1, agreement, u"SrcW"_s).toInt(), 1);
+    EXPECT_EQ(column(1, agreement, u"SrcH"_s).toInt(), 33);
+}
+
+TEST_F(DesignTest, DraggingABoxMovesTheEntryBoxOnly)
+{
+    design([&](TfmCheckDesign& f) {
+        QWidget* box = f.itemControl(agreement);
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint target = f.panelImgBg->mapToGlobal(QPoint(300, 200));
+        QMouseEvent move(QEvent::MouseMove, box->mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        EXPECT_TRUE(f.lbMessage->text().startsWith(u"拖动了【承兑协议号】"_s)) << f.lbMessage->text().toStdString();
+        QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFromGlobal(target));
+        settle();
+        EXPECT_EQ(box->pos(), QPoint(300, 200));
+    });
+    EXPECT_EQ(column(1, agreement, u"SrcX"_s).toInt(), 300);
+    EXPECT_EQ(column(1, agreement, u"SrcY"_s).toInt(), 200);
+    EXPECT_EQ(column(1, agreement, u"CtlX"_s).toInt(), 342);
+    EXPECT_EQ(column(1, agreement, u"CtlY"_s).toInt(), 642);
+}
+
+TEST_F(DesignTest, NudgesMoveThePrintPositionByOneMillimetreWithinTheLimits)
+{
+    struct Case {
+        const char* column;
+        int start;
+        const char* button;
+        int expected;
+        const char* message;
+    } cases[] = {
+        {"CtlY", 10, "btPrtTop", 0, "【承兑协议号】项目打印位置上移了1毫米!"},
+        {"CtlY", 9, "btPrtTop", 9, "测量数值不可能小于0，请查看打印参数示意图原理~"},
+        {"CtlX", 9, "btPrtLeft", 9, "测量数值不可能小于0，请查看打印参数示意图原理~"},
+        {"CtlX", 3500, "btPrtRight", 3510, "【承兑协议号】项目打印位置右移了1毫米!"},
+        {"CtlX", 3501, "btPrtRight", 3501, ""},
+        {"CtlY", 3501, "btPrtBottom", 3501, ""},
+        {"CtlY", 100, "btPrtBottom", 110, "【承兑协议号】项目打印位置下移了1毫米!"},
+    };
+    for (const Case& c : cases) {
+        const QString col = QString::fromLatin1(c.column);
+        setColumn(agreement, col, c.start);
+        design([&](TfmCheckDesign& f) {
+            select(f, u"承兑协议号"_s);
+            f.lbMessage->clear();
+            clickButton(f.findChild<QPushButton*>(QString::fromLatin1(c.button)));
+            EXPECT_EQ(f.lbMessage->text(), QString::fromUtf8(c.message)) << c.button << " " << c.start;
+        });
+        EXPECT_EQ(column(1, agreement, col).toInt(), c.expected) << c.button << " " << c.start;
+    }
+}
+
+TEST_F(DesignTest, UntickingTheWrapAndLeavingStoresNoWrap)
+{
+    design([&](TfmCheckDesign& f) {
+        select(f, u"收款人开户行"_s); // BreakNum 20
+        EXPECT_TRUE(f.ckWordBreak->isChecked());
+        EXPECT_EQ(f.lbWordBreak->text(), u"超       个汉字换行,行高    0.1毫米,折行字号"_s);
+        click(f.ckWordBreak);
+        EXPECT_EQ(f.lbWordBreak->text(), u"必要时强制折行打印"_s);
+        EXPECT_TRUE(f.WrapNum->isHidden());
+        leave(f, f.ctlX);
+    });
+    EXPECT_EQ(column(1, u"ZDINBANK"_s, u"BreakFontSize"_s).toInt(), 0);
+    EXPECT_EQ(column(1, u"ZDINBANK"_s, u"BreakNum"_s).toString(), QString());
+}
+
+TEST_F(DesignTest, TickCaptionsAreStoredWithCommasAndShownAtOnce)
+{
+    answers << u"甲，乙，丙"_s;
+    design([&](TfmCheckDesign& f) {
+        f.nCheckBoxSetClick();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(qobject_cast<QCheckBox*>(f.itemControl(u"DEFCHECK"_s + QString::number(i)))->text(),
+                      QStringList({u"甲"_s, u"乙"_s, u"丙"_s}).at(i));
+    });
+    EXPECT_EQ(scalar(u"select CheckBoxs from CKTypeTable where CheckTypeID = 1"_s).toString(), u"甲,乙,丙"_s);
+    // Nothing but removed characters is refused.
+    answers << u"（ ）"_s;
+    design([&](TfmCheckDesign& f) { f.nCheckBoxSetClick(); });
+    EXPECT_TRUE(prompts->saw(u"输入了无效的字符"_s));
+    EXPECT_EQ(scalar(u"select CheckBoxs from CKTypeTable where CheckTypeID = 1"_s).toString(), u"甲,乙,丙"_s);
+}
+
+TEST_F(DesignTest, AStoredValueOutsideAnEditorsRangeIsSavedAsStored)
+{
+    setColumn(agreement, u"SrcH"_s, 150);
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        EXPECT_EQ(f.SrcH->text(), u"150"_s);
+        select(f, u"票据编号"_s); // saves the item shown before
+    });
+    EXPECT_EQ(column(1, agreement, u"SrcH"_s).toInt(), 150);
+    // Typed by the user, the editor's range holds.
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        retype(f.SrcH, u"150"_s);
+        leave(f);
+    });
+    EXPECT_EQ(column(1, agreement, u"SrcH"_s).toInt(), 120);
+}
+
+TEST_F(DesignTest, AnEditorTextThatIsNoNumberNeverReachesTheRow)
+{
+    for (const QString& typed : {u"1.2.3"_s, u"."_s}) {
+        prompts->records.clear();
+        design([&](TfmCheckDesign& f) {
+            select(f, u"承兑协议号"_s);
+            retype(f.ctlX, typed);
+            leave(f, f.ctlY);
+        });
+        EXPECT_TRUE(prompts->saw(u"保存设置失败！"_s)) << typed.toStdString();
+        EXPECT_EQ(column(1, agreement, u"CtlX"_s), QVariant(342)) << typed.toStdString();
+    }
+    // The key filter turns a letter into Enter in the entry-box editors.
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        retype(f.SrcW, u"2x4"_s);
+        EXPECT_EQ(f.SrcW->text(), u"24"_s);
+        leave(f);
+    });
+    EXPECT_EQ(column(1, agreement, u"SrcW"_s).toInt(), 24);
+}
+
+TEST_F(DesignTest, ABoxMovedInATemplateLeftThroughTheKindBoxReachesTheBillForm)
+{
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::mouseClick(f.bgImage, Qt::LeftButton, {}, QPoint(700, 20));
+        settle();
+        f.cbCheckTypeNameList->setCurrentIndex(f.cbCheckTypeNameList->findText(u"电汇单"_s));
+        settle();
+        EXPECT_NE(f.FCheckTypeID, kBankDraft);
+    });
+    EXPECT_EQ(diva->field(u"zdCDXYBH"_s)->pos(), QPoint(173, 292));
+}
+
+TEST_F(DesignTest, TheOffsetPageNeverRetargetsTheOpenForm)
+{
+    QList<int> offsetFor;
+    main->registerTemplateForm(u"mTemplateProperty"_s, [&](int id) {
+        offsetFor << id;
+        // The user picks template 2 in the offset form and asks for design mode from there.
+        AppCore::instance().currentTemplateId = kCommercialDraft;
+        TfmCheckDesign::open(kCommercialDraft);
+    });
+    design([&](TfmCheckDesign& f) {
+        f.pageControl->setCurrentWidget(f.tabMoveXY);
+        settle();
+        EXPECT_EQ(f.FCheckTypeID, kBankDraft);
+        f.pageControl->setCurrentWidget(f.tabItems);
+        select(f, u"承兑协议号"_s);
+        retype(f.SrcW, u"77"_s);
+        leave(f);
+    });
+    EXPECT_EQ(offsetFor, QList<int>{kBankDraft});
+    EXPECT_EQ(column(1, agreement, u"SrcW"_s).toInt(), 77);
+    EXPECT_NE(column(2, agreement, u"SrcW"_s).toInt(), 77);
+}
+
+TEST_F(DesignTest, AStoredFaceIsKeptWhenAnotherItemIsChosen)
+{
+    for (const QString& face : {u"楷体"_s, u"方正古隶"_s}) {
+        setColumn(agreement, u"CtlFontName"_s, face);
+        design([&](TfmCheckDesign& f) {
+            select(f, u"承兑协议号"_s);
+            EXPECT_EQ(f.CtlFontName->currentText(), face);
+            select(f, u"票据编号"_s);
+        });
+        EXPECT_EQ(column(1, agreement, u"CtlFontName"_s).toString(), face);
+    }
+}
+
+TEST_F(DesignTest, TheFontListOffersTheMappedWindowsFaces)
+{
+    design([&](TfmCheckDesign& f) {
+        for (const QString& face : {u"宋体"_s, u"新宋体"_s, u"黑体"_s, u"楷体"_s, u"微软雅黑"_s, u"SimSun"_s, u"SimHei"_s})
+            EXPECT_GE(f.CtlFontName->findText(face), 0) << face.toStdString();
+    });
+}
+
+TEST_F(DesignTest, TheConsoleShowsOnTheThirtyFirstStatusBarClick)
+{
+    design([&](TfmCheckDesign& f) {
+        clickStatusBar(f, 30);
+        EXPECT_TRUE(f.panelEgret->isHidden());
+        clickStatusBar(f, 1);
+        EXPECT_FALSE(f.panelEgret->isHidden());
+    });
+}
+
+TEST_F(DesignTest, WithTheLoginOnOnlyAnAdministratorReachesTheConsole)
+{
+    AppCore::instance().setConfigByname(u"进入系统需验证"_s, u"1"_s);
+    AppCore::instance().CurrentRoleName = u"录单员"_s;
+    design([&](TfmCheckDesign& f) {
+        clickStatusBar(f, 31);
+        EXPECT_TRUE(f.panelEgret->isHidden());
+        f.edtRunSql->setText(u"delete from ckControl"_s);
+        prompts->records.clear();
+        f.btRunSqlClick();
+        EXPECT_TRUE(prompts->records.isEmpty());
+    });
+    EXPECT_GT(scalar(u"select count(*) from ckControl"_s).toInt(), 0);
+    AppCore::instance().CurrentRoleName = u"管理员"_s;
+    design([&](TfmCheckDesign& f) {
+        clickStatusBar(f, 31);
+        EXPECT_FALSE(f.panelEgret->isHidden());
+    });
+}
+
+TEST_F(DesignTest, TheConsoleRunsOneConfirmedStatementAndRefusesTheRest)
+{
+    const int items = scalar(u"select count(*) from ckControl"_s).toInt();
+    const int xData = scalar(u"select count(*) from NameDict where CtlData = 'x'"_s).toInt();
+    const QString attached = runPath + u"x.db"_s;
+    struct Case {
+        QString sql;
+        bool refused;
+    } cases[] = {
+        {u"update NameDict set CtlData='x'; delete from ckControl"_s, true},
+        {u"attach database '"_s + attached + u"' as x"_s, true},
+        {u"attach database 'x.db' as x"_s, true},
+        {u"commit"_s, true},
+        {u"update NameDict set CtlData = 'y' where CheckTypeName = '承兑汇票' and CtlName = 'ZDREMARK'"_s, false},
+    };
+    for (const Case& c : cases) {
+        prompts->records.clear();
+        prompts->buttons.enqueue(QMessageBox::Yes);
+        design([&](TfmCheckDesign& f) {
+            clickStatusBar(f, 31);
+            f.edtRunSql->setText(c.sql);
+            clickButton(f.btRunSql);
+        });
+        const auto asked = std::find_if(prompts->records.cbegin(), prompts->records.cend(),
+                                        [](const PromptRecord& r) { return r.caption == u"确认"_s; });
+        ASSERT_NE(asked, prompts->records.cend());
+        EXPECT_EQ(asked->text, u"确认运行以下命令吗？\r"_s + c.sql);
+        EXPECT_EQ(asked->buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(prompts->saw(u"命令不正确！"_s), c.refused) << c.sql.toStdString();
+    }
+    EXPECT_EQ(scalar(u"select count(*) from ckControl"_s).toInt(), items);
+    EXPECT_EQ(scalar(u"select count(*) from NameDict where CtlData = 'x'"_s).toInt(), xData);
+    EXPECT_EQ(scalar(u"select count(*) from NameDict where CtlData = 'y'"_s).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(attached));
+    EXPECT_FALSE(QFileInfo::exists(u"x.db"_s));
+    // The default answer is No: nothing runs.
+    design([&](TfmCheckDesign& f) {
+        clickStatusBar(f, 31);
+        f.edtRunSql->setText(u"delete from ckControl"_s);
+        clickButton(f.btRunSql);
+    });
+    EXPECT_EQ(scalar(u"select count(*) from ckControl"_s).toInt(), items);
+}
+
+TEST_F(DesignTest, ThePreviewButtonFollowsThePositionDesignerHook)
+{
+    design([&](TfmCheckDesign& f) { EXPECT_FALSE(f.btPreview->isEnabled()); });
+    QList<int> opened;
+    TfmCheckDesign::openPositionDesigner = [&](int id) { opened << id; };
+    design([&](TfmCheckDesign& f) {
+        EXPECT_TRUE(f.btPreview->isEnabled());
+        clickButton(f.btPreview);
+    });
+    EXPECT_EQ(opened, QList<int>{kBankDraft});
+}
+
+TEST_F(DesignTest, AnImageItemIsListedButNotFound)
+{
+    exec(u"insert into NameDict (CheckTypeName, CtlName, CtlLabel, CtlType, PrintItem, ShowOrd) "
+         "values ('承兑汇票', 'IMGLOGO', '标志', 'IMAGE', 0, 999)"_s);
+    design([&](TfmCheckDesign& f) {
+        select(f, u"标志"_s);
+        EXPECT_EQ(f.itemControl(u"IMGLOGO"_s), nullptr);
+    });
+    EXPECT_TRUE(prompts->saw(u"找不到对应的项目定义~~"_s));
+}
+
+TEST_F(DesignTest, TheStatusShowsTheMousePositionOverThePicture)
+{
+    design([&](TfmCheckDesign& f) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(40, 25), f.bgImage->mapToGlobal(QPointF(40, 25)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.bgImage, &move);
+        EXPECT_EQ(f.statusPanel0->text(), u"(42,25)"_s);
+    });
+}
+
+} // namespace
