@@ -7,6 +7,7 @@
 #include "platform/Notice.h"
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
+#include "templates/TemplateDesigner.h"
 #include "widgets/ExportExcelForm.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ void prepareApplication(QApplication& app)
     installFontSubstitutions();
     // What the core has to say is shown as a message box.
     Notices::setHandler(showNotice);
+    installPositionDesigner();
 }
 
 StartupForms& startupForms()

@@ -5,6 +5,7 @@
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "templates/CheckDesign.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,11 @@ QString mmText(TenthMm v)
 } // namespace
 
 std::function<void()> TfmTemplateDesigner::paperSizeSaved;
+
+void installPositionDesigner()
+{
+    TfmCheckDesign::openPositionDesigner = [](int templateId) { TfmTemplateDesigner::showDesigner(templateId); };
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Boxes

@@ -34,6 +34,9 @@ class QWidget;
 class TfmTemplateDesigner;
 
 // One painted piece of an item: its name is the box name, its hint (toolTip) the item name.
+// Design mode's "预览打印效果" opens the designer; called once at start-up (and by tests that emptied it).
+void installPositionDesigner();
+
 class TDesignerBox : public QGraphicsObject {
     Q_OBJECT
 public:

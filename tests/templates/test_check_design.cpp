@@ -5,6 +5,7 @@
 #include "core/MainCommands.h"
 #include "templates/CheckDesign.h"
 #include "templates/DesignNumberEdit.h"
+#include "templates/TemplateDesigner.h"
 #include "widgets/InputValue.h"
 
 #include <QFileInfo>
@@ -28,7 +29,7 @@ public:
     }
     void TearDown() override
     {
-        TfmCheckDesign::openPositionDesigner = nullptr;
+        installPositionDesigner();
         DivaTest::TearDown();
     }
 
@@ -408,6 +409,7 @@ TEST_F(DesignTest, TheConsoleRunsOneConfirmedStatementAndRefusesTheRest)
 
 TEST_F(DesignTest, ThePreviewButtonFollowsThePositionDesignerHook)
 {
+    TfmCheckDesign::openPositionDesigner = nullptr;
     design([&](TfmCheckDesign& f) { EXPECT_FALSE(f.btPreview->isEnabled()); });
     QList<int> opened;
     TfmCheckDesign::openPositionDesigner = [&](int id) { opened << id; };
