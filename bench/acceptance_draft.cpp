@@ -6,7 +6,7 @@
 #include "core/LayoutCache.h"
 #include "core/RunFolder.h"
 #include "platform/Printers.h"
-#include "platform/PromptService.h"
+#include "support/BenchPrompts.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -18,25 +18,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Answers every prompt with its default and the PDF file name; counts the messages.
-class BenchPrompts : public PromptService {
-public:
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, PromptIcon, QMessageBox::StandardButtons,
-                                           QMessageBox::StandardButton d) override
-    {
-        texts << text;
-        return d == QMessageBox::NoButton ? QMessageBox::Ok : d;
-    }
-    std::optional<QString> askValue(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return pdf; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-    int execModal(QDialog*) override { return 0; }
-    bool printerSetup(QPrinter*) override { return true; }
-    QStringList texts;
-    QString pdf;
-};
 
 void BM_FillSavePrintDraft(benchmark::State& state)
 {

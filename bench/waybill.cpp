@@ -1,75 +1,16 @@
 // The waybill form on the shipped run folder, its layout cache built: opening it on its default template,
 // and one waybill filled, saved and printed to a PDF.
-#include "app/MainMDI.h"
-#include "core/AppCore.h"
-#include "core/LayoutCache.h"
-#include "core/RunFolder.h"
-#include "platform/Printers.h"
-#include "platform/PromptService.h"
-#include "platform/Services.h"
-#include "waybills/CheckKDD.h"
+#include "support/WaybillFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kGeneral = 10; // 通用
-
-// Answers every prompt with its default and the PDF file name; keeps the messages.
-class BenchPrompts : public PromptService {
-public:
-    QMessageBox::StandardButton messageBox(const QString& text, const QString&, PromptIcon, QMessageBox::StandardButtons,
-                                           QMessageBox::StandardButton d) override
-    {
-        texts << text;
-        return d == QMessageBox::NoButton ? QMessageBox::Ok : d;
-    }
-    std::optional<QString> askValue(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return pdf; }
-    QString existingDirectory(const QString&, const QString&) override { return {}; }
-    int execModal(QDialog*) override { return 0; }
-    bool printerSetup(QPrinter*) override { return true; }
-    QStringList texts;
-    QString pdf;
-};
-
-struct Folder {
-    Folder()
-    {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + QStringLiteral("/")).toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + QStringLiteral("/"));
-        AppCore::reset();
-        prompts = std::make_shared<BenchPrompts>();
-        prompts->pdf = dir.path() + QStringLiteral("/waybill.pdf");
-        Services s;
-        s.prompt = prompts;
-        s.printerQueues = [] { return QStringList{}; };
-        installServices(s);
-        main = std::make_unique<Tfm_Main>();
-        main->resize(1400, 900);
-        main->show();
-        AppCore::instance().setCurrentPrinter(kPdfPrinterName);
-        LayoutCache().buildCheckIniFile(kGeneral);
-    }
-    ~Folder()
-    {
-        main.reset();
-        delete fmCheckKDD.data();
-        AppCore::reset();
-        installServices(Services{});
-    }
-
-    QTemporaryDir dir;
-    std::shared_ptr<BenchPrompts> prompts;
-    std::unique_ptr<Tfm_Main> main;
-};
+using waybillbench::Folder;
 
 void BM_OpenWaybillForm(benchmark::State& state)
 {

@@ -3,8 +3,17 @@
 #include "app/MainMDI.h"
 
 #include "bankbills/BillForm.h"
+#include "bankbills/CheckDEF.h"
+#include "bankbills/CheckDHD.h"
 #include "bankbills/CheckDIVA.h"
+#include "bankbills/CheckJKD.h"
+#include "bankbills/CheckJWH.h"
+#include "bankbills/CheckJZD.h"
+#include "bankbills/CheckZP.h"
 #include "waybills/CheckKDD.h"
+#include "waybills/MutiPrint.h"
+#include "history/HistoryForm.h"
+#include "core/DueReminder.h"
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "core/WebService.h"
@@ -15,6 +24,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "templates/CheckDesign.h"
+#include "platform/WebView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,40 +37,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#endif
-
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-namespace {
-
-// The service page: a link to another host leaves the panel for the desktop's browser.
-class ServicePage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
-    {
-        // A frame inside the page from elsewhere is refused without a window of its own.
-        return isMainFrame ? WebLinks::keepInServicePanel(url) : WebLinks::isServicePage(url);
-    }
-};
-
-} // namespace
-#endif
-
 std::function<QWidget*(QWidget*)>& Tfm_Main::browserFactory()
 {
-    static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) -> QWidget* {
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-        auto* view = new QWebEngineView(parent);
-        view->setPage(new ServicePage(view));
-        return view;
-#else
-        return new QWidget(parent);
-#endif
+    // A link to another host leaves the panel for the desktop's browser; a frame from elsewhere is refused.
+    static std::function<QWidget*(QWidget*)> factory = [](QWidget* parent) {
+        return WebView::createView(parent, [](const QUrl& url, bool isMainFrame) {
+            return isMainFrame ? WebLinks::keepInServicePanel(url) : WebLinks::isServicePage(url);
+        });
     };
     return factory;
 }
@@ -110,7 +93,20 @@ void Tfm_Main::buildCommands()
         setCommand(name, [this, name] { openBillForm(name); });
     }
     registerBillForm(QStringLiteral("m_new_diva"), [] { return TfmCheckDIVA::open(); });
+    registerBillForm(QStringLiteral("m_new_jzd"), [] { return TfmCheckJZD::open(); });
+    registerBillForm(QStringLiteral("m_new_zp"), [] { return TfmCheckZP::open(); });
+    registerBillForm(QStringLiteral("m_new_dhd"), [] { return TfmCheckDHD::open(); }, false);
+    registerBillForm(QStringLiteral("m_new_JKD"), [] { return TfmCheckJKD::open(); });
+    registerBillForm(QStringLiteral("m_new_JWH"), [] { return TfmCheckJWH::open(); });
+    registerBillForm(QStringLiteral("m_new_Def"), [] { return TfmCheckDef::open(); });
     registerBillForm(QStringLiteral("m_new_kdd"), [] { return TfmCheckKDD::open(); });
+    closeWaybillBatchList = [] {
+        if (frmMutiPrint)
+            frmMutiPrint->close();
+    };
+    for (const HistoryCommand& c : historyCommands())
+        setCommand(c.name, c.run);
+    DueReminder::openDueView() = [] { ::openDueView(); };
     for (const char* item : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp"}) {
         const QString name = QString::fromLatin1(item);
         setCommand(name, [this, name] { PersonalInfoManageClick(action(name)); });
@@ -134,6 +130,7 @@ void Tfm_Main::buildCommands()
     reinitOpenBillForms = [] { TBillForm::reinitOpenForms(); };
     setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });
+    buildSystemCommands();
     setCommand(QStringLiteral("BaseSet"), [this] { BaseSetClick(); });
     setCommand(QStringLiteral("ToolButton9"), [this] { BaseSetClick(); });
     setCommand(QStringLiteral("mTemplateProperty"), [this] { mTemplatePropertyClick(); });
@@ -399,10 +396,7 @@ void Tfm_Main::serviceCheckFinished(bool markerFound)
                 WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
                 static_cast<QVBoxLayout*>(panalAd->layout())->insertWidget(1, WebBrowser1, 1);
             }
-#ifdef SLIPWRIGHT_HAVE_WEBENGINE
-            if (auto* view = qobject_cast<QWebEngineView*>(WebBrowser1))
-                view->setUrl(page);
-#endif
+            WebView::showPage(WebBrowser1, page);
             m_servicePage = page;
             ImageTGLInfo->hide();
             WebBrowser1->show();

@@ -1,11 +1,14 @@
 #include "app/MainMDI.h"
 
+#include "core/Database.h"
 #include "core/Functions.h"
 #include "core/MainCommands.h"
+#include "core/Operators.h"
 #include "core/WebLinks.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/SystemForms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,12 +55,34 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
                                m_mdi->setContextMenuPolicy(policy);
                                Image1->setContextMenuPolicy(policy);
                            }});
+    Db::setBusyNotice([this] { showDatabaseWait(); });
     FormCreate();
+}
+
+void Tfm_Main::showDatabaseWait()
+{
+    // The statement still blocks this thread: paint the note now, take it down when the event loop runs again.
+    if (m_waitShown)
+        return;
+    m_waitShown = true;
+    QLabel* panel = m_panels.value(0);
+    const QString before = panel->text();
+    panel->setText(QStringLiteral("数据库正被其他用户使用，正在等待…"));
+    panel->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, this, [this, panel, before] {
+        panel->setText(before);
+        QApplication::restoreOverrideCursor();
+        m_waitShown = false;
+    });
 }
 
 Tfm_Main::~Tfm_Main()
 {
     MainCommands::clearHost();
+    Db::setBusyNotice({});
+    if (m_waitShown)
+        QApplication::restoreOverrideCursor();
     // The address-book forms were made for this window.
     PartyPickers::freeForms();
 }
@@ -99,7 +124,7 @@ void Tfm_Main::buildWindow()
     buildToolBar();
     buildPopupMenu();
     buildStatusBar();
-    buildFirstUseMemo();
+    // The first-use memo is built when it is first shown: its text and font cost the start-up a font load.
 
     connect(m_mdi, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         PopupMenu1->popup(m_mdi->mapToGlobal(p));
@@ -393,6 +418,13 @@ void Tfm_Main::buildStatusBar()
     }
 }
 
+QPlainTextEdit* Tfm_Main::firstUseMemo()
+{
+    if (!MemoFirstRead)
+        buildFirstUseMemo();
+    return MemoFirstRead;
+}
+
 void Tfm_Main::buildFirstUseMemo()
 {
     MemoFirstRead = new QPlainTextEdit(m_mdi->viewport());
@@ -508,7 +540,8 @@ void Tfm_Main::LoadSysParam()
 {
     AppCore& c = core();
     auto on = [&c](const char* key) { return AppCore::isOnValue(c.configValue(QString::fromUtf8(key))); };
-    m_actions.value(QStringLiteral("mNeedLogin"))->setChecked(on("进入系统需验证"));
+    // A login option that cannot be read counts as on.
+    m_actions.value(QStringLiteral("mNeedLogin"))->setChecked(Operators().loginRequired());
     c.popPrinterSetup = on("打印前弹出打印机设置");
     m_actions.value(QStringLiteral("mPopPrint"))->setChecked(c.popPrinterSetup);
     c.useDefaultDrawer = on("启用默认出票人");
@@ -538,6 +571,9 @@ void Tfm_Main::mPopPrintClick()
 
 void Tfm_Main::nLoginClick()
 {
+    // Switching the login off needs a 管理员 while it is on; switching it on needs one to exist.
+    if (!SystemForms::mayToggleLogin(Operators().loginRequired()))
+        return;
     toggleOption(m_actions.value(QStringLiteral("mNeedLogin")), QStringLiteral("进入系统需验证"));
 }
 
@@ -658,7 +694,7 @@ void Tfm_Main::mRestartMeClick()
 
 void Tfm_Main::btFirstUserClick()
 {
-    MemoFirstRead->move(0, 0);
+    firstUseMemo()->move(0, 0);
     MemoFirstRead->resize(m_mdi->viewport()->size());
     if (MemoFirstRead->isHidden()) {
         MemoFirstRead->show();
@@ -705,7 +741,7 @@ bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (MemoFirstRead && watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         MemoFirstReadDblClick();
         return true;
     }

@@ -165,6 +165,10 @@ public:
     int todayYear = 0, todayMonth = 0, todayDay = 0;
     int tickCounter() const { return m_tickCounter; }
 
+    // A statement waits for a lock another program holds: status panel 0 and the cursor say so until the
+    // event loop runs again.
+    void showDatabaseWait();
+
     // The program was asked to end (archive check, failed login, exit, restart).
     bool terminateRequested() const { return m_terminate; }
     void requestTerminate();
@@ -174,7 +178,8 @@ public:
     QToolBar* toolBar() const { return ToolBarMain; }
     QFrame* servicePanel() const { return panalAd; }
     QLabel* backgroundPicture() const { return Image1; }
-    QPlainTextEdit* firstUseMemo() const { return MemoFirstRead; }
+    // Built on first use.
+    QPlainTextEdit* firstUseMemo();
     // A menu, toolbar or pop-up item by its name.
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QMenu* popupMenu() const { return PopupMenu1; }
@@ -257,6 +262,8 @@ private:
     QMap<QString, std::function<void(int)>> m_templateForms;
     void buildServicePanel();
     void buildCommands();
+    // Dictionaries, currencies, regions, operators and the schema upgrade.
+    void buildSystemCommands();
     void serviceCheckFinished(bool markerFound);
     int hideDateSum() const { return todayYear + todayMonth + todayDay; }
     QPlainTextEdit* MemoFirstRead = nullptr;
@@ -270,4 +277,5 @@ private:
     int m_tickCounter = 0;
     bool m_terminate = false;
     bool m_serviceCheckDone = false;
+    bool m_waitShown = false;
 };

@@ -4,9 +4,12 @@
 #include "app/MainMDI.h"
 #include "core/Notices.h"
 #include "core/RunFolder.h"
+#include "core/StartupCheck.h"
 #include "platform/Notice.h"
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
+#include "platform/Services.h"
+#include "sysdata/SystemForms.h"
 #include "templates/TemplateDesigner.h"
 #include "widgets/ExportExcelForm.h"
 
@@ -34,13 +37,40 @@ void prepareApplication(QApplication& app)
 StartupForms& startupForms()
 {
     // The acceptance draft is the program's first child window.
-    static StartupForms forms{{}, [](Tfm_Main& main) { main.openBillForm(QStringLiteral("m_new_diva")); }};
+    static StartupForms forms{[](Tfm_Main&) { SystemForms::runLogin(); },
+                              [](Tfm_Main& main) { main.openBillForm(QStringLiteral("m_new_diva")); }};
     return forms;
+}
+
+bool runFolderCanServe()
+{
+    const QString run = RunFolder::resolve();
+    for (;;) {
+        StartupProblem problem = StartupCheck::runFolder(run);
+        if (problem.ok()) {
+            // Only a missing database is filled in from the shipped copy; an existing one is never touched.
+            RunFolder::fill(run);
+            problem = StartupCheck::mainDatabase(run + QStringLiteral("Data/EPData.ini"));
+        }
+        if (problem.ok())
+            return true;
+        if (problem.kind == StartupProblem::Kind::InUse) {
+            if (prompts().messageBox(problem.message(), QStringLiteral("数据库正在使用"), PromptIcon::Warning,
+                                     QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry)
+                == QMessageBox::Retry)
+                continue;
+            return false;
+        }
+        prompts().messageBox(problem.message(), QStringLiteral("棠鹭票据打印"), PromptIcon::Critical, QMessageBox::Ok,
+                             QMessageBox::Ok);
+        return false;
+    }
 }
 
 Tfm_Main* startMainWindow()
 {
-    RunFolder::fill(RunFolder::resolve());
+    if (!runFolderCanServe())
+        return nullptr;
     auto* main = new Tfm_Main;
     main->setAttribute(Qt::WA_DeleteOnClose);
     StartupForms& forms = startupForms();
@@ -63,6 +93,10 @@ Tfm_Main* startMainWindow()
 int runProgram(QApplication& app)
 {
     QPointer<Tfm_Main> main = startMainWindow();
+    if (!main) {
+        AppCore::reset();
+        return kStartupFailed;
+    }
     main->showMaximized();
     QCoreApplication::processEvents();
 

@@ -17,7 +17,13 @@ struct StartupForms {
 };
 StartupForms& startupForms();
 
-// Creates the main window and the forms of the start-up, up to the splash; returns the main window.
+// The exit status of a start-up that found the run folder or the main database unable to serve.
+inline constexpr int kStartupFailed = 2;
+// Checks the run folder and the main database (filling a missing database from the shipped copy); a problem
+// is told through the prompt service, and a database another program holds locked may be tried again.
+bool runFolderCanServe();
+// Creates the main window and the forms of the start-up, up to the splash; returns the main window, or
+// nothing when the run folder or the main database cannot serve.
 Tfm_Main* startMainWindow();
 // Runs the start-up and the message loop; returns the exit code.
 int runProgram(QApplication& app);

@@ -2,13 +2,9 @@
 
 #include <QApplication>
 
-#include <unistd.h>
-
 int main(int argc, char** argv)
 {
-    // The embedded browser's sandbox cannot run as root.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The service panel's browser (a plugin loaded later) needs this before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     prepareApplication(app);

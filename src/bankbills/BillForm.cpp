@@ -612,11 +612,8 @@ void TBillForm::loadParam(int id, const QString& variant)
     const QString checkBoxs = record->checkBoxs;
     loadCheckBox(checkBoxs);
     // The window is exactly as large as the picture with the bars around it; the MDI frame adds its border.
-    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
-    bgImage->setGeometry(0, 0, width, height);
-    shortbar->setGeometry(0, height, width, kOptionBarHeight);
-    const QSize size(width, height + kTabBarHeight + kToolBarHeight + kOptionBarHeight);
-    setFixedSize(size);
+    const QSize below = layOutPicture(width, height);
+    setFixedSize(below.width(), below.height() + kTabBarHeight + kToolBarHeight);
     if (QMdiSubWindow* sub = subWindow()) {
         sub->adjustSize();
         sub->setFixedSize(sub->sizeHint());
@@ -629,6 +626,14 @@ void TBillForm::loadParam(int id, const QString& variant)
         bgImage->setPixmap(picture);
     else
         bgImage->setPixmap(QPixmap());
+}
+
+QSize TBillForm::layOutPicture(int width, int height)
+{
+    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
+    bgImage->setGeometry(0, 0, width, height);
+    shortbar->setGeometry(0, height, width, kOptionBarHeight);
+    return panelImgBg->size();
 }
 
 void TBillForm::loadCheckBox(const QString& captions)
@@ -781,7 +786,7 @@ void TBillForm::loadCheckBoxsConfig()
                 continue;
             QString value;
             LayoutCache::getInifCheckConfigByName(FCheckIni.get(), name, value);
-            box->setChecked(value == QLatin1String("1"));
+            box->setChecked(optionTicked(name, value));
         }
         for (const RememberedText& option : rememberedTexts()) {
             auto* box = qobject_cast<QComboBox*>(FormControls::findControl(shortbar, option.name));
@@ -802,6 +807,11 @@ void TBillForm::loadCheckBoxsConfig()
             setJEXX(inputJEXX->text());
     } catch (const std::exception&) {
     }
+}
+
+bool TBillForm::optionTicked(const QString&, const QString& value) const
+{
+    return value == QLatin1String("1");
 }
 
 QList<QPair<QString, QString>> TBillForm::rememberedValues() const
@@ -882,15 +892,22 @@ void TBillForm::FormShow()
             box->setMaxVisibleItems(rows);
 }
 
-bool TBillForm::FormCloseQuery()
+bool TBillForm::confirmLeavingBill()
 {
-    MainCommands::setBackgroundMenu(true);
     if (!FSaved && closeAsks()) {
         const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes && !save())
             return false;
     }
+    return true;
+}
+
+bool TBillForm::FormCloseQuery()
+{
+    MainCommands::setBackgroundMenu(true);
+    if (!confirmLeavingBill())
+        return false;
     IniFile& ini = AppCore::instance().userIni();
     const QString section = upperAscii(objectName());
     const QPoint pos = subWindow() ? subWindow()->pos() : this->pos();

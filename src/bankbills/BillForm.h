@@ -31,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPlainTextEdit;
+class QSize;
 class QSqlRecord;
 class QTabBar;
 class QToolBar;
@@ -122,10 +123,13 @@ public:
     void setInBankAcct(const QString& text);
     // The payee name for saving, printing and the address book: empty while the placeholder shows.
     QString payeeName() const;
+    // Takes over a registered number's row (drawer bank and account, its id, its template).
+    void zdPJBHSelect();
 
     // Amount, currency and issue date.
     void setJEXX(const QString& text);
-    void inputJEXXExit();
+    // Commits the amount editor and renders the amounts.
+    virtual void inputJEXXExit();
     void setMoneyName(const QString& name);
     QString getMoneyCode();
     const BillAmount& amount() const { return m_amount; }
@@ -140,6 +144,9 @@ public:
     bool save();
     virtual void btSaveAsClick();
     void BrowseOldCheck(const QString& variant, const QString& idText);
+    // Before the bill on the form is left (closed or replaced): the closing question when it would need
+    // saving; Yes saves. False when that save failed.
+    bool confirmLeavingBill();
 
     // Print job.
     void PrintPrepare();
@@ -280,6 +287,25 @@ protected:
     // Whether closing an unsaved bill asks to save it: the payee and the capital amount are filled in.
     virtual bool closeAsks() const;
     virtual QString noTemplateMessage() const;
+    // Writes a party text into its field and twin; the model trims banks, empties the payee placeholder and
+    // marks the bill changed.
+    virtual void setPartyField(const QString& name, const QString& text);
+    // What 金额 stores; the model keeps the figures box.
+    virtual QString storedAmount() const;
+    // 票据状态 a save writes; empty writes none. The model marks a registered number "已用".
+    virtual QString savedStatus();
+    // Refuses a save before anything is written (the member shows why); the model refuses none.
+    virtual bool refuseSave() { return false; }
+    // Whether a remembered tick option is ticked by its stored value (empty when the key is missing).
+    virtual bool optionTicked(const QString& name, const QString& value) const;
+    // The column of a registered number's row that holds the drawer bank.
+    virtual QString registeredBankColumn() const { return QStringLiteral("出票人开户行"); }
+    // A payee name typed or chosen (trimmed, not empty, not while loading): the model fills the payee from
+    // the address book.
+    virtual void lookUpPayee(const QString& name);
+    // Lays out the picture and the option bar for a picture of the given size; the model puts the bar at the
+    // foot. Returns the size of the form below the toolbar and the tab row.
+    virtual QSize layOutPicture(int width, int height);
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
@@ -298,6 +324,8 @@ protected:
     void billEdited();
     // Runs an action whenever the control (or the line edit of a combo box) receives the focus.
     void onEnter(QWidget* control, std::function<void()> action);
+    // Fills an empty drop-down once from a dictionary: the current template's rows, else template 0's.
+    void fillDictionary(const QString& box, const QString& dictionary);
     // Connects a control's user-edit signals to billEdited.
     void hookEdits(QWidget* control);
     // Places one control again from the layout cache and applies the hiding options to it.
@@ -336,7 +364,6 @@ private:
     void fillNameList(bool drawer);
     void fillProvinces(const QString& box);
     void fillCities(const QString& box, const QString& province);
-    void fillDictionary(const QString& box, const QString& dictionary);
     void pickParty(bool drawer);
 
     // Amount.

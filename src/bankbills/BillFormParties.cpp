@@ -237,54 +237,52 @@ void TBillForm::setReceiver(const TPerson* person)
     FLoading = before;
 }
 
-namespace {
-
-// The field and its counterfoil twin receive the text; a change of the field clears the saved mark.
-void setPartyText(TBillForm& form, const QString& name, const QString& text)
+void TBillForm::setPartyField(const QString& name, const QString& text)
 {
-    if (form.fieldText(name) != text)
-        form.FSaved = false;
-    form.setFieldText(name, text);
-    form.setFieldText(QStringLiteral("cg") + name.mid(2), text);
+    QString value = text;
+    if (name == QLatin1String("zdOutBank") || name == QLatin1String("zdInBank"))
+        value = trimText(text);
+    else if (name == QLatin1String("zdInComp") && text == kPayeePlaceholder)
+        value.clear();
+    // A change of the field clears the saved mark; the bank setters run as loading.
+    const bool before = FLoading;
+    if (name.endsWith(QLatin1String("Bank")))
+        FLoading = true;
+    if (fieldText(name) != value)
+        FSaved = false;
+    setFieldText(name, value);
+    setFieldText(QStringLiteral("cg") + name.mid(2), value);
+    FLoading = before;
 }
-
-} // namespace
 
 void TBillForm::setOutComp(const QString& text)
 {
-    setPartyText(*this, QStringLiteral("zdOutComp"), text);
+    setPartyField(QStringLiteral("zdOutComp"), text);
 }
 
 void TBillForm::setOutBank(const QString& text)
 {
-    const bool before = FLoading;
-    FLoading = true;
-    setPartyText(*this, QStringLiteral("zdOutBank"), trimText(text));
-    FLoading = before;
+    setPartyField(QStringLiteral("zdOutBank"), text);
 }
 
 void TBillForm::setOutBankAcct(const QString& text)
 {
-    setPartyText(*this, QStringLiteral("zdOutBankAcct"), text);
+    setPartyField(QStringLiteral("zdOutBankAcct"), text);
 }
 
 void TBillForm::setInComp(const QString& text)
 {
-    const QString name = text == kPayeePlaceholder ? QString() : text;
-    setPartyText(*this, QStringLiteral("zdInComp"), name);
+    setPartyField(QStringLiteral("zdInComp"), text);
 }
 
 void TBillForm::setInBank(const QString& text)
 {
-    const bool before = FLoading;
-    FLoading = true;
-    setPartyText(*this, QStringLiteral("zdInBank"), trimText(text));
-    FLoading = before;
+    setPartyField(QStringLiteral("zdInBank"), text);
 }
 
 void TBillForm::setInBankAcct(const QString& text)
 {
-    setPartyText(*this, QStringLiteral("zdInBankAcct"), text);
+    setPartyField(QStringLiteral("zdInBankAcct"), text);
 }
 
 QString TBillForm::payeeName() const
@@ -321,8 +319,13 @@ void TBillForm::zdInCompChange(const QString& text)
         inform(e.message());
     }
     if (!FLoading && !name.isEmpty())
-        if (const std::unique_ptr<TPerson> found = TPerson::findByName(name))
-            setReceiver(found.get());
+        lookUpPayee(name);
+}
+
+void TBillForm::lookUpPayee(const QString& name)
+{
+    if (const std::unique_ptr<TPerson> found = TPerson::findByName(name))
+        setReceiver(found.get());
 }
 
 void TBillForm::findPayeeByMnemonic()
@@ -444,6 +447,7 @@ void TBillForm::declareBillNumber(bool registered)
     if (registered) {
         QComboBox* box = addCombo(QStringLiteral("zdPJBH"));
         box->setMaxVisibleItems(30);
+        connect(box, &QComboBox::textActivated, this, [this] { zdPJBHSelect(); });
     } else {
         addEdit(QStringLiteral("zdPJBH"), QStringLiteral("票据编号"));
     }

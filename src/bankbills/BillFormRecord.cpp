@@ -2,7 +2,10 @@
 #include "bankbills/BillForm.h"
 #include "bankbills/BillControls.h"
 
+#include "core/AppCore.h"
+#include "core/Database.h"
 #include "core/Errors.h"
+#include "core/Functions.h"
 #include "core/Lookups.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -12,6 +15,7 @@
 #include <QDateEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
 
@@ -73,11 +77,13 @@ std::vector<BillColumn> TBillForm::commonColumns()
     out.push_back({QStringLiteral("其他选项"), getItemCheckTitle()});
     if (field(QStringLiteral("zdPJBH")))
         out.push_back({QStringLiteral("票据编号"), fieldText(QStringLiteral("zdPJBH"))});
+    if (const QString status = savedStatus(); !status.isEmpty())
+        out.push_back({QStringLiteral("票据状态"), status});
     if (field(QStringLiteral("zdRemark")))
         out.push_back({QStringLiteral("备注"), fieldText(QStringLiteral("zdRemark"))});
     out.push_back({QStringLiteral("币种"), cfgMoneyType->currentText()});
     if (field(QStringLiteral("zdJEXX")))
-        out.push_back({QStringLiteral("金额"), fieldText(QStringLiteral("zdJEXX"))});
+        out.push_back({QStringLiteral("金额"), storedAmount()});
     if (auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate"))))
         out.push_back({QStringLiteral("出票日期"), picker->date().toString(Qt::ISODate)});
     return out;
@@ -107,6 +113,8 @@ std::vector<BillColumn> TBillForm::savedColumns()
 
 bool TBillForm::save()
 {
+    if (refuseSave())
+        return false;
     if (FFromHistory) {
         if (prompts().messageBox(BillTexts::kSaveAsNewQuestion, BillTexts::kSaveCaption, PromptIcon::Information,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
@@ -151,6 +159,53 @@ bool TBillForm::save()
     return true;
 }
 
+QString TBillForm::storedAmount() const
+{
+    return fieldText(QStringLiteral("zdJEXX"));
+}
+
+QString TBillForm::savedStatus()
+{
+    if (FCheckID <= 0 || !m_registeredNumbers)
+        return QString();
+    try {
+        if (const std::optional<QSqlRecord> row = BillStore(m_kind.historyTable).read(FCheckID))
+            if (column(*row, QStringLiteral("票据状态")) == BillTexts::kUnused)
+                return BillTexts::kUsed;
+    } catch (const DbError&) {
+    }
+    return QString();
+}
+
+void TBillForm::zdPJBHSelect()
+{
+    if (FLoading)
+        return;
+    FSaved = false;
+    const QString number = trimText(fieldText(QStringLiteral("zdPJBH")));
+    try {
+        QSqlQuery q(AppCore::instance().database());
+        // Only a number still free is taken over; an issued bill on the same number stays as it is.
+        if (!Db::exec(q, QStringLiteral("Select * From ") + m_kind.historyTable
+                          + QStringLiteral(" where [票据编号]=? and [票据状态]=? order by [流水号]"),
+                      {number, BillTexts::kUnused})
+            || !q.next())
+            return;
+        const QSqlRecord row = q.record();
+        setOutBank(column(row, registeredBankColumn()));
+        setOutBankAcct(column(row, QStringLiteral("出票人账号")));
+        FCheckID = row.value(QStringLiteral("流水号")).toInt();
+        const QString variant = column(row, QStringLiteral("模板种类"));
+        if (!variant.isEmpty() && variant != cbFirstTypeName->currentText()) {
+            if (setCurrentCheckType(variant))
+                cbFirstTypeNameChange();
+        } else {
+            setFormCaption();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
 void TBillForm::btSaveAsClick()
 {
     if (!FBill.copy())
@@ -169,7 +224,8 @@ void TBillForm::loadRow(const QSqlRecord& row, QString& status)
         inputJEXXExit();
     }
     if (inputJEXX) {
-        inputJEXX->setText(column(row, QStringLiteral("金额")));
+        // A kind may store the figures as shown, with the currency code and separators.
+        inputJEXX->setText(normaliseAmountText(column(row, QStringLiteral("金额"))));
         setJEXX(inputJEXX->text());
     }
     loadKindColumns(row);

@@ -74,14 +74,22 @@ void AppCore::closeDatabase()
 
 void AppCore::getConfigByname(const QString& name, QString& value)
 {
+    readConfig(name, value);
+}
+
+AppCore::ConfigRead AppCore::readConfig(const QString& name, QString& value)
+{
     value.clear();
     QSqlQuery q(database());
     // Reads trim the stored name; the first row in table order wins.
-    if (Db::exec(q, QStringLiteral("select cvalue from configtable where ltrim(rtrim(cname)) = ? collate nocase "
-                                   "order by rowid"),
-                 {name})
-        && q.next())
-        value = q.value(0).toString();
+    if (!Db::exec(q, QStringLiteral("select cvalue from configtable where ltrim(rtrim(cname)) = ? collate nocase "
+                                    "order by rowid"),
+                  {name}))
+        return ConfigRead::Failed;
+    if (!q.next())
+        return q.lastError().type() == QSqlError::NoError ? ConfigRead::Missing : ConfigRead::Failed;
+    value = q.value(0).toString();
+    return ConfigRead::Found;
 }
 
 QString AppCore::configValue(const QString& name)

@@ -36,6 +36,9 @@ public:
 
     // configtable: reads trim the stored name and never fail; writes throw DbError.
     void getConfigByname(const QString& name, QString& value);
+    // The same read, telling a missing row from a table that cannot be read.
+    enum class ConfigRead { Found, Missing, Failed };
+    ConfigRead readConfig(const QString& name, QString& value);
     QString configValue(const QString& name);
     void setConfigByname(const QString& name, const QString& value);
     // "1" or "yes" count as on.

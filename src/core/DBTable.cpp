@@ -4,6 +4,7 @@
 #include "core/Functions.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 bool TDBTable::columnExists(const QString& table, const QString& column, const QSqlDatabase& db)
@@ -36,20 +37,31 @@ QString TDBTable::columnTypeFor(const QString& length, const QString& type)
 }
 
 bool TDBTable::addColumn(const QString& table, const QString& column, const QSqlDatabase& db, const QString& length,
-                         const QString& type)
+                         const QString& type, QString* error, bool noCase)
 {
-    if (!db.isOpen())
+    auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (!db.isOpen())
+        return refuse(QStringLiteral("database not open"));
     const QString realTable = Db::realTableName(db, table);
     const QString name = trimText(column);
-    if (realTable.isEmpty() || name.isEmpty() || Db::quoteIdent(name).isEmpty())
-        return false;
+    if (realTable.isEmpty())
+        return refuse(QStringLiteral("no such table: ") + table);
+    if (name.isEmpty() || Db::quoteIdent(name).isEmpty())
+        return refuse(QStringLiteral("invalid column name: ") + column);
     if (Db::columnExists(db, realTable, name))
-        return false;
-    const QString columnType = columnTypeFor(length, type);
+        return refuse(QStringLiteral("duplicate column name: ") + name);
+    QString columnType = columnTypeFor(length, type);
     if (columnType.isEmpty())
-        return false;
+        return refuse(QStringLiteral("invalid column type: ") + type);
+    if (noCase && columnType.startsWith(QLatin1String("varchar")))
+        columnType += QStringLiteral(" COLLATE NOCASE");
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("alter table ") + Db::quoteIdent(realTable) + QStringLiteral(" add column ")
-                  + Db::quoteIdent(name) + QLatin1Char(' ') + columnType);
+    if (!q.exec(QStringLiteral("alter table ") + Db::quoteIdent(realTable) + QStringLiteral(" add column ")
+                + Db::quoteIdent(name) + QLatin1Char(' ') + columnType))
+        return refuse(q.lastError().text());
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "core/Database.h"
 
+#include "core/DecimalSum.h"
+
 #include <QCollator>
 #include <QDate>
 #include <QDateTime>
@@ -117,6 +119,42 @@ static void sqlUCase(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// moneyval: the number an amount text holds, whatever currency code and separators surround it.
+static void sqlMoneyVal(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+    default: sqlite3_result_double(ctx, amountTextValue(argText(argv[0])));
+    }
+}
+
+// moneysum: the exact sum of the amount texts as a plain decimal text; null when no text holds a number.
+static void sqlMoneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto** sum = static_cast<DecimalSum**>(sqlite3_aggregate_context(ctx, sizeof(DecimalSum*)));
+    if (!sum)
+        return;
+    if (!*sum)
+        *sum = new DecimalSum;
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        (*sum)->add(argText(argv[0]));
+}
+
+static void sqlMoneySumFinal(sqlite3_context* ctx)
+{
+    auto** sum = static_cast<DecimalSum**>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !*sum || (*sum)->empty()) {
+        sqlite3_result_null(ctx);
+    } else {
+        const QByteArray out = (*sum)->text().toUtf8();
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+    }
+    if (sum)
+        delete *sum;
+}
+
 static int pinyinCompare(void*, int la, const void* a, int lb, const void* b)
 {
     static const QCollator collator = [] {
@@ -127,6 +165,51 @@ static int pinyinCompare(void*, int la, const void* a, int lb, const void* b)
     const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
     const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
     return collator.compare(sa, sb);
+}
+
+namespace {
+int g_busyLimitMs = 5000;
+std::function<void()>& busyNotice()
+{
+    static std::function<void()> notice;
+    return notice;
+}
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+// Another program holds the file locked: wait in short steps, say so once the wait is noticeable, give up at
+// the limit (the statement then fails with "database is locked").
+int busyWait(void*, int count)
+{
+    constexpr int kStepMs = 10;
+    constexpr int kNoticeAfterMs = 300;
+    const int waited = count * kStepMs;
+    if (waited >= g_busyLimitMs)
+        return 0;
+    if (waited == kNoticeAfterMs && busyNotice())
+        busyNotice()();
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+} // namespace
+
+void setBusyLimit(int ms)
+{
+    g_busyLimitMs = ms;
+}
+
+int busyLimit()
+{
+    return g_busyLimitMs;
+}
+
+void setBusyNotice(std::function<void()> notice)
+{
+    busyNotice() = std::move(notice);
 }
 
 bool registerFunctions(QSqlDatabase& db)
@@ -141,6 +224,10 @@ bool registerFunctions(QSqlDatabase& db)
     bool ok = sqlite3_create_function(handle, "val", 1, flags, nullptr, sqlVal, nullptr, nullptr) == SQLITE_OK;
     ok = sqlite3_create_function(handle, "cdate", 1, flags, nullptr, sqlCDate, nullptr, nullptr) == SQLITE_OK && ok;
     ok = sqlite3_create_function(handle, "ucase", 1, flags, nullptr, sqlUCase, nullptr, nullptr) == SQLITE_OK && ok;
+    ok = sqlite3_create_function(handle, "moneyval", 1, flags, nullptr, sqlMoneyVal, nullptr, nullptr) == SQLITE_OK && ok;
+    ok = sqlite3_create_function(handle, "moneysum", 1, flags, nullptr, nullptr, sqlMoneySumStep, sqlMoneySumFinal)
+             == SQLITE_OK
+         && ok;
     ok = sqlite3_create_collation(handle, "PINYIN", SQLITE_UTF8, nullptr, pinyinCompare) == SQLITE_OK && ok;
     return ok;
 }
@@ -150,17 +237,20 @@ QSqlDatabase open(const QString& connectionName, const QString& path, bool readO
     close(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+    // Lock waits are handled by busyWait, installed once the file is open.
     if (readOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(options);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     // SQLite would create a missing file; a missing database is an error here.
     if (!QFileInfo::exists(path))
         return db;
     if (db.open()) {
+        if (sqlite3* handle = handleOf(db))
+            sqlite3_busy_handler(handle, busyWait, nullptr);
         registerFunctions(db);
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        // History searches scan whole tables; a page cache of 64 MiB keeps them from reading the file again.
+        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     }
     return db;
 }

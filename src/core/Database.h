@@ -6,15 +6,22 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace Db {
 
 inline const QString kMainConnection = QStringLiteral("main");
 
 // Opens (or reopens) a named connection on an SQLite file. Read-only files are opened read-only.
 QSqlDatabase open(const QString& connectionName, const QString& path, bool readOnly = false);
+// A statement waits at most this long (ms) for a lock another program holds, then fails.
+void setBusyLimit(int ms);
+int busyLimit();
+// Runs once in a statement that has waited longer than a moment, so the window can show that it waits.
+void setBusyNotice(std::function<void()> notice);
 // Closes and forgets a named connection.
 void close(const QString& connectionName);
-// Registers val, cdate, ucase and the PINYIN collation on an open connection.
+// Registers val, cdate, ucase, moneyval, moneysum and the PINYIN collation on an open connection.
 bool registerFunctions(QSqlDatabase& db);
 
 // [name], for identifiers; names holding a closing bracket are refused (empty result).

@@ -250,13 +250,17 @@ QString normaliseAmountText(const QString& text)
 
 bool isNumberText(const QString& text)
 {
-    if (text.isEmpty())
-        return false;
+    // One number: "1.2.3" or a lone point is none.
+    bool digit = false, point = false;
     for (QChar c : text) {
-        if (!isAsciiDigit(c) && c != u'.')
+        if (isAsciiDigit(c))
+            digit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else
             return false;
     }
-    return true;
+    return digit;
 }
 
 std::optional<QString> formatMoney(bool thousands, const QString& amount)

@@ -16,7 +16,7 @@
 
 // Cleans a typed amount: full-width digits and points made ASCII, "," removed, only "-", "." and 0-9 kept.
 QString normaliseAmountText(const QString& text);
-// True when the text is not empty and holds nothing but ASCII digits and ".".
+// True when the text is one number of ASCII digits with at most one "." (not "1.2.3", not ".").
 bool isNumberText(const QString& text);
 
 // "0.00" form, rounded; with the flag, with thousands separators (1,234,567.80).

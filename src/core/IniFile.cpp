@@ -3,13 +3,71 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include <SimpleIni.h>
 
+#include <vector>
+
+#include <sys/stat.h>
+
 // CSimpleIniA is the case-blind flavour (the "Case" one compares names exactly).
+static std::unique_ptr<CSimpleIniA> newIni()
+{
+    auto ini = std::make_unique<CSimpleIniA>(true, false, false);
+    ini->SetUnicode(true);
+    ini->SetSpaces(false);
+    return ini;
+}
+
+// The file is shared by every user of the run folder, so a flush writes only the changes made here onto the
+// file as it stands on disk, the way the Windows profile functions change one key at a time.
 struct IniFile::Impl {
-    CSimpleIniA ini{true, false, false};
+    enum class Op { Set, DeleteKey, EraseSection };
+    struct Change {
+        Op op;
+        QByteArray section, key, value;
+    };
+    std::unique_ptr<CSimpleIniA> ini = newIni();
+    std::vector<Change> pending;
+    // What the file was when it was read: a writer that replaces it gives it a new inode.
+    struct Stamp {
+        qint64 inode = -1, size = -1, mtimeNs = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp loaded;
+    static Stamp stampOf(const QString& path)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return {qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
+
+    static void apply(CSimpleIniA& ini, const Change& c)
+    {
+        switch (c.op) {
+        case Op::Set: ini.SetValue(c.section.constData(), c.key.constData(), c.value.constData(), nullptr, true); break;
+        case Op::DeleteKey: ini.Delete(c.section.constData(), c.key.constData(), true); break;
+        case Op::EraseSection: ini.Delete(c.section.constData(), nullptr, true); break;
+        }
+    }
+    // The file as it is on disk now, with the changes not yet written laid over it.
+    std::unique_ptr<CSimpleIniA> readFresh(const QString& path)
+    {
+        auto fresh = newIni();
+        QFile f(path);
+        loaded = stampOf(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray data = f.readAll();
+            fresh->LoadData(data.constData(), size_t(data.size()));
+        }
+        for (const Change& c : pending)
+            apply(*fresh, c);
+        return fresh;
+    }
+    bool changedOnDisk(const QString& path) const { return !(stampOf(path) == loaded); }
 };
 
 static QByteArray u8(const QString& s)
@@ -31,13 +89,14 @@ static QByteArray u8Line(const QString& s)
 
 IniFile::IniFile(const QString& path) : d(std::make_unique<Impl>()), m_path(path)
 {
-    d->ini.SetUnicode(true);
-    d->ini.SetSpaces(false);
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray data = f.readAll();
-        d->ini.LoadData(data.constData(), size_t(data.size()));
-    }
+    d->ini = d->readFresh(m_path);
+}
+
+void IniFile::refresh() const
+{
+    // Another user of the file, or a hand edit, may have changed it since it was read.
+    if (d->changedOnDisk(m_path))
+        d->ini = d->readFresh(m_path);
 }
 
 IniFile::~IniFile()
@@ -47,7 +106,8 @@ IniFile::~IniFile()
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    const char* v = d->ini.GetValue(u8(section).constData(), u8(key).constData(), nullptr);
+    refresh();
+    const char* v = d->ini->GetValue(u8(section).constData(), u8(key).constData(), nullptr);
     return v ? QString::fromUtf8(v) : defaultValue;
 }
 
@@ -69,11 +129,13 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    refresh();
     const QByteArray s = u8Line(section), k = u8Line(key), v = u8Line(value);
-    const char* old = d->ini.GetValue(s.constData(), k.constData(), nullptr);
+    const char* old = d->ini->GetValue(s.constData(), k.constData(), nullptr);
     if (old && v == old)
         return;
-    d->ini.SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
+    d->ini->SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
+    d->pending.push_back({Impl::Op::Set, s, k, v});
     m_dirty = true;
 }
 
@@ -89,18 +151,21 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value)
 
 bool IniFile::sectionExists(const QString& section) const
 {
-    return d->ini.GetSection(u8(section).constData()) != nullptr;
+    refresh();
+    return d->ini->GetSection(u8(section).constData()) != nullptr;
 }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
-    return d->ini.GetValue(u8(section).constData(), u8(key).constData(), nullptr) != nullptr;
+    refresh();
+    return d->ini->GetValue(u8(section).constData(), u8(key).constData(), nullptr) != nullptr;
 }
 
 QStringList IniFile::sections() const
 {
+    refresh();
     CSimpleIniA::TNamesDepend names;
-    d->ini.GetAllSections(names);
+    d->ini->GetAllSections(names);
     names.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList out;
     for (const auto& n : names)
@@ -110,8 +175,9 @@ QStringList IniFile::sections() const
 
 QStringList IniFile::keys(const QString& section) const
 {
+    refresh();
     CSimpleIniA::TNamesDepend names;
-    d->ini.GetAllKeys(u8(section).constData(), names);
+    d->ini->GetAllKeys(u8(section).constData(), names);
     names.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList out;
     for (const auto& n : names)
@@ -121,30 +187,43 @@ QStringList IniFile::keys(const QString& section) const
 
 void IniFile::eraseSection(const QString& section)
 {
-    if (d->ini.Delete(u8(section).constData(), nullptr, true))
+    if (d->ini->Delete(u8(section).constData(), nullptr, true)) {
+        d->pending.push_back({Impl::Op::EraseSection, u8(section), {}, {}});
         m_dirty = true;
+    }
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    if (d->ini.Delete(u8(section).constData(), u8(key).constData(), true))
+    if (d->ini->Delete(u8(section).constData(), u8(key).constData(), true)) {
+        d->pending.push_back({Impl::Op::DeleteKey, u8(section), u8(key), {}});
         m_dirty = true;
+    }
 }
 
 bool IniFile::flush()
 {
     if (!m_dirty)
         return true;
-    std::string data;
-    if (d->ini.Save(data, false) < 0)
-        return false;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // One writer at a time: read the file afresh, lay the changes over it, replace it whole in one rename.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(5000))
+        return false;
+    std::unique_ptr<CSimpleIniA> fresh = d->readFresh(m_path);
+    std::string data;
+    if (fresh->Save(data, false) < 0)
+        return false;
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(data.data(), qint64(data.size()));
     if (!f.commit())
         return false;
+    d->loaded = Impl::stampOf(m_path);
+    d->ini = std::move(fresh);
+    d->pending.clear();
     m_dirty = false;
     return true;
 }

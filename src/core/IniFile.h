@@ -1,5 +1,6 @@
 #pragma once
 // An INI file: section and key names compare without regard to letter case, order is kept, UTF-8 text.
+// Reads see the file as it is on disk; writes are kept until flush() and then merged key by key.
 #include <QString>
 #include <QStringList>
 
@@ -28,11 +29,13 @@ public:
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
 
-    // Writes the file when it changed; false when it could not be written.
+    // Writes the changes made through this object onto the file as it is now on disk (other keys, written
+    // meanwhile by another user, stay), atomically and under a lock file; false when it could not be written.
     bool flush();
     bool isDirty() const { return m_dirty; }
 
 private:
+    void refresh() const;
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_path;

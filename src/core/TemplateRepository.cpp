@@ -691,6 +691,63 @@ bool TemplateRepository::setCheckBoxs(int id, const QString& captions)
     return q.numRowsAffected() > 0;
 }
 
+namespace {
+
+// One bound mark per name: "?,?,…".
+QString nameMarks(const QStringList& names, QVariantList& values)
+{
+    QStringList marks;
+    for (const QString& name : names) {
+        marks << QStringLiteral("?");
+        values << name;
+    }
+    return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QStringList TemplateRepository::dictionaryValues(const QStringList& names, int limit) const
+{
+    if (names.isEmpty())
+        return {};
+    QVariantList values;
+    QString sql = QStringLiteral("select distinct DMValue from DMTable where DMName in (") + nameMarks(names, values)
+                  + QStringLiteral(")");
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit ?");
+        values << limit;
+    }
+    QSqlQuery q(database());
+    run(q, sql, values);
+    QStringList out;
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            out << q.value(0).toString();
+    }
+    return out;
+}
+
+bool TemplateRepository::hasCommonValue(const QStringList& names, const QString& value) const
+{
+    if (names.isEmpty())
+        return false;
+    QVariantList values;
+    const QString marks = nameMarks(names, values);
+    values << value;
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select 1 from DMTable where CheckTypeID = 0 and DMName in (") + marks
+               + QStringLiteral(") and DMValue = ? limit 1"),
+        values);
+    return q.next();
+}
+
+bool TemplateRepository::addCommonValue(const QString& name, const QString& value)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (0, ?, ?)"), {name, value});
+    return q.numRowsAffected() > 0;
+}
+
 bool TemplateRepository::setEnabled(int id, bool enabled)
 {
     QSqlQuery q(database());
@@ -1096,15 +1153,11 @@ int TemplateRepository::columnExtreme(int id, const QStringList& names, const QS
     if (names.isEmpty())
         return 0;
     const QString c = designerColumn(column);
-    QStringList marks;
     QVariantList values{id};
-    for (const QString& name : names) {
-        marks << QStringLiteral("?");
-        values << name;
-    }
+    const QString marks = nameMarks(names, values);
     QSqlQuery q(database());
     run(q, QStringLiteral("select %1(%2) from ckControl where CheckTypeID = ? and CtlName in (%3)")
-               .arg(largest ? QStringLiteral("max") : QStringLiteral("min"), c, marks.join(QLatin1Char(','))),
+               .arg(largest ? QStringLiteral("max") : QStringLiteral("min"), c, marks),
         values);
     if (!q.next() || q.value(0).isNull())
         return 0;

@@ -213,6 +213,13 @@ public:
     void setOptions(int id, const QList<QPair<QString, QString>>& values);
     // The distinct values of a dictionary for some templates, the highest id first.
     QStringList optionValues(const QString& name, const QList<int>& ids) const;
+    // The distinct non-null values of the dictionaries of those names over every template, as stored; at
+    // most limit of them when limit is set.
+    QStringList dictionaryValues(const QStringList& names, int limit = -1) const;
+    // Whether a dictionary of those names common to all templates (id 0) holds the value.
+    bool hasCommonValue(const QStringList& names, const QString& value) const;
+    // Adds a value to the dictionary of that name common to all templates; false when no row was written.
+    bool addCommonValue(const QString& name, const QString& value);
 
     // Path of a picture in Image/ (letter case ignored); empty when it is missing or not a bare file name.
     QString picturePath(const QString& fileName) const;

@@ -14,6 +14,7 @@
 #include "widgets/ExportExcelForm.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
+#include "widgets/GridRowClicks.h"
 #include "widgets/Prompts.h"
 
 #include <QAction>
@@ -180,7 +181,9 @@ Tfm_PersonManage::Tfm_PersonManage(QWidget* parent) : QDialog(parent)
         pal.setColor(g, QPalette::Text, Qt::black);
     }
     DBGrid1->setPalette(pal);
-    DBGrid1->viewport()->installEventFilter(this);
+    m_clicks = new GridRowClicks(DBGrid1);
+    m_clicks->onDoubleClick = [this] { DBGrid1DblClick(); };
+    m_clicks->onClicked = [this](int row) { rowClicked(row); };
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
@@ -398,7 +401,7 @@ void Tfm_PersonManage::showTotalCount()
 
 bool Tfm_PersonManage::openList(const QString& sql, const QVariantList& values)
 {
-    m_anchorRow = -1;
+    m_clicks->resetAnchor();
     // A failed search leaves the list closed and says nothing.
     if (!DBGrid1->openQuery(AppCore::instance().database(), sql, values)) {
         DBGrid1->closeDataSet();
@@ -754,24 +757,12 @@ void Tfm_PersonManage::DBGrid1TitleClick(int column)
 
 void Tfm_PersonManage::DBGrid1MouseUp(int row, Qt::KeyboardModifiers modifiers)
 {
-    const int rows = listedRows();
-    if (row < 0 || row >= rows)
-        return;
-    QItemSelectionModel* selection = DBGrid1->selectionModel();
-    QAbstractItemModel* model = DBGrid1->model();
-    const auto rowFlags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
-    if (modifiers & Qt::ShiftModifier) {
-        const int anchor = m_anchorRow >= 0 && m_anchorRow < rows ? m_anchorRow : 0;
-        selection->select(model->index(row, 0), rowFlags);
-        const int from = qMin(anchor, row), to = qMax(anchor, row);
-        selection->select(QItemSelection(model->index(from, 0), model->index(to, 0)), rowFlags);
-    } else {
-        m_anchorRow = row;
-        if (!(modifiers & Qt::ControlModifier))
-            selection->clearSelection();
-        selection->select(model->index(row, 0), rowFlags);
-    }
-    selection->setCurrentIndex(model->index(row, 0), QItemSelectionModel::NoUpdate);
+    if (row < listedRows())
+        m_clicks->clickRow(row, modifiers);
+}
+
+void Tfm_PersonManage::rowClicked(int row)
+{
     const int nameColumn = DBGrid1->fieldIndex(QStringLiteral("全称"));
     const QString name = nameColumn >= 0 ? DBGrid1->value(row, nameColumn).toString() : QString();
     setWindowTitle((SelectMode ? QStringLiteral("选择单位-当前选中:") : QStringLiteral("单位、客户管理-当前选中:")) + name);
@@ -789,36 +780,6 @@ void Tfm_PersonManage::updateMenus()
 bool Tfm_PersonManage::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == DBGrid1->viewport()) {
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-            || type == QEvent::MouseButtonDblClick) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            // The grid's own click selection is replaced by the anchor rules below.
-            if (mouse->button() != Qt::LeftButton)
-                return type != QEvent::MouseButtonRelease;
-            const int row = DBGrid1->indexAt(mouse->position().toPoint()).row();
-            if (type == QEvent::MouseButtonPress) {
-                DBGrid1->setFocus(Qt::MouseFocusReason);
-                if (row >= 0)
-                    DBGrid1->selectionModel()->setCurrentIndex(DBGrid1->model()->index(row, 0),
-                                                               QItemSelectionModel::NoUpdate);
-            } else if (type == QEvent::MouseButtonRelease) {
-                if (DBGrid1->isOpen())
-                    DBGrid1MouseUp(row, mouse->modifiers());
-            } else if (row >= 0) {
-                DBGrid1DblClick();
-            }
-            return true;
-        }
-        if (type == QEvent::Wheel && DBGrid1->hasFocus()) {
-            // Each wheel step also moves the current row, as the arrow keys do.
-            const bool towardsUser = static_cast<QWheelEvent*>(event)->angleDelta().y() < 0;
-            QKeyEvent key(QEvent::KeyPress, towardsUser ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
-            QCoreApplication::sendEvent(DBGrid1, &key);
-            return false;
-        }
-        return QDialog::eventFilter(watched, event);
-    }
     if ((watched == Label5 || watched == Label2) && type == QEvent::MouseButtonRelease) {
         if (watched == Label5)
             Label5Click();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class DbGrid;
+class GridRowClicks;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -143,6 +144,7 @@ private:
     QString m_group;
     QString m_sortColumn;
     QString m_sortDirection;
-    int m_anchorRow = -1;
+    GridRowClicks* m_clicks = nullptr;
+    void rowClicked(int row);
     bool m_lastAdvanced = false;
 };

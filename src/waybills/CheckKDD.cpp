@@ -1,4 +1,5 @@
 #include "waybills/CheckKDD.h"
+#include "waybills/MatchAddr.h"
 
 #include "bankbills/BillCaption.h"
 #include "bankbills/BillControls.h"
@@ -12,6 +13,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "waybills/MutiPrint.h"
 #include "widgets/FormControls.h"
 
 #include <QAbstractItemView>
@@ -231,11 +233,13 @@ void TfmCheckKDD::arrangeToolBar()
     btSaveSKRen->setToolTip(QStringLiteral("保存收件人到地址本（收发件人管理）"));
     btPaste = addToolButton(QStringLiteral("btPaste"), QStringLiteral("地址串识别(&W)"), QStringLiteral("粘贴识别外部收货地址"),
                             btOpenCheck);
+    connect(btPaste, &QToolButton::clicked, this, &TfmCheckKDD::btPasteClick);
     btOpenCheck->setToolTip(QStringLiteral("打开历史保存的快递单数据"));
     btMultiPrintS->setToolTip(QStringLiteral("打印固定发件人+ 收件人列表"));
     btMultiPrintF->setToolTip(QStringLiteral("重复打印多份当前填写的单子"));
     // No command of this configuration shows the batch and repeat buttons.
     setToolButtonShown(btMultiPrintS, false);
+    connect(btMultiPrintS, &QToolButton::clicked, this, [this] { btMultiPrintSClick(); });
     setToolButtonShown(btMultiPrintF, false);
     setToolButtonShown(bt2CheckJZD, false);
 }
@@ -394,6 +398,11 @@ void TfmCheckKDD::setSide(bool sender, const TPerson* person)
     };
     for (const auto& [name, value] : values)
         setFieldText(n(name), value);
+}
+
+void TfmCheckKDD::btPasteClick()
+{
+    TfrmMatchAddr::openForWaybill(this);
 }
 
 void TfmCheckKDD::setSender(const TPerson* person)
@@ -775,4 +784,9 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return TBillForm::eventFilter(watched, event);
+}
+
+void TfmCheckKDD::btMultiPrintSClick()
+{
+    prompts().execModal(TfrmMutiPrint::instance());
 }

@@ -32,6 +32,10 @@ public:
     void zdJEDX1Enter();
     void cfgDestSiteIsCityClick();
     void ckHandset2PhoneClick();
+    // Opens the address recognition to fill the receiver or the sender.
+    void btPasteClick();
+    // Shows the batch list modally, made at the first opening.
+    void btMultiPrintSClick();
 
     void setFormCaption(const QString& note = QString()) override;
     void btNewClick() override;

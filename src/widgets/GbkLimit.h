@@ -23,6 +23,9 @@ private:
     mutable QString m_last;
 };
 
+// The longest start of the text that fits in maxBytes GBK bytes; a character is never split.
+QString gbkLeft(const QString& s, int maxBytes);
+
 void setGbkLimit(QLineEdit* edit, int maxBytes);
 // An editable combo box: the limit goes on its line edit.
 void setGbkLimit(QComboBox* box, int maxBytes);

@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/WebLinks.h"
 #include "platform/QPrinterCanvas.h"
+#include "platform/WebView.h"
 
 #include <QAction>
 #include <QFile>
@@ -141,7 +142,7 @@ TEST_F(CommandsTest, TheOneAtATimeRuleAnswersForFormsNotThereToo)
 TEST_F(CommandsTest, CommandsOfFormsNotThereSayNothing)
 {
     Tfm_Main& m = start();
-    for (const char* name : {"m_new_zp", "m_new_kdd", "nTempManage", "BaseSet", "mTemplateProperty", "nDesign"})
+    for (const char* name : {"m_new_kdd", "nTempManage", "mTemplateProperty", "nDesign"})
         m.action(name)->trigger();
     EXPECT_TRUE(prompts->records.isEmpty());
 }
@@ -455,5 +456,59 @@ TEST_F(CommandsTest, AboutShowsTheFullVersion)
     m.action("AboutSystem")->trigger();
     EXPECT_EQ(version, "当前版本：" + fileVersionText(4) + "(H1)");
 }
+
+} // namespace
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The browser comes from a plugin loaded when the first page is shown.
+class WebViewPanelTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        Tfm_Main::browserFactory() = [](QWidget* parent) {
+            return WebView::createView(parent, [](const QUrl& url, bool) { return WebLinks::isServicePage(url); });
+        };
+    }
+    Tfm_Main& checkWithMarker(TinyServer& server)
+    {
+        setSite(server.site());
+        Tfm_Main& m = start();
+        m.runServiceCheck();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 6000); }();
+        return m;
+    }
+};
+
+TEST_F(WebViewPanelTest, AMissingPluginLeavesANoteInThePanel)
+{
+    WebView::setPluginFile(path(u"plugins/none.so"_s));
+    TinyServer server(httpAnswer(200, "site=127.0.0.1"));
+    Tfm_Main& m = checkWithMarker(server);
+    ASSERT_NE(m.serviceBrowser(), nullptr);
+    auto* note = qobject_cast<QLabel*>(m.serviceBrowser());
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(u"网页组件未安装"_s)) << note->text().toStdString();
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_FALSE(m.servicePageUrl().isEmpty());
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
+#ifdef SLIPWRIGHT_TEST_WEBVIEW_PLUGIN
+TEST_F(WebViewPanelTest, ThePluginShowsTheServicePage)
+{
+    WebView::setPluginFile(QStringLiteral(SLIPWRIGHT_TEST_WEBVIEW_PLUGIN));
+    TinyServer server(httpAnswer(200, "site=127.0.0.1"));
+    Tfm_Main& m = checkWithMarker(server);
+    ASSERT_TRUE(WebView::loaded());
+    ASSERT_NE(m.serviceBrowser(), nullptr);
+    EXPECT_TRUE(m.serviceBrowser()->inherits("QWebEngineView"));
+    EXPECT_EQ(m.serviceBrowser()->property("url").toUrl(), m.servicePageUrl());
+    EXPECT_FALSE(m.serviceBrowser()->isHidden());
+}
+#endif
 
 } // namespace

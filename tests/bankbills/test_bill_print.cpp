@@ -204,7 +204,8 @@ TEST_F(BillPrintTest, PrintAndSaveSavesOnlyAfterTheJobWentThrough)
     click(form->btPrintAndSave);
     EXPECT_EQ(rows(), 1);
     EXPECT_FALSE(form->lastJobPrinted());
-    EXPECT_EQ(form->FCheckID, -1);
+    // The chosen number took over its registered row.
+    EXPECT_EQ(form->FCheckID, 1);
     EXPECT_EQ(form->fieldText(QStringLiteral("zdPJBH")), QStringLiteral("A001"));
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
 
@@ -212,8 +213,9 @@ TEST_F(BillPrintTest, PrintAndSaveSavesOnlyAfterTheJobWentThrough)
     canvas->beginResult = true;
     click(form->btPrintAndSave);
     EXPECT_TRUE(form->lastJobPrinted());
-    EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from DataTestTable where [金额] = '88.00'")).toInt(), 1);
+    // The registered row holds the bill now, marked used.
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from DataTestTable where [金额] = '88.00' and [票据状态] = '已用'")).toInt(), 1);
     EXPECT_EQ(form->FCheckID, -1);
     EXPECT_FALSE(form->FSaved);
     EXPECT_FALSE(form->btSaveAs->isEnabled());
@@ -249,7 +251,7 @@ TEST_F(BillPrintTest, PrintAndSaveAfterAFailedSaveKeepsTheBill)
     enterAmount(QStringLiteral("88"));
     choose(control<QComboBox>(QStringLiteral("zdPJBH")), QStringLiteral("A001"));
     // Another program holds the history table: the save fails.
-    exec(QStringLiteral("create trigger refuse before insert on DataTestTable begin select raise(abort, 'locked'); end"));
+    exec(QStringLiteral("create trigger refuse before update on DataTestTable begin select raise(abort, 'locked'); end"));
     prompts->records.clear();
     click(form->btPrintAndSave);
     EXPECT_TRUE(form->lastJobPrinted());

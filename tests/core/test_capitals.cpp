@@ -266,6 +266,10 @@ TEST(IsNumberText, DigitsAndPointsOnly)
     EXPECT_FALSE(isNumberText("-1"));
     EXPECT_FALSE(isNumberText("1,000"));
     EXPECT_FALSE(isNumberText(QStringLiteral("１２")));
+    // One number only.
+    EXPECT_FALSE(isNumberText(QStringLiteral("1.2.3")));
+    EXPECT_FALSE(isNumberText(QStringLiteral(".")));
+    EXPECT_TRUE(isNumberText(QStringLiteral(".5")));
 }
 
 TEST(DateCapitals, DaysAndMonthsBothWays)

@@ -170,6 +170,28 @@ TEST_F(TemplatesTest, DictionaryItemsInPrintOrder)
     EXPECT_TRUE(items[1].isPrinted());
 }
 
+TEST_F(TemplatesTest, DictionaryValuesOverEveryTemplateAndTheCommonOnes)
+{
+    sql("delete from DMTable");
+    sql("insert into DMTable (CheckTypeID, DMName, DMValue) values (0, '备注', '易碎'), (5, '物品内容', '鲜花'), "
+        "(5, '备注', '易碎'), (0, '备注', null), (0, '其他', '文件'), (0, '备注', '加急')");
+    QStringList values = repo.dictionaryValues({"备注", "物品内容"});
+    EXPECT_EQ(values.size(), 3);
+    EXPECT_TRUE(values.contains("加急") && values.contains("易碎") && values.contains("鲜花"));
+    EXPECT_LE(repo.dictionaryValues({"备注", "物品内容"}, 2).size(), 2);
+    EXPECT_TRUE(repo.dictionaryValues({}).isEmpty());
+
+    // Only the rows common to all templates count; the value is compared as typed.
+    EXPECT_TRUE(repo.hasCommonValue({"备注", "物品内容"}, "易碎"));
+    EXPECT_FALSE(repo.hasCommonValue({"备注", "物品内容"}, "鲜花"));
+    EXPECT_FALSE(repo.hasCommonValue({"备注"}, "文件"));
+
+    const QString odd = "x'); delete from DMTable; --";
+    EXPECT_TRUE(repo.addCommonValue("附注内容", odd));
+    EXPECT_TRUE(repo.hasCommonValue({"附注内容"}, odd));
+    EXPECT_EQ(repo.dictionaryValues({"附注内容"}), QStringList({odd}));
+}
+
 TEST_F(TemplatesTest, KeysOfTheItemTables)
 {
     // Items are keyed by template: two kinds sharing an item name keep separate rows.

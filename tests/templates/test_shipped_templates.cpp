@@ -10,7 +10,7 @@
 #include "core/IniFile.h"
 #include "core/PrintEngine.h"
 #include "core/TemplateRepository.h"
-#include "formgen/FormLayout.h"
+#include "formgen/BlankForm.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 

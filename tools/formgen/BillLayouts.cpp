@@ -1,6 +1,6 @@
 // The shipped templates, one table each: paper size and screen scale, the printed boxes of the blank form,
 // and every item's box and print font. All lengths are millimetres from the paper's top-left corner.
-#include "FormLayout.h"
+#include "BlankForm.h"
 
 #include <cmath>
 

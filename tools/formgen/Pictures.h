@@ -1,6 +1,6 @@
 #pragma once
 // Drawing of the blank-form pictures and of the system pictures.
-#include "FormLayout.h"
+#include "BlankForm.h"
 
 #include <QImage>
 #include <QString>

@@ -1,7 +1,7 @@
 // formgen: draws the blank-form pictures of the shipped templates and the system pictures, and writes the
 // templates' CKTypeTable and ckControl rows as SQL, all from the layouts in BillLayouts.cpp.
 // Usage: formgen IMAGE_DIR OUTPUT.sql NAMEDICT.sql (the item rows, for the print order)
-#include "FormLayout.h"
+#include "BlankForm.h"
 #include "Pictures.h"
 
 #include <QDir>

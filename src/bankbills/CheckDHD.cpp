@@ -1,0 +1,93 @@
+#include "bankbills/CheckDHD.h"
+
+#include "bankbills/CheckJZD.h"
+
+#include "bankbills/BillControls.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+QPointer<TfmCheckDHD> fmCheckDHD;
+
+TfmCheckDHD::TfmCheckDHD()
+    : TBillForm({u"电汇单"_s, u"fmCheckDHD"_s, u"DataDHDTable"_s, u"mDHDSearch"_s})
+{
+}
+
+TfmCheckDHD* TfmCheckDHD::open()
+{
+    return TBillForm::open(fmCheckDHD);
+}
+
+void TfmCheckDHD::declareFields()
+{
+    declareDrawer({});
+    declarePayee({});
+    declareAmount({});
+    declareIssueDate(true);
+    declareUse(true);
+    declarePaymentCode();
+    declareBillNumber(true);
+    declareRemark();
+    declareFreeFields(true);
+    setToolButtonShown(bt2CheckJZD, true);
+    connect(bt2CheckJZD, &QToolButton::clicked, this, [this] { bt2CheckJZDClick(); });
+}
+
+std::vector<BillColumn> TfmCheckDHD::kindColumns()
+{
+    return {{u"用途"_s, fieldText(u"zdYT"_s)},
+            {u"收款人全称"_s, payeeName()},
+            {u"收款人开户行"_s, fieldText(u"zdInBank"_s)},
+            {u"收款人账号"_s, fieldText(u"zdInBankAcct"_s)},
+            {u"收款人省"_s, fieldText(u"zdInProv"_s)},
+            {u"收款人市县"_s, fieldText(u"zdInCity"_s)},
+            {u"出票人全称"_s, fieldText(u"zdOutComp"_s)},
+            {u"出票人账号"_s, fieldText(u"zdOutBankAcct"_s)},
+            {u"出票人开户行"_s, fieldText(u"zdOutBank"_s)},
+            {u"出票人省"_s, fieldText(u"zdOutProv"_s)},
+            {u"出票人市县"_s, fieldText(u"zdOutCity"_s)}};
+}
+
+void TfmCheckDHD::loadKindColumns(const QSqlRecord& row)
+{
+    const auto value = [&row](const QString& name) { return row.value(name).toString(); };
+    setFieldText(u"zdYT"_s, value(u"用途"_s));
+    setInComp(value(u"收款人全称"_s));
+    setInBank(value(u"收款人开户行"_s));
+    setInBankAcct(value(u"收款人账号"_s));
+    setFieldText(u"zdInProv"_s, value(u"收款人省"_s));
+    setFieldText(u"zdInCity"_s, value(u"收款人市县"_s));
+    setOutComp(value(u"出票人全称"_s));
+    setOutBankAcct(value(u"出票人账号"_s));
+    setFieldText(u"zdOutProv"_s, value(u"出票人省"_s));
+    setFieldText(u"zdOutCity"_s, value(u"出票人市县"_s));
+    setOutBank(value(u"出票人开户行"_s));
+}
+
+bool TfmCheckDHD::bt2CheckJZDClick()
+{
+    return TfmCheckJZD::receiveBill([this](TfmCheckJZD& slip) {
+        slip.setOutComp(fieldText(u"zdOutComp"_s));
+        slip.setOutBank(fieldText(u"zdOutBank"_s));
+        slip.setOutBankAcct(fieldText(u"zdOutBankAcct"_s));
+        // The placeholder goes over as it shows; the slip counts it as no payee.
+        slip.setInComp(fieldText(u"zdInComp"_s));
+        slip.setInBank(fieldText(u"zdInBank"_s));
+        slip.setInBankAcct(fieldText(u"zdInBankAcct"_s));
+        slip.FLoading = false;
+        slip.setMoneyName(FMoneyName);
+        slip.setJEXX(inputJEXX->text());
+        slip.setPJZLei(QString());
+        slip.setPJZShu(u"1"_s);
+        slip.setPJHMa(fieldText(u"zdPJBH"_s));
+        auto* from = qobject_cast<QDateEdit*>(field(u"SelDate"_s));
+        if (auto* to = qobject_cast<QDateEdit*>(slip.field(u"SelDate"_s)); from && to)
+            to->setDate(from->date());
+        slip.SelDateCloseUp();
+    });
+}

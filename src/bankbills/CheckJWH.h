@@ -1,0 +1,59 @@
+#pragma once
+// The overseas remittance application (境外汇款申请书): foreign currency sent abroad from up to three sources
+// (现汇, 购汇, 其他), each with its own account, added to a total. A member of the bill-form frame with its
+// own amounts, parties, tick groups and a side option bar.
+#include "bankbills/BillForm.h"
+#include "bankbills/RemittanceRules.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QLineEdit;
+
+class TfmCheckJWH : public TBillForm {
+    Q_OBJECT
+public:
+    TfmCheckJWH();
+
+    static TfmCheckJWH* open();
+
+    void setSender(const TPerson* person) override;
+    void setReceiver(const TPerson* person) override;
+    void setFormCaption(const QString& note = QString()) override;
+    void btNewClick() override;
+    void btSaveAsClick() override;
+    void btSaveSKRClick() override;
+    void inputJEXXExit() override;
+    void cfgMoneyTypeChange();
+
+    // Renders the three amounts and their total from the boxes.
+    void renderAmounts();
+    double FTotalAmount = 0;
+
+    QComboBox* cfgDateFormat = nullptr;
+
+protected:
+    void declareFields() override;
+    QList<HideOption> hideOptions() const override;
+    std::vector<BillColumn> savedColumns() override;
+    void loadRow(const QSqlRecord& row, QString& status) override;
+    void renderAmount() override { renderAmounts(); }
+    void renderIssueDate() override;
+    bool closeAsks() const override;
+    QString saveMessage(bool inserted) const override;
+    QSize layOutPicture(int width, int height) override;
+
+private:
+    void arrangeOptionBar();
+    void declareNameOverlay(const QString& box, const QString& overlay, bool remitter);
+    void openOverlay(QWidget* overlay, QLineEdit* over);
+    void openAmountEditor(QLineEdit* box);
+    void pickParty(bool remitter);
+
+    // The amount box the editor was opened over, and the account box the drop-down was opened over.
+    QPointer<QLineEdit> m_amountBox;
+    QPointer<QLineEdit> m_accountBox;
+    QComboBox* m_accounts = nullptr;
+};
+
+extern QPointer<TfmCheckJWH> fmCheckJWH;

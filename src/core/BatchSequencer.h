@@ -1,0 +1,30 @@
+#pragma once
+// One print job over the rows of a batch list, without a window: the form is prepared once, each row is
+// copied into the form and printed, and pages break only between two printed rows. A row whose copy fails
+// prints nothing, so no page shows an empty or the previous row. Every batch list prints through this.
+#include <functional>
+
+struct BatchSteps {
+    // Preparation and the start of the printer document; false when it failed or was cancelled: then no
+    // row is copied and nothing prints.
+    std::function<bool()> begin;
+    // Copies row k (0-based, list order) into the form; false when the row could not be copied.
+    std::function<bool(int row)> copy;
+    std::function<void()> print;
+    std::function<void()> newPage;
+    // Ends the printer document; runs after a begun job however it ends.
+    std::function<void()> end;
+};
+
+struct BatchResult {
+    bool begun = false;
+    int printed = 0;
+    int skipped = 0;
+};
+
+namespace BatchSequencer {
+
+// Walks rows 0 … count-1. A failure that a step throws still ends the document, then reaches the caller.
+BatchResult run(int count, const BatchSteps& steps);
+
+} // namespace BatchSequencer

@@ -1,0 +1,449 @@
+#include "core/SheetReader.h"
+
+#include "core/Functions.h"
+#include "core/ZipReader.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The largest sheet Excel itself allows; cells beyond it are ignored rather than allocated.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
+
+bool hasValue(const SheetReader::Cell& c)
+{
+    switch (c.kind) {
+    case SheetReader::Cell::Kind::Empty: return false;
+    case SheetReader::Cell::Kind::Text: return !c.text.isEmpty();
+    default: return true;
+    }
+}
+
+// Built-in format ids that show a date or time (the 27-36 and 50-58 ranges are dates in Chinese Excel).
+bool builtinIsDate(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+bool codeIsDate(const QString& code)
+{
+    QString bare;
+    bool quoted = false;
+    int bracket = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code.at(i);
+        if (quoted) {
+            if (ch == u'"') quoted = false;
+            continue;
+        }
+        if (ch == u'"') { quoted = true; continue; }
+        if (ch == u'\\' || ch == u'_' || ch == u'*') { ++i; continue; }
+        if (ch == u'[') { ++bracket; continue; }
+        if (ch == u']') { if (bracket) --bracket; continue; }
+        if (!bracket) bare += ch.toLower();
+    }
+    if (bare == u"general"_s) return false;
+    for (const QChar ch : bare)
+        if (ch == u'y' || ch == u'm' || ch == u'd' || ch == u'h' || ch == u's') return true;
+    return false;
+}
+
+// "AB12" → column 28, row 12; false when it is not a cell reference.
+bool parseRef(QStringView ref, int& row, int& column)
+{
+    int i = 0, c = 0, r = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (c > kMaxColumns) return false;
+        ++i;
+    }
+    const int letters = i;
+    while (i < ref.size() && ref[i].isDigit()) {
+        r = r * 10 + (ref[i].unicode() - '0');
+        if (r > kMaxRows) return false;
+        ++i;
+    }
+    if (letters == 0 || i == letters || i != ref.size()) return false;
+    row = r;
+    column = c;
+    return true;
+}
+
+// The text of a string item (<si> or <is>), leaving out phonetic runs.
+QString readStringItem(QXmlStreamReader& xml)
+{
+    const QString end = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        const auto tok = xml.readNext();
+        if (tok == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"rPh") ++phonetic;
+            else if (xml.name() == u"t" && !phonetic) text += xml.readElementText();
+        } else if (tok == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"rPh") --phonetic;
+            else if (xml.name() == end) break;
+        }
+    }
+    return text;
+}
+
+QString relationshipId(const QXmlStreamAttributes& attrs)
+{
+    for (const auto& a : attrs)
+        if (a.name() == u"id") return a.value().toString();
+    return {};
+}
+
+} // namespace
+
+const SheetReader::Cell& SheetReader::cell(int row, int column) const
+{
+    static const Cell empty;
+    if (row < 1 || row > int(m_rows.size())) return empty;
+    const auto& r = m_rows[size_t(row - 1)];
+    if (column < 1 || column > int(r.size())) return empty;
+    return r[size_t(column - 1)];
+}
+
+QString SheetReader::numberText(double v)
+{
+    if (!std::isfinite(v)) return {};
+    if (v == 0) return u"0"_s;
+    // Round to 15 significant digits, then write them out without an exponent.
+    const QByteArray e = QByteArray::number(v, 'e', 14);
+    const qsizetype ePos = e.indexOf('e');
+    QByteArray mant = e.left(ePos);
+    const int exp = e.mid(ePos + 1).toInt();
+    const bool neg = mant.startsWith('-');
+    if (neg) mant.remove(0, 1);
+    mant.remove(1, 1); // the point after the first digit
+    while (mant.size() > 1 && mant.endsWith('0')) mant.chop(1);
+    const int point = exp + 1; // digits before the decimal point
+    QByteArray out;
+    if (point <= 0) out = "0." + QByteArray(-point, '0') + mant;
+    else if (point >= mant.size()) out = mant + QByteArray(point - mant.size(), '0');
+    else out = mant.left(point) + '.' + mant.mid(point);
+    if (neg) out.prepend('-');
+    return QString::fromLatin1(out);
+}
+
+QString SheetReader::dateText(double serial)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) return numberText(serial);
+    qint64 days = qint64(std::floor(serial));
+    qint64 secs = qRound64((serial - double(days)) * 86400.0);
+    if (secs >= 86400) { ++days; secs -= 86400; }
+    // Excel counts a 29 February 1900 that never was; serials before it start a day later.
+    const QDate date = days < 61 ? QDate(1899, 12, 31).addDays(days == 60 ? 59 : days)
+                                 : QDate(1899, 12, 30).addDays(days);
+    QString text = date.toString(u"yyyy-MM-dd"_s);
+    if (secs) text += u' ' + QTime(0, 0).addSecs(int(secs)).toString(u"HH:mm:ss"_s);
+    return text;
+}
+
+QString SheetReader::value(int row, int column) const
+{
+    const Cell& c = cell(row, column);
+    switch (c.kind) {
+    case Cell::Kind::Number: return numberText(c.number);
+    case Cell::Kind::Date: return dateText(c.number);
+    case Cell::Kind::Text: return c.text;
+    case Cell::Kind::Empty: break;
+    }
+    return {};
+}
+
+QString SheetReader::displayed(int row, int column) const
+{
+    const Cell& c = cell(row, column);
+    if (c.kind != Cell::Kind::Number) return value(row, column);
+    static const QRegularExpression zeros(u"^0+$"_s);
+    if (zeros.match(c.format).hasMatch() && std::fabs(c.number) < 1e15) {
+        const qint64 n = qRound64(c.number);
+        QString digits = QString::number(n < 0 ? -n : n).rightJustified(int(c.format.size()), u'0');
+        return n < 0 ? u'-' + digits : digits;
+    }
+    return numberText(c.number);
+}
+
+bool SheetReader::open(const QString& path)
+{
+    m_rows.clear();
+    m_columns = 0;
+    const QString ext = QFileInfo(path).suffix().toLower();
+    bool ok = false;
+    if (ext == u"xlsx"_s) ok = openXlsx(path);
+    else if (ext == u"xls"_s || ext == u"et"_s) ok = openXls(path);
+    else if (ext == u"csv"_s) ok = openCsv(path);
+    if (!ok) {
+        m_rows.clear();
+        return false;
+    }
+    trimUsed();
+    return true;
+}
+
+void SheetReader::setCell(int row, int column, Cell c)
+{
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns || !hasValue(c)) return;
+    if (int(m_rows.size()) < row) m_rows.resize(size_t(row));
+    auto& r = m_rows[size_t(row - 1)];
+    if (int(r.size()) < column) r.resize(size_t(column));
+    r[size_t(column - 1)] = std::move(c);
+}
+
+void SheetReader::trimUsed()
+{
+    m_columns = 0;
+    for (auto& r : m_rows) {
+        while (!r.empty() && !hasValue(r.back())) r.pop_back();
+        m_columns = std::max(m_columns, int(r.size()));
+    }
+    while (!m_rows.empty() && m_rows.back().empty()) m_rows.pop_back();
+}
+
+bool SheetReader::openXlsx(const QString& path)
+{
+    ZipReader zip(path);
+    if (!zip.isOpen()) return false;
+    const auto workbook = zip.read(u"xl/workbook.xml"_s);
+    if (!workbook) return false;
+
+    // The first sheet in workbook order, whichever one was active when saved.
+    bool date1904 = false;
+    QString firstId;
+    {
+        QXmlStreamReader xml(*workbook);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"workbookPr") {
+                const auto v = xml.attributes().value(u"date1904"_s);
+                date1904 = v == u"1" || v == u"true";
+            } else if (xml.name() == u"sheet" && firstId.isEmpty()) {
+                firstId = relationshipId(xml.attributes());
+            }
+        }
+        if (xml.hasError() || firstId.isEmpty()) return false;
+    }
+    QString sheetPath;
+    if (const auto rels = zip.read(u"xl/_rels/workbook.xml.rels"_s)) {
+        QXmlStreamReader xml(*rels);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship"
+                && xml.attributes().value(u"Id"_s) == firstId) {
+                const QString target = xml.attributes().value(u"Target"_s).toString();
+                sheetPath = target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target;
+                break;
+            }
+        }
+    }
+    if (sheetPath.isEmpty()) return false;
+
+    QStringList shared;
+    if (const auto sst = zip.read(u"xl/sharedStrings.xml"_s)) {
+        QXmlStreamReader xml(*sst);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+                shared << readStringItem(xml);
+    }
+
+    // Style index → number format code; "" is General.
+    struct Style { QString code; bool date = false; };
+    std::vector<Style> styles;
+    if (const auto st = zip.read(u"xl/styles.xml"_s)) {
+        QHash<int, QString> custom;
+        QXmlStreamReader xml(*st);
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            const auto tok = xml.readNext();
+            if (tok == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") inCellXfs = false;
+            if (tok != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"numFmt") {
+                custom.insert(xml.attributes().value(u"numFmtId"_s).toInt(),
+                              xml.attributes().value(u"formatCode"_s).toString());
+            } else if (xml.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.name() == u"xf") {
+                const int id = xml.attributes().value(u"numFmtId"_s).toInt();
+                Style s;
+                if (custom.contains(id)) {
+                    s.code = custom.value(id);
+                    s.date = codeIsDate(s.code);
+                } else {
+                    s.code = id == 0 ? QString() : id == 1 ? u"0"_s : id == 49 ? u"@"_s : u"#%1"_s.arg(id);
+                    s.date = builtinIsDate(id);
+                }
+                if (s.code.compare(u"General"_s, Qt::CaseInsensitive) == 0) s.code.clear();
+                styles.push_back(s);
+            }
+        }
+    }
+
+    const auto sheet = zip.read(sheetPath);
+    if (!sheet) return false;
+    QXmlStreamReader xml(*sheet);
+    int row = 0, column = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"row") {
+            const int r = xml.attributes().value(u"r"_s).toInt();
+            row = r > 0 ? r : row + 1;
+            column = 0;
+            continue;
+        }
+        if (xml.name() != u"c") continue;
+        const auto attrs = xml.attributes();
+        int r = row, c = column + 1;
+        if (attrs.hasAttribute(u"r"_s) && !parseRef(attrs.value(u"r"_s), r, c)) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        row = r;
+        column = c;
+        const QString type = attrs.value(u"t"_s).toString();
+        const int styleIndex = attrs.value(u"s"_s).toInt();
+        const Style style = styleIndex >= 0 && size_t(styleIndex) < styles.size() ? styles[size_t(styleIndex)] : Style{};
+        QString v;
+        bool haveV = false;
+        QString inl;
+        while (!xml.atEnd()) {
+            const auto tok = xml.readNext();
+            if (tok == QXmlStreamReader::EndElement && xml.name() == u"c") break;
+            if (tok != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"v") { v = xml.readElementText(); haveV = true; }
+            else if (xml.name() == u"is") inl = readStringItem(xml);
+            else if (xml.name() == u"f") xml.skipCurrentElement(); // the cached result in <v> is what shows
+        }
+        Cell cell;
+        cell.format = style.code;
+        if (type == u"s"_s) {
+            bool ok = false;
+            const int i = v.toInt(&ok);
+            if (ok && i >= 0 && i < shared.size()) { cell.kind = Cell::Kind::Text; cell.text = shared.at(i); }
+        } else if (type == u"inlineStr"_s) {
+            cell.kind = Cell::Kind::Text;
+            cell.text = inl;
+        } else if (type == u"str"_s || type == u"e"_s) {
+            cell.kind = Cell::Kind::Text;
+            cell.text = v;
+        } else if (type == u"b"_s) {
+            cell.kind = Cell::Kind::Text;
+            cell.text = v.trimmed() == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
+        } else if (haveV && !v.isEmpty()) {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (ok) {
+                cell.kind = style.date ? Cell::Kind::Date : Cell::Kind::Number;
+                cell.number = style.date && date1904 ? d + 1462 : d;
+            }
+        }
+        setCell(row, column, std::move(cell));
+    }
+    return !xml.hasError();
+}
+
+bool SheetReader::openXls(const QString& path)
+{
+    const void* handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
+        if (handle) freexl_close(handle);
+        return false;
+    }
+    bool ok = freexl_select_active_worksheet(handle, 0) == FREEXL_OK;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    ok = ok && freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK;
+    for (unsigned int r = 0; ok && r < rows && r < unsigned(kMaxRows); ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
+            Cell cell;
+            switch (v.type) {
+            case FREEXL_CELL_INT: cell.kind = Cell::Kind::Number; cell.number = v.value.int_value; break;
+            case FREEXL_CELL_DOUBLE: cell.kind = Cell::Kind::Number; cell.number = v.value.double_value; break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                // freexl gives dates already as "YYYY-MM-DD[ HH:MM:SS]".
+                cell.kind = Cell::Kind::Text;
+                cell.text = QString::fromUtf8(v.value.text_value);
+                // A whole day in a date-and-time format is written like any other date.
+                if (v.type == FREEXL_CELL_DATETIME && cell.text.endsWith(u" 00:00:00"_s)) cell.text.chop(9);
+                break;
+            default: break;
+            }
+            setCell(int(r) + 1, int(c) + 1, std::move(cell));
+        }
+    }
+    freexl_close(handle);
+    return ok;
+}
+
+bool SheetReader::openCsv(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCsvBytes) return false;
+    QByteArray bytes = f.readAll();
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) text = fromGbk(bytes);
+    }
+    int row = 1, column = 1;
+    QString field;
+    bool quoted = false, any = false;
+    auto flush = [&] {
+        Cell c;
+        c.kind = Cell::Kind::Text;
+        c.text = field;
+        setCell(row, column, std::move(c));
+        field.clear();
+        ++column;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        any = true;
+        if (quoted) {
+            if (ch == u'"') {
+                if (i + 1 < text.size() && text.at(i + 1) == u'"') { field += u'"'; ++i; }
+                else quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == u'"') {
+            quoted = true;
+        } else if (ch == u',') {
+            flush();
+        } else if (ch == u'\r' || ch == u'\n') {
+            if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+            flush();
+            ++row;
+            column = 1;
+            any = false;
+        } else {
+            field += ch;
+        }
+    }
+    if (any) flush();
+    return true;
+}

@@ -1,0 +1,438 @@
+// The deposit slip, the wire transfer and the cheque on their shipped templates, and the hand-over of a bill
+// to a deposit slip.
+#include "BillFixture.h"
+
+#include "bankbills/CheckDHD.h"
+#include "bankbills/CheckJZD.h"
+#include "bankbills/CheckZP.h"
+#include "core/DAOPerson.h"
+
+using namespace Qt::StringLiterals;
+using billtest::exec;
+using billtest::scalar;
+
+namespace {
+
+QString cell(const QString& table, int id, const QString& column)
+{
+    return scalar(u"select ["_s + column + u"] from "_s + table + u" where [流水号] = ?"_s, {id}).toString();
+}
+
+int count(const QString& table)
+{
+    return scalar(u"select count(*) from "_s + table).toInt();
+}
+
+TPerson party(const QString& name, const QString& bank, const QString& account)
+{
+    TPerson p;
+    p.setFullName(name);
+    p.setBankName(bank);
+    p.setBankAccount(account);
+    return p;
+}
+
+class BankFormsTest : public billtest::BillFormTest {
+public:
+    void SetUp() override
+    {
+        billtest::BillFormTest::SetUp();
+        exec(u"insert into CKPersonalInfoTable ([全称], [开户银行], [开户行账号], [单位类型]) values "
+             "(?, ?, ?, '我方单位'), (?, ?, ?, '往来单位')"_s,
+             {u"棠鹭贸易有限公司"_s, u"示例银行城东支行"_s, u"6200001234567890"_s, u"样例科技有限公司"_s,
+              u"样例银行高新支行"_s, u"6200009876543210"_s});
+    }
+    void TearDown() override
+    {
+        main.reset();
+        delete fmCheckJZD.data();
+        delete fmCheckDHD.data();
+        delete fmCheckZP.data();
+        billtest::BillFormTest::TearDown();
+    }
+    template <class F>
+    F* show(F* f)
+    {
+        if (f) {
+            f->parentWidget() ? f->parentWidget()->show() : f->show();
+            QApplication::processEvents();
+        }
+        return f;
+    }
+    // Enters an amount into a form through its input box, as the user does.
+    void amountInto(TBillForm* f, const QString& text)
+    {
+        f->inputJEXX->setText(QString());
+        f->inputJEXX->show();
+        f->inputJEXX->setFocus();
+        QTest::keyClicks(f->inputJEXX, text);
+        QTest::keyClick(f->inputJEXX, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void saveQuietly(TBillForm* f)
+    {
+        f->FShowSaveMsg = false;
+        ASSERT_TRUE(f->btSaveCheckClick());
+    }
+};
+
+// ---- deposit slip ---------------------------------------------------------------------------------------
+
+TEST_F(BankFormsTest, SlipAmountKeepsItsFormAndReadsBack)
+{
+    struct Case {
+        QString currency, figures;
+    };
+    for (const Case& c : {Case{u"人民币"_s, u"￥2,500.00"_s}, Case{u"港币"_s, u"HKD2,500.00"_s}}) {
+        TfmCheckJZD* slip = show(TfmCheckJZD::open());
+        ASSERT_TRUE(slip);
+        slip->setMoneyName(c.currency);
+        amountInto(slip, u"2500"_s);
+        EXPECT_EQ(slip->fieldText(u"zdJEXX"_s), c.figures) << c.currency.toStdString();
+        EXPECT_EQ(slip->fieldText(u"cgJEXX"_s), c.figures);
+        slip->setInComp(u"样例科技有限公司"_s);
+        saveQuietly(slip);
+        const int id = slip->FCheckID;
+        EXPECT_EQ(cell(u"DataJZDTable"_s, id, u"金额"_s), c.figures);
+        // Reopened in a fresh form the amount reads back from its stored form.
+        delete fmCheckJZD.data();
+        slip = show(TfmCheckJZD::open());
+        prompts->records.clear();
+        slip->BrowseOldCheck(QString(), QString::number(id));
+        EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join(u'|').toStdString();
+        EXPECT_EQ(slip->amount().figures(), u"2500.00"_s);
+        EXPECT_EQ(slip->fieldText(u"zdJEXX"_s), c.figures);
+        delete fmCheckJZD.data();
+    }
+}
+
+TEST_F(BankFormsTest, SlipZeroAmountShowsZeroOnFaceAndCounterfoil)
+{
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    amountInto(slip, u"2500"_s);
+    amountInto(slip, u"0"_s);
+    EXPECT_EQ(slip->fieldText(u"zdJEXX"_s), u"0.00"_s);
+    EXPECT_EQ(slip->fieldText(u"cgJEXX"_s), u"0.00"_s);
+    EXPECT_EQ(slip->fieldText(u"zdJEDX"_s), QString());
+    for (const QString& c : faceCellNames())
+        EXPECT_EQ(slip->fieldText(c), QString());
+}
+
+TEST_F(BankFormsTest, SlipSwapTwiceRestoresPickedAndTypedParties)
+{
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    const TPerson drawer = party(u"甲公司"_s, u"甲银行"_s, u"111"_s);
+    slip->setSender(&drawer);
+    // The payee is typed, from no record.
+    slip->setInComp(u"乙公司"_s);
+    slip->setInBank(u"乙银行"_s);
+    slip->setInBankAcct(u"222"_s);
+    const auto sides = [slip] {
+        QStringList out;
+        for (const char* n : {"zdOutComp", "zdOutBank", "zdOutBankAcct", "zdInComp", "zdInBank", "zdInBankAcct",
+                              "cgOutComp", "cgInComp"})
+            out << slip->fieldText(QString::fromLatin1(n));
+        return out;
+    };
+    const QStringList before = sides();
+    click(slip->cfgChangeInOuter);
+    EXPECT_EQ(sides(), (QStringList{u"乙公司"_s, u"乙银行"_s, u"222"_s, u"甲公司"_s, u"甲银行"_s, u"111"_s,
+                                    u"乙公司"_s, u"甲公司"_s}));
+    ASSERT_TRUE(slip->FReceiver());
+    EXPECT_EQ(slip->FReceiver()->FullName(), u"甲公司"_s);
+    EXPECT_FALSE(slip->FSender());
+    click(slip->cfgChangeInOuter);
+    EXPECT_EQ(sides(), before);
+    EXPECT_EQ(slip->FSender()->FullName(), u"甲公司"_s);
+}
+
+TEST_F(BankFormsTest, SlipSettersWriteTextAsGivenAndLeaveTheSavedMark)
+{
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    slip->FSaved = true;
+    slip->setOutBank(u"  甲银行 "_s);
+    slip->setInComp(TBillForm::kPayeePlaceholder);
+    EXPECT_EQ(slip->fieldText(u"zdOutBank"_s), u"  甲银行 "_s);
+    EXPECT_EQ(slip->fieldText(u"cgOutBank"_s), u"  甲银行 "_s);
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), TBillForm::kPayeePlaceholder);
+    EXPECT_TRUE(slip->FSaved);
+}
+
+// ---- hand-over ----------------------------------------------------------------------------------------------
+
+TEST_F(BankFormsTest, WireTransferHandsItsBillToASlip)
+{
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    ASSERT_TRUE(dhd);
+    EXPECT_EQ(dhd->fieldText(u"zdInComp"_s), TBillForm::kPayeePlaceholder);
+    dhd->setOutComp(u"甲公司"_s);
+    dhd->setOutBank(u"甲银行"_s);
+    dhd->setOutBankAcct(u"111"_s);
+    amountInto(dhd, u"1234.5"_s);
+    dhd->setFieldText(u"zdPJBH"_s, u"DH-7"_s);
+    ASSERT_TRUE(dhd->bt2CheckJZDClick());
+    TfmCheckJZD* slip = fmCheckJZD.data();
+    ASSERT_TRUE(slip);
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), u"甲公司"_s);
+    EXPECT_EQ(slip->fieldText(u"zdOutBankAcct"_s), u"111"_s);
+    // The placeholder goes over and counts as no payee.
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), TBillForm::kPayeePlaceholder);
+    EXPECT_EQ(slip->payeeName(), QString());
+    EXPECT_EQ(slip->amount().figures(), u"1234.50"_s);
+    EXPECT_EQ(slip->fieldText(u"zdPJZL"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdPJZS"_s), u"1"_s);
+    EXPECT_EQ(slip->fieldText(u"cgPJZS"_s), u"1"_s);
+    EXPECT_EQ(slip->fieldText(u"zdPJHM"_s), u"DH-7"_s);
+    EXPECT_EQ(slip->FCheckID, -1);
+    EXPECT_FALSE(slip->FSaved);
+    // The wire transfer stays as it was.
+    EXPECT_EQ(dhd->fieldText(u"zdOutComp"_s), u"甲公司"_s);
+}
+
+TEST_F(BankFormsTest, HandOverIntoASavedSlipMakesANewRow)
+{
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    slip->setInComp(u"第一收款人"_s);
+    amountInto(slip, u"10"_s);
+    saveQuietly(slip);
+    const int first = slip->FCheckID;
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    dhd->setInComp(u"第二收款人"_s);
+    amountInto(dhd, u"20"_s);
+    prompts->records.clear();
+    ASSERT_TRUE(dhd->bt2CheckJZDClick());
+    EXPECT_TRUE(prompts->records.isEmpty()) << "a saved slip asks nothing";
+    EXPECT_EQ(slip->FCheckID, -1);
+    saveQuietly(slip);
+    EXPECT_EQ(count(u"DataJZDTable"_s), 2);
+    EXPECT_EQ(cell(u"DataJZDTable"_s, first, u"收款人全称"_s), u"第一收款人"_s);
+    EXPECT_EQ(cell(u"DataJZDTable"_s, slip->FCheckID, u"收款人全称"_s), u"第二收款人"_s);
+}
+
+TEST_F(BankFormsTest, HandOverIntoAnUnsavedSlipAsksFirst)
+{
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        TfmCheckJZD* slip = show(TfmCheckJZD::open());
+        ASSERT_TRUE(slip);
+        slip->setInComp(u"未保存收款人"_s);
+        amountInto(slip, u"10"_s);
+        TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+        dhd->setInComp(u"第二收款人"_s);
+        prompts->records.clear();
+        prompts->buttons.enqueue(answer);
+        ASSERT_TRUE(dhd->bt2CheckJZDClick());
+        EXPECT_EQ(prompts->records.value(0).text, u"是否保存该进账单？"_s);
+        EXPECT_EQ(count(u"DataJZDTable"_s), answer == QMessageBox::Yes ? 1 : 0);
+        EXPECT_EQ(slip->fieldText(u"zdInComp"_s), u"第二收款人"_s);
+        EXPECT_EQ(slip->FCheckID, -1);
+        delete fmCheckJZD.data();
+        delete fmCheckDHD.data();
+        exec(u"delete from DataJZDTable"_s);
+    }
+}
+
+TEST_F(BankFormsTest, HandOverStopsWhenTheOldSlipCannotBeSaved)
+{
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    slip->setInComp(u"未保存收款人"_s);
+    amountInto(slip, u"10"_s);
+    exec(u"create trigger refuse before insert on DataJZDTable begin select raise(abort, 'locked'); end"_s);
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    zp->setInComp(u"别的收款人"_s);
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    EXPECT_FALSE(zp->bt2CheckJZDClick());
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), u"未保存收款人"_s);
+}
+
+TEST_F(BankFormsTest, ChequeHandsItsPayeeByRecordOrName)
+{
+    struct Case {
+        const char* what;
+        QString shown;     // the payee box after the record was given
+        QString slipPayee; // what the slip shows
+        QString slipBank;
+    };
+    const TPerson known = party(u"样例科技有限公司"_s, u"样例银行高新支行"_s, u"6200009876543210"_s);
+    const TPerson held = party(u"旧名称"_s, u"旧银行"_s, u"999"_s);
+    const Case cases[] = {
+        {"record equal", u"旧名称"_s, u"旧名称"_s, u"旧银行"_s},
+        {"renamed, found", u" 样例科技有限公司 "_s, u"样例科技有限公司"_s, u"样例银行高新支行"_s},
+        {"renamed, unknown", u"无名公司"_s, u"无名公司"_s, QString()},
+    };
+    for (const Case& c : cases) {
+        TfmCheckZP* zp = show(TfmCheckZP::open());
+        ASSERT_TRUE(zp);
+        zp->setReceiver(&held);
+        zp->setFieldText(u"zdInComp"_s, c.shown);
+        ASSERT_TRUE(zp->bt2CheckJZDClick()) << c.what;
+        TfmCheckJZD* slip = fmCheckJZD.data();
+        EXPECT_EQ(slip->fieldText(u"zdInComp"_s), c.slipPayee) << c.what;
+        EXPECT_EQ(slip->fieldText(u"zdInBank"_s), c.slipBank) << c.what;
+        EXPECT_EQ(slip->fieldText(u"zdPJZL"_s), u"支票"_s);
+        EXPECT_EQ(slip->fieldText(u"zdPJZS"_s), u"1"_s);
+        delete fmCheckJZD.data();
+        delete fmCheckZP.data();
+    }
+    (void)known;
+}
+
+TEST_F(BankFormsTest, ChequeHandsItsDrawerByAccount)
+{
+    struct Case {
+        const char* what;
+        QString bank, account;
+        QList<QMessageBox::StandardButton> answers;
+        QString slipName, slipBank;
+        QStringList messages; // fragments, in order
+    };
+    const Case cases[] = {
+        {"known", u"示例银行城东支行"_s, u"6200001234567890"_s, {}, u"棠鹭贸易有限公司"_s, u"示例银行城东支行"_s, {}},
+        {"bank differs", u"别的银行"_s, u"6200001234567890"_s, {}, u"棠鹭贸易有限公司"_s, u"示例银行城东支行"_s,
+         {u"的银行信息与填写的不一致"_s}},
+        {"unknown, No", u"丙银行"_s, u"333"_s, {QMessageBox::No}, QString(), u"丙银行"_s, {u"没有单位账户的保存记录"_s}},
+        {"bank only", u"丁银行"_s, QString(), {}, QString(), u"丁银行"_s, {}},
+    };
+    for (const Case& c : cases) {
+        TfmCheckZP* zp = show(TfmCheckZP::open());
+        ASSERT_TRUE(zp);
+        zp->setSender(nullptr);
+        zp->setFieldText(u"zdOutComp"_s, u"手填出票人"_s);
+        zp->setFieldText(u"zdOutBank"_s, c.bank);
+        zp->setFieldText(u"zdOutBankAcct"_s, c.account);
+        prompts->records.clear();
+        for (auto a : c.answers)
+            prompts->buttons.enqueue(a);
+        ASSERT_TRUE(zp->bt2CheckJZDClick()) << c.what;
+        TfmCheckJZD* slip = fmCheckJZD.data();
+        EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), c.slipName) << c.what;
+        EXPECT_EQ(slip->fieldText(u"zdOutBank"_s), c.slipBank) << c.what;
+        EXPECT_EQ(slip->fieldText(u"zdOutBankAcct"_s), c.account) << c.what;
+        ASSERT_EQ(prompts->records.size(), c.messages.size()) << c.what << prompts->texts().join(u'|').toStdString();
+        for (qsizetype i = 0; i < c.messages.size(); ++i)
+            EXPECT_TRUE(prompts->records[i].text.contains(c.messages[i])) << c.what;
+        delete fmCheckJZD.data();
+        delete fmCheckZP.data();
+    }
+}
+
+// ---- cheque -------------------------------------------------------------------------------------------------
+
+TEST_F(BankFormsTest, ChequeOptionsWithoutRememberedValues)
+{
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    EXPECT_TRUE(zp->cfgJEDXWithMoneyName->isChecked());
+    EXPECT_TRUE(zp->cfgJEXXWithMoneyCode->isChecked());
+    for (QCheckBox* b : {zp->cfgDateChinese, zp->cfgJEDXRMBChecked, zp->cfgPrintOutBank, zp->cfgPrintOutBankAcct})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    amountInto(zp, u"1234.5"_s);
+    EXPECT_EQ(zp->fieldText(u"zdJEXX"_s), u"￥1,234.50"_s);
+    zp->setInComp(u"收款人"_s);
+    saveQuietly(zp);
+    EXPECT_EQ(cell(u"DataZPTable"_s, zp->FCheckID, u"金额"_s), u"1234.5"_s);
+}
+
+TEST_F(BankFormsTest, ChequePrintsPaymentCodeAndBankOnlyWhenTicked)
+{
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    zp->setFieldText(u"zdOutBank"_s, u"付款银行甲"_s);
+    zp->setFieldText(u"zdZFMM"_s, u"8642"_s);
+    zp->setInComp(u"收款人"_s);
+    amountInto(zp, u"5"_s);
+    zp->btPrint1Click();
+    EXPECT_TRUE(printed().contains(u"8642"_s));
+    EXPECT_FALSE(printed().contains(u"付款银行甲"_s));
+    zp->cfgPrintOutBank->setChecked(true);
+    canvas->calls.clear();
+    zp->btPrint1Click();
+    EXPECT_TRUE(printed().contains(u"付款银行甲"_s));
+    saveQuietly(zp);
+    const int id = zp->FCheckID;
+    EXPECT_EQ(cell(u"DataZPTable"_s, id, u"支付密码"_s), QString());
+    EXPECT_EQ(cell(u"DataZPTable"_s, id, u"票据状态"_s), u"已用"_s);
+    delete fmCheckZP.data();
+    zp = show(TfmCheckZP::open());
+    zp->BrowseOldCheck(QString(), QString::number(id));
+    EXPECT_EQ(zp->fieldText(u"zdZFMM"_s), QString());
+    EXPECT_EQ(zp->fieldText(u"zdOutBank"_s), u"付款银行甲"_s);
+    EXPECT_TRUE(zp->FFromHistory);
+}
+
+TEST_F(BankFormsTest, VoidedChequeIsNotSaved)
+{
+    exec(u"insert into DataZPTable ([票据编号], [票据状态], [收款人全称]) values ('5', '作废', '旧收款人')"_s);
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    zp->FCheckID = 1;
+    zp->setInComp(u"新收款人"_s);
+    zp->FSaved = false;
+    prompts->records.clear();
+    EXPECT_FALSE(zp->save());
+    EXPECT_EQ(prompts->texts(), QStringList{u"支票已经作废,保存失败！"_s});
+    EXPECT_EQ(cell(u"DataZPTable"_s, 1, u"收款人全称"_s), u"旧收款人"_s);
+    EXPECT_EQ(cell(u"DataZPTable"_s, 1, u"票据状态"_s), u"作废"_s);
+}
+
+// ---- registered numbers ---------------------------------------------------------------------------------
+
+template <class Form>
+void registeredNumbers(BankFormsTest& t, Form* (*openForm)(), QPointer<Form>& instance, const QString& table,
+                       const QString& bankColumn)
+{
+    for (const char* n : {"7", "8", "9"})
+        exec(u"insert into "_s + table + u" ([票据编号], [票据状态], [出票人账号], ["_s + bankColumn
+                 + u"], [金额]) values (?, '未用', ?, ?, '0')"_s,
+             {QString::fromLatin1(n), u"acct-"_s + QString::fromLatin1(n), u"bank-"_s + QString::fromLatin1(n)});
+    Form* f = t.show(openForm());
+    ASSERT_TRUE(f);
+    auto* numbers = qobject_cast<QComboBox*>(f->field(u"zdPJBH"_s));
+    ASSERT_EQ(numbers->count(), 3);
+    t.choose(numbers, u"8"_s);
+    EXPECT_EQ(f->fieldText(u"zdOutBank"_s), u"bank-8"_s);
+    EXPECT_EQ(f->fieldText(u"zdOutBankAcct"_s), u"acct-8"_s);
+    EXPECT_EQ(f->FCheckID, 2);
+    f->setInComp(u"收款人"_s);
+    t.saveQuietly(f);
+    EXPECT_EQ(f->FCheckID, 2);
+    EXPECT_EQ(count(table), 3);
+    EXPECT_EQ(cell(table, 2, u"票据状态"_s), u"已用"_s);
+    EXPECT_EQ(cell(table, 2, u"收款人全称"_s), u"收款人"_s);
+    delete instance.data();
+    f = t.show(openForm());
+    numbers = qobject_cast<QComboBox*>(f->field(u"zdPJBH"_s));
+    EXPECT_EQ(numbers->findText(u"8"_s), -1);
+    // A bill typed on 9 first: choosing 9 afterwards takes the free registered row, not the typed bill.
+    exec(u"insert into "_s + table + u" ([票据编号], [收款人全称]) values ('9', '手填')"_s);
+    t.choose(numbers, u"9"_s);
+    EXPECT_EQ(f->FCheckID, 3);
+    EXPECT_EQ(f->fieldText(u"zdOutBankAcct"_s), u"acct-9"_s);
+    delete instance.data();
+}
+
+TEST_F(BankFormsTest, RegisteredNumbersOfTheCheque)
+{
+    registeredNumbers<TfmCheckZP>(*this, &TfmCheckZP::open, fmCheckZP, u"DataZPTable"_s, u"付款行名称"_s);
+}
+
+TEST_F(BankFormsTest, RegisteredNumbersOfTheWireTransfer)
+{
+    registeredNumbers<TfmCheckDHD>(*this, &TfmCheckDHD::open, fmCheckDHD, u"DataDHDTable"_s, u"出票人开户行"_s);
+}
+
+TEST_F(BankFormsTest, WireTransferOnATypedNumberWritesNoStatus)
+{
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    ASSERT_TRUE(dhd);
+    dhd->setFieldText(u"zdPJBH"_s, u"T1"_s);
+    dhd->setInComp(u"收款人"_s);
+    saveQuietly(dhd);
+    EXPECT_EQ(cell(u"DataDHDTable"_s, dhd->FCheckID, u"票据状态"_s), QString());
+    EXPECT_FALSE(dhd->FFromHistory);
+}
+
+} // namespace

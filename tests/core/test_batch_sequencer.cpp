@@ -1,0 +1,85 @@
+// The batch sequencer: one document, rows that fail to copy print nothing, pages break between printed rows.
+#include "core/BatchSequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QString>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs a job over count rows and writes what happened as a word: B begin, P print, N new page, E end.
+QString trace(int count, bool goAhead, const QSet<int>& failing, BatchResult* result = nullptr)
+{
+    QString out;
+    BatchSteps steps;
+    steps.begin = [&] {
+        out += u'B';
+        return goAhead;
+    };
+    steps.copy = [&](int row) { return !failing.contains(row); };
+    steps.print = [&] { out += u'P'; };
+    steps.newPage = [&] { out += u'N'; };
+    steps.end = [&] { out += u'E'; };
+    const BatchResult r = BatchSequencer::run(count, steps);
+    if (result)
+        *result = r;
+    return out;
+}
+
+} // namespace
+
+TEST(BatchSequencer, PagesBreakOnlyBetweenPrintedRows)
+{
+    struct Case {
+        int count;
+        QSet<int> failing;
+        QString expected;
+        int printed;
+    };
+    const Case cases[] = {
+        {3, {}, u"BPNPNPE"_s, 3},
+        {1, {}, u"BPE"_s, 1},
+        {0, {}, u"BE"_s, 0},
+        {3, {0}, u"BPNPE"_s, 2},   // the first row gone: no leading blank page
+        {3, {2}, u"BPNPE"_s, 2},   // the last row gone: no trailing page
+        {3, {1}, u"BPNPE"_s, 2},
+        {3, {0, 1, 2}, u"BE"_s, 0},
+    };
+    for (const Case& c : cases) {
+        BatchResult r;
+        EXPECT_EQ(trace(c.count, true, c.failing, &r), c.expected) << c.count;
+        EXPECT_EQ(r.printed, c.printed);
+        EXPECT_EQ(r.skipped, c.count - c.printed);
+        EXPECT_TRUE(r.begun);
+    }
+}
+
+TEST(BatchSequencer, AFailedPreparationCopiesNothing)
+{
+    int copies = 0;
+    BatchSteps steps;
+    steps.begin = [] { return false; };
+    steps.copy = [&](int) { return ++copies, true; };
+    bool ended = false;
+    steps.end = [&] { ended = true; };
+    const BatchResult r = BatchSequencer::run(5, steps);
+    EXPECT_FALSE(r.begun);
+    EXPECT_EQ(copies, 0);
+    EXPECT_FALSE(ended);
+}
+
+TEST(BatchSequencer, AThrowingStepStillEndsTheDocument)
+{
+    bool ended = false;
+    BatchSteps steps;
+    steps.begin = [] { return true; };
+    steps.print = [] { throw std::runtime_error("printer gone"); };
+    steps.end = [&] { ended = true; };
+    EXPECT_THROW(BatchSequencer::run(2, steps), std::runtime_error);
+    EXPECT_TRUE(ended);
+}

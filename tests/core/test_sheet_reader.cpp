@@ -1,0 +1,283 @@
+// Sheet reading: workbooks written here by libxlsxwriter, by hand (zip parts), by a Perl .xls writer, and CSV bytes.
+#include "core/Functions.h"
+#include "core/SheetReader.h"
+
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <xlsxwriter.h>
+#include <zlib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SheetReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    void writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // An .xlsx put together from its parts, for what libxlsxwriter cannot write (phonetic runs, 1904 dates).
+    void writeZip(const QString& name, const QMap<QString, QByteArray>& parts)
+    {
+        zipFile zf = zipOpen64(QFile::encodeName(path(name)).constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zf, nullptr);
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            zip_fileinfo zi{};
+            ASSERT_EQ(zipOpenNewFileInZip64(zf, it.key().toUtf8().constData(), &zi, nullptr, 0, nullptr, 0, nullptr,
+                                            Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                      ZIP_OK);
+            zipWriteInFileInZip(zf, it.value().constData(), unsigned(it.value().size()));
+            zipCloseFileInZip(zf);
+        }
+        zipClose(zf, nullptr);
+    }
+
+    QMap<QString, QByteArray> handParts(const QByteArray& workbookPr, const QByteArray& sharedStrings,
+                                        const QByteArray& sheetData)
+    {
+        return {
+            {u"xl/workbook.xml"_s,
+             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                 + workbookPr + "<sheets><sheet name=\"Data\" sheetId=\"7\" r:id=\"rId3\"/>"
+                 "<sheet name=\"Other\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+            {u"xl/_rels/workbook.xml.rels"_s,
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId3\" Type=\"x/worksheet\" Target=\"/xl/worksheets/data.xml\"/></Relationships>"},
+            {u"xl/styles.xml"_s,
+             "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
+             "<numFmt numFmtId=\"165\" formatCode=\"&quot;No.&quot;0\"/></numFmts>"
+             "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+             "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/></cellXfs></styleSheet>"},
+            {u"xl/sharedStrings.xml"_s, "<sst>" + sharedStrings + "</sst>"},
+            {u"xl/worksheets/sheet1.xml"_s, "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wrong"
+                                            "</t></is></c></row></sheetData></worksheet>"},
+            {u"xl/worksheets/data.xml"_s, "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"},
+        };
+    }
+};
+
+TEST(SheetValueText, NumbersKeepFifteenDigitsWithoutExponent)
+{
+    const struct { double v; const char* text; } cases[] = {
+        {0, "0"},
+        {12.5, "12.5"},
+        {-3, "-3"},
+        {0.1 + 0.2, "0.3"},
+        {1e-7, "0.0000001"},
+        {1e20, "100000000000000000000"},
+        {1234567890123456789.0, "1234567890123460000"},
+        {123456789012.345678, "123456789012.346"},
+        {-0.000123, "-0.000123"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SheetReader::numberText(c.v), QString::fromLatin1(c.text)) << c.v;
+}
+
+TEST(SheetValueText, DateSerials)
+{
+    const struct { double serial; const char* text; } cases[] = {
+        {1, "1900-01-01"},
+        {59, "1900-02-28"},
+        {61, "1900-03-01"},
+        {46086, "2026-03-05"},
+        {46086.5, "2026-03-05 12:00:00"},
+        {46086.999999999, "2026-03-06"}, // rounds to the next midnight, not 24:00:00
+    };
+    for (const auto& c : cases) EXPECT_EQ(SheetReader::dateText(c.serial), QString::fromLatin1(c.text)) << c.serial;
+}
+
+TEST_F(SheetReaderTest, XlsxTakesFirstSheetNotActiveOneWithValuesDatesAndDisplayedAccounts)
+{
+    const QByteArray file = QFile::encodeName(path(u"drafts.xlsx"_s));
+    lxw_workbook* wb = workbook_new(file.constData());
+    lxw_worksheet* first = workbook_add_worksheet(wb, "导入");
+    lxw_worksheet* second = workbook_add_worksheet(wb, "其他");
+    lxw_format* zero = workbook_add_format(wb);
+    format_set_num_format(zero, "0");
+    lxw_format* six = workbook_add_format(wb);
+    format_set_num_format(six, "000000");
+    lxw_format* twoPlaces = workbook_add_format(wb);
+    format_set_num_format(twoPlaces, "0.00");
+    lxw_format* day = workbook_add_format(wb);
+    format_set_num_format(day, "yyyy-mm-dd");
+    lxw_format* stamp = workbook_add_format(wb);
+    format_set_num_format(stamp, "yyyy/m/d hh:mm:ss");
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+
+    worksheet_write_string(first, 0, 0, "收款人账号", nullptr);
+    worksheet_write_string(first, 0, 2, "  出票日期 ", nullptr);
+    worksheet_write_number(first, 1, 0, 6222020200012.0, nullptr);
+    worksheet_write_number(first, 2, 0, 123456789012.0, zero);
+    worksheet_write_number(first, 3, 0, 1234, six);
+    worksheet_write_string(first, 4, 0, "0012'34", nullptr);
+    worksheet_write_number(first, 5, 0, 88.5, twoPlaces);
+    lxw_datetime d{2026, 3, 5, 0, 0, 0};
+    lxw_datetime t{2026, 3, 5, 14, 30, 15};
+    worksheet_write_datetime(first, 1, 2, &d, day);
+    worksheet_write_datetime(first, 2, 2, &t, stamp);
+    worksheet_write_formula_num(first, 3, 2, "=1+1", nullptr, 2);
+    worksheet_write_formula_str(first, 4, 2, "=\"A\"&\"B\"", nullptr, "AB");
+    worksheet_write_boolean(first, 5, 2, 1, nullptr);
+    // Formatted but empty cells below the data are not used rows.
+    worksheet_write_blank(first, 8, 0, bold);
+    worksheet_write_blank(first, 9, 5, bold);
+    worksheet_write_string(second, 0, 0, "别的表", nullptr);
+    worksheet_write_string(second, 20, 0, "x", nullptr);
+    worksheet_activate(second);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"drafts.xlsx"_s)));
+    EXPECT_EQ(sheet.rowCount(), 6);
+    EXPECT_EQ(sheet.columnCount(), 3);
+    EXPECT_EQ(sheet.value(1, 1), u"收款人账号"_s);
+    EXPECT_EQ(sheet.value(1, 3), u"  出票日期 "_s);
+    EXPECT_EQ(sheet.value(1, 2), QString());
+
+    const struct { int row; const char* value; const char* displayed; } accounts[] = {
+        {2, "6222020200012", "6222020200012"}, // General
+        {3, "123456789012", "123456789012"},   // "0"
+        {4, "1234", "001234"},                 // zeros pad to their count
+        {5, "0012'34", "0012'34"},             // text as stored
+        {6, "88.5", "88.5"},                   // any other format gives the value text
+    };
+    for (const auto& a : accounts) {
+        EXPECT_EQ(sheet.value(a.row, 1), QString::fromUtf8(a.value)) << a.row;
+        EXPECT_EQ(sheet.displayed(a.row, 1), QString::fromUtf8(a.displayed)) << a.row;
+    }
+    EXPECT_EQ(sheet.value(2, 3), u"2026-03-05"_s);
+    EXPECT_EQ(sheet.value(3, 3), u"2026-03-05 14:30:15"_s);
+    EXPECT_EQ(sheet.value(4, 3), u"2"_s);
+    EXPECT_EQ(sheet.value(5, 3), u"AB"_s);
+    EXPECT_EQ(sheet.value(6, 3), u"TRUE"_s);
+    EXPECT_EQ(sheet.value(99, 99), QString());
+}
+
+TEST_F(SheetReaderTest, XlsxSharedStringsWithoutPhoneticRunsInlineStringsAnd1904Dates)
+{
+    const QByteArray sst =
+        "<si><t>收款</t><rPh sb=\"0\" eb=\"2\"><t>しゅうきん</t></rPh><phoneticPr fontId=\"1\"/></si>"
+        "<si><r><t>富</t></r><r><t xml:space=\"preserve\">士 </t></r><rPh sb=\"0\" eb=\"1\"><t>ふ</t></rPh></si>";
+    const QByteArray data =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>内联</t></is></c><c r=\"D1\" t=\"s\"><v>9</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>44990</v></c><c r=\"B3\" s=\"2\"><v>7</v></c>"
+        "<c r=\"C3\"><f>SUM(A1:A2)</f><v>1.5E-3</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" s=\"1\"/><c r=\"B4\" t=\"s\"><v>bad</v></c></row>";
+    writeZip(u"hand.xlsx"_s, handParts("<workbookPr date1904=\"1\"/>", sst, data));
+
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"hand.xlsx"_s)));
+    EXPECT_EQ(sheet.value(1, 1), u"收款"_s);
+    EXPECT_EQ(sheet.value(1, 2), u"富士 "_s);
+    EXPECT_EQ(sheet.value(1, 3), u"内联"_s);
+    EXPECT_EQ(sheet.value(1, 4), QString()); // an index outside the shared strings
+    EXPECT_EQ(sheet.value(2, 1), QString());
+    EXPECT_EQ(sheet.value(3, 1), u"2027-03-06"_s); // 44990 counted from 1904
+    EXPECT_EQ(sheet.value(3, 2), u"7"_s);          // a format with a literal is no date
+    EXPECT_EQ(sheet.displayed(3, 2), u"7"_s);
+    EXPECT_EQ(sheet.value(3, 3), u"0.0015"_s);
+    EXPECT_EQ(sheet.rowCount(), 3); // row 4 holds only a style and a broken string reference
+}
+
+TEST_F(SheetReaderTest, BrokenOrForeignFilesDoNotOpen)
+{
+    writeBytes(u"junk.xlsx"_s, "not a zip");
+    writeBytes(u"junk.et"_s, QByteArray(2048, 'x'));
+    writeBytes(u"data.txt"_s, "a,b\n");
+    writeZip(u"nosheet.xlsx"_s, {{u"xl/workbook.xml"_s, "<workbook><sheets/></workbook>"}});
+    for (const QString& name :
+         {u"junk.xlsx"_s, u"junk.et"_s, u"data.txt"_s, u"nosheet.xlsx"_s, u"missing.xls"_s, u"missing.csv"_s}) {
+        SheetReader sheet;
+        EXPECT_FALSE(sheet.open(path(name))) << name.toStdString();
+        EXPECT_EQ(sheet.rowCount(), 0);
+    }
+}
+
+TEST_F(SheetReaderTest, XlsWrittenByPerlWriterReadsThroughFreexl)
+{
+    const QString script = path(u"write.pl"_s);
+    writeBytes(u"write.pl"_s,
+               "use utf8;\nuse Spreadsheet::WriteExcel;\n"
+               "my $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+               "my $ws = $wb->add_worksheet('导入');\nmy $other = $wb->add_worksheet('其他');\n"
+               "my $date = $wb->add_format(num_format => 'yyyy-mm-dd');\n"
+               "$ws->write_string(0, 0, '收款人全称');\n$ws->write_string(0, 1, '金额');\n"
+               "$ws->write_string(0, 2, '出票日期');\n"
+               "$ws->write_string(1, 0, '甲公司');\n$ws->write_number(1, 1, 1234.5);\n"
+               "$ws->write_date_time(1, 2, '2026-03-05T', $date);\n"
+               "my $stamp = $wb->add_format(num_format => 'yyyy-mm-dd hh:mm:ss');\n"
+               "$ws->write_date_time(2, 2, '2026-03-05T14:30:15', $stamp);\n"
+               "$ws->write_date_time(3, 2, '2026-03-06T', $stamp);\n"
+               "$ws->write_number(3, 1, 42);\n"
+               "$other->write_string(0, 0, '别的表');\n$other->activate();\n$wb->close();\n");
+    QProcess perl;
+    perl.start(u"perl"_s, {script, path(u"drafts.xls"_s)});
+    ASSERT_TRUE(perl.waitForFinished(30000));
+    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"drafts.xls"_s)));
+    EXPECT_EQ(sheet.rowCount(), 4);
+    EXPECT_EQ(sheet.columnCount(), 3);
+    EXPECT_EQ(sheet.value(1, 1), u"收款人全称"_s);
+    EXPECT_EQ(sheet.value(2, 1), u"甲公司"_s);
+    EXPECT_EQ(sheet.value(2, 2), u"1234.5"_s);
+    EXPECT_EQ(sheet.value(2, 3), u"2026-03-05"_s);
+    EXPECT_EQ(sheet.value(3, 1), QString());
+    EXPECT_EQ(sheet.value(3, 3), u"2026-03-05 14:30:15"_s);
+    EXPECT_EQ(sheet.value(4, 3), u"2026-03-06"_s);
+    EXPECT_EQ(sheet.value(4, 2), u"42"_s);
+}
+
+TEST_F(SheetReaderTest, CsvInGbkAndUtf8WithQuotedLineBreaks)
+{
+    const QString text = u"收款人全称,备注,金额\r\n\"甲,公司\",\"第一行\n第二行\",\"1\"\"2\"\r\n\r\n乙,,3\r\n\r\n\r\n"_s;
+    writeBytes(u"gbk.csv"_s, toGbk(text));
+    writeBytes(u"bom.csv"_s, "\xEF\xBB\xBF" + text.toUtf8());
+    writeBytes(u"plain.csv"_s, text.toUtf8());
+    for (const QString& name : {u"gbk.csv"_s, u"bom.csv"_s, u"plain.csv"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        SheetReader sheet;
+        ASSERT_TRUE(sheet.open(path(name)));
+        EXPECT_EQ(sheet.rowCount(), 4);
+        EXPECT_EQ(sheet.columnCount(), 3);
+        EXPECT_EQ(sheet.value(1, 1), u"收款人全称"_s);
+        EXPECT_EQ(sheet.value(2, 1), u"甲,公司"_s);
+        EXPECT_EQ(sheet.value(2, 2), u"第一行\n第二行"_s);
+        EXPECT_EQ(sheet.value(2, 3), u"1\"2"_s);
+        EXPECT_EQ(sheet.value(3, 1), QString());
+        EXPECT_EQ(sheet.value(4, 1), u"乙"_s);
+        EXPECT_EQ(sheet.value(4, 3), u"3"_s);
+    }
+}
+
+TEST_F(SheetReaderTest, EmptyFilesOpenWithNoRows)
+{
+    writeBytes(u"empty.csv"_s, "");
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path(u"empty.xlsx"_s)).constData());
+    workbook_add_worksheet(wb, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    for (const QString& name : {u"empty.csv"_s, u"empty.xlsx"_s}) {
+        SheetReader sheet;
+        ASSERT_TRUE(sheet.open(path(name))) << name.toStdString();
+        EXPECT_EQ(sheet.rowCount(), 0);
+        EXPECT_EQ(sheet.columnCount(), 0);
+    }
+}
+
+} // namespace

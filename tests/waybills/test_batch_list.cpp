@@ -1,0 +1,310 @@
+// The waybill batch list driven as a user does: rows listed, selected and printed through the open waybill
+// form on the recording canvas.
+#include "KddFixture.h"
+
+#include "core/BoundFilter.h"
+#include "waybills/MutiPrint.h"
+#include "widgets/DbGrid.h"
+#include "widgets/InputValue.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSqlField>
+
+using namespace kddtest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class BatchListTest : public KddTest {
+public:
+    void TearDown() override
+    {
+        TfrmMutiPrint::freeInstance();
+        KddTest::TearDown();
+    }
+    void insertRow(const QString& name, const QList<QPair<QString, QString>>& more = {})
+    {
+        QStringList cols{u"[全称]"_s, u"[联系人]"_s, u"[省]"_s, u"[市]"_s, u"[地址]"_s};
+        QVariantList values{name, name + u"联系人"_s, u"江苏省"_s, u"南京市"_s, name + u"地址"_s};
+        for (const auto& [c, v] : more) {
+            cols << u"["_s + c + u"]"_s;
+            values << v;
+        }
+        QStringList marks;
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            marks << u"?"_s;
+        exec(u"insert into ReceiverList ("_s + cols.join(u',') + u") values ("_s + marks.join(u',') + u")"_s, values);
+    }
+    TfrmMutiPrint* openList()
+    {
+        list = TfrmMutiPrint::instance();
+        list->show();
+        settle();
+        return list;
+    }
+    int pageBreaks() const
+    {
+        int n = 0;
+        for (const CanvasCall& c : canvas->calls)
+            n += c.kind == CanvasCall::NewPage;
+        return n;
+    }
+    // The printed texts among the names given, in print order.
+    QStringList printedOf(const QStringList& names) const
+    {
+        QStringList out;
+        for (const QString& t : printed())
+            if (names.contains(t))
+                out << t;
+        return out;
+    }
+    void clickRow(int row, Qt::KeyboardModifiers keys = {})
+    {
+        const QRect r = list->DBGrid1->visualRect(list->DBGrid1->model()->index(row, 1));
+        QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, keys, r.center());
+        settle();
+    }
+
+    TfrmMutiPrint* list = nullptr;
+};
+
+TEST_F(BatchListTest, ThreeRowsPrintThreeWaybillsInOneJobAndTheFormShowsTheThird)
+{
+    ASSERT_TRUE(openKdd());
+    enterSender();
+    for (const QString& n : {u"甲公司"_s, u"乙公司"_s, u"丙公司"_s})
+        insertRow(n);
+    openList();
+    EXPECT_EQ(list->edtListCount->text(), u"3"_s);
+    ASSERT_TRUE(list->btStartPrintAll->isEnabled());
+    canvas->calls.clear();
+    click(list->btStartPrintAll);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(pageBreaks(), 2);
+    EXPECT_EQ(printedOf({u"甲公司"_s, u"乙公司"_s, u"丙公司"_s}), (QStringList{u"甲公司"_s, u"乙公司"_s, u"丙公司"_s}));
+    // One sender on every waybill.
+    EXPECT_EQ(printed().count(u"棠鹭贸易有限公司"_s), 3);
+    EXPECT_EQ(text(u"zdSKR"_s), u"丙公司"_s);
+    EXPECT_TRUE(list->btStartPrintAll->isEnabled());
+    EXPECT_TRUE(list->DBGrid1->isEnabled());
+}
+
+TEST_F(BatchListTest, ThreeHundredRowsPrintThreeHundredPages)
+{
+    ASSERT_TRUE(openKdd());
+    exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+         "insert into ReceiverList ([全称], [联系人]) select '收件' || i, '人' || i from n"_s);
+    openList();
+    canvas->calls.clear();
+    click(list->btStartPrintAll);
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(pageBreaks(), 299);
+    EXPECT_EQ(text(u"zdSKR"_s), u"收件300"_s);
+}
+
+TEST_F(BatchListTest, AnEmptyListDisablesPrintAllAndThePopUpItem)
+{
+    openList();
+    EXPECT_FALSE(list->btStartPrintAll->isEnabled());
+    list->PopupMenu1Popup();
+    EXPECT_FALSE(list->nPrintSel->isEnabled());
+    EXPECT_EQ(list->nPrintSel->text(), u"【批量打印选中】条目"_s);
+}
+
+TEST_F(BatchListTest, ARowGoneBeforeTheJobPrintsNothingAndBreaksNoExtraPage)
+{
+    ASSERT_TRUE(openKdd());
+    for (const QString& n : {u"甲公司"_s, u"乙公司"_s, u"丙公司"_s})
+        insertRow(n);
+    openList();
+    exec(u"delete from ReceiverList where ID = 2"_s);
+    canvas->calls.clear();
+    click(list->btStartPrintAll);
+    EXPECT_TRUE(prompts->saw(u"调用错误，找不到记录，编号=2"_s));
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(pageBreaks(), 1);
+    EXPECT_EQ(printedOf({u"甲公司"_s, u"乙公司"_s, u"丙公司"_s}), (QStringList{u"甲公司"_s, u"丙公司"_s}));
+}
+
+TEST_F(BatchListTest, RowsSelectedBottomUpPrintTopDown)
+{
+    ASSERT_TRUE(openKdd());
+    for (const QString& n : {u"甲公司"_s, u"乙公司"_s, u"丙公司"_s, u"丁公司"_s})
+        insertRow(n);
+    openList();
+    clickRow(3);
+    clickRow(0, Qt::ControlModifier);
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(list->edtSelectedCount->text(), u"3"_s);
+    list->PopupMenu1Popup();
+    EXPECT_EQ(list->nPrintSel->text(), u"【批量打印选中】条目(3条)"_s);
+    canvas->calls.clear();
+    list->nPrintSel->trigger();
+    EXPECT_EQ(begins(), 1);
+    EXPECT_EQ(pageBreaks(), 2);
+    EXPECT_EQ(printedOf({u"甲公司"_s, u"乙公司"_s, u"丙公司"_s, u"丁公司"_s}),
+              (QStringList{u"甲公司"_s, u"丙公司"_s, u"丁公司"_s}));
+}
+
+TEST_F(BatchListTest, PrintSelectedAfterACancelledPrinterDialogLeavesTheFormAlone)
+{
+    ASSERT_TRUE(openKdd());
+    enterReceiver();
+    insertRow(u"甲公司"_s);
+    openList();
+    clickRow(0);
+    AppCore::instance().popPrinterSetup = true;
+    prompts->printerSetups.enqueue(false);
+    canvas->calls.clear();
+    list->nPrintSel->trigger();
+    AppCore::instance().popPrinterSetup = false;
+    EXPECT_EQ(begins(), 0);
+    EXPECT_EQ(text(u"zdSKR"_s), u"样例科技有限公司"_s);
+}
+
+TEST_F(BatchListTest, AWaybillOpenDuringAJobIsNotOverwrittenByALaterSave)
+{
+    ASSERT_TRUE(openKdd());
+    enterSender();
+    enterReceiver();
+    ASSERT_TRUE(kdd->btSaveCheckClick());
+    const int saved = kdd->FCheckID;
+    ASSERT_GT(saved, 0);
+    insertRow(u"甲公司"_s);
+    openList();
+    click(list->btStartPrintAll);
+    EXPECT_EQ(text(u"zdSKR"_s), u"甲公司"_s);
+    EXPECT_EQ(kdd->FCheckID, -1);
+    ASSERT_TRUE(kdd->btSaveCheckClick());
+    EXPECT_EQ(waybillRows(), 2);
+    EXPECT_EQ(waybillColumn(saved, u"收件单位"_s), u"样例科技有限公司"_s);
+}
+
+TEST_F(BatchListTest, CopyRulesForPhoneAmountAndHiddenColumns)
+{
+    // 通用 without the receiver handset box.
+    cloneGeneral(11, u"无手机"_s, {u"SKRHANDSET"_s});
+    exec(u"update CKTypeTable set IsDefault = '0' where CheckTypeID = 10"_s);
+    exec(u"update CKTypeTable set IsDefault = '默认' where CheckTypeID = 11"_s);
+    ASSERT_TRUE(openKdd());
+    ASSERT_FALSE(kdd->fieldShown(u"skrHandset"_s));
+    kdd->setFieldText(u"zdBz"_s, u"表单上的备注"_s);
+    insertRow(u"甲公司"_s, {{u"电话"_s, u"025-1"_s}, {u"手机"_s, u"139"_s}, {u"金额大写1"_s, u"116.50"_s}, {u"备注"_s, u"行备注"_s}});
+    insertRow(u"乙公司"_s, {{u"手机"_s, u"138"_s}, {u"金额大写1"_s, u"12元"_s}});
+    insertRow(u"丙公司"_s, {{u"金额大写1"_s, u"300"_s}});
+    openList();
+    list->DBGrid1->setColumnHidden(list->DBGrid1->fieldIndex(u"备注"_s), true);
+    list->GridFieldIndexAdjust();
+    ASSERT_TRUE(list->SendToCheckByID(u"1"_s));
+    EXPECT_EQ(text(u"zdskrDH"_s), u"025-1/139"_s);
+    EXPECT_FALSE(text(u"zdJEDX1"_s).isEmpty());
+    EXPECT_EQ(text(u"zdBz"_s), u"表单上的备注"_s);
+    ASSERT_TRUE(list->SendToCheckByID(u"2"_s));
+    EXPECT_EQ(text(u"zdskrDH"_s), u"138"_s);
+    EXPECT_TRUE(text(u"zdJEDX1"_s).isEmpty());
+    ASSERT_TRUE(list->SendToCheckByID(u"3"_s));
+    EXPECT_FALSE(text(u"zdJEDX1"_s).isEmpty());
+    EXPECT_FALSE(list->SendToCheckByID(QString()));
+    EXPECT_TRUE(prompts->saw(u"没有选中有效的记录~"_s));
+}
+
+TEST_F(BatchListTest, TheDestinationFollowsTheCityWhenTicked)
+{
+    ASSERT_TRUE(openKdd());
+    if (!kdd->cfgDestSiteIsCity->isChecked())
+        click(kdd->cfgDestSiteIsCity);
+    insertRow(u"甲公司"_s, {{u"目的站"_s, u"上海站"_s}});
+    openList();
+    list->GridFieldIndexAdjust();
+    ASSERT_TRUE(list->SendToCheckByID(u"1"_s));
+    EXPECT_EQ(text(u"cbDestSite"_s), u"南京市"_s);
+}
+
+TEST_F(BatchListTest, SelectTopN)
+{
+    for (const QString& n : {u"甲"_s, u"乙"_s, u"丙"_s})
+        insertRow(n);
+    openList();
+    const QList<QPair<QString, QString>> cases = {{u"5"_s, u"3"_s}, {u"2"_s, u"2"_s}, {u"0"_s, u"0"_s}};
+    for (const auto& [typed, count] : cases) {
+        prompts->onModal = [typed](QDialog* d) {
+            auto* prompt = static_cast<TfrmInputValue*>(d);
+            prompt->edtValue->lineEdit()->setText(typed);
+            QTest::keyClick(prompt->edtValue, Qt::Key_Return);
+            return prompt->result();
+        };
+        click(list->btSelectTop);
+        EXPECT_EQ(list->edtSelectedCount->text(), count) << typed.toStdString();
+    }
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{});
+}
+
+TEST_F(BatchListTest, ShiftClickSelectsFromTheAnchorAndKeepsItCurrent)
+{
+    for (const QString& n : {u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s, u"戊"_s, u"己"_s})
+        insertRow(n);
+    openList();
+    clickRow(1);
+    clickRow(4, Qt::ShiftModifier);
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(list->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(list->edtSelectedCount->text(), u"4"_s);
+}
+
+TEST_F(BatchListTest, AKeywordWithAQuoteFiltersAndTheGridStillEditsInPlace)
+{
+    insertRow(u"O'Neil 商行"_s);
+    insertRow(u"样例科技"_s);
+    insertRow(u"分组行"_s, {{u"批打分组"_s, u"华东"_s}});
+    openList();
+    EXPECT_EQ(list->edtListCount->text(), u"3"_s); // the grouped row is listed too
+    list->keyEdit->setText(u"  O'Neil "_s);
+    click(list->_btRefreash);
+    EXPECT_EQ(list->keyEdit->text(), u"O'Neil"_s);
+    ASSERT_EQ(list->edtListCount->text(), u"1"_s);
+    QAbstractItemModel* m = list->DBGrid1->model();
+    ASSERT_TRUE(m->setData(m->index(0, list->DBGrid1->fieldIndex(u"地址"_s)), u"新地址"_s))
+        << list->listModel()->lastError().text().toStdString();
+    EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 1"_s).toString(), u"新地址"_s);
+    EXPECT_EQ(list->edtListCount->text(), u"1"_s);
+    choose(list->cbEqualType, u"等于"_s);
+    list->keyEdit->setText(u"O'Neil"_s);
+    click(list->_btRefreash);
+    EXPECT_EQ(list->edtListCount->text(), u"0"_s);
+}
+
+TEST_F(BatchListTest, ClearingEmptiesTheListAndTheNextRowGetsIdOne)
+{
+    insertRow(u"甲"_s);
+    insertRow(u"乙"_s, {{u"批打分组"_s, u"华东"_s}});
+    openList();
+    click(list->btClear);
+    EXPECT_EQ(list->edtListCount->text(), u"0"_s);
+    TPersonKDD party;
+    party.setFullName(u"丙"_s);
+    list->addReceiverAndGoods(&party);
+    EXPECT_EQ(list->edtListCount->text(), u"1"_s);
+    EXPECT_EQ(scalar(u"select ID from ReceiverList"_s).toInt(), 1);
+}
+
+TEST_F(BatchListTest, FillRefusalKeepsThePanelOpen)
+{
+    insertRow(u"甲"_s);
+    openList();
+    click(list->btFillColumn);
+    ASSERT_TRUE(list->panelModify->isVisible());
+    list->cbField->setCurrentText(u"@地址"_s);
+    list->cbField1->setCurrentText(u"@没有这列"_s);
+    click(list->btModifyField);
+    EXPECT_TRUE(list->panelModify->isVisible());
+    EXPECT_EQ(scalar(u"select [地址] from ReceiverList"_s).toString(), u"甲地址"_s);
+    list->cbField1->setCurrentText(u"@省"_s);
+    list->cbField2->setCurrentText(u"@地址"_s);
+    click(list->btModifyField);
+    EXPECT_TRUE(prompts->saw(u"1条收件人的【地址】修改成功！"_s));
+    EXPECT_FALSE(list->panelModify->isVisible());
+    EXPECT_EQ(scalar(u"select [地址] from ReceiverList"_s).toString(), u"江苏省甲地址"_s);
+}
+
+} // namespace
