@@ -23,7 +23,6 @@
 #include "platform/QPrinterCanvas.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
-#include "templates/CheckDesign.h"
 #include "platform/WebView.h"
 
 #include <QAction>
@@ -126,7 +125,7 @@ void Tfm_Main::buildCommands()
         return item && item->isEnabled() && item->isVisible();
     };
     setCommand(QStringLiteral("nDesign"), [this] { nDesignClick(); });
-    registerTemplateForm(QStringLiteral("nDesign"), [](int id) { TfmCheckDesign::open(id); });
+    buildTemplateCommands();
     reinitOpenBillForms = [] { TBillForm::reinitOpenForms(); };
     setCommand(QStringLiteral("nTempManage"), [this] { nTempManageClick(); });
     setCommand(QStringLiteral("ToolButton2"), [this] { nTempManageClick(); });
@@ -204,7 +203,11 @@ void Tfm_Main::registerTemplateForm(const QString& command, std::function<void(i
 
 void Tfm_Main::nDesignClick()
 {
-    if (QMdiSubWindow* active = m_mdi->activeSubWindow()) {
+    // A form that names its template through the item's tag wins over the active bill form.
+    const int given = action(QStringLiteral("nDesign"))->data().toInt();
+    if (given > 0) {
+        core().currentTemplateId = given;
+    } else if (QMdiSubWindow* active = m_mdi->activeSubWindow()) {
         const int tag = active->widget() ? active->widget()->property("tag").toInt() : 0;
         if (tag > 0)
             core().currentTemplateId = tag;

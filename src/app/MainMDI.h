@@ -264,6 +264,7 @@ private:
     void buildCommands();
     // Dictionaries, currencies, regions, operators and the schema upgrade.
     void buildSystemCommands();
+    void buildTemplateCommands();
     void serviceCheckFinished(bool markerFound);
     int hideDateSum() const { return todayYear + todayMonth + todayDay; }
     QPlainTextEdit* MemoFirstRead = nullptr;

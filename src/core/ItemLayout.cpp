@@ -51,6 +51,29 @@ QStringList splitByWidth(const QString& text, int n)
     return pieces;
 }
 
+QStringList splitByBytes(const QString& text, int maxBytes)
+{
+    QStringList pieces;
+    QString piece;
+    qint64 used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, len);
+        const qint64 bytes = gbkLength(c);
+        if (!piece.isEmpty() && used + bytes > maxBytes) {
+            pieces.append(piece);
+            piece.clear();
+            used = 0;
+        }
+        piece += c;
+        used += bytes;
+        i += len;
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
 bool isDigitsText(const QString& text)
 {
     if (trimText(text).isEmpty())
@@ -120,6 +143,7 @@ ItemLayoutOptions ItemLayoutOptions::preview(int dpi)
     o.linesAtBreakSize = false;
     o.cellsWhenWrapping = false;
     o.strictWrap = false;
+    o.wrapMayStraddle = false;
     // Cells only when the pitch is more than one screen pixel: the largest pitch that is still one pixel.
     int t = 0;
     while (dpi > 0 && tenthsToScreen(TenthMm(t + 1), dpi).value <= 1)
@@ -161,7 +185,7 @@ ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOf
         if (wrap < 1)
             printed.append(line);
         else
-            printed.append(splitByWidth(line, wrap));
+            printed.append(options.wrapMayStraddle ? splitByWidth(line, wrap) : splitByBytes(line, 2 * qMin(wrap, 1 << 29)));
     }
     out.lineCount = int(printed.size());
     out.lineStep = item.storedLineStep < TenthMm(1) ? options.defaultLineStep : item.storedLineStep;

@@ -18,6 +18,8 @@ struct DictItem;
 QStringList splitText(const QString& text, const QString& separator);
 // Pieces of n double-byte characters: 2n GBK bytes, or 2n+1 when a Chinese character straddles the limit.
 QStringList splitByWidth(const QString& text, int n);
+// Pieces of at most maxBytes GBK bytes, never cutting a character (one wider than the limit is a piece alone).
+QStringList splitByBytes(const QString& text, int maxBytes);
 // Not blank, and every character (blanks included) is a digit 0-9.
 bool isDigitsText(const QString& text);
 // A whole number as StrToInt reads it (leading blanks, a sign, decimal or $hex); nothing otherwise.
@@ -41,6 +43,9 @@ struct ItemLayoutOptions {
     std::optional<TenthMm> cellsAbove;
     // A wrapping item also draws its lines in cells.
     bool cellsWhenWrapping = true;
+    // Wrapped lines may take one byte more when a Chinese character straddles the limit (the printer);
+    // off: at most twice the width in bytes.
+    bool wrapMayStraddle = true;
     // BreakNum made of digits that are no number (too many) fails the item; off: it wraps nothing.
     bool strictWrap = true;
 

@@ -443,6 +443,12 @@ int TemplateRepository::idByKindAndVariant(const QString& kind, const QString& v
     return idByFullName(fullName(kind, variant)).value_or(0);
 }
 
+void TemplateRepository::setDictTexts(int rowId, const QString& label, const QString& data)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update NameDict set CtlLabel = ?, CtlData = ? where ID = ?"), {label, data, rowId});
+}
+
 std::optional<int> TemplateRepository::idByFullName(const QString& name) const
 {
     QSqlQuery q(database());
@@ -905,6 +911,69 @@ TemplateRepository::NameStatus TemplateRepository::rename(int id, const QString&
     return NameStatus::Done;
 }
 
+int TemplateRepository::saveWholePrint(int id, const WholePrint& v)
+{
+    QSqlQuery q(database());
+    run(q,
+        QStringLiteral("update CKTypeTable set XMove = ?, YMove = ?, THeight = ?, TWidth = ?, PWidth = ?, PHeight = ?, "
+                       "HVPrint = ? where CheckTypeID = ?"),
+        {v.xMove.value, v.yMove.value, v.screenHeight.value, v.screenWidth.value, v.paperWidth.value,
+         v.paperHeight.value, v.landscape ? QStringLiteral("1") : QStringLiteral("0"), id});
+    return q.numRowsAffected();
+}
+
+int TemplateRepository::applyPrinterOffset(TenthMm xMove, TenthMm yMove, const QString& hvPrint)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update CKTypeTable set XMove = ?, YMove = ?, HVPrint = ?"), {xMove.value, yMove.value, hvPrint});
+    return q.numRowsAffected();
+}
+
+static QString likeLiteral(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    out.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return out;
+}
+
+TemplateRepository::ListQuery TemplateRepository::managementList(ListTab tab, const QString& kind, const QString& key)
+{
+    ListQuery out;
+    out.sql = QStringLiteral("select CheckTypeID as [编号], TypeName as [模板种类], IsDefault as [默认], "
+                             "IsCommon as [常用], Visiable as [是否启用], TypeFirstName, ImgFile as [底图] "
+                             "from CKTypeTable where ");
+    switch (tab) {
+    case ListTab::Enabled:
+        out.sql += QStringLiteral("Visiable = ?");
+        out.values = {kEnabled};
+        break;
+    case ListTab::Common:
+        out.sql += QStringLiteral("Visiable = ? and IsCommon = ?");
+        out.values = {kEnabled, kCommon};
+        break;
+    case ListTab::Default:
+        out.sql += QStringLiteral("Visiable = ? and IsDefault = ?");
+        out.values = {kEnabled, kDefault};
+        break;
+    case ListTab::Hidden:
+        out.sql += QStringLiteral("(Visiable <> ? or Visiable is null)");
+        out.values = {kEnabled};
+        break;
+    }
+    if (!kind.isEmpty()) {
+        out.sql += QStringLiteral(" and TypeName like ? escape '\\'");
+        out.values << likeLiteral(kind) + QStringLiteral("%");
+    }
+    if (!key.isEmpty()) {
+        out.sql += QStringLiteral(" and TypeName like ? escape '\\'");
+        out.values << QStringLiteral("%") + likeLiteral(upperAscii(key)) + QStringLiteral("%");
+    }
+    out.sql += QStringLiteral(" order by TypeName collate PINYIN");
+    return out;
+}
+
 TemplateRepository::DeleteResult TemplateRepository::deleteTemplate(int id)
 {
     const std::optional<TemplateRecord> r = load(id);
@@ -923,7 +992,14 @@ TemplateRepository::DeleteResult TemplateRepository::deleteTemplate(int id)
         run(q, QStringLiteral("delete from DMTable where CheckTypeID = ?"), {id});
         if (!keepPicture) {
             // Another template may show the same picture.
-            run(q, QStringLiteral("select count(*) from CKTypeTable where ImgFile = ? collate nocase"), {r->imgFile});
+            // An empty ImgFile shows the default picture, so such a template still uses it.
+            if (r->imgFile.compare(kDefaultPicture, Qt::CaseInsensitive) == 0)
+                run(q, QStringLiteral("select count(*) from CKTypeTable where ImgFile = ? collate nocase or "
+                                      "ImgFile is null or trim(ImgFile) = ''"),
+                    {r->imgFile});
+            else
+                run(q, QStringLiteral("select count(*) from CKTypeTable where ImgFile = ? collate nocase"),
+                    {r->imgFile});
             keepPicture = q.next() && q.value(0).toInt() > 0;
         }
         q.finish();

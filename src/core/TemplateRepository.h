@@ -169,6 +169,10 @@ public:
     // Items of a kind in print order (ascending ShowOrd).
     QList<DictItem> dictItems(const QString& kind) const;
 
+    // The label and sample data of one NameDict row; a label that repeats another of the kind fails with the
+    // database's text.
+    void setDictTexts(int rowId, const QString& label, const QString& data);
+
     // Look-ups of CKTypeTable (names as the tables hold them; the first row by id when several match).
     // The template of a kind and variant, else of the full name made of them; 0 when there is none.
     int idByKindAndVariant(const QString& kind, const QString& variant) const;
@@ -239,6 +243,26 @@ public:
     DesignSave saveDesignItem(int id, const QString& ctlName, const DesignItemValues& v);
     // The tick captions of a template; false when there is no such template.
     bool setCheckBoxs(int id, const QString& captions);
+
+    // The whole-print values of one template (the settings form writes them together).
+    struct WholePrint {
+        TenthMm xMove, yMove, paperWidth, paperHeight;
+        ScreenPx screenWidth, screenHeight;
+        bool landscape = false;
+    };
+    // Returns the rows written (0 when there is no such template).
+    int saveWholePrint(int id, const WholePrint& values);
+    // A printer's whole-print offset and feed direction ("0", "1") on every template; returns the rows written.
+    int applyPrinterOffset(TenthMm xMove, TenthMm yMove, const QString& hvPrint);
+
+    // The template management list: the tab's condition, a kind the name begins with and a text it
+    // contains (both literal: % and _ match themselves), by name.
+    enum class ListTab { Enabled, Common, Default, Hidden };
+    struct ListQuery {
+        QString sql;
+        QVariantList values;
+    };
+    static ListQuery managementList(ListTab tab, const QString& kind, const QString& key);
 
     // Hide (keeps all data) or enable a template; false when there is no such template.
     bool setEnabled(int id, bool enabled);

@@ -12,6 +12,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "templates/DesignNumberEdit.h"
+#include "templates/ImageShow.h"
 #include "widgets/FormControls.h"
 #include "widgets/Prompts.h"
 
@@ -1182,7 +1183,7 @@ void TfmCheckDesign::tabMoveXYShow()
 
 void TfmCheckDesign::showMeasuringPicture()
 {
-    // The picture viewer belongs to template management; it is reached once that form is in.
+    TfrmImageShow::showHelpPicture(u"sys_PosExp.jpg"_s, QSize(600, 360));
 }
 
 void TfmCheckDesign::btShowExpirenceClick()

@@ -6,6 +6,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "templates/CheckDesign.h"
+#include "templates/PrintOffset.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,8 +111,6 @@ QString mmText(TenthMm v)
 }
 
 } // namespace
-
-std::function<void()> TfmTemplateDesigner::paperSizeSaved;
 
 void installPositionDesigner()
 {
@@ -1109,8 +1108,9 @@ void TfmTemplateDesigner::btSaveXYClick()
         reportError(e, QString(), false);
         return;
     }
-    if (paperSizeSaved)
-        paperSizeSaved();
+    // The whole-print settings show the paper size too.
+    if (TfrmPrintOffset* offset = TfrmPrintOffset::instance(); offset && offset->isVisible())
+        offset->loadParam();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -83,8 +83,6 @@ public:
     static TfmTemplateDesigner* instance();
     // Opens the designer modally on a template.
     static int showDesigner(int templateId);
-    // Called after the paper size is saved (the whole-print settings reload when they are open).
-    static std::function<void()> paperSizeSaved;
 
     void setCheckTypeID(int id);
     int checkTypeID() const { return FCheckTypeID; }

@@ -142,7 +142,7 @@ TEST_F(CommandsTest, TheOneAtATimeRuleAnswersForFormsNotThereToo)
 TEST_F(CommandsTest, CommandsOfFormsNotThereSayNothing)
 {
     Tfm_Main& m = start();
-    for (const char* name : {"m_new_kdd", "nTempManage", "mTemplateProperty", "nDesign"})
+    for (const char* name : {"m_new_kdd"})
         m.action(name)->trigger();
     EXPECT_TRUE(prompts->records.isEmpty());
 }

@@ -5,6 +5,8 @@
 #include "core/MainCommands.h"
 #include "templates/CheckDesign.h"
 #include "templates/DesignNumberEdit.h"
+#include "templates/ImageShow.h"
+#include "templates/PrintOffset.h"
 #include "templates/TemplateDesigner.h"
 #include "widgets/InputValue.h"
 
@@ -44,6 +46,15 @@ public:
                 if (f->isVisible())
                     f->close();
                 settle();
+                return 0;
+            }
+            if (auto* o = qobject_cast<TfrmPrintOffset*>(d)) {
+                o->show();
+                settle();
+                if (onOffset)
+                    onOffset(*o);
+                if (o->isVisible())
+                    o->close();
                 return 0;
             }
             if (auto* in = qobject_cast<TfrmInputValue*>(d)) {
@@ -96,6 +107,7 @@ public:
     }
 
     QStringList answers;
+    std::function<void(TfrmPrintOffset&)> onOffset;
     const QString agreement = u"ZDCDXYBH"_s; // 承兑协议号: SrcX 163, SrcY 292
 };
 
@@ -292,16 +304,24 @@ TEST_F(DesignTest, ABoxMovedInATemplateLeftThroughTheKindBoxReachesTheBillForm)
 TEST_F(DesignTest, TheOffsetPageNeverRetargetsTheOpenForm)
 {
     QList<int> offsetFor;
-    main->registerTemplateForm(u"mTemplateProperty"_s, [&](int id) {
-        offsetFor << id;
-        // The user picks template 2 in the offset form and asks for design mode from there.
-        AppCore::instance().currentTemplateId = kCommercialDraft;
-        TfmCheckDesign::open(kCommercialDraft);
-    });
+    onOffset = [&](TfrmPrintOffset& o) {
+        offsetFor << o.FCheckTypeID;
+        // The user picks template 2 there and asks to set single items from it.
+        const auto entry = o.listCheckTypeName->findItems(u"承兑汇票（商业承兑汇票）"_s, Qt::MatchExactly);
+        ASSERT_EQ(entry.size(), 1);
+        QTest::mouseClick(o.listCheckTypeName->viewport(), Qt::LeftButton, {},
+                          o.listCheckTypeName->visualItemRect(entry.first()).center());
+        settle();
+        ASSERT_EQ(o.FCheckTypeID, kCommercialDraft);
+        clickButton(o.btPrintItemSet);
+    };
     design([&](TfmCheckDesign& f) {
         f.pageControl->setCurrentWidget(f.tabMoveXY);
         settle();
         EXPECT_EQ(f.FCheckTypeID, kBankDraft);
+        EXPECT_EQ(TfmCheckDesign::instance(), &f);
+        // The offscreen platform gives the activation back to no window once the offset form closes.
+        QApplication::setActiveWindow(&f);
         f.pageControl->setCurrentWidget(f.tabItems);
         select(f, u"承兑协议号"_s);
         retype(f.SrcW, u"77"_s);
@@ -429,6 +449,20 @@ TEST_F(DesignTest, AnImageItemIsListedButNotFound)
         EXPECT_EQ(f.itemControl(u"IMGLOGO"_s), nullptr);
     });
     EXPECT_TRUE(prompts->saw(u"找不到对应的项目定义~~"_s));
+}
+
+TEST_F(DesignTest, TheMeasuringPictureShowsInTheViewer)
+{
+    design([&](TfmCheckDesign& f) {
+        emit f.Label5->linkActivated(u"#"_s);
+        settle();
+        TfrmImageShow* viewer = TfrmImageShow::instance();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->Image1->size(), QSize(600, 360));
+        viewer->close();
+        settle();
+    });
 }
 
 TEST_F(DesignTest, TheStatusShowsTheMousePositionOverThePicture)

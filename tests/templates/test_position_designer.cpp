@@ -1,6 +1,8 @@
 // The print-position designer: the page at true scale, painting, single-item edits, drags and paper size.
 #include "DesignerFixture.h"
 
+#include "templates/PrintOffset.h"
+
 #include <QCheckBox>
 
 #include <cmath>
@@ -162,14 +164,28 @@ TEST_F(Designer, APaperSizeThatIsNoNumberSavesNothing)
     EXPECT_FALSE(prompts->saw("保存成功"));
 }
 
-TEST_F(Designer, PaperSizeSavedReloadsTheWholePrintSettings)
+TEST_F(Designer, PaperSizeSavedReloadsTheOpenWholePrintSettings)
 {
-    int reloads = 0;
-    TfmTemplateDesigner::paperSizeSaved = [&] { ++reloads; };
-    open();
-    click("btSaveXY");
-    TfmTemplateDesigner::paperSizeSaved = nullptr;
-    EXPECT_EQ(reloads, 1);
+    int shownWidth = 0;
+    prompts->onModal = [&](QDialog* d) -> int {
+        if (auto* offset = qobject_cast<TfrmPrintOffset*>(d)) {
+            offset->show();
+            QCoreApplication::processEvents();
+            TfmTemplateDesigner::showDesigner(kCheque);
+            shownWidth = offset->edtPWidth->value();
+            offset->close();
+        } else if ((form = qobject_cast<TfmTemplateDesigner*>(d))) {
+            form->show();
+            QCoreApplication::processEvents();
+            control<QLineEdit>("edtPWidth")->setText("22");
+            click("btSaveXY");
+            form->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    };
+    TfrmPrintOffset::open(kCheque);
+    EXPECT_EQ(shownWidth, 2200);
 }
 
 TEST_F(Designer, DropAtZoom50StoresTheBoxPixelsInTenths)
