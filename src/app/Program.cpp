@@ -10,6 +10,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemForms.h"
+#include "templates/TemplateDesigner.h"
 #include "widgets/ExportExcelForm.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ void prepareApplication(QApplication& app)
     installFontSubstitutions();
     // What the core has to say is shown as a message box.
     Notices::setHandler(showNotice);
+    installPositionDesigner();
 }
 
 StartupForms& startupForms()

@@ -1109,3 +1109,223 @@ int TemplateRepository::fillTypeFirstNames(const QSqlDatabase& db)
     t.commit();
     return written;
 }
+
+// The print-position designer.
+
+const QStringList& TemplateRepository::designerColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("CtlX"),          QStringLiteral("CtlY"),        QStringLiteral("CtlW"),
+        QStringLiteral("CtlH"),          QStringLiteral("CtlLH"),       QStringLiteral("CtlFontName"),
+        QStringLiteral("CtlFontSize"),   QStringLiteral("BreakFontSize"), QStringLiteral("Bold"),
+        QStringLiteral("Italic"),        QStringLiteral("UnderLine"),   QStringLiteral("FitParam"),
+        QStringLiteral("BreakNum"),      QStringLiteral("InitValue")};
+    return columns;
+}
+
+namespace {
+
+// A column name the designer may write, bracketed; a name outside the list is refused.
+QString designerColumn(const QString& column)
+{
+    for (const QString& c : TemplateRepository::designerColumns()) {
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            return Db::quoteIdent(c);
+    }
+    throw DbError(QStringLiteral("unknown column ") + column);
+}
+
+const QString kDesignerJoin = QStringLiteral(
+    "select c.*, n.CtlLabel as DictLabel, n.CtlData as DictData, n.Groups as DictGroups, n.ShowOrd as DictOrd, "
+    "n.CtlType as DictType, n.PrintItem as DictPrint, n.ID as DictID from ckControl c join NameDict n "
+    "on n.CtlName = c.CtlName and n.CheckTypeName = ? where c.CheckTypeID = ? and n.PrintItem = 1");
+
+TemplateRepository::DesignerRow readDesignerRow(const QSqlQuery& q, const QString& kind)
+{
+    const Row row(q);
+    TemplateRepository::DesignerRow r;
+    r.item = readItem(q);
+    r.dict.rowId = row.integer("DictID");
+    r.dict.kind = kind;
+    r.dict.ctlName = r.item.ctlName;
+    r.dict.ctlLabel = row.text("DictLabel");
+    r.dict.ctlData = row.text("DictData");
+    r.dict.groups = row.text("DictGroups");
+    r.dict.storedType = row.text("DictType");
+    r.dict.printItem = row.integer("DictPrint");
+    r.dict.showOrd = row.integer("DictOrd");
+    return r;
+}
+
+} // namespace
+
+QList<TemplateRepository::DesignerRow> TemplateRepository::designerRows(int id, const QString& kind,
+                                                                      bool printableOnly) const
+{
+    QSqlQuery q(database());
+    run(q, kDesignerJoin + (printableOnly ? QStringLiteral(" and c.NeedPrint = 1") : QString())
+               + QStringLiteral(" order by n.ShowOrd desc, c.ID"),
+        {kind, id});
+    QList<DesignerRow> out;
+    while (q.next())
+        out << readDesignerRow(q, kind);
+    return out;
+}
+
+std::optional<TemplateRepository::DesignerRow> TemplateRepository::designerRow(int id, const QString& kind,
+                                                                             const QString& ctlName) const
+{
+    QSqlQuery q(database());
+    run(q, kDesignerJoin + QStringLiteral(" and c.NeedPrint = 1 and c.CtlName = ? order by c.ID"), {kind, id, ctlName});
+    if (!q.next())
+        return std::nullopt;
+    return readDesignerRow(q, kind);
+}
+
+int TemplateRepository::setItemValues(int id, const QList<ItemValue>& values)
+{
+    QSqlDatabase db = database();
+    Transaction t(db);
+    int changed = 0;
+    QSqlQuery q(db);
+    for (const ItemValue& v : values) {
+        run(q, QStringLiteral("update ckControl set ") + designerColumn(v.column)
+                   + QStringLiteral(" = ? where CheckTypeID = ? and CtlName = ?"),
+            {v.value, id, v.ctlName});
+        changed += q.numRowsAffected();
+    }
+    t.commit();
+    return changed;
+}
+
+int TemplateRepository::increaseItems(int id, const QStringList& names, const QString& column, int delta,
+                                      QStringList* missing)
+{
+    const QString c = designerColumn(column);
+    QSqlDatabase db = database();
+    Transaction t(db);
+    int changed = 0;
+    QSqlQuery q(db);
+    for (const QString& name : names) {
+        run(q, QStringLiteral("update ckControl set %1 = coalesce(%1, 0) + ? where CheckTypeID = ? and CtlName = ?").arg(c),
+            {delta, id, name});
+        const int n = q.numRowsAffected();
+        if (n != 1 && missing)
+            missing->append(name);
+        changed += n;
+    }
+    t.commit();
+    return changed;
+}
+
+int TemplateRepository::decreaseItems(int id, const QStringList& names, const QString& column, int delta,
+                                      QStringList* refused)
+{
+    const QString c = designerColumn(column);
+    QSqlDatabase db = database();
+    Transaction t(db);
+    int changed = 0;
+    QSqlQuery q(db);
+    for (const QString& name : names) {
+        run(q, QStringLiteral("update ckControl set %1 = %1 - ? where CheckTypeID = ? and CtlName = ? and %1 > ?").arg(c),
+            {delta, id, name, delta});
+        const int n = q.numRowsAffected();
+        if (n == 0 && refused) {
+            QSqlQuery e(db);
+            run(e, QStringLiteral("select 1 from ckControl where CheckTypeID = ? and CtlName = ?"), {id, name});
+            if (e.next())
+                refused->append(name);
+        }
+        changed += n;
+    }
+    t.commit();
+    return changed;
+}
+
+int TemplateRepository::columnExtreme(int id, const QStringList& names, const QString& column, bool largest) const
+{
+    if (names.isEmpty())
+        return 0;
+    const QString c = designerColumn(column);
+    QVariantList values{id};
+    const QString marks = nameMarks(names, values);
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select %1(%2) from ckControl where CheckTypeID = ? and CtlName in (%3)")
+               .arg(largest ? QStringLiteral("max") : QStringLiteral("min"), c, marks),
+        values);
+    if (!q.next() || q.value(0).isNull())
+        return 0;
+    return tenthsFromStored(q.value(0).toDouble()).value;
+}
+
+TemplateRepository::ColumnSave TemplateRepository::saveItemColumn(int id, const QString& ctlName,
+                                                                  const QString& column, const QString& value)
+{
+    const QString c = designerColumn(column);
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select ID, %1 from ckControl where CheckTypeID = ? and CtlName = ?").arg(c), {id, ctlName});
+    QList<std::pair<int, QString>> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toString()});
+    if (rows.isEmpty())
+        return ColumnSave::Missing;
+    if (rows.size() > 1)
+        return ColumnSave::Duplicate;
+    if (rows.first().second == value)
+        return ColumnSave::Unchanged;
+    run(q, QStringLiteral("update ckControl set %1 = ? where ID = ?").arg(c), {value, rows.first().first});
+    return ColumnSave::Saved;
+}
+
+bool TemplateRepository::setPaperSize(int id, TenthMm width, TenthMm height)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update CKTypeTable set PWidth = ?, PHeight = ? where CheckTypeID = ?"),
+        {width.value, height.value, id});
+    return q.numRowsAffected() > 0;
+}
+
+int TemplateRepository::setSampleData(const QString& kind, const QString& ctlName, const QString& data)
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("update NameDict set CtlData = ? where CheckTypeName = ? and CtlName = ?"),
+        {data, kind, ctlName});
+    return q.numRowsAffected();
+}
+
+std::optional<QString> TemplateRepository::dictLabel(const QString& kind, const QString& ctlName) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select CtlLabel from NameDict where CheckTypeName = ? and CtlName = ? order by ID limit 1"),
+        {kind, ctlName});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+QStringList TemplateRepository::dictGroups(const QString& kind) const
+{
+    QSqlQuery q(database());
+    run(q, QStringLiteral("select distinct Groups from NameDict where CheckTypeName = ? order by Groups"), {kind});
+    return firstColumn(q);
+}
+
+QList<std::pair<QString, QString>> TemplateRepository::groupItems(const QString& kind, const QString& text) const
+{
+    QSqlQuery q(database());
+    if (text.contains(QLatin1Char('*'))) {
+        QString pattern = text;
+        pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+        run(q, QStringLiteral("select CtlLabel, CtlName from NameDict where CheckTypeName = ? and PrintItem = 1 "
+                              "and CtlLabel like ? order by ShowOrd, ID"),
+            {kind, pattern});
+    } else {
+        run(q, QStringLiteral("select CtlLabel, CtlName from NameDict where CheckTypeName = ? and PrintItem = 1 "
+                              "and Groups = ? order by ShowOrd, ID"),
+            {kind, text});
+    }
+    QList<std::pair<QString, QString>> out;
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}

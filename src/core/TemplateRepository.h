@@ -316,6 +316,48 @@ public:
     // Fills an empty TypeFirstName from TypeName for every template on a connection; returns the rows written.
     static int fillTypeFirstNames(const QSqlDatabase& db);
 
+    // The print-position designer's rows and writes. Columns are checked against designerColumns().
+    struct DesignerRow {
+        TemplateItem item;
+        DictItem dict;
+    };
+    // The ckControl columns the designer writes.
+    static const QStringList& designerColumns();
+    // The template's items joined with the kind's printed dictionary rows (PrintItem 1), in descending
+    // dictionary order; printableOnly adds NeedPrint 1.
+    QList<DesignerRow> designerRows(int id, const QString& kind, bool printableOnly) const;
+    // One item of that join, printable only.
+    std::optional<DesignerRow> designerRow(int id, const QString& kind, const QString& ctlName) const;
+    struct ItemValue {
+        QString ctlName, column;
+        QVariant value;
+    };
+    // Stores each value in its item's column, all in one transaction; returns the rows changed.
+    int setItemValues(int id, const QList<ItemValue>& values);
+    // Adds delta to the column of each item, in one transaction. Items without exactly one row are listed
+    // in missing; returns the rows changed.
+    int increaseItems(int id, const QStringList& names, const QString& column, int delta,
+                      QStringList* missing = nullptr);
+    // Subtracts delta from the column of each item whose value is greater than delta, in one transaction;
+    // the items left as they were go into refused.
+    int decreaseItems(int id, const QStringList& names, const QString& column, int delta, QStringList* refused);
+    // The smallest or largest value of the column over those items; 0 when none has a row.
+    int columnExtreme(int id, const QStringList& names, const QString& column, bool largest) const;
+    enum class ColumnSave { Saved, Unchanged, Duplicate, Missing };
+    // One column of one item, stored when its text differs.
+    ColumnSave saveItemColumn(int id, const QString& ctlName, const QString& column, const QString& value);
+    // PWidth and PHeight; false when there is no such template.
+    bool setPaperSize(int id, TenthMm width, TenthMm height);
+    // NameDict.CtlData of an item of a kind; returns the rows changed.
+    int setSampleData(const QString& kind, const QString& ctlName, const QString& data);
+    // The label of an item of a kind; nothing without a dictionary row.
+    std::optional<QString> dictLabel(const QString& kind, const QString& ctlName) const;
+    // The distinct groups of a kind's items.
+    QStringList dictGroups(const QString& kind) const;
+    // Printed items of a kind in ascending order whose label matches the pattern ("*" any text), or whose
+    // group is the text when it holds no "*"; as (label, name).
+    QList<std::pair<QString, QString>> groupItems(const QString& kind, const QString& text) const;
+
 private:
     QSqlDatabase database() const;
 

@@ -3,17 +3,36 @@
 #include <QFont>
 #include <QStringList>
 
+namespace {
+
+const char* const kSerif[] = {"宋体", "新宋体", "SimSun", "NSimSun"};
+const char* const kSans[] = {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"};
+const char* const kKai = "楷体";
+
+} // namespace
+
+QStringList windowsFontNames()
+{
+    QStringList out;
+    for (const char* f : kSerif)
+        out << QString::fromUtf8(f);
+    for (const char* f : kSans)
+        out << QString::fromUtf8(f);
+    out << QString::fromUtf8(kKai);
+    return out;
+}
+
 void installFontSubstitutions()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    for (const char* f : {"宋体", "新宋体", "SimSun", "NSimSun"})
+    for (const char* f : kSerif)
         QFont::insertSubstitution(QString::fromUtf8(f), QStringLiteral("Noto Serif CJK SC"));
-    for (const char* f : {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"})
+    for (const char* f : kSans)
         QFont::insertSubstitution(QString::fromUtf8(f), QStringLiteral("Noto Sans CJK SC"));
-    QFont::insertSubstitutions(QStringLiteral("楷体"),
+    QFont::insertSubstitutions(QString::fromUtf8(kKai),
                                QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
 }
 

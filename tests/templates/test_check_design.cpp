@@ -7,6 +7,7 @@
 #include "templates/DesignNumberEdit.h"
 #include "templates/ImageShow.h"
 #include "templates/PrintOffset.h"
+#include "templates/TemplateDesigner.h"
 #include "widgets/InputValue.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ public:
     }
     void TearDown() override
     {
-        TfmCheckDesign::openPositionDesigner = nullptr;
+        installPositionDesigner();
         DivaTest::TearDown();
     }
 
@@ -428,6 +429,7 @@ TEST_F(DesignTest, TheConsoleRunsOneConfirmedStatementAndRefusesTheRest)
 
 TEST_F(DesignTest, ThePreviewButtonFollowsThePositionDesignerHook)
 {
+    TfmCheckDesign::openPositionDesigner = nullptr;
     design([&](TfmCheckDesign& f) { EXPECT_FALSE(f.btPreview->isEnabled()); });
     QList<int> opened;
     TfmCheckDesign::openPositionDesigner = [&](int id) { opened << id; };

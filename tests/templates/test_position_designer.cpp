@@ -1,0 +1,307 @@
+// The print-position designer: the page at true scale, painting, single-item edits, drags and paper size.
+#include "DesignerFixture.h"
+
+#include "templates/PrintOffset.h"
+
+#include <QCheckBox>
+
+#include <cmath>
+
+namespace {
+
+using Designer = DesignerTest;
+
+TEST_F(Designer, PageIsTheSurfaceOfThePaperWidthAtScreenDpi)
+{
+    open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "打印预览");
+    EXPECT_EQ(control<QLabel>("LbTitle")->text(), "【支票（转账支票）】打印设置");
+    EXPECT_EQ(form->pageView()->logicalDpiX(), 96);
+    // 225 mm wide, 80 mm high at 96 dpi.
+    EXPECT_EQ(form->surfaceSize(), QSize(850, 302));
+    EXPECT_DOUBLE_EQ(form->scale(), 225.0 / 850);
+    EXPECT_EQ(form->statusText(0), "支票[225,80]");
+    EXPECT_EQ(control<QLineEdit>("edtPWidth")->text(), "22.5");
+    EXPECT_EQ(control<QLineEdit>("edtPHeight")->text(), "8");
+    // A box stands at px() of the stored position, named by the item and hinting its name.
+    TDesignerBox* b = form->box("ZDYT");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->itemName(), "ZDYT");
+    EXPECT_EQ(b->left(), form->GetPixByMMCent(TenthMm(706)));
+    EXPECT_EQ(b->top(), form->GetPixByMMCent(TenthMm(440)));
+    EXPECT_EQ(b->size(), QSize(form->GetPixByMMCent(TenthMm(690)).value, form->GetPixByMMCent(TenthMm(70)).value));
+    EXPECT_EQ(b->text(), "货款");
+    EXPECT_FALSE(b->isRed());
+    // The item list: CtlCName=CtlName, highest dictionary order first.
+    auto* list = control<QListWidget>("lstAllCtlNames");
+    ASSERT_EQ(list->count(), 27);
+    EXPECT_EQ(list->item(0)->text(), "存根用途=CGYT");
+}
+
+TEST_F(Designer, UnknownTemplateClosesWithAMessage)
+{
+    open(999);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(prompts->saw("没有找到对应的单据信息~"));
+    EXPECT_FALSE(form);
+}
+
+// The first painting writes only the column that is 0: a stored height must not go through the pixel round
+// trip (47 would come back as 48 at this scale).
+TEST_F(Designer, FirstPaintingWritesOnlyTheMissingPrintBoxColumn)
+{
+    setItem("ZDYT", "CtlW = 0, CtlH = 47, SrcW = 248, SrcH = 25");
+    setItem("ZDPJBH", "CtlW = 401, CtlH = 0, SrcH = 20");
+    open();
+    EXPECT_EQ(number("CtlW", "ZDYT"), form->GetMMCentByPix(PagePx(248)).value);
+    EXPECT_EQ(number("CtlH", "ZDYT"), 47);
+    EXPECT_NE(form->GetMMCentByPix(form->GetPixByMMCent(TenthMm(47))).value, 47);
+    EXPECT_EQ(number("CtlW", "ZDPJBH"), 401);
+    EXPECT_EQ(number("CtlH", "ZDPJBH"), form->GetMMCentByPix(PagePx(20)).value);
+    // The box took the entry box's pixels unchanged.
+    EXPECT_EQ(form->box("ZDYT")->size().width(), 248);
+}
+
+TEST_F(Designer, ZoomHalvesThePixelsAndKeepsTheRows)
+{
+    open();
+    const PagePx x100 = form->box("ZDYT")->left();
+    const PagePx y100 = form->box("ZDYT")->top();
+    auto* zoom = control<QComboBox>("cbZoom");
+    zoom->setCurrentText("50");
+    emit zoom->textActivated("50");
+    EXPECT_EQ(form->surfaceSize().width(), 425);
+    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(706)));
+    EXPECT_LE(std::abs(form->box("ZDYT")->left().value * 2 - x100.value), 1);
+    EXPECT_LE(std::abs(form->box("ZDYT")->top().value * 2 - y100.value), 1);
+    EXPECT_EQ(number("CtlX", "ZDYT"), 706);
+    EXPECT_EQ(number("CtlY", "ZDYT"), 440);
+    EXPECT_EQ(number("CtlW", "ZDYT"), 690);
+}
+
+TEST_F(Designer, CellsOnlyAbove25Tenths)
+{
+    for (const auto& [fit, boxes] : {std::pair{"25", 1}, std::pair{"26", 2}}) {
+        SCOPED_TRACE(fit);
+        setItem("ZDYT", "FitParam = ?", {QString::fromLatin1(fit)});
+        open();
+        if (boxes == 1) {
+            EXPECT_TRUE(form->box("ZDYT"));
+            EXPECT_EQ(form->boxesOf("ZDYT").size(), 1);
+        } else {
+            TDesignerBox* first = form->box("ZDYTR1");
+            TDesignerBox* second = form->box("ZDYTR2");
+            ASSERT_TRUE(first && second);
+            EXPECT_EQ(form->boxesOf("ZDYT").size(), 2);
+            EXPECT_EQ(second->text(), "款");
+            // Each cell 2.6 mm further on paper, one pitch wide.
+            EXPECT_EQ(second->left(), form->GetPixByMMCent(TenthMm(706 + 26)));
+            EXPECT_EQ(second->size().width(), form->GetPixByMMCent(TenthMm(26)).value);
+        }
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Designer, WrappedLinesStep45OnTheFirstPaintingAnd50AfterAnEdit)
+{
+    setItem("ZDYT", "CtlLH = 0, BreakNum = '3', BreakFontSize = 9, InitValue = ?", {QStringLiteral("第一行字第二行字")});
+    open();
+    ASSERT_TRUE(form->box("ZDYTL1"));
+    EXPECT_FALSE(form->box("ZDYT"));
+    EXPECT_EQ(form->box("ZDYTL0")->text(), "第一行");
+    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(440 + 45)));
+    EXPECT_EQ(form->box("ZDYTL1")->size().height(), form->GetPixByMMCent(TenthMm(45)).value);
+    press("ZDYTL0");
+    EXPECT_TRUE(form->box("ZDYTL0")->isRed());
+    control<QSpinBox>("edtFontSize")->setValue(14);
+    EXPECT_EQ(number("CtlFontSize", "ZDYT"), 14);
+    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(440 + 50)));
+    EXPECT_TRUE(form->box("ZDYTL1")->isRed());
+    EXPECT_EQ(number("CtlLH", "ZDYT"), 0);
+}
+
+TEST_F(Designer, PaperSizeLimits)
+{
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* message;
+        int pWidth, pHeight;
+    } cases[] = {
+        {"22", "32.0", "底图实际长和宽保存成功！", 2200, 3200},
+        {"22", "32.1", "失败，票据最高不能大于32厘米。", 2250, 800},
+        {"30.0", "9", "底图实际长和宽保存成功！", 3000, 900},
+        {"30.1", "9", "失败，票据最宽不能大于30厘米。", 2250, 800},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width + std::string(" x ") + c.height);
+        sql("update CKTypeTable set PWidth = 2250, PHeight = 800 where CheckTypeID = 3");
+        prompts->records.clear();
+        control<QLineEdit>("edtPWidth")->setText(QString::fromLatin1(c.width));
+        control<QLineEdit>("edtPHeight")->setText(QString::fromLatin1(c.height));
+        click("btSaveXY");
+        EXPECT_EQ(prompts->texts(), QStringList{QString::fromUtf8(c.message)});
+        QSqlQuery q(AppCore::instance().database());
+        Db::exec(q, "select PWidth, PHeight from CKTypeTable where CheckTypeID = 3");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), c.pWidth);
+        EXPECT_EQ(q.value(1).toInt(), c.pHeight);
+    }
+    // The page follows the last saved size: 300 mm wide.
+    EXPECT_EQ(form->surfaceSize().width(), int(std::nearbyint(300 / 25.4 * 96)));
+}
+
+TEST_F(Designer, APaperSizeThatIsNoNumberSavesNothing)
+{
+    open();
+    control<QLineEdit>("edtPHeight")->setText("abc");
+    click("btSaveXY");
+    EXPECT_TRUE(prompts->saw("'abc' is not a valid floating point value"));
+    EXPECT_FALSE(prompts->saw("保存成功"));
+}
+
+TEST_F(Designer, PaperSizeSavedReloadsTheOpenWholePrintSettings)
+{
+    int shownWidth = 0;
+    prompts->onModal = [&](QDialog* d) -> int {
+        if (auto* offset = qobject_cast<TfrmPrintOffset*>(d)) {
+            offset->show();
+            QCoreApplication::processEvents();
+            TfmTemplateDesigner::showDesigner(kCheque);
+            shownWidth = offset->edtPWidth->value();
+            offset->close();
+        } else if ((form = qobject_cast<TfmTemplateDesigner*>(d))) {
+            form->show();
+            QCoreApplication::processEvents();
+            control<QLineEdit>("edtPWidth")->setText("22");
+            click("btSaveXY");
+            form->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    };
+    TfrmPrintOffset::open(kCheque);
+    EXPECT_EQ(shownWidth, 2200);
+}
+
+TEST_F(Designer, DropAtZoom50StoresTheBoxPixelsInTenths)
+{
+    open();
+    auto* zoom = control<QComboBox>("cbZoom");
+    zoom->setCurrentText("50");
+    emit zoom->textActivated("50");
+    press("ZDYT");
+    drag("ZDYT", QPoint(120, 80));
+    EXPECT_EQ(form->statusText(3).isEmpty(), false);
+    EXPECT_EQ(number("CtlX", "ZDYT"), form->GetMMCentByPix(PagePx(120)).value);
+    EXPECT_EQ(number("CtlY", "ZDYT"), form->GetMMCentByPix(PagePx(80)).value);
+    EXPECT_EQ(number("CtlW", "ZDYT"), 690);
+    EXPECT_EQ(number("CtlH", "ZDYT"), 70);
+    ASSERT_TRUE(form->box("ZDYT"));
+    EXPECT_EQ(form->box("ZDYT")->left(), PagePx(120));
+    EXPECT_TRUE(form->box("ZDYT")->isRed());
+}
+
+TEST_F(Designer, OutOfRangeStoredValuesSurviveTheSavesOfSeveralBoxes)
+{
+    // CtlW 3500 is beyond the box's 3000; CtlLH 20 below its 25.
+    setItem("ZDYT", "CtlW = 3500, CtlLH = 20, BreakNum = NULL");
+    open();
+    press("ZDYT");
+    EXPECT_EQ(control<QSpinBox>("edtCtlW")->value(), 3000);
+    drag("ZDYT", QPoint(300, 150));
+    EXPECT_EQ(number("CtlW", "ZDYT"), 3500);
+    EXPECT_EQ(number("CtlX", "ZDYT"), form->GetMMCentByPix(PagePx(300)).value);
+    control<QCheckBox>("ckMutiLineOn")->click();
+    EXPECT_EQ(value("BreakNum", "ZDYT").toString(), "50");
+    EXPECT_EQ(number("CtlLH", "ZDYT"), 20);
+    // A box the user changes saves what it shows.
+    control<QSpinBox>("edtCtlW")->setValue(2000);
+    click("btSaveXYWH");
+    EXPECT_EQ(number("CtlW", "ZDYT"), 2000);
+}
+
+TEST_F(Designer, StoredFontOutsideTheListIsKept)
+{
+    setItem("ZDYT", "CtlFontName = 'Some Old Face'");
+    open();
+    press("ZDYT");
+    EXPECT_EQ(control<QComboBox>("cbFontName")->currentText(), "Some Old Face");
+    EXPECT_GE(control<QComboBox>("cbFontName")->findText("宋体"), 0);
+    click("btSaveXYWH");
+    EXPECT_EQ(value("CtlFontName", "ZDYT").toString(), "Some Old Face");
+}
+
+TEST_F(Designer, SingleEditsSaveTheirColumnAndReportIt)
+{
+    open();
+    press("ZDYT");
+    control<QSpinBox>("edtCtlX")->setValue(800);
+    EXPECT_EQ(number("CtlX", "ZDYT"), 800);
+    EXPECT_EQ(form->statusText(3), "ZDYT:CtlX=800属性保存成功~");
+    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(800)));
+    control<QCheckBox>("ckBold")->click();
+    EXPECT_EQ(number("Bold", "ZDYT"), 1);
+    EXPECT_TRUE(form->box("ZDYT")->font().bold());
+    // Nothing is saved for the current item while several are chosen.
+    severalMode();
+    press("ZDYT");
+    press("ZDPJBH");
+    control<QCheckBox>("ckBold")->click();
+    EXPECT_EQ(number("Bold", "ZDPJBH"), 0);
+}
+
+TEST_F(Designer, TestDataUpdatesTheDictionary)
+{
+    open();
+    press("ZDYT");
+    control<QComboBox>("cbTestData")->setCurrentText(" 房租 ");
+    click("btUpdateTest");
+    EXPECT_TRUE(prompts->saw("更新成功！"));
+    QSqlQuery q(AppCore::instance().database());
+    Db::exec(q, "select CtlData from NameDict where CheckTypeName = '支票' and CtlName = 'ZDYT'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "房租");
+    EXPECT_EQ(form->box("ZDYT")->text(), "房租");
+}
+
+TEST_F(Designer, StepMoveOfTwentyItems)
+{
+    open();
+    QStringList items;
+    QList<int> before;
+    auto* list = control<QListWidget>("lstAllCtlNames");
+    for (int i = 0; i < 20; ++i) {
+        items << list->item(i)->text().section('=', 1);
+        before << number("CtlY", items.last());
+    }
+    choose(items);
+    ASSERT_EQ(form->selection().size(), 20);
+    click("btDown");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(number("CtlY", items.at(i)), before.at(i) + 5) << items.at(i).toStdString();
+    EXPECT_EQ(form->boxesOf(items.first()).first()->top(), form->GetPixByMMCent(TenthMm(before.first() + 5)));
+    EXPECT_TRUE(form->boxesOf(items.first()).first()->isRed());
+}
+
+TEST_F(Designer, StepBarSetsTheStepOfMovesAndBoxes)
+{
+    open();
+    press("ZDYT");
+    auto* bar = form->findChild<QSlider*>("StepLenth");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(control<QLabel>("lbStep")->text(), "0.5mm");
+    bar->setValue(20);
+    EXPECT_EQ(control<QLabel>("lbStep")->text(), "2mm");
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->singleStep(), 20);
+    click("btLeft");
+    EXPECT_EQ(number("CtlX", "ZDYT"), 686);
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 686);
+}
+
+} // namespace
