@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -39,21 +40,22 @@ public:
     void design(const std::function<void(TfmCheckDesign&)>& steps)
     {
         prompts->onModal = [this, steps](QDialog* d) -> int {
-            if (auto* f = qobject_cast<TfmCheckDesign*>(d)) {
+            // The forms free themselves on close, which the steps may already have done.
+            if (QPointer<TfmCheckDesign> f = qobject_cast<TfmCheckDesign*>(d)) {
                 f->show();
                 settle();
                 steps(*f);
-                if (f->isVisible())
+                if (f && f->isVisible())
                     f->close();
                 settle();
                 return 0;
             }
-            if (auto* o = qobject_cast<TfrmPrintOffset*>(d)) {
+            if (QPointer<TfrmPrintOffset> o = qobject_cast<TfrmPrintOffset*>(d)) {
                 o->show();
                 settle();
                 if (onOffset)
                     onOffset(*o);
-                if (o->isVisible())
+                if (o && o->isVisible())
                     o->close();
                 return 0;
             }
