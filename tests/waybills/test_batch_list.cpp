@@ -1,6 +1,7 @@
 // The waybill batch list driven as a user does: rows listed, selected and printed through the open waybill
 // form on the recording canvas.
 #include "KddFixture.h"
+#include "support/ModalDriver.h"
 
 #include "core/BoundFilter.h"
 #include "sysdata/PersonManage.h"
@@ -361,6 +362,30 @@ TEST_F(BatchListTest, TheAddressBookPicksAReceiverIntoTheList)
     prompts->onModal = nullptr;
     click(list->btFromAddr);
     EXPECT_EQ(list->edtListCount->text(), u"1"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The batch list through the real dialog service: the waybill form's own modal loop, twice, on the one kept list.
+TEST_F(BatchListTest, TheListRunsItsRealModalLoopTwice)
+{
+    ASSERT_TRUE(openKdd());
+    ModalDriver::useRealDialogs();
+    insertRow(u"甲公司"_s);
+    for (int round = 0; round < 2; ++round) {
+        ModalDriver driver;
+        int rows = -1;
+        driver.on<TfrmMutiPrint>([&](TfrmMutiPrint* l) {
+            rows = l->findChild<DbGrid*>()->model()->rowCount();
+            l->close();
+        });
+        driver.start();
+        kdd->btMultiPrintSClick();
+        EXPECT_TRUE(driver.done()) << "round " << round;
+        EXPECT_EQ(rows, 1) << "round " << round;
+    }
 }
 
 } // namespace
