@@ -1,6 +1,7 @@
 // The frame's life cycle: building, creation, template switching, tick items, per-template options, showing
 // and closing, and the toolbar commands that lead to the main window.
 #include "bankbills/BillForm.h"
+#include "widgets/Prompts.h"
 
 #include "bankbills/BillControls.h"
 #include "core/AppCore.h"
@@ -41,11 +42,6 @@
 QList<TBillForm*> TBillForm::s_openForms;
 
 namespace {
-
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 // A picture of Image/ by name, letter case ignored.
 } // namespace

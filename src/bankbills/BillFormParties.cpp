@@ -1,6 +1,7 @@
 // The frame's parties (drawer and payee with their counterfoil twins), their look-ups and pickers, and the
 // drop-down lists of the bill picture.
 #include "bankbills/BillControls.h"
+#include "widgets/Prompts.h"
 #include "bankbills/BillForm.h"
 
 #include "core/DAOPerson.h"
@@ -20,11 +21,6 @@ namespace {
 
 const QString kOwnUnits = QStringLiteral("我方单位");
 const QString kCounterparties = QStringLiteral("往来单位");
-
-void inform(const QString& text)
-{
-    prompts().messageBox(text, QString(), PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 void setItems(QComboBox* box, const QStringList& items)
 {

@@ -21,11 +21,6 @@
 
 namespace {
 
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
-
 } // namespace
 
 QString TBillForm::noTemplateMessage() const

@@ -1,5 +1,6 @@
 // The frame's bill record: new bill, save (insert or update), copy, the history rule and reopening.
 #include "bankbills/BillForm.h"
+#include "widgets/Prompts.h"
 #include "bankbills/BillControls.h"
 
 #include "core/AppCore.h"
@@ -20,11 +21,6 @@
 #include <QToolButton>
 
 namespace {
-
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 QString column(const QSqlRecord& row, const QString& name)
 {

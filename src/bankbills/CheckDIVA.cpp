@@ -1,4 +1,5 @@
 #include "bankbills/CheckDIVA.h"
+#include "widgets/Prompts.h"
 
 #include "bankbills/BillCaption.h"
 #include "bankbills/BillControls.h"
@@ -30,11 +31,6 @@ namespace {
 
 const QString kOwnUnits = QStringLiteral("我方单位");
 const QString kCounterparties = QStringLiteral("往来单位");
-
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 QLineEdit* editorOf(QWidget* w)
 {

@@ -1,4 +1,5 @@
 #include "bankbills/CheckJWH.h"
+#include "widgets/Prompts.h"
 
 #include "bankbills/BillCaption.h"
 #include "bankbills/BillControls.h"
@@ -33,11 +34,6 @@ const QString kTable = u"DataJWHTable"_s;
 constexpr int kOptionBarWidth = 130;
 const char* const kAmountBoxes[] = {"XIANHJE", "GOUHJE", "QITAJE"};
 const char* const kAccountBoxes[] = {"XianHACCT", "GouHACCT", "QitaACCT"};
-
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 // Runs an action when a control loses the focus to something other than its own list.
 class OnLeave : public QObject {

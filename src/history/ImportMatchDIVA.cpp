@@ -1,4 +1,5 @@
 #include "history/ImportMatchDIVA.h"
+#include "widgets/Prompts.h"
 
 #include "core/AppCore.h"
 #include "core/ColumnMatcher.h"
@@ -29,11 +30,6 @@ QPointer<TfrmImportMatchDIVA> frmImportMatchDIVA;
 namespace {
 
 const QString kOpenFailed = u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s;
-
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {

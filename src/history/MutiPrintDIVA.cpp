@@ -1,4 +1,5 @@
 #include "history/MutiPrintDIVA.h"
+#include "widgets/Prompts.h"
 
 #include "bankbills/BillBatchJob.h"
 #include "bankbills/BillControls.h"
@@ -45,11 +46,6 @@ QPointer<TfrmMutiPrintDIVA> frmMutiPrintDIVA;
 namespace {
 
 const QString kFormName = u"frmMutiPrintDIVA"_s;
-
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {

@@ -1,5 +1,6 @@
 // The acceptance-draft history in pick mode: rows copied into the batch list.
 #include "history/SearchDIVA.h"
+#include "widgets/Prompts.h"
 
 #include "core/AppCore.h"
 #include "history/DivaBatchList.h"
@@ -15,11 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void inform(const QString& text)
-{
-    prompts().messageBox(text, QString(), PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 // The rows of one pick go into the list together.
 class PickTransaction {

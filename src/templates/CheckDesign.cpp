@@ -64,7 +64,7 @@ const QString kConsoleFailed = u"命令不正确！"_s;
 // The Windows faces the print layer maps, offered beside the installed families.
 const QStringList kMappedFaces = {u"宋体"_s, u"新宋体"_s, u"黑体"_s, u"楷体"_s, u"微软雅黑"_s, u"SimSun"_s, u"SimHei"_s};
 
-void inform(const QString& text)
+void informTip(const QString& text)
 {
     prompts().messageBox(text, u"提示"_s, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
 }
@@ -195,7 +195,7 @@ void TfmCheckDesign::FormShow()
         FCheckTypeID = kind.isEmpty() ? -1 : Lookups().loadDefaultCheckTypeId(kind);
     }
     if (FCheckTypeID <= 0) {
-        inform(u"系统没有任何可用的模板信息，请确保软件数据完整~"_s);
+        informTip(u"系统没有任何可用的模板信息，请确保软件数据完整~"_s);
         return;
     }
     readKindAndVariant();
@@ -617,7 +617,7 @@ void TfmCheckDesign::setControlsPosition()
         for (const DictItem& item : repo.dictItems(d->kind))
             setPosition(repo, item);
     } catch (const std::exception& e) {
-        inform(u"调入项目参数失败!"_s + QString::fromUtf8(e.what()));
+        informTip(u"调入项目参数失败!"_s + QString::fromUtf8(e.what()));
     }
 }
 
@@ -762,7 +762,7 @@ void TfmCheckDesign::selectItem(QWidget* clicked)
     QWidget* control = clicked ? clicked : controlByLabel(listCtlLabel->currentItem()->text());
     if (!control) {
         d->current = nullptr;
-        inform(kNotFound);
+        informTip(kNotFound);
         return;
     }
     d->current = control;
@@ -901,7 +901,7 @@ void TfmCheckDesign::btSaveCheckClick(bool fromControl)
     if (!d->current) {
         if (d->messages) {
             lbMessage->hide();
-            inform(kNoCurrent);
+            informTip(kNoCurrent);
         } else {
             setMessage(kNoCurrent);
         }
@@ -941,7 +941,7 @@ void TfmCheckDesign::btSaveCheckClick(bool fromControl)
     }
     if (!numbers) {
         // A text that is no number never reaches a numeric column; the row keeps its values.
-        inform(kSaveFailed);
+        informTip(kSaveFailed);
         return;
     }
     v.bold = ckBold->isChecked() ? u"1"_s : u"0"_s;
@@ -957,7 +957,7 @@ void TfmCheckDesign::btSaveCheckClick(bool fromControl)
     try {
         result = TemplateRepository().saveDesignItem(FCheckTypeID, leName->text(), v);
     } catch (const DbError&) {
-        inform(kSaveFailed);
+        informTip(kSaveFailed);
         return;
     }
     if (result == TemplateRepository::DesignSave::Inserted && !d->current->isHidden())
@@ -967,13 +967,13 @@ void TfmCheckDesign::btSaveCheckClick(bool fromControl)
         const QString text = u"' "_s + getCtrName() + u"' 打印细节修改成功！"_s;
         if (fromControl) {
             if (d->messages)
-                inform(text);
+                informTip(text);
             else
                 setWindowTitle(text);
         }
         d->clean = 1;
     } else if (d->messages) {
-        inform(u"' "_s + getCtrName() + u"' 打印细节没有变动！"_s);
+        informTip(u"' "_s + getCtrName() + u"' 打印细节没有变动！"_s);
     }
 }
 
@@ -1202,7 +1202,7 @@ void TfmCheckDesign::btShowExpirenceClick()
     text += u"     2.2.项目高度和宽度修改，可以按键盘 shift+方向键精确调整，也可以直接修改\"横向X\"和\"纵向Y\"的数值。"_s + sub;
     text += u"     2.3.项目的输入位置设定不会影响打印位置。"_s + sub;
     text += u" 3: 退出设计模式，请点击\"保存设置\"按钮。祝你好运:)"_s + cr;
-    inform(text);
+    informTip(text);
 }
 
 void TfmCheckDesign::nCheckBoxSetClick()
@@ -1224,7 +1224,7 @@ void TfmCheckDesign::nCheckBoxSetClick()
         return;
     const QString captions = TemplateNames::cleanCheckBoxCaptions(answer);
     if (captions.isEmpty()) {
-        inform(TemplateNames::kInvalidVariantMessage);
+        informTip(TemplateNames::kInvalidVariantMessage);
         return;
     }
     try {
@@ -1278,12 +1278,12 @@ void TfmCheckDesign::btRunSqlClick()
         return;
     const SqlConsole::Result result = SqlConsole::run(AppCore::instance().database(), sql);
     if (result != SqlConsole::Result::Done && result != SqlConsole::Result::Empty)
-        inform(kConsoleFailed);
+        informTip(kConsoleFailed);
 }
 
 void TfmCheckDesign::btShowIdClick()
 {
-    inform(QString::number(FCheckTypeID));
+    informTip(QString::number(FCheckTypeID));
 }
 
 // ---- events -----------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "waybills/CheckKDD.h"
+#include "widgets/Prompts.h"
 #include "waybills/MatchAddr.h"
 
 #include "bankbills/BillCaption.h"
@@ -36,11 +37,6 @@ namespace {
 const QString kOwnUnits = QStringLiteral("我方单位");
 const QString kCounterparties = QStringLiteral("往来单位");
 constexpr int kMaxCopies = 50;
-
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 QLineEdit* editorOf(QObject* w)
 {

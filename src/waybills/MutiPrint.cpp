@@ -60,11 +60,6 @@ namespace {
 
 const QString kFormName = u"frmMutiPrint"_s;
 
-void inform(const QString& text, const QString& caption = QString())
-{
-    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
-
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = QString())
 {
     auto* b = new QPushButton(caption, parent);

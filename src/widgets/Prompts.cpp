@@ -24,3 +24,8 @@ void giveMeAnValue(const QString& title, const QString& defaultValue, const QStr
     const int result = prompts().execModal(&form);
     value = result == QDialog::Accepted ? form.value() : QString();
 }
+
+void inform(const QString& text, const QString& caption)
+{
+    prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+}

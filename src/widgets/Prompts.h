@@ -6,6 +6,9 @@
 // Yes. An empty caption shows nothing.
 bool alert(const QString& text, const QString& caption, bool ask = false);
 
+// An information box with OK, through the prompt service.
+void inform(const QString& text, const QString& caption = QString());
+
 // Asks for one value with TfrmInputValue; type "INT"/"INTEGER", "FLOAT"/"REAL"/"DOUBLE" or text.
 // The value is empty when the user cancels.
 void giveMeAnValue(const QString& title, const QString& defaultValue, const QString& type, QString& value);
