@@ -18,6 +18,7 @@
 #include "platform/Services.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ExportExcelForm.h"
+#include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/GridRowClicks.h"
@@ -43,24 +44,12 @@ using namespace Qt::StringLiterals;
 
 QPointer<TfrmMutiPrintDIVA> frmMutiPrintDIVA;
 
+using FormControls::namedAction;
+using FormControls::namedButton;
+
 namespace {
 
 const QString kFormName = u"frmMutiPrintDIVA"_s;
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QAction* menuItem(QMenu* menu, const QString& name, const QString& caption)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    return a;
-}
 
 void setColour(QWidget* w, const QColor& colour)
 {
@@ -184,8 +173,8 @@ TfrmMutiPrintDIVA::~TfrmMutiPrintDIVA()
 void TfrmMutiPrintDIVA::buildTopPanel(QVBoxLayout* outer)
 {
     auto* row = new QHBoxLayout;
-    btStartPrint = button(this, u"btStartPrint"_s, u"批量打印所有记录"_s);
-    btSelPrint = button(this, u"btSelPrint"_s, u"打印打选中记录"_s);
+    btStartPrint = namedButton(this, u"btStartPrint"_s, u"批量打印所有记录"_s);
+    btSelPrint = namedButton(this, u"btSelPrint"_s, u"打印打选中记录"_s);
     cbFilterFields = new QComboBox(this);
     cbFilterFields->setObjectName(u"cbFilterFields"_s);
     cbFilterFields->addItems(DivaBatchList::filterColumns());
@@ -197,8 +186,8 @@ void TfrmMutiPrintDIVA::buildTopPanel(QVBoxLayout* outer)
     keyEdit->setObjectName(u"keyEdit"_s);
     keyEdit->setEditable(true);
     keyEdit->setInsertPolicy(QComboBox::InsertAlphabetically);
-    btQur = button(this, u"btQur"_s, u"查询(&Q)"_s);
-    btAll = button(this, u"btAll"_s, u"全部(&A)"_s);
+    btQur = namedButton(this, u"btQur"_s, u"查询(&Q)"_s);
+    btAll = namedButton(this, u"btAll"_s, u"全部(&A)"_s);
     edtOrderBy = new QComboBox(this);
     edtOrderBy->setObjectName(u"edtOrderBy"_s);
     ckDESC = new QCheckBox(u"倒序"_s, this);
@@ -241,16 +230,16 @@ void TfrmMutiPrintDIVA::buildSecondPanel(QVBoxLayout* outer)
     tips->addStretch(1);
     outer->addLayout(tips);
     auto* row = new QHBoxLayout;
-    btClear = button(this, u"btClear"_s, u"清空系统所有"_s);
-    btDelSelect = button(this, u"btDelSelect"_s, u"删除选中"_s);
-    btFromExcel = button(this, u"btFromExcel"_s, u"导入Excel.."_s);
-    btToExcel = button(this, u"btToExcel"_s, u"导出到Excel.."_s);
-    btFromWrite = button(this, u"btFromWrite"_s, u"输入一条.."_s);
-    btFromHistory = button(this, u"btFromHistory"_s, u"来自保存票据.."_s);
-    btFirst = button(this, u"btFirst"_s, u"|<"_s);
-    btLast = button(this, u"btLast"_s, u">|"_s);
-    btFillColumn = button(this, u"btFillColumn"_s, u"批填列"_s);
-    btClearCurrent = button(this, u"btClearCurrent"_s, u"删除列出所有"_s);
+    btClear = namedButton(this, u"btClear"_s, u"清空系统所有"_s);
+    btDelSelect = namedButton(this, u"btDelSelect"_s, u"删除选中"_s);
+    btFromExcel = namedButton(this, u"btFromExcel"_s, u"导入Excel.."_s);
+    btToExcel = namedButton(this, u"btToExcel"_s, u"导出到Excel.."_s);
+    btFromWrite = namedButton(this, u"btFromWrite"_s, u"输入一条.."_s);
+    btFromHistory = namedButton(this, u"btFromHistory"_s, u"来自保存票据.."_s);
+    btFirst = namedButton(this, u"btFirst"_s, u"|<"_s);
+    btLast = namedButton(this, u"btLast"_s, u">|"_s);
+    btFillColumn = namedButton(this, u"btFillColumn"_s, u"批填列"_s);
+    btClearCurrent = namedButton(this, u"btClearCurrent"_s, u"删除列出所有"_s);
     for (QPushButton* b : {btClear, btDelSelect, btFromExcel, btToExcel, btFromWrite, btFromHistory, btFirst, btLast,
                            btFillColumn, btClearCurrent})
         row->addWidget(b);
@@ -293,8 +282,8 @@ void TfrmMutiPrintDIVA::buildFillPanel(QVBoxLayout* outer)
         c->setEditable(true);
     ckClear = new QCheckBox(u"清空"_s, panelModify);
     ckClear->setObjectName(u"ckClear"_s);
-    btModifyField = button(panelModify, u"btModifyField"_s, u"应用修改"_s);
-    btFinished = button(panelModify, u"btFinished"_s, u"完成关闭"_s);
+    btModifyField = namedButton(panelModify, u"btModifyField"_s, u"应用修改"_s);
+    btFinished = namedButton(panelModify, u"btFinished"_s, u"完成关闭"_s);
     lbResult = new QLabel(panelModify);
     lbResult->setObjectName(u"lbResult"_s);
     row->addWidget(cbField);
@@ -327,13 +316,13 @@ void TfrmMutiPrintDIVA::buildFillPanel(QVBoxLayout* outer)
 void TfrmMutiPrintDIVA::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
-    nPrintSel = menuItem(PopupMenu1, u"nPrintSel"_s, u"批量打印选中"_s);
-    mPrintAll = menuItem(PopupMenu1, u"mPrintAll"_s, u"批量打印列表所有"_s);
-    nInputDH = menuItem(PopupMenu1, u"nInputDH"_s, u"登记票据编号"_s);
+    nPrintSel = namedAction(PopupMenu1, u"nPrintSel"_s, u"批量打印选中"_s);
+    mPrintAll = namedAction(PopupMenu1, u"mPrintAll"_s, u"批量打印列表所有"_s);
+    nInputDH = namedAction(PopupMenu1, u"nInputDH"_s, u"登记票据编号"_s);
     PopupMenu1->addSeparator();
-    nColumns = menuItem(PopupMenu1, u"nColumns"_s, u"【显隐】数据列"_s);
-    nWidths = menuItem(PopupMenu1, u"nWidths"_s, u"记住当前表格列宽"_s);
-    nRefresh = menuItem(PopupMenu1, u"nRefresh"_s, u"刷新"_s);
+    nColumns = namedAction(PopupMenu1, u"nColumns"_s, u"【显隐】数据列"_s);
+    nWidths = namedAction(PopupMenu1, u"nWidths"_s, u"记住当前表格列宽"_s);
+    nRefresh = namedAction(PopupMenu1, u"nRefresh"_s, u"刷新"_s);
     connect(nPrintSel, &QAction::triggered, this, [this] { nPrintSelClick(); });
     connect(mPrintAll, &QAction::triggered, this, [this] { btStartPrintClick(); });
     connect(nInputDH, &QAction::triggered, this, [this] { nInputDHClick(); });

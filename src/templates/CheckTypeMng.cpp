@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "templates/ImageShow.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/Prompts.h"
 
@@ -34,24 +35,13 @@ static QPointer<TfrmCheckTypeMng> g_checkTypeMng;
 
 std::function<void(bool)> TfrmCheckTypeMng::openPackages;
 
+using FormControls::namedAction;
+using FormControls::namedButton;
+
 namespace {
 
 const QString kAllKinds = u"所有模板种类"_s;
 const QString kConnection = u"templateManage"_s;
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QAction* menuItem(QMenu* menu, const QString& name, const QString& caption)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    return a;
-}
 
 } // namespace
 
@@ -71,9 +61,9 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(QWidget* parent) : QDialog(parent)
     cbCheckTypeFirstName->setObjectName(u"cbCheckTypeFirstName"_s);
     edtKey = new QLineEdit(this);
     edtKey->setObjectName(u"edtKey"_s);
-    btRefresh = button(u"btRefresh"_s, u"过滤模板(&F)"_s, this);
-    btALL = button(u"btALL"_s, u"全部模板列表"_s, this);
-    btSearch = button(u"btSearch"_s, u"查询"_s, this);
+    btRefresh = namedButton(this, u"btRefresh"_s, u"过滤模板(&F)"_s);
+    btALL = namedButton(this, u"btALL"_s, u"全部模板列表"_s);
+    btSearch = namedButton(this, u"btSearch"_s, u"查询"_s);
     filter->addWidget(cbCheckTypeFirstName);
     filter->addWidget(btRefresh);
     filter->addWidget(edtKey);
@@ -91,15 +81,15 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(QWidget* parent) : QDialog(parent)
     DBGrid1->installEventFilter(this);
     body->addWidget(DBGrid1, 1);
     auto* side = new QVBoxLayout;
-    btSetToDefault = button(u"btSetToDefault"_s, u"设置为【默认票据模板】"_s, this);
-    btSet2Common = button(u"btSet2Common"_s, u"设置为【常用】票据模板"_s, this);
-    btNoCommon = button(u"btNoCommon"_s, u"从常用模板【移出】(&M)"_s, this);
-    btHide = button(u"btHide"_s, u"【隐藏选中】票据模版(&H)"_s, this);
-    btShow = button(u"btShow"_s, u"【启用】选中票据模版(&H)"_s, this);
-    btDelete = button(u"btDelete"_s, u"【删除选中】票据模板(&K)"_s, this);
-    btImportTMP = button(u"btImportTMP"_s, u"外部【导入】模板"_s, this);
-    btExportTMP = button(u"btExportTMP"_s, u"模板导出"_s, this);
-    btClose = button(u"btClose"_s, u"  关   闭 (&X)"_s, this);
+    btSetToDefault = namedButton(this, u"btSetToDefault"_s, u"设置为【默认票据模板】"_s);
+    btSet2Common = namedButton(this, u"btSet2Common"_s, u"设置为【常用】票据模板"_s);
+    btNoCommon = namedButton(this, u"btNoCommon"_s, u"从常用模板【移出】(&M)"_s);
+    btHide = namedButton(this, u"btHide"_s, u"【隐藏选中】票据模版(&H)"_s);
+    btShow = namedButton(this, u"btShow"_s, u"【启用】选中票据模版(&H)"_s);
+    btDelete = namedButton(this, u"btDelete"_s, u"【删除选中】票据模板(&K)"_s);
+    btImportTMP = namedButton(this, u"btImportTMP"_s, u"外部【导入】模板"_s);
+    btExportTMP = namedButton(this, u"btExportTMP"_s, u"模板导出"_s);
+    btClose = namedButton(this, u"btClose"_s, u"  关   闭 (&X)"_s);
     for (QPushButton* b : {btSetToDefault, btSet2Common, btNoCommon, btHide, btShow, btDelete, btImportTMP, btExportTMP})
         side->addWidget(b);
     btImportTMP->hide();
@@ -120,22 +110,22 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(QWidget* parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    nDefault = menuItem(PopupMenu1, u"nDefault"_s, u"设为默认模板"_s);
-    nCommon = menuItem(PopupMenu1, u"nCommon"_s, u"设为常用模板"_s);
-    nNoCommon = menuItem(PopupMenu1, u"nNoCommon"_s, u"移出常用模板"_s);
+    nDefault = namedAction(PopupMenu1, u"nDefault"_s, u"设为默认模板"_s);
+    nCommon = namedAction(PopupMenu1, u"nCommon"_s, u"设为常用模板"_s);
+    nNoCommon = namedAction(PopupMenu1, u"nNoCommon"_s, u"移出常用模板"_s);
     PopupMenu1->addSeparator();
-    nHide = menuItem(PopupMenu1, u"nHide"_s, u"隐藏模板-停用"_s);
-    nShowing = menuItem(PopupMenu1, u"nShowing"_s, u"启用模板-不隐藏"_s);
-    nDelete = menuItem(PopupMenu1, u"nDelete"_s, u"删除选中模板"_s);
+    nHide = namedAction(PopupMenu1, u"nHide"_s, u"隐藏模板-停用"_s);
+    nShowing = namedAction(PopupMenu1, u"nShowing"_s, u"启用模板-不隐藏"_s);
+    nDelete = namedAction(PopupMenu1, u"nDelete"_s, u"删除选中模板"_s);
     PopupMenu1->addSeparator();
-    nCloneTemplate = menuItem(PopupMenu1, u"nCloneTemplate"_s, u"克隆为新模板"_s);
-    N1 = menuItem(PopupMenu1, u"N1"_s, u"模板重命名"_s);
-    nProperty = menuItem(PopupMenu1, u"nProperty"_s, u"模板设计"_s);
+    nCloneTemplate = namedAction(PopupMenu1, u"nCloneTemplate"_s, u"克隆为新模板"_s);
+    N1 = namedAction(PopupMenu1, u"N1"_s, u"模板重命名"_s);
+    nProperty = namedAction(PopupMenu1, u"nProperty"_s, u"模板设计"_s);
     PopupMenu1->addSeparator();
-    nImport = menuItem(PopupMenu1, u"nImport"_s, u"导入模板"_s);
-    nExport = menuItem(PopupMenu1, u"nExport"_s, u"导出模板"_s);
+    nImport = namedAction(PopupMenu1, u"nImport"_s, u"导入模板"_s);
+    nExport = namedAction(PopupMenu1, u"nExport"_s, u"导出模板"_s);
     nExport->setVisible(false);
-    nRefresh = menuItem(PopupMenu1, u"nRefresh"_s, u"刷新"_s);
+    nRefresh = namedAction(PopupMenu1, u"nRefresh"_s, u"刷新"_s);
 
     // Enter in an editor is the editor's; no button is pressed by it.
     for (QPushButton* b : findChildren<QPushButton*>())

@@ -19,6 +19,7 @@
 #include "waybills/ReceiverList.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ExportExcelForm.h"
+#include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/Prompts.h"
@@ -56,26 +57,12 @@ std::function<void(TfrmMutiPrint*)> TfrmMutiPrint::recogniseReceivers = [](TfrmM
     TfrmMatchAddr::openForBatch();
 };
 
+using FormControls::namedAction;
+using FormControls::namedButton;
+
 namespace {
 
 const QString kFormName = u"frmMutiPrint"_s;
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = QString())
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
-QAction* menuItem(QMenu* menu, const QString& name, const QString& caption)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    return a;
-}
-
 } // namespace
 
 TfrmMutiPrint* TfrmMutiPrint::instance()
@@ -132,7 +119,7 @@ TfrmMutiPrint::TfrmMutiPrint()
          u"鼠标右击表格，在弹出的菜单中点击“【隐藏/显示】表格列”,把不需要的列加入到不需要的列表。"_s},
     };
     for (const auto& [caption, text] : helps) {
-        auto* b = button(this, QString(), caption, caption == u"【批量打印其他注意】"_s ? QString() : u"点击查看说明-有截图"_s);
+        auto* b = namedButton(this, QString(), caption, caption == u"【批量打印其他注意】"_s ? QString() : u"点击查看说明-有截图"_s);
         b->setFlat(true);
         help->addWidget(b);
         const QString boxText = text, boxCaption = caption == u"【批量打印其他注意】"_s ? u"提示"_s : u"棠鹭提示"_s;
@@ -182,16 +169,16 @@ void TfrmMutiPrint::buildLeftPanel()
         ATreeView1->addTopLevelItem(new QTreeWidgetItem({node}));
     connect(ATreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ATreeView1Click(node); });
     l->addWidget(ATreeView1);
-    btToExcel = button(leftPanel, u"btToExcel"_s, u"导出到Excel(列出)"_s, u"导出为Excel备份"_s);
+    btToExcel = namedButton(leftPanel, u"btToExcel"_s, u"导出到Excel(列出)"_s, u"导出为Excel备份"_s);
     auto* outside = new QGroupBox(u"1.外部数据获取  "_s, leftPanel);
     auto* ol = new QVBoxLayout(outside);
-    btFromStr = button(outside, u"btFromStr"_s, u"识别复制串或输入"_s, u"来自淘宝拍拍等的收获地址串识别"_s);
-    btFromExcel = button(outside, u"btFromExcel"_s, u"导入Excel "_s, u"从Excel批量导入收件人信息"_s);
-    btFromAddr = button(outside, u"btFromAddr"_s, u"选取地址本"_s, u"从地址薄选取一些地址"_s);
+    btFromStr = namedButton(outside, u"btFromStr"_s, u"识别复制串或输入"_s, u"来自淘宝拍拍等的收获地址串识别"_s);
+    btFromExcel = namedButton(outside, u"btFromExcel"_s, u"导入Excel "_s, u"从Excel批量导入收件人信息"_s);
+    btFromAddr = namedButton(outside, u"btFromAddr"_s, u"选取地址本"_s, u"从地址薄选取一些地址"_s);
     for (QPushButton* b : {btFromStr, btFromExcel, btFromAddr})
         ol->addWidget(b);
-    btDelListOut = button(leftPanel, u"btDelListOut"_s, u"删除当前列出条目"_s);
-    btClear = button(leftPanel, u"btClear"_s, u"清空系统所有条目"_s);
+    btDelListOut = namedButton(leftPanel, u"btDelListOut"_s, u"删除当前列出条目"_s);
+    btClear = namedButton(leftPanel, u"btClear"_s, u"清空系统所有条目"_s);
     l->addWidget(btToExcel);
     l->addWidget(outside);
     l->addWidget(btDelListOut);
@@ -218,8 +205,8 @@ void TfrmMutiPrint::buildFilterGroup()
     keyEdit = new QLineEdit(filterGroup);
     keyEdit->setObjectName(u"keyEdit"_s);
     keyEdit->setToolTip(u"输入查询关键字"_s);
-    _btRefreash = button(filterGroup, u"_btRefreash"_s, u"查 询"_s);
-    btAll = button(filterGroup, u"btAll"_s, u"全 部"_s);
+    _btRefreash = namedButton(filterGroup, u"_btRefreash"_s, u"查 询"_s);
+    btAll = namedButton(filterGroup, u"btAll"_s, u"全 部"_s);
     edtOrder = new QComboBox(filterGroup);
     edtOrder->setObjectName(u"edtOrder"_s);
     ckOrderTypeDesc = new QCheckBox(u"倒序"_s, filterGroup);
@@ -271,12 +258,12 @@ void TfrmMutiPrint::buildFilterGroup()
 
 void TfrmMutiPrint::buildActionBar()
 {
-    btFirst = button(this, u"btFirst"_s, u"|<"_s, u"第一条"_s);
-    btLast = button(this, u"btLast"_s, u">|"_s, u"最后一条"_s);
-    btSelectTop = button(this, u"btSelectTop"_s, u"选中前 N 条"_s);
-    btStartPrintAll = button(this, u"btStartPrintAll"_s, u"3.【开始】批量打印列出条目"_s, u"通常是从打印机后面放入"_s);
-    btFillColumn = button(this, u"btFillColumn"_s, u"批量填充列"_s, u"将一下列表收件人的某项填入同一值"_s);
-    btDelSelect = button(this, u"btDelSelect"_s, u"删除选中条目"_s);
+    btFirst = namedButton(this, u"btFirst"_s, u"|<"_s, u"第一条"_s);
+    btLast = namedButton(this, u"btLast"_s, u">|"_s, u"最后一条"_s);
+    btSelectTop = namedButton(this, u"btSelectTop"_s, u"选中前 N 条"_s);
+    btStartPrintAll = namedButton(this, u"btStartPrintAll"_s, u"3.【开始】批量打印列出条目"_s, u"通常是从打印机后面放入"_s);
+    btFillColumn = namedButton(this, u"btFillColumn"_s, u"批量填充列"_s, u"将一下列表收件人的某项填入同一值"_s);
+    btDelSelect = namedButton(this, u"btDelSelect"_s, u"删除选中条目"_s);
     btStartPrintAll->setEnabled(false);
     connect(btFirst, &QPushButton::clicked, this, [this] {
         if (DBGrid1->isOpen() && DBGrid1->recordCount() > 0)
@@ -312,8 +299,8 @@ void TfrmMutiPrint::buildFillPanel()
         c->setEditable(true);
     ckClear = new QCheckBox(u"置空"_s, panelModify);
     ckClear->setObjectName(u"ckClear"_s);
-    btModifyField = button(panelModify, u"btModifyField"_s, u"应用修改"_s);
-    btFinished = button(panelModify, u"btFinished"_s, u"关闭"_s);
+    btModifyField = namedButton(panelModify, u"btModifyField"_s, u"应用修改"_s);
+    btFinished = namedButton(panelModify, u"btFinished"_s, u"关闭"_s);
     row->addWidget(cbField);
     row->addWidget(new QLabel(u"="_s, panelModify));
     row->addWidget(cbField1);
@@ -349,22 +336,22 @@ void TfrmMutiPrint::buildFillPanel()
 void TfrmMutiPrint::buildPopupMenu()
 {
     PopupMenu1 = new QMenu(this);
-    nPrintSel = menuItem(PopupMenu1, u"nPrintSel"_s, u"【批量打印选中】条目"_s);
-    mPrintAll = menuItem(PopupMenu1, u"mPrintAll"_s, u"【批量打印所有】列出条目"_s);
-    N5 = menuItem(PopupMenu1, u"N5"_s, u"【预览】第1个"_s);
-    nRefresh = menuItem(PopupMenu1, u"nRefresh"_s, u"【刷新】"_s);
+    nPrintSel = namedAction(PopupMenu1, u"nPrintSel"_s, u"【批量打印选中】条目"_s);
+    mPrintAll = namedAction(PopupMenu1, u"mPrintAll"_s, u"【批量打印所有】列出条目"_s);
+    N5 = namedAction(PopupMenu1, u"N5"_s, u"【预览】第1个"_s);
+    nRefresh = namedAction(PopupMenu1, u"nRefresh"_s, u"【刷新】"_s);
     PopupMenu1->addSeparator();
     QMenu* move = PopupMenu1->addMenu(u"【移动到】.."_s);
-    nAdd2Printed = menuItem(move, u"nAdd2Printed"_s, u"【已打印】列表"_s);
-    nAdd2NoPrinted = menuItem(move, u"nAdd2NoPrinted"_s, u"【未打印】列表"_s);
-    nAdd2TempPrint = menuItem(move, u"nAdd2TempPrint"_s, u"【临时打印】列表"_s);
+    nAdd2Printed = namedAction(move, u"nAdd2Printed"_s, u"【已打印】列表"_s);
+    nAdd2NoPrinted = namedAction(move, u"nAdd2NoPrinted"_s, u"【未打印】列表"_s);
+    nAdd2TempPrint = namedAction(move, u"nAdd2TempPrint"_s, u"【临时打印】列表"_s);
     PopupMenu1->addSeparator();
-    nDeleteSel = menuItem(PopupMenu1, u"nDeleteSel"_s, u"【删除】选中条目"_s);
-    nDeleteSearch = menuItem(PopupMenu1, u"nDeleteSearch"_s, u"【删除】所有列出条目"_s);
-    nClearAll = menuItem(PopupMenu1, u"nClearAll"_s, u"【清空】系统所有条目"_s);
+    nDeleteSel = namedAction(PopupMenu1, u"nDeleteSel"_s, u"【删除】选中条目"_s);
+    nDeleteSearch = namedAction(PopupMenu1, u"nDeleteSearch"_s, u"【删除】所有列出条目"_s);
+    nClearAll = namedAction(PopupMenu1, u"nClearAll"_s, u"【清空】系统所有条目"_s);
     PopupMenu1->addSeparator();
-    N3 = menuItem(PopupMenu1, u"N3"_s, u"【记住】当前表格列宽"_s);
-    nColumnConfig = menuItem(PopupMenu1, u"nColumnConfig"_s, u"【隐藏/显示】表格列"_s);
+    N3 = namedAction(PopupMenu1, u"N3"_s, u"【记住】当前表格列宽"_s);
+    nColumnConfig = namedAction(PopupMenu1, u"nColumnConfig"_s, u"【隐藏/显示】表格列"_s);
     connect(nPrintSel, &QAction::triggered, this, [this] { nPrintSelClick(); });
     connect(mPrintAll, &QAction::triggered, this, [this] { btStartPrintClick(); });
     connect(N5, &QAction::triggered, this, [this] { N5Click(); });

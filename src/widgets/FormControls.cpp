@@ -1,6 +1,9 @@
 #include "widgets/FormControls.h"
 
+#include <QAction>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 
 namespace FormControls {
@@ -49,6 +52,23 @@ QWidget* formOf(QWidget* widget)
             return w;
     }
     return nullptr;
+}
+
+QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QAction* namedAction(QMenu* menu, const QString& name, const QString& caption)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
 }
 
 } // namespace FormControls

@@ -3,6 +3,9 @@
 // case (ckControl upper-cases them), so every look-up ignores case; QObject::findChild would not.
 #include <QString>
 
+class QAction;
+class QMenu;
+class QPushButton;
 class QWidget;
 
 namespace FormControls {
@@ -17,5 +20,12 @@ QWidget* findOwnControl(const QWidget* root, const QString& name);
 bool isForm(const QWidget* widget);
 // The form a widget lies on (itself when it is one); nothing when it lies on none.
 QWidget* formOf(QWidget* widget);
+
+// A push button with the object name the templates and commands find it by. It is never a dialog's
+// auto-default: Enter in an editor must not press the first button of the form.
+QPushButton* namedButton(QWidget* parent, const QString& name, const QString& caption,
+                         const QString& hint = QString());
+// A menu entry with the object name the commands find it by.
+QAction* namedAction(QMenu* menu, const QString& name, const QString& caption);
 
 } // namespace FormControls
