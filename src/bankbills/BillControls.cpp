@@ -1,5 +1,6 @@
 #include "bankbills/BillControls.h"
 
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -135,4 +136,35 @@ void TBillShape::leaveEvent(QEvent* e)
         update();
     }
     QWidget::leaveEvent(e);
+}
+
+namespace {
+
+class SelectAllOnDoubleClick : public QObject {
+public:
+    explicit SelectAllOnDoubleClick(QLineEdit* edit) : QObject(edit), m_edit(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonDblClick)
+            return false;
+        m_edit->setFocus(Qt::MouseFocusReason);
+        m_edit->selectAll();
+        return true;
+    }
+
+private:
+    QLineEdit* m_edit;
+};
+
+} // namespace
+
+void selectAllOnDoubleClick(QWidget* box)
+{
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        edit = combo->lineEdit();
+    if (edit)
+        new SelectAllOnDoubleClick(edit);
 }

@@ -70,3 +70,7 @@ private:
     Outline m_outline;
     bool m_hatched = false;
 };
+
+// A double click in the box (a line edit, or the line edit of a combo box) takes its whole text, not the one
+// word under the mouse.
+void selectAllOnDoubleClick(QWidget* box);

@@ -1,6 +1,7 @@
 // The frame's life cycle: building, creation, template switching, tick items, per-template options, showing
 // and closing, and the toolbar commands that lead to the main window.
 #include "bankbills/BillForm.h"
+#include "bankbills/BillCaption.h"
 #include "widgets/Prompts.h"
 
 #include "bankbills/BillControls.h"
@@ -700,6 +701,15 @@ void TBillForm::setFormCaption(const QString& note)
     if (!note.isEmpty())
         caption += QStringLiteral("[") + note + QStringLiteral("]");
     setWindowTitle(caption);
+}
+
+void TBillForm::setFormCaption(const BillCaptionTexts& texts, const QString& note)
+{
+    const QString caption = billCaption(texts, cbFirstTypeName->currentText(), FCheckID, note);
+    if (caption.isEmpty())
+        TBillForm::setFormCaption(note);
+    else
+        setWindowTitle(caption);
 }
 
 // ---- per-template options -------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ class QToolButton;
 class QVBoxLayout;
 class PrintEngine;
 class TAmountInput;
+struct BillCaptionTexts;
 class TBillMemo;
 class TBillShape;
 class TPerson;
@@ -316,9 +317,17 @@ protected:
     virtual bool findsPayeeByMnemonic() const { return true; }
     // Whether a typed account fills its side's bank from the address book.
     virtual bool accountFindsBank() const { return true; }
+    // Whether a side's account list follows its name while it is typed; a member that fills it on leaving
+    // the name box calls fillAccountList itself.
+    virtual bool accountsFollowTyping() const { return true; }
+    // The side's account list := the accounts of the unit its name box names (trimmed).
+    void fillAccountList(bool drawer);
     // The note the caption carries after a step of the bill record.
     enum class CaptionMoment { New, Saved, Copied, Reopened, ReopenedHistory };
     virtual QString captionNote(CaptionMoment moment) const;
+    // For a member whose captions name each record state in full (billCaption); a note those texts do not
+    // cover gets the frame's caption.
+    void setFormCaption(const BillCaptionTexts& texts, const QString& note);
     // Lays out the picture and the option bar for a picture of the given size; the model puts the bar at the
     // foot. Returns the size of the form below the toolbar and the tab row.
     virtual QSize layOutPicture(int width, int height);
@@ -329,6 +338,8 @@ protected:
     virtual void emptyPlaceholder();
     // Hands the engine the currency code and the digit-cell pitch the items print with.
     virtual void handPrintState(PrintEngine& engine);
+    // Whether print-and-save turns its own button off while it runs and on again afterwards.
+    virtual bool printAndSaveHoldsButton() const { return true; }
     // The printer copies for a requested number.
     virtual int printerCopies(int requested) const { return requested < 2 ? 1 : requested; }
     // Where the kind stands in the reload after design mode; below 0 it keeps its layout until reopened.

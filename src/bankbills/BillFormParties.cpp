@@ -293,12 +293,9 @@ void TBillForm::zdOutCompChange(const QString& text)
 {
     FSaved = false;
     const QString name = trimText(text);
-    try {
-        setItems(qobject_cast<QComboBox*>(field(QStringLiteral("zdOutBankAcct"))), PartyPickers::loadAccountsByCompany(name));
-    } catch (const DbError& e) {
-        inform(e.message());
-    }
     setOutComp(text);
+    if (accountsFollowTyping())
+        fillAccountList(true);
     if (!FLoading && !name.isEmpty())
         lookUpDrawer(name);
 }
@@ -314,13 +311,21 @@ void TBillForm::zdInCompChange(const QString& text)
     FSaved = false;
     setInComp(text);
     const QString name = trimText(text);
+    if (accountsFollowTyping())
+        fillAccountList(false);
+    if (!FLoading && !name.isEmpty())
+        lookUpPayee(name);
+}
+
+void TBillForm::fillAccountList(bool drawer)
+{
+    const QString name = trimText(fieldText(drawer ? QStringLiteral("zdOutComp") : QStringLiteral("zdInComp")));
     try {
-        setItems(qobject_cast<QComboBox*>(field(QStringLiteral("zdInBankAcct"))), PartyPickers::loadAccountsByCompany(name));
+        setItems(qobject_cast<QComboBox*>(field(drawer ? QStringLiteral("zdOutBankAcct") : QStringLiteral("zdInBankAcct"))),
+                 PartyPickers::loadAccountsByCompany(name));
     } catch (const DbError& e) {
         inform(e.message());
     }
-    if (!FLoading && !name.isEmpty())
-        lookUpPayee(name);
 }
 
 void TBillForm::lookUpPayee(const QString& name)

@@ -194,7 +194,9 @@ void TBillForm::btMultiPrintFClick()
 void TBillForm::btPrintAndSaveClick()
 {
     FShowSaveMsg = false;
-    btPrintAndSave->setEnabled(false);
+    const bool hold = printAndSaveHoldsButton();
+    if (hold)
+        btPrintAndSave->setEnabled(false);
     btPrint1Click();
     // Only a bill that went to the printer is saved, and only a saved one is turned into a new one; after a
     // failed job or save the form stays as it was, so trying again saves it once.
@@ -208,6 +210,7 @@ void TBillForm::btPrintAndSaveClick()
         btSaveAsClick();
         btSaveAs->setEnabled(false);
     }
-    btPrintAndSave->setEnabled(true);
+    if (hold)
+        btPrintAndSave->setEnabled(true);
     FShowSaveMsg = true;
 }

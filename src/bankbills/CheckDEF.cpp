@@ -116,11 +116,7 @@ void TfmCheckDef::setReceiver(const TPerson* person)
 void TfmCheckDef::setFormCaption(const QString& note)
 {
     static const BillCaptionTexts texts{u"定制单"_s, u"历史票据查看"_s, u"定制单"_s};
-    const QString caption = billCaption(texts, cbFirstTypeName->currentText(), FCheckID, note);
-    if (caption.isEmpty())
-        TBillForm::setFormCaption(note);
-    else
-        setWindowTitle(caption);
+    TBillForm::setFormCaption(texts, note);
 }
 
 DepositHandOver TfmCheckDef::handOver() const

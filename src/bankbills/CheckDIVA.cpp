@@ -96,10 +96,10 @@ void TfmCheckDIVA::declareFields()
         cell->installEventFilter(this);
         m_cells << cell;
     }
-    m_selectOnDoubleClick = {editorOf(field(QStringLiteral("zdInComp"))), due->lineEdit()};
+    selectAllOnDoubleClick(field(QStringLiteral("zdInComp")));
+    selectAllOnDoubleClick(due);
     m_selectOnClick = editorOf(field(QStringLiteral("zdCDXYBH")));
-    for (QLineEdit* e : {m_selectOnDoubleClick[0], m_selectOnDoubleClick[1], m_selectOnClick})
-        e->installEventFilter(this);
+    m_selectOnClick->installEventFilter(this);
 
     arrangeOptionBar();
     setToolButtonShown(btMultiPrintS, true);
@@ -199,11 +199,7 @@ QList<QPair<QString, QString>> TfmCheckDIVA::rememberedValues() const
 void TfmCheckDIVA::setFormCaption(const QString& note)
 {
     static const BillCaptionTexts texts{QStringLiteral("承兑汇票"), QStringLiteral("历史票据查看"), QStringLiteral("承兑汇票")};
-    const QString caption = billCaption(texts, cbFirstTypeName->currentText(), FCheckID, note);
-    if (caption.isEmpty())
-        TBillForm::setFormCaption(note);
-    else
-        setWindowTitle(caption);
+    TBillForm::setFormCaption(texts, note);
 }
 
 // ---- due date ---------------------------------------------------------------------------------------------
@@ -431,12 +427,6 @@ bool TfmCheckDIVA::eventFilter(QObject* watched, QEvent* event)
         // Opening the box's own list is no leaving it.
         if (watched == m_due && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             zdTimeOutDateExit();
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == m_selectOnDoubleClick[0] || watched == m_selectOnDoubleClick[1]) {
-            static_cast<QLineEdit*>(watched)->selectAll();
-            return true;
-        }
         break;
     case QEvent::MouseButtonRelease:
         if (watched == m_selectOnClick)

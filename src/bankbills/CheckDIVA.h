@@ -6,7 +6,6 @@
 
 #include <QPointer>
 
-#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -66,7 +65,6 @@ private:
     bool m_dueDateBusy = false;
     QComboBox* m_due = nullptr;
     QList<QObject*> m_cells;
-    std::array<QLineEdit*, 2> m_selectOnDoubleClick{};
     QLineEdit* m_selectOnClick = nullptr;
 };
 

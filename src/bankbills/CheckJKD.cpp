@@ -105,11 +105,7 @@ void TfmCheckJKD::lookUpPayee(const QString& name)
 void TfmCheckJKD::setFormCaption(const QString& note)
 {
     static const BillCaptionTexts texts{u"缴款单"_s, u"历史票据查看"_s, u"缴款单"_s};
-    const QString caption = billCaption(texts, cbFirstTypeName->currentText(), FCheckID, note);
-    if (caption.isEmpty())
-        TBillForm::setFormCaption(note);
-    else
-        setWindowTitle(caption);
+    TBillForm::setFormCaption(texts, note);
 }
 
 void TfmCheckJKD::btNewClick()

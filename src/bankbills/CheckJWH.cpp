@@ -61,25 +61,6 @@ private:
     std::function<void()> m_action;
 };
 
-// A double click selects the box's whole text, not one word of it.
-class SelectAllOnDoubleClick : public QObject {
-public:
-    explicit SelectAllOnDoubleClick(QLineEdit* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::MouseButtonDblClick)
-            return false;
-        m_box->setFocus(Qt::MouseFocusReason);
-        m_box->selectAll();
-        return true;
-    }
-
-private:
-    QLineEdit* m_box;
-};
-
 QString column(const QSqlRecord& row, const QString& name)
 {
     return row.value(name).toString();
@@ -155,7 +136,7 @@ void TfmCheckJWH::declareFields()
         hookEdits(box);
     }
     for (const char* name : {"DUIGIDENTITY", "DUISIDENTITY"})
-        new SelectAllOnDoubleClick(addEdit(QString::fromLatin1(name), u"可在 设计模式-设置默认值，以免每次输入"_s));
+        selectAllOnDoubleClick(addEdit(QString::fromLatin1(name), u"可在 设计模式-设置默认值，以免每次输入"_s));
     addMemo(u"HuiKRRemark"_s);
     for (const Mapped& m : kTradeColumns) {
         const QString name = QString::fromLatin1(m.box);
@@ -514,11 +495,7 @@ void TfmCheckJWH::loadRow(const QSqlRecord& row, QString& status)
 void TfmCheckJWH::setFormCaption(const QString& note)
 {
     static const BillCaptionTexts texts{kKind, u"历史票据查看"_s, kKind};
-    const QString caption = billCaption(texts, cbFirstTypeName->currentText(), FCheckID, note);
-    if (caption.isEmpty())
-        TBillForm::setFormCaption(note);
-    else
-        setWindowTitle(caption);
+    TBillForm::setFormCaption(texts, note);
 }
 
 void TfmCheckJWH::btNewClick()

@@ -1,6 +1,7 @@
 #include "bankbills/CheckJZD.h"
 
 #include "bankbills/BillAmount.h"
+#include "bankbills/BillCaption.h"
 #include "core/LayoutCache.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -11,6 +12,7 @@
 #include "bankbills/BillControls.h"
 
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,8 +71,7 @@ void TfmCheckJZD::declareFields()
     declareRemark();
     declareFreeFields(false);
 
-    // While the user types, the figures follow the input box as typed.
-    connect(inputJEXX, &QLineEdit::textEdited, this, [this](const QString& text) { setFieldText(u"zdJEXX"_s, text); });
+    mirrorAmountInput();
     // The counterfoil date follows the face, capitals and two-digit year included.
     for (const char* name : {"zdNian", "zdYue", "zdRi"}) {
         auto* face = qobject_cast<QLineEdit*>(field(QString::fromLatin1(name)));
@@ -87,6 +88,25 @@ void TfmCheckJZD::declareFields()
         bar->insertWidget(bar->indexOf(btRmember), cfgChangeInOuter);
     connect(cfgChangeInOuter, &QCheckBox::clicked, this, [this] { cfgChangeInOuterClick(); });
     setToolButtonShown(bt2CheckJZD, false);
+    // A side's account list is filled when its name box is left.
+    for (const char* name : {"zdOutComp", "zdInComp"}) {
+        auto* box = qobject_cast<QComboBox*>(field(QString::fromLatin1(name)));
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
+}
+
+bool TfmCheckJZD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        for (const bool drawer : {true, false}) {
+            auto* box = qobject_cast<QComboBox*>(field(drawer ? u"zdOutComp"_s : u"zdInComp"_s));
+            if (box && (watched == box || watched == box->lineEdit()))
+                fillAccountList(drawer);
+        }
+    }
+    return TBillForm::eventFilter(watched, event);
 }
 
 QList<TBillForm::HideOption> TfmCheckJZD::hideOptions() const
@@ -138,6 +158,7 @@ void TfmCheckJZD::setSender(const TPerson* person)
         setOutBank(person->BankName());
         setOutBankAcct(person->BankAccount());
     } else {
+        m_sender.reset();
         setOutComp(QString());
         setOutBank(QString());
         setOutBankAcct(QString());
@@ -152,6 +173,7 @@ void TfmCheckJZD::setReceiver(const TPerson* person)
         setInBank(person->BankName());
         setInBankAcct(person->BankAccount());
     } else {
+        m_receiver.reset();
         setInComp(QString());
         setInBank(QString());
         setInBankAcct(QString());
@@ -256,8 +278,11 @@ bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)
     slip->FLoading = true;
     fill(*slip);
     slip->FLoading = false;
+    // The amount handed over becomes the slip's own: a later commit (currency, template) starts from it.
+    slip->inputJEXX->setText(slip->amount().isZero() ? QString() : slip->amount().figures());
+    slip->inputJEXXExit();
     slip->FSaved = false;
-    slip->setFormCaption(u"新"_s);
+    slip->setFormCaption(slip->captionNote(CaptionMoment::New));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(slip->parentWidget())) {
         sub->show();
         if (sub->mdiArea())
@@ -278,9 +303,18 @@ QString TfmCheckJZD::unsavedCopyMessage() const
 
 QString TfmCheckJZD::captionNote(CaptionMoment moment) const
 {
-    switch (moment) {
-    case CaptionMoment::Saved: return QString();
-    case CaptionMoment::Copied: return u"已复制保存过的单据为一张新单~"_s;
-    default: return TBillForm::captionNote(moment);
+    if (moment == CaptionMoment::Copied)
+        return u"已复制保存过的单据为一张新单~"_s;
+    return TBillForm::captionNote(moment);
+}
+
+void TfmCheckJZD::setFormCaption(const QString& note)
+{
+    // A copy's caption is that note alone, whatever the variant is called.
+    if (note == captionNote(CaptionMoment::Copied)) {
+        setWindowTitle(note);
+        return;
     }
+    static const BillCaptionTexts texts{u"进账单"_s, u"历史票据查看"_s, u"进账单"_s};
+    TBillForm::setFormCaption(texts, note);
 }

@@ -21,6 +21,7 @@ public:
     // (no template, or the user wanted the old slip saved and that failed); the sender stops then.
     static bool receiveBill(const std::function<void(TfmCheckJZD&)>& fill);
 
+    // None empties the side and lets the record kept for it go.
     void setSender(const TPerson* person) override;
     void setReceiver(const TPerson* person) override;
     void setPJZLei(const QString& text);
@@ -28,6 +29,7 @@ public:
     void setPJHMa(const QString& text);
     // Exchanges drawer and payee: what both sides show and the records kept.
     void cfgChangeInOuterClick();
+    void setFormCaption(const QString& note = QString()) override;
 
     const std::optional<TPerson>& FSender() const { return m_sender; }
     const std::optional<TPerson>& FReceiver() const { return m_receiver; }
@@ -47,7 +49,10 @@ protected:
     void lookUpDrawer(const QString& name) override;
     void lookUpPayee(const QString& name) override;
     bool findsPayeeByMnemonic() const override { return false; }
+    bool accountsFollowTyping() const override { return false; }
+    bool printAndSaveHoldsButton() const override { return false; }
     QString captionNote(CaptionMoment moment) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startNewSlip();

@@ -56,7 +56,7 @@ void TfmCheckZP::declareFields()
     declareAmount({true, false});
     declareRemark();
     declareFreeFields(true);
-    connect(inputJEXX, &QLineEdit::textEdited, this, [this](const QString& text) { setFieldText(u"zdJEXX"_s, text); });
+    mirrorAmountInput();
 
     const auto option = [this](QCheckBox*& box, const char* name, const QString& caption, const QString& hint) {
         box = new QCheckBox(caption, shortbar);
@@ -81,15 +81,12 @@ void TfmCheckZP::declareFields()
     for (QCheckBox* box : {cfgJEDXWithMoneyName, cfgJEXXWithMoneyCode})
         connect(box, &QCheckBox::clicked, this, [this] { inputJEXXExit(); });
 
-    // A double click takes the whole text; leaving the drawer name looks it up.
-    for (const char* name : {"zdOutComp", "zdInComp", "zdOutBankAcct", "zdOutBank", "zdYT"}) {
-        QWidget* box = field(QString::fromLatin1(name));
-        if (!box)
-            continue;
-        // A combo box takes the focus itself and hands the mouse to its line edit.
-        box->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
-            combo->lineEdit()->installEventFilter(this);
+    for (const char* name : {"zdOutComp", "zdInComp", "zdOutBankAcct", "zdOutBank", "zdYT"})
+        selectAllOnDoubleClick(field(QString::fromLatin1(name)));
+    // Leaving the drawer name looks it up; a combo box takes the focus itself.
+    if (auto* drawer = qobject_cast<QComboBox*>(field(u"zdOutComp"_s))) {
+        drawer->installEventFilter(this);
+        drawer->lineEdit()->installEventFilter(this);
     }
 
     setToolButtonShown(bt2CheckJZD, true);
@@ -170,12 +167,7 @@ void TfmCheckZP::zdOutCompExit()
 
 bool TfmCheckZP::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-            // After the line edit's own double click, which selects one word.
-            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
-        }
-    } else if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut) {
         auto* name = qobject_cast<QComboBox*>(field(u"zdOutComp"_s));
         if (name && (watched == name || watched == name->lineEdit()))
             zdOutCompExit();

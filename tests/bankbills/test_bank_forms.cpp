@@ -6,6 +6,14 @@
 #include "bankbills/CheckJZD.h"
 #include "bankbills/CheckZP.h"
 #include "core/DAOPerson.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
+#include "support/PdfBoxes.h"
+
+#include <QPrinter>
+#include <QStandardPaths>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using billtest::exec;
@@ -444,6 +452,25 @@ bool captionHasNote(const TBillForm* f)
     return f->windowTitle().contains(u'[');
 }
 
+// A second template of a shipped kind: its first template's row and items under a new variant.
+void copyTemplate(const QString& kind, const QString& variant)
+{
+    const int from = scalar(u"select min(CheckTypeID) from CKTypeTable where TypeFirstName = ?"_s, {kind}).toInt();
+    const int to = scalar(u"select max(CheckTypeID) + 1 from CKTypeTable"_s).toInt();
+    exec(u"insert into CKTypeTable (CheckTypeID, TypeFirstName, TypeDescribe, TypeName, ImgFile, XMove, YMove, HVPrint, "
+         "PWidth, PHeight, TWidth, THeight, Visiable, IsDefault, IsCommon, CheckBoxs, ShowOrd) "
+         "select ?, TypeFirstName, ?, TypeFirstName || '（' || ? || '）', ImgFile, XMove, YMove, HVPrint, PWidth, "
+         "PHeight, TWidth, THeight, '启用', '0', '是', CheckBoxs, ShowOrd + 1 from CKTypeTable where CheckTypeID = ?"_s,
+         {to, variant, variant, from});
+    exec(u"insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, "
+         "SrcW, SrcH, CtlFontName, CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, "
+         "BreakNum, ShowOrd, NeedShow, NeedPrint, InitValue) "
+         "select ?, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, SrcW, SrcH, CtlFontName, "
+         "CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, BreakNum, ShowOrd, NeedShow, "
+         "NeedPrint, InitValue from ckControl where CheckTypeID = ?"_s,
+         {to, from});
+}
+
 } // namespace
 
 TEST_F(BankFormsTest, SlipNamesFillBankAndAccountWithoutKeepingARecord)
@@ -476,25 +503,178 @@ TEST_F(BankFormsTest, SlipNamesFillBankAndAccountWithoutKeepingARecord)
     EXPECT_FALSE(slip->FReceiver());
 }
 
-TEST_F(BankFormsTest, SlipCopyAndSaveCaptions)
+TEST_F(BankFormsTest, SlipCaptionsNameEachRecordState)
 {
+    copyTemplate(u"进账单"_s, u"第二行"_s);
     TfmCheckJZD* slip = show(TfmCheckJZD::open());
     ASSERT_TRUE(slip);
+    const QString variant = slip->cbFirstTypeName->currentText();
+    ASSERT_NE(variant, u"第二行"_s);
+    EXPECT_EQ(slip->windowTitle(), u"进账单（"_s + variant + u"）-ID=-1"_s);
+    click(slip->btNewCheck);
+    EXPECT_EQ(slip->windowTitle(), u"新进账单-ID=-1"_s);
     prompts->records.clear();
     slip->btSaveAsClick();
     EXPECT_EQ(prompts->texts(), QStringList{u"未保存单据不需要复制即为一张新单！"_s});
     EXPECT_EQ(slip->FCheckID, -1);
+
     slip->setInComp(u"样例科技有限公司"_s);
     amountInto(slip, u"10"_s);
     saveQuietly(slip);
-    const int id = slip->FCheckID;
-    EXPECT_TRUE(slip->windowTitle().endsWith(u")-ID="_s + QString::number(id))) << slip->windowTitle().toStdString();
-    EXPECT_FALSE(captionHasNote(slip));
+    const int first = slip->FCheckID;
+    EXPECT_EQ(slip->windowTitle(), u"进账单("_s + variant + u")-ID="_s + QString::number(first));
     slip->btSaveAsClick();
     EXPECT_EQ(slip->FCheckID, -1);
-    EXPECT_TRUE(slip->windowTitle().endsWith(u"[已复制保存过的单据为一张新单~]"_s)) << slip->windowTitle().toStdString();
+    EXPECT_EQ(slip->windowTitle(), u"已复制保存过的单据为一张新单~"_s);
     saveQuietly(slip);
     EXPECT_EQ(count(u"DataJZDTable"_s), 2);
+
+    // Reopened: without a status it stays editable, a voided one is a history bill.
+    slip->BrowseOldCheck(QString(), QString::number(first));
+    EXPECT_EQ(slip->windowTitle(), u"进账单（流水号为："_s + QString::number(first) + u")"_s);
+    EXPECT_FALSE(slip->FFromHistory);
+    exec(u"update DataJZDTable set [票据状态] = '作废' where [流水号] = ?"_s, {first});
+    slip->BrowseOldCheck(QString(), QString::number(first));
+    EXPECT_EQ(slip->windowTitle(), u"历史票据查看（流水号为："_s + QString::number(first) + u")"_s);
+    EXPECT_TRUE(slip->FFromHistory);
+
+    choose(slip->cbFirstTypeName, u"第二行"_s);
+    EXPECT_EQ(slip->windowTitle(), u"进账单（第二行）-ID="_s + QString::number(first));
+
+    // A bill handed over is a new slip.
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    prompts->buttons.enqueue(QMessageBox::No);
+    ASSERT_TRUE(dhd->bt2CheckJZDClick());
+    EXPECT_EQ(slip->windowTitle(), u"新进账单-ID=-1"_s);
+}
+
+TEST_F(BankFormsTest, SlipFillsAnAccountListWhenItsNameBoxIsLeft)
+{
+    addParty(u"己公司"_s, u"己银行"_s, u"601"_s);
+    addParty(u"己公司"_s, u"己银行"_s, u"602"_s);
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    struct Side {
+        const char *name, *accounts;
+    };
+    for (const Side& s : {Side{"zdOutComp", "zdOutBankAcct"}, Side{"zdInComp", "zdInBankAcct"}}) {
+        SCOPED_TRACE(s.name);
+        auto* accounts = qobject_cast<QComboBox*>(slip->field(QString::fromLatin1(s.accounts)));
+        ASSERT_TRUE(accounts);
+        typeChinese(slip->field(QString::fromLatin1(s.name)), u"己公司"_s);
+        EXPECT_EQ(accounts->count(), 0) << "typing leaves the list alone";
+        slip->field(u"zdPJHM"_s)->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(accounts->count(), 2);
+        EXPECT_GE(accounts->findText(u"602"_s), 0);
+        // The account shown stays what the name look-up gave.
+        EXPECT_EQ(accounts->currentText(), u"601"_s);
+    }
+}
+
+TEST_F(BankFormsTest, SlipLetsAPartyRecordGoWhenItsSideIsEmptied)
+{
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    const TPerson drawer = party(u"甲公司"_s, u"甲银行"_s, u"111"_s);
+    slip->setSender(&drawer);
+    slip->setSender(nullptr);
+    EXPECT_FALSE(slip->FSender());
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), QString());
+    // The swap finds nothing to move to the payee side.
+    click(slip->cfgChangeInOuter);
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), QString());
+    EXPECT_FALSE(slip->FReceiver());
+
+    // A cheque with a payee record, then one still showing the placeholder.
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    const TPerson payee = party(u"乙公司"_s, u"乙银行"_s, u"222"_s);
+    zp->setReceiver(&payee);
+    ASSERT_TRUE(zp->bt2CheckJZDClick());
+    ASSERT_TRUE(slip->FReceiver());
+    zp->setFieldText(u"zdInComp"_s, TBillForm::kPayeePlaceholder);
+    ASSERT_TRUE(zp->bt2CheckJZDClick());
+    EXPECT_FALSE(slip->FReceiver());
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), QString());
+}
+
+TEST_F(BankFormsTest, SlipKeepsAHandedOverAmountThroughCurrencyAndTemplate)
+{
+    copyTemplate(u"进账单"_s, u"第二行"_s);
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    // The slip's own input box still holds an earlier bill's amount.
+    slip->setInComp(u"第一收款人"_s);
+    amountInto(slip, u"100"_s);
+    saveQuietly(slip);
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    dhd->setInComp(u"第二收款人"_s);
+    amountInto(dhd, u"2500"_s);
+    ASSERT_TRUE(dhd->bt2CheckJZDClick());
+    EXPECT_EQ(slip->fieldText(u"zdJEXX"_s), u"￥2,500.00"_s);
+    choose(slip->cfgMoneyType, u"港币"_s);
+    EXPECT_EQ(slip->fieldText(u"zdJEXX"_s), u"HKD2,500.00"_s);
+    // The other template brings its own currency; the amount stays.
+    choose(slip->cbFirstTypeName, u"第二行"_s);
+    EXPECT_EQ(slip->amount().figures(), u"2500.00"_s);
+    EXPECT_EQ(slip->fieldText(u"cgJEXX"_s), u"￥2,500.00"_s);
+    saveQuietly(slip);
+    EXPECT_EQ(cell(u"DataJZDTable"_s, slip->FCheckID, u"金额"_s), u"￥2,500.00"_s);
+}
+
+TEST_F(BankFormsTest, SlipPrintsAndSavesToPdfAndEmptiesItsNumber)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    typeChinese(slip->field(u"zdInComp"_s), u"样例科技有限公司"_s);
+    retype(slip->field(u"zdPJBH"_s), u"00000042"_s);
+    retype(slip->field(u"zdPJHM"_s), u"10000007"_s);
+    amountInto(slip, u"2500"_s);
+    const QString file = dir->path() + u"/slip.pdf"_s;
+    prompts->files.enqueue(file);
+    prompts->records.clear();
+    click(slip->btPrintAndSave);
+    EXPECT_TRUE(slip->lastJobPrinted());
+    // Print-and-save saves without its message.
+    for (const QString& text : prompts->texts())
+        EXPECT_FALSE(text.contains(u"保存成功"_s)) << text.toStdString();
+    const QList<PdfPage> pages = readPdfBoxes(file);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString& word : {u"00000042"_s, u"10000007"_s, u"样例科技有限公司"_s})
+        EXPECT_TRUE(findWord(pages[0], word)) << word.toStdString() << wordsOf(pages[0]);
+    // Saved with its number; the form holds a new copy without it.
+    EXPECT_EQ(scalar(u"select count(*) from DataJZDTable where [票据编号] = '00000042' and [票据号码] = '10000007'"_s).toInt(), 1);
+    EXPECT_EQ(slip->fieldText(u"zdPJBH"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdPJHM"_s), u"10000007"_s);
+    EXPECT_EQ(slip->FCheckID, -1);
+    EXPECT_TRUE(slip->FShowSaveMsg);
+}
+
+TEST_F(BankFormsTest, OnlyTheSlipLeavesItsPrintAndSaveButtonOnDuringTheJob)
+{
+    AppCore::instance().setCurrentPrinter(kPdfPrinterName);
+    AppCore::instance().popPrinterSetup = true;
+    struct Case {
+        TBillForm* form;
+        bool enabledDuringJob;
+    };
+    const Case cases[] = {{show(TfmCheckJZD::open()), true}, {show(TfmCheckDHD::open()), false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.form);
+        SCOPED_TRACE(c.form->billKind().kind.toStdString());
+        std::optional<bool> during;
+        prompts->onPrinterSetup = [&](QPrinter*) { during = c.form->btPrintAndSave->isEnabled(); };
+        // The set-up dialog is cancelled: nothing prints and nothing is saved.
+        prompts->printerSetups.enqueue(false);
+        c.form->btPrintAndSaveClick();
+        ASSERT_TRUE(during.has_value());
+        EXPECT_EQ(*during, c.enabledDuringJob);
+        EXPECT_TRUE(c.form->btPrintAndSave->isEnabled());
+    }
+    AppCore::instance().popPrinterSetup = false;
 }
 
 TEST_F(BankFormsTest, ChequeDrawerNameIsLookedUpOnLeavingTheBox)
