@@ -6,6 +6,7 @@
 #include "bankbills/CheckJZD.h"
 #include "bankbills/CheckZP.h"
 #include "core/DAOPerson.h"
+#include "sysdata/PersonInfo.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "support/PdfBoxes.h"
@@ -29,6 +30,25 @@ QString cell(const QString& table, int id, const QString& column)
 int count(const QString& table)
 {
     return scalar(u"select count(*) from "_s + table).toInt();
+}
+
+// A second template of a shipped kind: its first template's row and items under a new variant.
+void copyTemplate(const QString& kind, const QString& variant)
+{
+    const int from = scalar(u"select min(CheckTypeID) from CKTypeTable where TypeFirstName = ?"_s, {kind}).toInt();
+    const int to = scalar(u"select max(CheckTypeID) + 1 from CKTypeTable"_s).toInt();
+    exec(u"insert into CKTypeTable (CheckTypeID, TypeFirstName, TypeDescribe, TypeName, ImgFile, XMove, YMove, HVPrint, "
+         "PWidth, PHeight, TWidth, THeight, Visiable, IsDefault, IsCommon, CheckBoxs, ShowOrd) "
+         "select ?, TypeFirstName, ?, TypeFirstName || '（' || ? || '）', ImgFile, XMove, YMove, HVPrint, PWidth, "
+         "PHeight, TWidth, THeight, '启用', '0', '是', CheckBoxs, ShowOrd + 1 from CKTypeTable where CheckTypeID = ?"_s,
+         {to, variant, variant, from});
+    exec(u"insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, "
+         "SrcW, SrcH, CtlFontName, CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, "
+         "BreakNum, ShowOrd, NeedShow, NeedPrint, InitValue) "
+         "select ?, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, SrcW, SrcH, CtlFontName, "
+         "CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, BreakNum, ShowOrd, NeedShow, "
+         "NeedPrint, InitValue from ckControl where CheckTypeID = ?"_s,
+         {to, from});
 }
 
 TPerson party(const QString& name, const QString& bank, const QString& account)
@@ -318,6 +338,34 @@ TEST_F(BankFormsTest, ChequeHandsItsDrawerByAccount)
     }
 }
 
+TEST_F(BankFormsTest, ChequeHandsAnUnknownDrawerAccountToTheAddressBookFirst)
+{
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    zp->setFieldText(u"zdOutComp"_s, u"手填出票人"_s);
+    zp->setFieldText(u"zdOutBank"_s, u"丙银行"_s);
+    zp->setFieldText(u"zdOutBankAcct"_s, u"333"_s);
+    QString offered;
+    prompts->onModal = [&offered](QDialog* d) {
+        auto* editor = qobject_cast<Tfrm_PersonInfo*>(d);
+        if (!editor)
+            return int(QDialog::Rejected);
+        offered = editor->edtName->text() + u'|' + editor->edtBank->text() + u'|' + editor->edtBankAcct->text();
+        editor->btSaveCloseClick();
+        return editor->result();
+    };
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    ASSERT_TRUE(zp->bt2CheckJZDClick());
+    EXPECT_EQ(offered, u"手填出票人|丙银行|333"_s);
+    EXPECT_EQ(scalar(u"select [单位类型] from CKPersonalInfoTable where [开户行账号] = '333'"_s).toString(), u"我方单位"_s);
+    // Found again after the editor, the new record fills the slip's drawer, name included.
+    TfmCheckJZD* slip = fmCheckJZD.data();
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), u"手填出票人"_s);
+    EXPECT_EQ(slip->fieldText(u"zdOutBankAcct"_s), u"333"_s);
+    ASSERT_TRUE(slip->FSender());
+    EXPECT_EQ(slip->FSender()->BankName(), u"丙银行"_s);
+}
+
 // ---- cheque -------------------------------------------------------------------------------------------------
 
 TEST_F(BankFormsTest, ChequeOptionsWithoutRememberedValues)
@@ -380,18 +428,23 @@ TEST_F(BankFormsTest, VoidedChequeIsNotSaved)
 // ---- registered numbers ---------------------------------------------------------------------------------
 
 template <class Form>
-void registeredNumbers(BankFormsTest& t, Form* (*openForm)(), QPointer<Form>& instance, const QString& table,
-                       const QString& bankColumn)
+void registeredNumbers(BankFormsTest& t, Form* (*openForm)(), QPointer<Form>& instance, const QString& f0kind,
+                       const QString& table, const QString& bankColumn)
 {
     for (const char* n : {"7", "8", "9"})
         exec(u"insert into "_s + table + u" ([票据编号], [票据状态], [出票人账号], ["_s + bankColumn
                  + u"], [金额]) values (?, '未用', ?, ?, '0')"_s,
              {QString::fromLatin1(n), u"acct-"_s + QString::fromLatin1(n), u"bank-"_s + QString::fromLatin1(n)});
+    // Number 8 was registered for another template of the kind.
+    copyTemplate(f0kind, u"第二行"_s);
+    exec(u"update "_s + table + u" set [模板种类] = '第二行' where [票据编号] = '8'"_s);
     Form* f = t.show(openForm());
     ASSERT_TRUE(f);
+    ASSERT_NE(f->cbFirstTypeName->currentText(), u"第二行"_s);
     auto* numbers = qobject_cast<QComboBox*>(f->field(u"zdPJBH"_s));
     ASSERT_EQ(numbers->count(), 3);
     t.choose(numbers, u"8"_s);
+    EXPECT_EQ(f->cbFirstTypeName->currentText(), u"第二行"_s);
     EXPECT_EQ(f->fieldText(u"zdOutBank"_s), u"bank-8"_s);
     EXPECT_EQ(f->fieldText(u"zdOutBankAcct"_s), u"acct-8"_s);
     EXPECT_EQ(f->FCheckID, 2);
@@ -415,12 +468,12 @@ void registeredNumbers(BankFormsTest& t, Form* (*openForm)(), QPointer<Form>& in
 
 TEST_F(BankFormsTest, RegisteredNumbersOfTheCheque)
 {
-    registeredNumbers<TfmCheckZP>(*this, &TfmCheckZP::open, fmCheckZP, u"DataZPTable"_s, u"付款行名称"_s);
+    registeredNumbers<TfmCheckZP>(*this, &TfmCheckZP::open, fmCheckZP, u"支票"_s, u"DataZPTable"_s, u"付款行名称"_s);
 }
 
 TEST_F(BankFormsTest, RegisteredNumbersOfTheWireTransfer)
 {
-    registeredNumbers<TfmCheckDHD>(*this, &TfmCheckDHD::open, fmCheckDHD, u"DataDHDTable"_s, u"出票人开户行"_s);
+    registeredNumbers<TfmCheckDHD>(*this, &TfmCheckDHD::open, fmCheckDHD, u"电汇单"_s, u"DataDHDTable"_s, u"出票人开户行"_s);
 }
 
 TEST_F(BankFormsTest, WireTransferOnATypedNumberWritesNoStatus)
@@ -452,24 +505,6 @@ bool captionHasNote(const TBillForm* f)
     return f->windowTitle().contains(u'[');
 }
 
-// A second template of a shipped kind: its first template's row and items under a new variant.
-void copyTemplate(const QString& kind, const QString& variant)
-{
-    const int from = scalar(u"select min(CheckTypeID) from CKTypeTable where TypeFirstName = ?"_s, {kind}).toInt();
-    const int to = scalar(u"select max(CheckTypeID) + 1 from CKTypeTable"_s).toInt();
-    exec(u"insert into CKTypeTable (CheckTypeID, TypeFirstName, TypeDescribe, TypeName, ImgFile, XMove, YMove, HVPrint, "
-         "PWidth, PHeight, TWidth, THeight, Visiable, IsDefault, IsCommon, CheckBoxs, ShowOrd) "
-         "select ?, TypeFirstName, ?, TypeFirstName || '（' || ? || '）', ImgFile, XMove, YMove, HVPrint, PWidth, "
-         "PHeight, TWidth, THeight, '启用', '0', '是', CheckBoxs, ShowOrd + 1 from CKTypeTable where CheckTypeID = ?"_s,
-         {to, variant, variant, from});
-    exec(u"insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, "
-         "SrcW, SrcH, CtlFontName, CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, "
-         "BreakNum, ShowOrd, NeedShow, NeedPrint, InitValue) "
-         "select ?, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, SrcW, SrcH, CtlFontName, "
-         "CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, BreakNum, ShowOrd, NeedShow, "
-         "NeedPrint, InitValue from ckControl where CheckTypeID = ?"_s,
-         {to, from});
-}
 
 } // namespace
 
