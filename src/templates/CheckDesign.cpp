@@ -16,6 +16,8 @@
 #include "widgets/FormControls.h"
 #include "widgets/Prompts.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -642,9 +644,11 @@ void TfmCheckDesign::fitToPicture(int w, int h)
 {
     panelImgBg->setFixedSize(w, h);
     bgImage->setGeometry(0, 0, w, h);
-    panelRight->setFixedWidth(w + 10);
+    // A picture narrower than the pages' widest row must not cut the editors off.
+    const int right = std::max(w + 10, pageControl->minimumSizeHint().width());
+    panelRight->setFixedWidth(right);
     panelList->setFixedSize(120, pageControl->height() + h);
-    setFixedWidth(w + panelList->width() + Splitter1->handleWidth() + 20);
+    setFixedWidth(right - 10 + panelList->width() + Splitter1->handleWidth() + 20);
     resize(width(), h + pageControl->height() + StatusBar1->height() + panelTop->height() + 30);
 }
 

@@ -545,6 +545,27 @@ TEST_F(DesignTest, TheFormTakesItsSizeFromThePicture)
     });
 }
 
+TEST_F(DesignTest, APictureNarrowerThanThePagesStillShowsEveryEditor)
+{
+    exec(u"update CKTypeTable set TWidth = ?, THeight = ? where CheckTypeID = ?"_s, {400, 300, kBankDraft});
+    design([&](TfmCheckDesign& f) {
+        ASSERT_EQ(f.FCheckTypeID, kBankDraft);
+        const int pages = f.pageControl->minimumSizeHint().width();
+        ASSERT_GT(pages, 410);
+        EXPECT_EQ(f.panelImgBg->size(), QSize(400, 300));
+        EXPECT_EQ(f.panelRight->width(), pages);
+        EXPECT_GE(f.pageControl->width(), pages);
+        const QRect shown(f.pageControl->mapTo(&f, QPoint(0, 0)), f.pageControl->size());
+        EXPECT_TRUE(f.rect().contains(shown));
+        for (QWidget* editor : f.tabItems->findChildren<QWidget*>()) {
+            if (!editor->isVisible())
+                continue;
+            const QRect r(editor->mapTo(&f, QPoint(0, 0)), editor->size());
+            EXPECT_TRUE(f.rect().contains(r)) << editor->objectName().toStdString();
+        }
+    });
+}
+
 TEST_F(DesignTest, TheHideBoxSitsOnThePageThatShowsAndActsThere)
 {
     design([&](TfmCheckDesign& f) {
