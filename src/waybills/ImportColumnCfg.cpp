@@ -90,9 +90,12 @@ TfrmImportColumnCfg::~TfrmImportColumnCfg() = default;
 
 void TfrmImportColumnCfg::showModal()
 {
-    if (!frmImportColumnCfg)
-        frmImportColumnCfg = new TfrmImportColumnCfg;
-    prompts().execModal(frmImportColumnCfg);
+    auto* form = new TfrmImportColumnCfg;
+    frmImportColumnCfg = form;
+    prompts().execModal(form);
+    // However the modal run ended, the editor does not outlive it.
+    if (frmImportColumnCfg == form)
+        form->deleteLater();
 }
 
 void TfrmImportColumnCfg::loadList(int selectId)

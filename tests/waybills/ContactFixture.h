@@ -7,10 +7,14 @@
 #include "core/Database.h"
 #include "core/Functions.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QVariant>
 
 #include <xlsxwriter.h>
@@ -102,6 +106,24 @@ public:
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    // Selects what a line box holds and types over it: ASCII by keys, anything else from the input method.
+    static void typeInto(QLineEdit* box, const QString& text)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(box, text);
+        } else {
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QApplication::sendEvent(box, &e);
+        }
+        QApplication::processEvents();
     }
 
     QString readLog() const
