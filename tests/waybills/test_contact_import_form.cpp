@@ -7,6 +7,7 @@
 #include "core/SheetReader.h"
 #include "waybills/Import.h"
 #include "waybills/ImportColumnCfg.h"
+#include "waybills/MutiPrint.h"
 #include "widgets/DbGrid.h"
 
 #include <QCheckBox>
@@ -213,6 +214,30 @@ TEST_F(ContactFormTest, BatchModeStartsWithoutCriteriaAndFillsTheList)
     });
     EXPECT_EQ(sqlite3(u"select 联系人, 地址, 内件说明, 批打分组 from ReceiverList where ID > 1"_s), u"张三|文三路|茶叶|华东"_s);
     EXPECT_EQ(count(u"CKPersonalInfoTable"_s), 0);
+}
+
+TEST_F(ContactFormTest, TheBatchListsButtonImportsAndTheListReloads)
+{
+    TfrmMutiPrint* list = TfrmMutiPrint::instance();
+    list->show();
+    QApplication::processEvents();
+    prompts->files.enqueue(writeXlsx(u"list.xlsx"_s, {{u"联系人"_s, u"地址"_s}, {u"甲"_s, u"一路"_s}, {u"乙"_s, u"二路"_s}}));
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    bool opened = false;
+    prompts->onModal = [&](QDialog* d) {
+        if (auto* form = qobject_cast<TfrmImport*>(d)) {
+            opened = true;
+            EXPECT_EQ(form->target(), CI::Target::BatchList);
+            QTest::mouseClick(form->btBrowse, Qt::LeftButton);
+            QTest::mouseClick(form->btStart, Qt::LeftButton);
+        }
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(list->btFromExcel->isEnabled());
+    QTest::mouseClick(list->btFromExcel, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(list->edtListCount->text(), u"2"_s);
+    TfrmMutiPrint::freeInstance();
 }
 
 TEST_F(ContactFormTest, TheStopButtonAsksAndKeepsTheRowsDone)
