@@ -370,6 +370,7 @@ void TfrmImport::ed_fileChange()
     const QString file = trimText(ed_file->text());
     btStart->setEnabled(!file.isEmpty());
     closeSheet();
+    cboWorkSheets->clear();
     if (file.isEmpty())
         return;
     m_sheet = std::make_unique<SheetReader>();
@@ -377,7 +378,6 @@ void TfrmImport::ed_fileChange()
         openFailed(m_sheet->errorString());
         return;
     }
-    cboWorkSheets->clear();
     cboWorkSheets->addItems(m_sheet->sheetNames());
     cboWorkSheets->setCurrentIndex(m_sheet->activeSheet());
     if (readSheet(m_sheet->activeSheet()))

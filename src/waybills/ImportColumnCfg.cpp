@@ -109,7 +109,9 @@ void TfrmImportColumnCfg::loadList(int selectId)
     if (!grid->isOpen())
         return;
     grid->setColumnHidden(3, true);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRow(); });
+    disconnect(m_rowChanged);
+    m_rowChanged =
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrentRow(); });
     const int rows = grid->recordCount();
     int row = rows > 0 ? 0 : -1;
     for (int r = 0; r < rows && selectId >= 0; ++r)

@@ -35,6 +35,8 @@ public:
 private:
     void showCurrentRow();
     void showOrdChanged(const QString& text);
+
+    QMetaObject::Connection m_rowChanged;
 };
 
 extern QPointer<TfrmImportColumnCfg> frmImportColumnCfg;

@@ -259,6 +259,37 @@ TEST_F(ContactFormTest, TheStopButtonAsksAndKeepsTheRowsDone)
     EXPECT_LT(imported, 30);
 }
 
+TEST_F(ContactFormTest, TheTickBoxSettingsAreWrittenWhenClickedAndReadAtTheNextOpening)
+{
+    const auto setting = [this](const char* name) {
+        return scalar(u"select cvalue from configtable where cname = ?"_s, {QString::fromLatin1(name)}).toString();
+    };
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
+        EXPECT_FALSE(form->ckOrderIDOn->isChecked());
+        EXPECT_TRUE(form->cfgWPSFirst->isChecked());
+        QTest::mouseClick(form->ckOrderIDOn, Qt::LeftButton);
+        QTest::mouseClick(form->cfgWPSFirst, Qt::LeftButton);
+        form->close();
+    });
+    EXPECT_EQ(setting("ckOrderIDOn"), u"1"_s);
+    EXPECT_EQ(setting("MS EXCEL FIRST"), u"1"_s);
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
+        EXPECT_TRUE(form->ckOrderIDOn->isChecked());
+        EXPECT_FALSE(form->ckMemeberIDOn->isChecked());
+        EXPECT_FALSE(form->cfgWPSFirst->isChecked());
+        QTest::mouseClick(form->cfgWPSFirst, Qt::LeftButton);
+        form->close();
+    });
+    EXPECT_EQ(setting("MS EXCEL FIRST"), u"0"_s);
+}
+
+TEST_F(ContactFormTest, ShowingTheFormPutsBackAMissingAliasTable)
+{
+    exec(u"drop table MatchColumn"_s);
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) { form->close(); });
+    EXPECT_EQ(count(u"MatchColumn"_s), 37);
+}
+
 TEST_F(ContactFormTest, TheColumnRulesEditorCleansWhatIsTypedAndTheCodeUnlocksTheMaintainerButtons)
 {
     AppCore::instance().setINIConfigByname(u"MaintainerCode"_s, u"1234567"_s);
