@@ -37,6 +37,8 @@ void Tfm_Main::buildTemplateCommands()
         TfrmBillImportExport::open(importPage ? TfrmBillImportExport::Pages::ImportOnly
                                               : TfrmBillImportExport::Pages::ExportOnly);
     };
+    // Management opened without this window finds no package form.
+    connect(this, &QObject::destroyed, [] { TfrmCheckTypeMng::openPackages = nullptr; });
     const auto previous = closeSecondaryForms;
     closeSecondaryForms = [previous] {
         if (previous)
