@@ -433,6 +433,38 @@ TEST_F(PackageTest, ATemplateMarkedMinusOneIsNotImported)
     EXPECT_EQ(count("CKTypeTable", "CheckTypeID = 4"), 0);
 }
 
+TEST_F(PackageTest, AHandMadePackageIsReadWhateverTheLetterCaseOfItsColumns)
+{
+    // An older package: lower-case names, no TypeFirstName, no InitValue, empty line steps and boxes.
+    QFile f(package());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    writePackage(package(),
+                 {QStringLiteral("create table _cktypetable (checktypeid integer, typename text, typedescribe text, "
+                                 "thEIGHT integer, twidth integer, img_bytes blob)"),
+                  QStringLiteral("create table _ckcontrol (checktypeid integer, ctlname text, ctlcname text, ctlx "
+                                 "integer, ctly integer, ctllh integer, srcx integer, needprint integer, ctltype text)"),
+                  QStringLiteral("create table _config (id integer primary key, dmname text, dmvalue text, "
+                                 "checktypeid integer)"),
+                  QStringLiteral("insert into _config (dmname, dmvalue, checktypeid) values ('cfgA', 'v', 5)"),
+                  QStringLiteral("insert into _ckcontrol values (5, 'ZDJE', '金额', 100, 200, 0, null, null, '')"),
+                  QStringLiteral("insert into _cktypetable values (5, '支票（手工）', '手工', 300, 600, ?)")},
+                 {jpeg(40, 20)});
+    const Run run = importAll(package());
+    ASSERT_EQ(run.imported, 1) << run.messages.join(QLatin1Char(' ')).toStdString();
+    const int id = *TemplateRepository().idByFullName(QStringLiteral("支票（手工）"));
+    const TemplateRecord r = *TemplateRepository().load(id);
+    EXPECT_EQ(r.typeFirstName, "支票");
+    EXPECT_EQ(r.screenHeight.value, 300);
+    EXPECT_EQ(r.imgFile, QStringLiteral("zp%1.jpg").arg(id));
+    EXPECT_EQ(scalar("select CtlLH || ',' || SrcX || ',' || SrcW || ',' || NeedPrint || ',' || CtlType || ',' || "
+                     "InitValue || ',' || BreakFontSize from ckControl where CheckTypeID = ?",
+                     {id})
+                  .toString(),
+              "50,10,50,1,Text,,7");
+    EXPECT_EQ(TemplateRepository().allOptions(id), (QList<std::pair<QString, QString>>{{"cfgA", "v"}}));
+}
+
 TEST(PackageFiles, ItemSubstitutions)
 {
     struct Case {

@@ -251,6 +251,20 @@ TEST_F(BillImportExportTest, ChosenTemplatesAreExportedIntoTheNamedPackage)
     EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), u"10"_s);
 }
 
+TEST_F(BillImportExportTest, TheDownloadLinkOpensTheVendorsPageAndClosesTheForm)
+{
+    IniFile ini(runPath + u"Config.ini"_s);
+    ini.writeString(u"Config"_s, u"SiteAddress"_s, u"http://www.example.test"_s);
+    ini.flush();
+    AppCore::instance().releaseUserIni();
+    withForm(TfrmBillImportExport::Pages::Both, [&](TfrmBillImportExport* f) {
+        emit f->lbDownload->linkActivated(u"#"_s);
+        EXPECT_FALSE(f->isVisible());
+    });
+    ASSERT_EQ(launcher->urls.size(), 1);
+    EXPECT_EQ(launcher->urls.first().toString(), u"http://www.example.test/f_xzzx.asp?type=kddPackage"_s);
+}
+
 // The commands that open the form, through the real dialog service.
 class PackageCommandTest : public RunFolderTest {
 protected:
