@@ -315,6 +315,9 @@ PackageExporter::PackageExporter(const QString& emptyPackage, const QString& tar
 {
     if (!QFileInfo(emptyPackage).isFile())
         throw TemplateError(u"找不到空白票据包:"_s + emptyPackage);
+    // The empty package itself is never the target: it would be removed before it is copied.
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(emptyPackage).canonicalFilePath())
+        throw TemplateError(u"无法替换文件:"_s + target);
     // QFile::copy does not overwrite.
     if (QFileInfo::exists(target) && !QFile::remove(target))
         throw TemplateError(u"无法替换文件:"_s + target);

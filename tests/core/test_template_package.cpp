@@ -351,6 +351,9 @@ TEST_F(PackageTest, ATemplateWithoutItsPictureIsNotExported)
     EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable where CheckTypeID = 4")), "0");
     EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _ckControl where CheckTypeID = 4")), "0");
     EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _Config where CheckTypeId = 4")), "0");
+    // The empty package is no target.
+    EXPECT_THROW(PackageExporter(emptyPackage(), emptyPackage(), QStringLiteral("9.28")), TemplateError);
+    EXPECT_TRUE(QFile::exists(emptyPackage()));
     // The target is replaced, not appended to.
     ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
     EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "1");
