@@ -148,7 +148,7 @@ TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
     ASSERT_TRUE(openDiva());
-    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"10001"_s, u"2026-03-05"_s});
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"NO001"_s, u"2026-03-05"_s});
     addDraft({u"丙公司"_s, u"200"_s, u"2027-02-06"_s, u"10002"_s, u"2026-03-06"_s});
     ASSERT_TRUE(openList());
     const QString file = dir->path() + u"/batch.pdf"_s;
@@ -156,7 +156,7 @@ TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
     click(list->btStartPrint);
     const QList<PdfPage> pdf = readPdfBoxes(file);
     ASSERT_EQ(pdf.size(), 2);
-    const QStringList payees{u"甲公司"_s, u"丙公司"_s}, numbers{u"10001"_s, u"10002"_s};
+    const QStringList payees{u"甲公司"_s, u"丙公司"_s}, numbers{u"NO001"_s, u"10002"_s};
     for (int i = 0; i < 2; ++i) {
         const QString words = QString::fromStdString(wordsOf(pdf[i]));
         EXPECT_TRUE(words.contains(payees[i])) << i << words.toStdString();
