@@ -419,6 +419,24 @@ TEST_F(DivaBatchTest, FillJoinsColumnsAndTextsOverTheListedRowsOnly)
     EXPECT_FALSE(list->panelModify->isVisible());
 }
 
+TEST_F(DivaBatchTest, FirstLastAndADoubleClickThatClosesTheFillPanel)
+{
+    ASSERT_TRUE(openDiva());
+    for (const QString& n : {u"甲"_s, u"乙"_s, u"丙"_s})
+        addDraft({n, u"1"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    click(list->btLast);
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{2});
+    click(list->btFirst);
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{0});
+    click(list->btFillColumn);
+    ASSERT_TRUE(list->panelModify->isVisible());
+    EXPECT_EQ(list->ckClear->text(), u"清空"_s);
+    EXPECT_EQ(list->btFinished->text(), u"完成关闭"_s);
+    QTest::mouseDClick(list->panelModify, Qt::LeftButton);
+    EXPECT_FALSE(list->panelModify->isVisible());
+}
+
 TEST_F(DivaBatchTest, PickingFromTheHistoryCountsWhatWasAdded)
 {
     ASSERT_TRUE(openDiva());
