@@ -603,7 +603,8 @@ TEST_F(DivaBatchTest, TheExportHoldsTheListedRowsAndTheShownColumns)
             caption = form->windowTitle();
             if (excel)
                 form->rbExcel->setChecked(true);
-            click(form->btStart);
+            // The form frees itself once closed: its result is read before events run again.
+            form->btStart->click();
             return form->result();
         };
         const QString csv = path(u"批打.csv"_s);
