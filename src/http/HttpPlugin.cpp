@@ -39,10 +39,12 @@ private:
             m_answer.error = m_reply->errorString();
         else
             m_answer.ok = true; // an HTTP error status is an answer too; the caller judges it
-        auto done = std::move(m_done);
+        // The caller may drop its side of the request from inside done: nothing of this object is used after.
+        const HttpAnswer answer = std::move(m_answer);
+        const auto done = std::move(m_done);
         deleteLater();
         if (done)
-            done(m_answer);
+            done(answer);
     }
 
     QNetworkReply* m_reply;
