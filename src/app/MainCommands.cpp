@@ -413,8 +413,14 @@ void Tfm_Main::serviceCheckFinished(bool markerFound)
             m_servicePage = page;
             ImageTGLInfo->hide();
             WebBrowser1->show();
-        } else if (WebBrowser1) {
-            WebBrowser1->hide();
+        } else {
+            if (WebBrowser1)
+                WebBrowser1->hide();
+            if (const QString why = m_loader->unavailable(); !why.isEmpty()) {
+                ImageTGLInfo->setWordWrap(true);
+                ImageTGLInfo->setText(why);
+                ImageTGLInfo->show();
+            }
         }
         if (screenSize().width() < 1000)
             panalAd->hide();

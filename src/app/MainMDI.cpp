@@ -9,6 +9,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemForms.h"
+#include "widgets/ToolPictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -330,23 +330,23 @@ void Tfm_Main::buildToolBar()
         const char* caption; // empty: separator
         const char* hint;
         bool visible;
-        QStyle::StandardPixmap icon;
+        ToolPicture icon;
     };
     static const Button buttons[] = {
-        {"ToolButton4", "填开新票据", "", true, QStyle::SP_FileIcon},
-        {"", "", "", true, QStyle::SP_CustomBase},
-        {"tbSelfComp", "我方单位", "我方单位信息与帐户管理", true, QStyle::SP_DirHomeIcon},
-        {"tbCustomerComp", "往来单位(&K)", "客户地址账户资料管理", true, QStyle::SP_DirLinkIcon},
-        {"ToolButton9", "字典管理", "下拉字典设置与管理", false, QStyle::SP_FileDialogDetailedView},
-        {"ToolButton2", "模板管理", "克隆、删除、设置常用、默认模板", false, QStyle::SP_FileDialogListView},
-        {"", "", "", true, QStyle::SP_CustomBase},
-        {"ToolButton5", "打印机(&C)", "打印机、打印方向及纸张设定（并不会启动打印）", true, QStyle::SP_DriveNetIcon},
-        {"", "", "", true, QStyle::SP_CustomBase},
-        {"ToolButton15", "新模板导入", "导入新票据模板", true, QStyle::SP_DialogOpenButton},
-        {"", "", "", true, QStyle::SP_CustomBase},
-        {"btFirstUser", "第一次用", "第一次使用软件前简读", true, QStyle::SP_MessageBoxInformation},
-        {"", "", "", true, QStyle::SP_CustomBase},
-        {"ToolButton6", "  退出 (&Q)", "退出打印系统", true, QStyle::SP_DialogCloseButton},
+        {"ToolButton4", "填开新票据", "", true, ToolPicture::NewBill},
+        {"", "", "", true, {}},
+        {"tbSelfComp", "我方单位", "我方单位信息与帐户管理", true, ToolPicture::OwnCompany},
+        {"tbCustomerComp", "往来单位(&K)", "客户地址账户资料管理", true, ToolPicture::Partners},
+        {"ToolButton9", "字典管理", "下拉字典设置与管理", false, ToolPicture::Dictionary},
+        {"ToolButton2", "模板管理", "克隆、删除、设置常用、默认模板", false, ToolPicture::Templates},
+        {"", "", "", true, {}},
+        {"ToolButton5", "打印机(&C)", "打印机、打印方向及纸张设定（并不会启动打印）", true, ToolPicture::Printer},
+        {"", "", "", true, {}},
+        {"ToolButton15", "新模板导入", "导入新票据模板", true, ToolPicture::Import},
+        {"", "", "", true, {}},
+        {"btFirstUser", "第一次用", "第一次使用软件前简读", true, ToolPicture::FirstUse},
+        {"", "", "", true, {}},
+        {"ToolButton6", "  退出 (&Q)", "退出打印系统", true, ToolPicture::Exit},
     };
     for (const Button& b : buttons) {
         if (!*b.caption) {
@@ -356,7 +356,7 @@ void Tfm_Main::buildToolBar()
         const QString name = QString::fromLatin1(b.name);
         QAction* a = makeAction(name, QString::fromUtf8(b.caption), b.visible);
         a->setToolTip(QString::fromUtf8(b.hint).isEmpty() ? a->text() : QString::fromUtf8(b.hint));
-        a->setIcon(style()->standardIcon(b.icon));
+        a->setIcon(ToolPictures::icon(b.icon, devicePixelRatio()));
         ToolBarMain->addAction(a);
         if (QWidget* w = ToolBarMain->widgetForAction(a)) {
             w->setObjectName(name);

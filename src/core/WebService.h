@@ -3,10 +3,9 @@
 // body in Data/WebApp.ini, and tell whether it carries the site marker "site=" + service host.
 #include <QObject>
 #include <QPointer>
-#include <QNetworkReply>
 #include <QUrl>
 
-class QNetworkAccessManager;
+struct HttpAnswer;
 
 class THTTPThread : public QObject {
     Q_OBJECT
@@ -17,7 +16,9 @@ public:
     void run();
     // Fetches an address; finished(marker found) follows. A failure leaves the file as it was.
     void fetchServiceText(const QUrl& address);
-    bool isRunning() const { return m_reply; }
+    bool isRunning() const { return m_request; }
+    // Why the last check could not ask at all (no network component), for the service panel; else empty.
+    QString unavailable() const { return m_unavailable; }
 
     static constexpr int kTimeoutMs = 3000;
     static constexpr qint64 kMaxAnswer = 64 * 1024;
@@ -26,10 +27,8 @@ signals:
     void finished(bool markerFound);
 
 private:
-    void onFinished();
+    void onAnswer(const HttpAnswer& answer);
 
-    QNetworkAccessManager* m_net = nullptr;
-    QPointer<QNetworkReply> m_reply;
-    QByteArray m_body;
-    bool m_tooLarge = false;
+    QPointer<QObject> m_request;
+    QString m_unavailable;
 };

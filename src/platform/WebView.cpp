@@ -1,8 +1,8 @@
 #include "platform/WebView.h"
 
-#include <QCoreApplication>
+#include "platform/LazyPlugin.h"
+
 #include <QLabel>
-#include <QPluginLoader>
 
 #include <unistd.h>
 
@@ -11,59 +11,35 @@ using namespace Qt::StringLiterals;
 namespace WebView {
 
 namespace {
-struct State {
-    QString file;
-    QPluginLoader* loader = nullptr;
-    WebViewFactory* factory = nullptr;
-    QString error;
-};
-State& state()
+LazyPlugin& plugin()
 {
-    static State s;
-    return s;
+    static LazyPlugin p(u"slipwright_webview.so"_s, QString::fromLatin1(WebViewFactory_iid), u"网页组件"_s);
+    return p;
 }
 const char* const kViewProperty = "slipwrightWebView";
 } // namespace
 
 QString pluginFile()
 {
-    if (!state().file.isEmpty())
-        return state().file;
-    return QCoreApplication::applicationDirPath() + u"/plugins/slipwright_webview.so"_s;
+    return plugin().file();
 }
 
 void setPluginFile(const QString& file)
 {
-    State& s = state();
-    if (s.factory)
-        return; // Qt WebEngine cannot be unloaded once it ran.
-    s.file = file;
-    s.error.clear();
-    delete s.loader;
-    s.loader = nullptr;
+    plugin().setFile(file);
 }
 
 WebViewFactory* factory(QString* whyNot)
 {
-    State& s = state();
-    if (!s.factory && s.error.isEmpty()) {
-        // The browser's sandbox cannot run as root.
-        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        s.loader = new QPluginLoader(pluginFile());
-        QObject* instance = s.loader->instance();
-        s.factory = qobject_cast<WebViewFactory*>(instance);
-        if (!s.factory)
-            s.error = instance ? u"插件不是网页组件："_s + pluginFile() : s.loader->errorString();
-    }
-    if (!s.factory && whyNot)
-        *whyNot = s.error;
-    return s.factory;
+    // The browser's sandbox cannot run as root.
+    if (!plugin().loaded() && geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return qobject_cast<WebViewFactory*>(plugin().instance(whyNot));
 }
 
 bool loaded()
 {
-    return state().factory != nullptr;
+    return plugin().loaded();
 }
 
 QWidget* createView(QWidget* parent, NavigationFilter accept)
@@ -83,7 +59,7 @@ QWidget* createView(QWidget* parent, NavigationFilter accept)
 void showPage(QWidget* view, const QUrl& url)
 {
     if (view && loaded() && view->property(kViewProperty).toBool())
-        state().factory->showPage(view, url);
+        factory()->showPage(view, url);
 }
 
 } // namespace WebView

@@ -1,6 +1,7 @@
 #!/bin/sh
 # A start-up loads only what its windows show: no print system (the printer list is read on first need),
-# no spreadsheet writer (loaded by the first export), no Qt WebEngine (the service panel's plugin).
+# no spreadsheet writer (loaded by the first export), no Qt WebEngine (the service panel's plugin), no Qt
+# Network nor the Kerberos and proxy libraries behind it (the HTTP plugin, loaded by the service check).
 set -eu
 exe="$1"
 home=$(mktemp -d)
@@ -9,7 +10,8 @@ SLIPWRIGHT_HOME="$home" SLIPWRIGHT_QUIT_WHEN_IDLE=1 QT_QPA_PLATFORM=offscreen LD
   "$exe" >/dev/null 2>"$home/loader.log"
 grep -q "file=.*libQt6Widgets" "$home/loader.log" || { echo "no loader trace from $exe" >&2; exit 1; }
 status=0
-for lib in libcupsprintersupport libcups.so libxlsxwriter libcrypto.so libQt6WebEngine; do
+for lib in libcupsprintersupport libcups.so libxlsxwriter libcrypto.so libQt6WebEngine libQt6Network \
+    libgssapi_krb5 libproxy; do
   if grep "file=[^ ]*$lib" "$home/loader.log" | head -1 | grep .; then
     echo "the start-up loads $lib" >&2
     status=1

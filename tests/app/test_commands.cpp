@@ -5,8 +5,11 @@
 #include "core/Functions.h"
 #include "core/IniFile.h"
 #include "core/WebLinks.h"
+#include "core/WebService.h"
+#include "platform/HttpTransport.h"
 #include "platform/QPrinterCanvas.h"
 #include "platform/WebView.h"
+#include "widgets/ToolPictures.h"
 
 #include <QAction>
 #include <QFile>
@@ -35,6 +38,7 @@ protected:
     {
         RunFolderTest::SetUp();
         Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
+        Http::setPluginFile(QStringLiteral(SLIPWRIGHT_TEST_HTTP_PLUGIN));
     }
     void TearDown() override
     {
@@ -241,6 +245,30 @@ TEST_F(CommandsTest, ToolbarToggleIsKeptInConfigIni)
     EXPECT_FALSE(start().toolBar()->isHidden());
 }
 
+// The toolbar carries one picture size of its own, so a start decodes no style icon of every size.
+TEST_F(CommandsTest, ToolbarPicturesAreOneSizeAndTellTheButtonsApart)
+{
+    Tfm_Main& m = start();
+    QList<QImage> seen;
+    for (QAction* a : m.toolBar()->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString name = a->objectName();
+        ASSERT_EQ(a->icon().availableSizes(), QList<QSize>{QSize(24, 24)}) << name.toStdString();
+        const QImage image = a->icon().pixmap(QSize(24, 24)).toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 40) << name.toStdString() << " shows a picture";
+        EXPECT_FALSE(seen.contains(image)) << name.toStdString() << " looks like another button";
+        seen << image;
+    }
+    EXPECT_EQ(seen.size(), 9);
+    const QPixmap sharp = ToolPictures::icon(ToolPicture::Printer, 2.0).pixmap(QSize(24, 24), 2.0);
+    EXPECT_EQ(sharp.size(), QSize(48, 48)) << "a high-density screen gets its own pixels";
+}
+
 TEST_F(CommandsTest, CalculatorLockAndConstructionNotice)
 {
     Tfm_Main& m = start();
@@ -423,12 +451,62 @@ void PrintTo(const CheckCase& c, std::ostream* os)
     *os << c.label;
 }
 
+const char* longerThanAllowed()
+{
+    static const std::string body = "site=127.0.0.1 " + std::string(THTTPThread::kMaxAnswer, 'x');
+    return body.c_str();
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, ServiceCheckTest,
                          ::testing::Values(CheckCase{"Marker", 200, "body{} site=127.0.0.1 ", true, true},
                                            CheckCase{"NoMarker", 200, "body{}", true, false},
                                            CheckCase{"NotFound", 404, "missing", false, false},
+                                           CheckCase{"RedirectNotFollowed", 302, "site=127.0.0.1", false, false},
+                                           CheckCase{"TooLong", 200, longerThanAllowed(), false, false},
                                            CheckCase{"NeverAnswers", 0, "", false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(CommandsTest, WithoutTheNetworkPluginThePanelSaysSoAndNothingIsAsked)
+{
+    {
+        QFile old(path("Data/WebApp.ini"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    Http::setPluginFile(path("plugins/none.so"));
+    TinyServer server(httpAnswer(200, "site=127.0.0.1"));
+    setSite(server.site());
+    Tfm_Main& m = start();
+    m.runServiceCheck();
+    EXPECT_FALSE(m.serviceCheckRunning());
+    QTest::qWait(100);
+    EXPECT_TRUE(server.lastRequest.isEmpty());
+    auto* note = m.servicePanel()->findChild<QLabel*>("ImageTGLInfo");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith("网络组件未安装")) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains("none.so")) << "the reason names the file";
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(m.servicePageUrl().isEmpty());
+    QFile f(path("Data/WebApp.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "old");
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
+TEST_F(CommandsTest, APluginOfAnotherKindIsRefusedBeforeItRuns)
+{
+    WebView::setPluginFile(QStringLiteral(SLIPWRIGHT_TEST_HTTP_PLUGIN));
+    QString why;
+    EXPECT_EQ(WebView::factory(&why), nullptr);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("插件不是网页组件"))) << why.toStdString();
+    EXPECT_FALSE(WebView::loaded());
+    auto* panel = new QWidget;
+    std::unique_ptr<QWidget> owner(panel);
+    auto* note = qobject_cast<QLabel*>(WebView::createView(panel, {}));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("网页组件未安装")));
+    WebView::setPluginFile(QString());
+}
 
 TEST_F(CommandsTest, NarrowScreenHidesThePanelAfterTheCheck)
 {
