@@ -98,6 +98,33 @@ QLabel* label(QWidget* parent, const QString& text)
 
 } // namespace
 
+HistoryMember HistoryMemberRow::member() const
+{
+    const auto keep = [](QString& field, QStringView given) {
+        if (!given.isEmpty())
+            field = given.toString();
+    };
+    HistoryMember m;
+    const QString name = code.toString();
+    m.formName = u"fmSearch_"_s + name;
+    m.table = u"Data"_s + name + u"Table"_s;
+    m.dblOpenKey = name + u"View_DBLOPEN"_s;
+    m.caption = caption.toString();
+    m.billName = billName.toString();
+    m.newBillCommand = newBillCommand.toString();
+    m.payerLabel = payerLabel.toString();
+    m.payerPickTitle = payerPickTitle.toString();
+    keep(m.numberBox, numberBox);
+    m.allForgets = allForgets;
+    m.startPickerUnticks = startPickerUnticks;
+    m.rowColours = rowColours;
+    m.voidCaption = voidCaption.toString();
+    m.voidPopup = voidPopup.toString();
+    keep(m.refreshPopup, refreshPopup);
+    keep(m.columnsPopup, columnsPopup);
+    return m;
+}
+
 THistoryForm::THistoryForm(HistoryMember member, QWidget* parent) : QDialog(parent), m_member(std::move(member))
 {
     setObjectName(m_member.formName);

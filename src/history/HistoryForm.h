@@ -74,6 +74,27 @@ struct HistoryMember {
     QString columnsPopup = QStringLiteral("【隐藏/显示数据列】");
 };
 
+// What sets a bank bill's member apart, one row a kind; what a row leaves empty keeps the default above.
+// The code names the form "fmSearch_<code>", the table "Data<code>Table" and the key "<code>View_DBLOPEN".
+struct HistoryMemberRow {
+    QStringView code = {};
+    QStringView caption = {};
+    QStringView billName = {};
+    QStringView newBillCommand = {};
+    QStringView payerLabel = {};
+    QStringView payerPickTitle = {};
+    QStringView numberBox = {};
+    HistoryMember::AllForgets allForgets = HistoryMember::AllForgets::Always;
+    bool startPickerUnticks = false;
+    bool rowColours = false;
+    QStringView voidCaption = {};
+    QStringView voidPopup = {};
+    QStringView refreshPopup = {};
+    QStringView columnsPopup = {};
+
+    HistoryMember member() const;
+};
+
 struct CellColours {
     QColor background;
     QColor text;
