@@ -122,6 +122,8 @@ HistoryMember HistoryMemberRow::member() const
     m.voidPopup = voidPopup.toString();
     keep(m.refreshPopup, refreshPopup);
     keep(m.columnsPopup, columnsPopup);
+    if (adjust)
+        adjust(m);
     return m;
 }
 

@@ -91,6 +91,8 @@ struct HistoryMemberRow {
     QStringView voidPopup = {};
     QStringView refreshPopup = {};
     QStringView columnsPopup = {};
+    // What else the kind sets, last.
+    void (*adjust)(HistoryMember&) = nullptr;
 
     HistoryMember member() const;
 };

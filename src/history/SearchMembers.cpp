@@ -23,7 +23,13 @@ using Forgets = HistoryMember::AllForgets;
 const HistoryMemberRow kZP{.code = u"ZP", .caption = u"支票查询", .billName = u"支票", .newBillCommand = u"m_new_zp",
                            .payerLabel = u"出票帐号：", .payerPickTitle = u"选择支票账户", .startPickerUnticks = true,
                            .rowColours = true, .voidCaption = u"作废选中(&F)", .voidPopup = u"【作废】选中",
-                           .refreshPopup = u"【刷新】", .columnsPopup = u"【显示隐藏数据列】"};
+                           .refreshPopup = u"【刷新】", .columnsPopup = u"【显示隐藏数据列】",
+                           // The payer box takes the drawer's account.
+                           .adjust = [](HistoryMember& m) {
+                               m.payerBox = u"filterOutBankAcct"_s;
+                               m.payerColumn = u"出票人账号"_s;
+                               m.payerIsAccount = true;
+                           }};
 const HistoryMemberRow kJZD{.code = u"JZD", .caption = u"进账单查询", .billName = u"进账单",
                             .newBillCommand = u"m_new_jzd", .payerLabel = u"出票单位：",
                             .payerPickTitle = u"选择出票单位"};
@@ -35,39 +41,19 @@ const HistoryMemberRow kDHD{.code = u"DHD", .caption = u"电汇单查询", .bill
                             .columnsPopup = u"【显示/隐藏数据列】"};
 const HistoryMemberRow kJKD{.code = u"JKD", .caption = u"现金缴款单查询", .billName = u"缴款单",
                             .newBillCommand = u"m_new_JKD", .numberBox = u"cb_CDXYBH", .allForgets = Forgets::Never,
-                            .columnsPopup = u"【显示/隐藏数据列】"};
+                            .columnsPopup = u"【显示/隐藏数据列】",
+                            // No payer box.
+                            .adjust = [](HistoryMember& m) { m.payerBox.clear(); }};
 const HistoryMemberRow kJWH{.code = u"JWH", .caption = u"境外汇款申请书查询", .billName = u"境外汇款申请书",
                             .newBillCommand = u"m_new_JWH", .payerLabel = u"汇款/申请单位：",
                             .payerPickTitle = u"选择汇款或申请单位", .allForgets = Forgets::Never,
                             .startPickerUnticks = true, .rowColours = true, .voidCaption = u"作废选中",
-                            .columnsPopup = u"【显示/隐藏数据列】"};
-
-// The payer box takes the drawer's account.
-HistoryMember zpMember()
-{
-    HistoryMember m = kZP.member();
-    m.payerBox = u"filterOutBankAcct"_s;
-    m.payerColumn = u"出票人账号"_s;
-    m.payerIsAccount = true;
-    return m;
-}
-
-// No payer box.
-HistoryMember jkdMember()
-{
-    HistoryMember m = kJKD.member();
-    m.payerBox.clear();
-    return m;
-}
-
-// The parties are named in the remittance's own columns.
-HistoryMember jwhMember()
-{
-    HistoryMember m = kJWH.member();
-    m.payerColumn = u"汇款人名称"_s;
-    m.payeeColumn = u"收款人名称"_s;
-    return m;
-}
+                            .columnsPopup = u"【显示/隐藏数据列】",
+                            // The parties are named in the remittance's own columns.
+                            .adjust = [](HistoryMember& m) {
+                                m.payerColumn = u"汇款人名称"_s;
+                                m.payeeColumn = u"收款人名称"_s;
+                            }};
 
 NumberPanelKind zpNumbers()
 {
@@ -122,7 +108,7 @@ void TNumberedHistoryForm::modifyNumberClick()
     changeCurrentRowNumber(DBGrid1, member().table);
 }
 
-TfmSearch_ZP::TfmSearch_ZP() : TNumberedHistoryForm(zpMember(), zpNumbers(), u"nModifyNO"_s)
+TfmSearch_ZP::TfmSearch_ZP() : TNumberedHistoryForm(kZP.member(), zpNumbers(), u"nModifyNO"_s)
 {
     m_orderDirection = u"ASC"_s;
     FormCreate();
@@ -153,12 +139,12 @@ TfmSearch_DHD::TfmSearch_DHD() : TNumberedHistoryForm(kDHD.member(), dhdNumbers(
     FormCreate();
 }
 
-TfmSearch_JKD::TfmSearch_JKD() : THistoryForm(jkdMember())
+TfmSearch_JKD::TfmSearch_JKD() : THistoryForm(kJKD.member())
 {
     FormCreate();
 }
 
-TfmSearch_JWH::TfmSearch_JWH() : THistoryForm(jwhMember())
+TfmSearch_JWH::TfmSearch_JWH() : THistoryForm(kJWH.member())
 {
     FormCreate();
 }
