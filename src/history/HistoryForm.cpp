@@ -98,6 +98,22 @@ QLabel* label(QWidget* parent, const QString& text)
 
 } // namespace
 
+QGroupBox* THistoryForm::queryChoice(const QString& name, const QString& title, QRadioButton*& first,
+                                     const QString& firstText, QRadioButton*& second, const QString& secondText)
+{
+    auto* box = new QGroupBox(title, GroupBox1);
+    box->setObjectName(name);
+    auto* row = new QHBoxLayout(box);
+    first = new QRadioButton(firstText, box);
+    second = new QRadioButton(secondText, box);
+    second->setChecked(true);
+    for (QRadioButton* r : {first, second}) {
+        row->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] { btQurClick(); });
+    }
+    return box;
+}
+
 HistoryMember HistoryMemberRow::member() const
 {
     const auto keep = [](QString& field, QStringView given) {
@@ -243,17 +259,8 @@ void THistoryForm::buildForm()
         });
     }
 
-    RadioMatch = new QGroupBox(u"匹配方式"_s, GroupBox1);
-    RadioMatch->setObjectName(u"RadioMatch"_s);
-    auto* match = new QHBoxLayout(RadioMatch);
-    rbExact = new QRadioButton(u"精确查询"_s, RadioMatch);
-    rbContains = new QRadioButton(u"模糊查询"_s, RadioMatch);
-    rbContains->setChecked(true);
-    match->addWidget(rbExact);
-    match->addWidget(rbContains);
+    RadioMatch = queryChoice(u"RadioMatch"_s, u"匹配方式"_s, rbExact, u"精确查询"_s, rbContains, u"模糊查询"_s);
     row2->addWidget(RadioMatch);
-    for (QRadioButton* r : {rbExact, rbContains})
-        connect(r, &QRadioButton::clicked, this, [this] { btQurClick(); });
 
     Pjcount = new QLabel(u"0"_s, GroupBox1);
     Pjcount->setObjectName(u"Pjcount"_s);

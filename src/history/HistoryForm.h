@@ -196,6 +196,9 @@ protected:
     // Runs a list query of the member's own (the due views) without touching the stored last query.
     bool showView(const QString& sql, const QVariantList& values);
     int countRows(const QString& sql, const QVariantList& values) const;
+    // A titled pair of radio buttons in the filter box, the second ticked; a click on either queries again.
+    QGroupBox* queryChoice(const QString& name, const QString& title, QRadioButton*& first, const QString& firstText,
+                           QRadioButton*& second, const QString& secondText);
 
     // Box colours: white, yellow (in use), red (refused).
     static void setBoxColour(QWidget* box, const QColor& colour);

@@ -105,18 +105,9 @@ TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(kDIVA.member())
     });
     connect(btTimeOutSet, &QPushButton::clicked, this, [this] { btTimeOutSetClick(); });
 
-    RadioOrder = new QGroupBox(u"排序方式"_s, GroupBox1);
-    RadioOrder->setObjectName(u"RadioOrder"_s);
-    auto* order = new QHBoxLayout(RadioOrder);
-    rbAscending = new QRadioButton(u"顺序"_s, RadioOrder);
-    rbDescending = new QRadioButton(u"倒序"_s, RadioOrder);
-    rbDescending->setChecked(true);
-    order->addWidget(rbAscending);
-    order->addWidget(rbDescending);
+    RadioOrder = queryChoice(u"RadioOrder"_s, u"排序方式"_s, rbAscending, u"顺序"_s, rbDescending, u"倒序"_s);
     due->addWidget(RadioOrder);
     due->addStretch(1);
-    for (QRadioButton* r : {rbAscending, rbDescending})
-        connect(r, &QRadioButton::clicked, this, [this] { btQurClick(); });
 
     btTimeOut = new QPushButton(this);
     btTimeOut->setObjectName(u"btTimeOut"_s);
