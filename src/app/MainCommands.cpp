@@ -11,6 +11,7 @@
 #include "bankbills/CheckJZD.h"
 #include "bankbills/CheckZP.h"
 #include "waybills/CheckKDD.h"
+#include "waybills/Import.h"
 #include "waybills/MutiPrint.h"
 #include "history/MutiPrintDIVA.h"
 #include "waybills/SearchKDD.h"
@@ -132,6 +133,7 @@ void Tfm_Main::buildCommands()
         const QAction* item = main ? main->action(QStringLiteral("m_new_JWH")) : nullptr;
         return item && item->isEnabled() && item->isVisible();
     };
+    PartyPickers::importContacts = [] { TfrmImport::openForAddressBook(); };
     setCommand(QStringLiteral("nDesign"), [this] { nDesignClick(); });
     buildTemplateCommands();
     reinitOpenBillForms = [] { TBillForm::reinitOpenForms(); };

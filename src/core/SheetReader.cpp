@@ -185,17 +185,80 @@ bool SheetReader::open(const QString& path)
 {
     m_rows.clear();
     m_columns = 0;
+    m_path = path;
+    m_format = Format::None;
+    m_error.clear();
+    m_sheetNames.clear();
+    m_sheetParts.clear();
+    m_date1904 = false;
+    m_activeSheet = 0;
+    m_currentSheet = -1;
+    if (!QFileInfo(path).isFile())
+        return fail(u"文件不存在："_s + path);
     const QString ext = QFileInfo(path).suffix().toLower();
     bool ok = false;
-    if (ext == u"xlsx"_s) ok = openXlsx(path);
-    else if (ext == u"xls"_s || ext == u"et"_s) ok = openXls(path);
-    else if (ext == u"csv"_s) ok = openCsv(path);
+    if (ext == u"xlsx"_s) {
+        m_format = Format::Xlsx;
+        ok = listXlsx();
+    } else if (ext == u"xls"_s || ext == u"et"_s) {
+        m_format = Format::Xls;
+        ok = listXls();
+    } else if (ext == u"csv"_s) {
+        m_format = Format::Csv;
+        m_sheetNames << QFileInfo(path).completeBaseName();
+        ok = true;
+    } else {
+        return fail(u"不能识别的文件类型：."_s + ext);
+    }
+    if (ok && m_sheetNames.isEmpty())
+        ok = fail(u"工作簿中没有工作表"_s);
+    if (ok && (m_activeSheet < 0 || m_activeSheet >= m_sheetNames.size()))
+        m_activeSheet = 0;
+    return ok && readSheet(0);
+}
+
+QString SheetReader::sheetName() const
+{
+    return m_currentSheet >= 0 && m_currentSheet < m_sheetNames.size() ? m_sheetNames.at(m_currentSheet) : QString();
+}
+
+bool SheetReader::selectSheet(int index)
+{
+    if (m_format == Format::None)
+        return fail(u"没有打开的工作簿"_s);
+    if (index < 0 || index >= m_sheetNames.size())
+        return fail(u"没有第%1个工作表"_s.arg(index + 1));
+    if (index == m_currentSheet)
+        return true;
+    return readSheet(index);
+}
+
+bool SheetReader::readSheet(int index)
+{
+    m_rows.clear();
+    m_columns = 0;
+    m_currentSheet = -1;
+    bool ok = false;
+    switch (m_format) {
+    case Format::Xlsx: ok = readXlsx(index); break;
+    case Format::Xls: ok = readXls(index); break;
+    case Format::Csv: ok = readCsv(); break;
+    case Format::None: break;
+    }
     if (!ok) {
         m_rows.clear();
         return false;
     }
+    m_error.clear();
+    m_currentSheet = index;
     trimUsed();
     return true;
+}
+
+bool SheetReader::fail(const QString& why)
+{
+    m_error = why;
+    return false;
 }
 
 void SheetReader::setCell(int row, int column, Cell c)
@@ -217,42 +280,58 @@ void SheetReader::trimUsed()
     while (!m_rows.empty() && m_rows.back().empty()) m_rows.pop_back();
 }
 
-bool SheetReader::openXlsx(const QString& path)
+bool SheetReader::listXlsx()
 {
-    ZipReader zip(path);
-    if (!zip.isOpen()) return false;
+    ZipReader zip(m_path);
+    if (!zip.isOpen())
+        return fail(u"不是有效的Excel(xlsx)文件"_s);
     const auto workbook = zip.read(u"xl/workbook.xml"_s);
-    if (!workbook) return false;
+    if (!workbook)
+        return fail(u"不是有效的Excel(xlsx)文件：缺少工作簿"_s);
 
-    // The first sheet in workbook order, whichever one was active when saved.
-    bool date1904 = false;
-    QString firstId;
+    QStringList ids;
     {
         QXmlStreamReader xml(*workbook);
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             if (xml.name() == u"workbookPr") {
                 const auto v = xml.attributes().value(u"date1904"_s);
-                date1904 = v == u"1" || v == u"true";
-            } else if (xml.name() == u"sheet" && firstId.isEmpty()) {
-                firstId = relationshipId(xml.attributes());
+                m_date1904 = v == u"1" || v == u"true";
+            } else if (xml.name() == u"workbookView") {
+                m_activeSheet = xml.attributes().value(u"activeTab"_s).toInt();
+            } else if (xml.name() == u"sheet") {
+                m_sheetNames << xml.attributes().value(u"name"_s).toString();
+                ids << relationshipId(xml.attributes());
             }
         }
-        if (xml.hasError() || firstId.isEmpty()) return false;
+        if (xml.hasError())
+            return fail(u"工作簿内容有误："_s + xml.errorString());
     }
-    QString sheetPath;
+    QHash<QString, QString> targets;
     if (const auto rels = zip.read(u"xl/_rels/workbook.xml.rels"_s)) {
         QXmlStreamReader xml(*rels);
         while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship"
-                && xml.attributes().value(u"Id"_s) == firstId) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 const QString target = xml.attributes().value(u"Target"_s).toString();
-                sheetPath = target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target;
-                break;
+                targets.insert(xml.attributes().value(u"Id"_s).toString(),
+                               target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target);
             }
         }
     }
-    if (sheetPath.isEmpty()) return false;
+    for (const QString& id : ids)
+        m_sheetParts << targets.value(id);
+    return true;
+}
+
+bool SheetReader::readXlsx(int index)
+{
+    const QString sheetPath = m_sheetParts.value(index);
+    if (sheetPath.isEmpty())
+        return fail(u"工作表[%1]不存在"_s.arg(m_sheetNames.value(index)));
+    ZipReader zip(m_path);
+    if (!zip.isOpen())
+        return fail(u"不是有效的Excel(xlsx)文件"_s);
+    const bool date1904 = m_date1904;
 
     QStringList shared;
     if (const auto sst = zip.read(u"xl/sharedStrings.xml"_s)) {
@@ -295,7 +374,7 @@ bool SheetReader::openXlsx(const QString& path)
     }
 
     const auto sheet = zip.read(sheetPath);
-    if (!sheet) return false;
+    if (!sheet) return fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
     QXmlStreamReader xml(*sheet);
     int row = 0, column = 0;
     while (!xml.atEnd()) {
@@ -354,17 +433,38 @@ bool SheetReader::openXlsx(const QString& path)
         }
         setCell(row, column, std::move(cell));
     }
-    return !xml.hasError();
+    return !xml.hasError() || fail(u"工作表内容有误："_s + xml.errorString());
 }
 
-bool SheetReader::openXls(const QString& path)
+bool SheetReader::listXls()
 {
     const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
+    const int rc = freexl_open_info(QFile::encodeName(m_path).constData(), &handle);
+    if (rc != FREEXL_OK) {
         if (handle) freexl_close(handle);
-        return false;
+        return fail(u"不是有效的Excel(xls)文件(%1)"_s.arg(rc));
     }
-    bool ok = freexl_select_active_worksheet(handle, 0) == FREEXL_OK;
+    unsigned int count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
+        const char* name = nullptr;
+        m_sheetNames << (freexl_get_worksheet_name(handle, (unsigned short)i, &name) == FREEXL_OK && name
+                             ? QString::fromUtf8(name)
+                             : u"Sheet%1"_s.arg(i + 1));
+    }
+    freexl_close(handle);
+    return true;
+}
+
+bool SheetReader::readXls(int index)
+{
+    const void* handle = nullptr;
+    const int rc = freexl_open(QFile::encodeName(m_path).constData(), &handle);
+    if (rc != FREEXL_OK) {
+        if (handle) freexl_close(handle);
+        return fail(u"不是有效的Excel(xls)文件(%1)"_s.arg(rc));
+    }
+    bool ok = freexl_select_active_worksheet(handle, (unsigned short)index) == FREEXL_OK;
     unsigned int rows = 0;
     unsigned short columns = 0;
     ok = ok && freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK;
@@ -393,13 +493,14 @@ bool SheetReader::openXls(const QString& path)
         }
     }
     freexl_close(handle);
-    return ok;
+    return ok || fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
 }
 
-bool SheetReader::openCsv(const QString& path)
+bool SheetReader::readCsv()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCsvBytes) return false;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) return fail(f.errorString());
+    if (f.size() > kMaxCsvBytes) return fail(u"CSV文件太大"_s);
     QByteArray bytes = f.readAll();
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {

@@ -1,7 +1,9 @@
 #pragma once
-// Reads the first worksheet of an .xlsx, .xls/.et or .csv file into memory, giving each cell's value as text
-// and, for account-like columns, the text the sheet displays.
+// Reads one worksheet of an .xlsx, .xls/.et or .csv file into memory, giving each cell's value as text
+// and, for account-like columns, the text the sheet displays. The first sheet is read on opening; any other
+// one of the workbook can be read afterwards.
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -15,8 +17,20 @@ public:
         QString format;      // number format code; empty means General
     };
 
-    // False when the file cannot be opened or read as a workbook.
+    // Reads the first sheet. False when the file cannot be opened or read as a workbook (errorString() says why).
     bool open(const QString& path);
+    // Why the last open or selectSheet failed.
+    const QString& errorString() const { return m_error; }
+
+    // The workbook's sheets in workbook order (a CSV file holds one, named after the file).
+    const QStringList& sheetNames() const { return m_sheetNames; }
+    // The sheet that was active when the workbook was saved (0-based; 0 when the file does not say).
+    int activeSheet() const { return m_activeSheet; }
+    // The sheet read now, and its name.
+    int currentSheet() const { return m_currentSheet; }
+    QString sheetName() const;
+    // Reads another sheet of the workbook opened; false (and an empty sheet) when it cannot be read.
+    bool selectSheet(int index);
 
     // Rows and columns up to the last one holding a value (0 for an empty sheet).
     int rowCount() const { return int(m_rows.size()); }
@@ -33,12 +47,25 @@ public:
     static QString dateText(double serial);
 
 private:
-    bool openXlsx(const QString& path);
-    bool openXls(const QString& path);
-    bool openCsv(const QString& path);
+    enum class Format { None, Xlsx, Xls, Csv };
+    bool readSheet(int index);
+    bool listXlsx();
+    bool listXls();
+    bool readXlsx(int index);
+    bool readXls(int index);
+    bool readCsv();
+    bool fail(const QString& why);
     void setCell(int row, int column, Cell c);
     void trimUsed();
 
     std::vector<std::vector<Cell>> m_rows;
     int m_columns = 0;
+    QString m_path;
+    Format m_format = Format::None;
+    QString m_error;
+    QStringList m_sheetNames;
+    QStringList m_sheetParts; // .xlsx: the zip entry of each sheet
+    bool m_date1904 = false;
+    int m_activeSheet = 0;
+    int m_currentSheet = -1;
 };

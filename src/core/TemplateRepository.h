@@ -358,6 +358,37 @@ public:
     // group is the text when it holds no "*"; as (label, name).
     QList<std::pair<QString, QString>> groupItems(const QString& kind, const QString& text) const;
 
+    // Package moves. A template's item rows as stored (no reader's defaults), by row id, and every one of
+    // its remembered options (DMTable), by row id.
+    QList<QSqlRecord> storedItems(int id) const;
+    // Full names of every template, hidden ones too, in table order.
+    QStringList allFullNames() const;
+    QList<std::pair<QString, QString>> allOptions(int id) const;
+
+    // A template as a package carries it, ready to be stored here.
+    struct PackagedTemplate {
+        QString typeName, kind, variant;
+        QVariant xMove, yMove, tHeight, tWidth, hvPrint, checkBoxs;
+        // Items only from packages that carry them; each record holds ckControl columns by name.
+        bool withItems = false;
+        QList<QSqlRecord> items;
+        // The package's options; nothing when they could not be read (optionsError says why).
+        std::optional<QList<std::pair<QString, QString>>> options;
+        QString optionsError;
+        QByteArray picture; // written to Image/ as it is
+    };
+    struct PackageImport {
+        bool imported = false; // false: not imported, nothing changed (no kind, or a new kind without a code)
+        int id = 0;
+        QString picture;
+        QString optionsError; // the options were not copied; the template is imported
+    };
+    // Stores a packaged template under the id of the local one of the same full name (replacing it; the
+    // replaced row's IsDefault stays, and its items stay when the package carries none), else under a new
+    // id. One transaction on this connection, whose look-ups see the replacement; the options under a
+    // savepoint of their own. The picture file is written after the commit. Failures throw DbError.
+    PackageImport importPackaged(const PackagedTemplate& t);
+
 private:
     QSqlDatabase database() const;
 

@@ -16,11 +16,13 @@
 #include "widgets/FormControls.h"
 #include "widgets/Prompts.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +35,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -199,6 +202,7 @@ void TfmCheckDesign::FormShow()
         return;
     }
     readKindAndVariant();
+    placeHiddenBox();
     initFormType();
     loadItemList();
     // The user cannot type into the picture.
@@ -237,57 +241,80 @@ void TfmCheckDesign::fillVariants()
 
 void TfmCheckDesign::buildForm()
 {
+    using FormControls::namedAction;
+    using FormControls::namedButton;
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(2);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(u"1、选中票据种类："_s, this));
-    cbCheckTypeNameList = new QComboBox(this);
+    panelTop = new QWidget(this);
+    panelTop->setObjectName(u"panelTop"_s);
+    auto* top = new QHBoxLayout(panelTop);
+    top->setContentsMargins(4, 2, 4, 2);
+    top->addWidget(new QLabel(u"1、选中票据种类："_s, panelTop));
+    cbCheckTypeNameList = new QComboBox(panelTop);
     cbCheckTypeNameList->setObjectName(u"cbCheckTypeNameList"_s);
     top->addWidget(cbCheckTypeNameList);
-    top->addWidget(new QLabel(u"2、选中票据模板："_s, this));
-    cbTypeLastName = new QComboBox(this);
+    top->addWidget(new QLabel(u"2、选中票据模板："_s, panelTop));
+    cbTypeLastName = new QComboBox(panelTop);
     cbTypeLastName->setObjectName(u"cbTypeLastName"_s);
     cbTypeLastName->setMinimumWidth(160);
     top->addWidget(cbTypeLastName);
-    btRefreshCheck = new QPushButton(u"刷 新(&R)"_s, this);
-    btRefreshCheck->setObjectName(u"btRefreshCheck"_s);
+    btRefreshCheck = namedButton(panelTop, u"btRefreshCheck"_s, u"刷 新(&R)"_s);
     top->addWidget(btRefreshCheck);
     top->addStretch();
-    root->addLayout(top);
+    root->addWidget(panelTop);
 
-    auto* body = new QHBoxLayout;
-    listCtlLabel = new QListWidget(this);
+    // The item list on the left, the pages and the picture on the right.
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(u"Splitter1"_s);
+    Splitter1->setChildrenCollapsible(false);
+    panelList = new QWidget(Splitter1);
+    panelList->setObjectName(u"panelList"_s);
+    auto* column = new QVBoxLayout(panelList);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* group = new QHBoxLayout;
+    group->addWidget(new QLabel(u"分组:"_s, panelList));
+    // Only "所有" for now: the items are not grouped.
+    cbGroup = new QComboBox(panelList);
+    cbGroup->setObjectName(u"cbGroup"_s);
+    cbGroup->addItem(u"所有"_s);
+    group->addWidget(cbGroup, 1);
+    column->addLayout(group);
+    listCtlLabel = new QListWidget(panelList);
     listCtlLabel->setObjectName(u"listCtlLabel"_s);
-    listCtlLabel->setFixedWidth(120);
     listCtlLabel->setContextMenuPolicy(Qt::CustomContextMenu);
-    body->addWidget(listCtlLabel);
-    auto* right = new QVBoxLayout;
-    ckHidden = new QCheckBox(u"不填写或不打印该项目"_s, this);
-    ckHidden->setObjectName(u"ckHidden"_s);
-    right->addWidget(ckHidden);
-    pageControl = new QTabWidget(this);
+    column->addWidget(listCtlLabel, 1);
+    panelList->setFixedWidth(120);
+
+    panelRight = new QWidget(Splitter1);
+    panelRight->setObjectName(u"panelRight"_s);
+    auto* right = new QVBoxLayout(panelRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    pageControl = new QTabWidget(panelRight);
     pageControl->setObjectName(u"pageControl"_s);
     tabItems = new QWidget;
     tabItems->setObjectName(u"tabItems"_s);
     tabMoveXY = new QWidget;
     tabMoveXY->setObjectName(u"tabMoveXY"_s);
+    new QVBoxLayout(tabMoveXY);
     TabEgret = new QWidget;
     TabEgret->setObjectName(u"TabEgret"_s);
     pageControl->addTab(tabItems, u"录单项目界面显示配置"_s);
     pageControl->addTab(tabMoveXY, u"整体打印偏移"_s);
     pageControl->addTab(TabEgret, u"棠鹭通道"_s);
     right->addWidget(pageControl);
-    panelImgBg = new QFrame(this);
+    panelImgBg = new QFrame(panelRight);
     panelImgBg->setObjectName(u"panelImgBg"_s);
     bgImage = new QLabel(panelImgBg);
     bgImage->setObjectName(u"bgImage"_s);
     bgImage->setMouseTracking(true);
     right->addWidget(panelImgBg);
     right->addStretch();
-    body->addLayout(right, 1);
-    root->addLayout(body, 1);
+    Splitter1->addWidget(panelList);
+    Splitter1->addWidget(panelRight);
+    root->addWidget(Splitter1, 1, Qt::AlignLeft | Qt::AlignTop);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(u"StatusBar1"_s);
@@ -302,26 +329,39 @@ void TfmCheckDesign::buildForm()
     StatusBar1->addWidget(statusPanel2, 1);
     root->addWidget(StatusBar1);
 
+    ckHidden = new QCheckBox(u"不填写或不打印该项目"_s, tabItems);
+    ckHidden->setObjectName(u"ckHidden"_s);
     buildItemPage();
     buildConsolePage();
-
-    lbMessage = new QLabel(this);
-    lbMessage->setObjectName(u"lbMessage"_s);
-    lbMessage->setWordWrap(true);
-    lbMessage->hide();
-    right->insertWidget(1, lbMessage);
     leName = new QLineEdit(this);
     leName->setObjectName(u"leName"_s);
     leName->hide();
 
+    // The form's height follows the picture from these bars; their heights stay as built.
+    pageControl->setFixedHeight(pageControl->sizeHint().height());
+    panelTop->setFixedHeight(panelTop->sizeHint().height());
+    StatusBar1->setFixedHeight(StatusBar1->sizeHint().height());
+
+    listMenu = new QMenu(this);
+    listMenu->setObjectName(u"listMenu"_s);
+    nCheckBoxSet = namedAction(listMenu, u"nCheckBoxSet"_s, u"勾选项目定义"_s);
+    nSelectAll = namedAction(listMenu, u"nSelectAll"_s, u"全选"_s);
+    nSelectFan = namedAction(listMenu, u"nSelectFan"_s, u"反选"_s);
+    // Grouping and batch properties are not built: the entries show, greyed, and do nothing.
+    nAddToGroup = namedAction(listMenu, u"nAddToGroup"_s, u"加入到分组"_s);
+    nBatchSet = namedAction(listMenu, u"nBatchSet"_s, u"批量设置属性"_s);
+    nAddToGroup->setEnabled(false);
+    nBatchSet->setEnabled(false);
+    connect(nCheckBoxSet, &QAction::triggered, this, [this] { nCheckBoxSetClick(); });
+    connect(nSelectAll, &QAction::triggered, this, [this] { nSelectAllClick(); });
+    connect(nSelectFan, &QAction::triggered, this, [this] { nSelectFanClick(); });
+    connect(listCtlLabel, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { listMenu->popup(listCtlLabel->viewport()->mapToGlobal(at)); });
+
     d->messageTimer = new QTimer(this);
+    d->messageTimer->setObjectName(u"tmMessage"_s);
     d->messageTimer->setInterval(2000);
-    connect(d->messageTimer, &QTimer::timeout, this, [this] {
-        if (lbMessage->text().isEmpty())
-            lbMessage->hide();
-        d->ticks = d->ticks >= 10000 ? 0 : d->ticks + 1;
-        lbMessage->setStyleSheet(d->ticks % 2 ? u"background: yellow"_s : QString());
-    });
+    connect(d->messageTimer, &QTimer::timeout, this, [this] { messageTick(); });
     d->messageTimer->start();
 
     connect(cbCheckTypeNameList, &QComboBox::currentIndexChanged, this, [this] { cbCheckTypeNameListChange(); });
@@ -331,15 +371,9 @@ void TfmCheckDesign::buildForm()
         initFormType();
     });
     connect(listCtlLabel, &QListWidget::itemClicked, this, [this] { listCtlLabelClick(); });
-    connect(listCtlLabel, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(u"勾选项目定义"_s, this, [this] { nCheckBoxSetClick(); });
-        menu.addAction(u"全选"_s, this, [this] { nSelectAllClick(); });
-        menu.addAction(u"反选"_s, this, [this] { nSelectFanClick(); });
-        menu.exec(listCtlLabel->mapToGlobal(at));
-    });
     connect(ckHidden, &QCheckBox::clicked, this, [this] { ckHiddenClick(); });
     connect(pageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        placeHiddenBox();
         if (pageControl->widget(index) == tabMoveXY)
             tabMoveXYShow();
     });
@@ -354,12 +388,13 @@ DesignNumberEdit* TfmCheckDesign::addNumber(const QString& name, DesignValues::R
 
 void TfmCheckDesign::buildItemPage()
 {
-    auto* grid = new QGridLayout(tabItems);
+    using FormControls::namedButton;
+    auto* page = new QVBoxLayout(tabItems);
+    page->addWidget(ckHidden);
     SrcX = addNumber(u"SrcX"_s, {5, 1000}, true);
     SrcY = addNumber(u"SrcY"_s, {5, 1000}, true);
     SrcW = addNumber(u"SrcW"_s, {8, 1000}, true);
     SrcH = addNumber(u"SrcH"_s, {10, 120}, true);
-    int row = 0;
     auto* box = new QHBoxLayout;
     for (auto [caption, edit] : {std::pair{u"横向X:"_s, SrcX}, std::pair{u"纵向Y:"_s, SrcY},
                                  std::pair{u"输入框宽:"_s, SrcW}, std::pair{u"输入框高:"_s, SrcH}}) {
@@ -367,70 +402,70 @@ void TfmCheckDesign::buildItemPage()
         box->addWidget(edit);
     }
     box->addStretch();
-    grid->addLayout(box, row++, 0, 1, 4);
+    page->addLayout(box);
 
+    panelPrint = new QGroupBox(u"打印参数"_s, tabItems);
+    panelPrint->setObjectName(u"panelPrint"_s);
+    page->addWidget(panelPrint);
+    auto* print = new QVBoxLayout(panelPrint);
     ctlX = addNumber(u"ctlX"_s, {0, 5000, true}, false);
     ctlY = addNumber(u"ctlY"_s, {0, 5000, true}, false);
-    Label5 = new QLabel(u"<a href='#'>距左:</a>"_s, tabItems);
+    Label5 = new QLabel(u"<a href='#'>距左:</a>"_s, panelPrint);
     Label5->setObjectName(u"Label5"_s);
-    Label6 = new QLabel(u"<a href='#'>距顶:</a>"_s, tabItems);
+    Label6 = new QLabel(u"<a href='#'>距顶:</a>"_s, panelPrint);
     Label6->setObjectName(u"Label6"_s);
-    lbAlert = new QLabel(u"<a href='#'>测量示意</a>"_s, tabItems);
+    lbAlert = new QLabel(u"<a href='#'>测量示意</a>"_s, panelPrint);
     lbAlert->setObjectName(u"lbAlert"_s);
     for (QLabel* l : {Label5, Label6, lbAlert}) {
         l->setToolTip(u"点击查看测量示意图"_s);
         connect(l, &QLabel::linkActivated, this, [this] { showMeasuringPicture(); });
     }
-    auto addButton = [this](const QString& name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, tabItems);
-        b->setObjectName(name);
-        b->setToolTip(hint);
-        return b;
-    };
-    btPrtTop = addButton(u"btPrtTop"_s, u"↑"_s, u"打印上移1毫米"_s);
-    btPrtBottom = addButton(u"btPrtBottom"_s, u"↓"_s, u"打印下移1毫米"_s);
-    btPrtLeft = addButton(u"btPrtLeft"_s, u"←"_s, u"打印左移1毫米"_s);
-    btPrtRight = addButton(u"btPrtRight"_s, u"→"_s, u"打印右移1毫米"_s);
+    btPrtTop = namedButton(panelPrint, u"btPrtTop"_s, u"↑"_s, u"打印上移1毫米"_s);
+    btPrtBottom = namedButton(panelPrint, u"btPrtBottom"_s, u"↓"_s, u"打印下移1毫米"_s);
+    btPrtLeft = namedButton(panelPrint, u"btPrtLeft"_s, u"←"_s, u"打印左移1毫米"_s);
+    btPrtRight = namedButton(panelPrint, u"btPrtRight"_s, u"→"_s, u"打印右移1毫米"_s);
     box = new QHBoxLayout;
     box->addWidget(Label5);
     box->addWidget(ctlX);
-    box->addWidget(new QLabel(u"0.1毫米"_s, tabItems));
+    box->addWidget(new QLabel(u"0.1毫米"_s, panelPrint));
     box->addWidget(Label6);
     box->addWidget(ctlY);
-    box->addWidget(new QLabel(u"0.1毫米"_s, tabItems));
+    box->addWidget(new QLabel(u"0.1毫米"_s, panelPrint));
     box->addWidget(lbAlert);
-    for (QPushButton* b : {btPrtTop, btPrtBottom, btPrtLeft, btPrtRight})
+    for (QPushButton* b : {btPrtTop, btPrtBottom, btPrtLeft, btPrtRight}) {
         box->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, b] { btPrtClick(b); });
+    }
     box->addStretch();
-    grid->addLayout(box, row++, 0, 1, 4);
+    print->addLayout(box);
 
-    CtlFontName = new QComboBox(tabItems);
+    CtlFontName = new QComboBox(panelPrint);
     CtlFontName->setObjectName(u"CtlFontName"_s);
     CtlFontName->setEditable(true);
     CtlFontSize = addNumber(u"CtlFontSize"_s, {6, 25}, true);
-    ckBold = new QCheckBox(u"加粗"_s, tabItems);
+    ckBold = new QCheckBox(u"加粗"_s, panelPrint);
     ckBold->setObjectName(u"ckBold"_s);
-    ckItalic = new QCheckBox(u"倾斜"_s, tabItems);
+    ckItalic = new QCheckBox(u"倾斜"_s, panelPrint);
     ckItalic->setObjectName(u"ckItalic"_s);
-    ckUnderLine = new QCheckBox(u"下划线"_s, tabItems);
+    ckUnderLine = new QCheckBox(u"下划线"_s, panelPrint);
     ckUnderLine->setObjectName(u"ckUnderLine"_s);
-    lbFont = new QLabel(u"打印预览字体,ABC,abc,123"_s, tabItems);
+    lbFont = new QLabel(u"打印预览字体,ABC,abc,123"_s, panelPrint);
     lbFont->setObjectName(u"lbFont"_s);
     box = new QHBoxLayout;
-    box->addWidget(new QLabel(u"字体:"_s, tabItems));
+    box->addWidget(new QLabel(u"字体:"_s, panelPrint));
     box->addWidget(CtlFontName);
-    box->addWidget(new QLabel(u"字号:"_s, tabItems));
+    box->addWidget(new QLabel(u"字号:"_s, panelPrint));
     box->addWidget(CtlFontSize);
     box->addWidget(ckBold);
     box->addWidget(ckItalic);
     box->addWidget(ckUnderLine);
     box->addWidget(lbFont);
     box->addStretch();
-    grid->addLayout(box, row++, 0, 1, 4);
+    print->addLayout(box);
 
-    ckWordBreak = new QCheckBox(tabItems);
+    ckWordBreak = new QCheckBox(panelPrint);
     ckWordBreak->setObjectName(u"ckWordBreak"_s);
-    lbWordBreak = new QLabel(kWrapOff, tabItems);
+    lbWordBreak = new QLabel(kWrapOff, panelPrint);
     lbWordBreak->setObjectName(u"lbWordBreak"_s);
     WrapNum = addNumber(u"WrapNum"_s, {1, 120}, true);
     ctlLH = addNumber(u"ctlLH"_s, {20, 150}, true);
@@ -439,33 +474,45 @@ void TfmCheckDesign::buildItemPage()
     for (QWidget* w : std::initializer_list<QWidget*>{ckWordBreak, lbWordBreak, WrapNum, ctlLH, CtlBreakFontSize})
         box->addWidget(w);
     box->addStretch();
-    grid->addLayout(box, row++, 0, 1, 4);
+    print->addLayout(box);
 
-    ckFitPrint = new QCheckBox(tabItems);
+    ckFitPrint = new QCheckBox(panelPrint);
     ckFitPrint->setObjectName(u"ckFitPrint"_s);
-    lbFitPrint = new QLabel(kCellsOff, tabItems);
+    lbFitPrint = new QLabel(kCellsOff, panelPrint);
     lbFitPrint->setObjectName(u"lbFitPrint"_s);
     FitParam = addNumber(u"FitParam"_s, {0, 1000}, true);
     box = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{ckFitPrint, lbFitPrint, FitParam})
         box->addWidget(w);
     box->addStretch();
-    grid->addLayout(box, row++, 0, 1, 4);
+    print->addLayout(box);
 
-    edtDefaultVal = new QLineEdit(tabItems);
+    edtDefaultVal = new QLineEdit(panelPrint);
     edtDefaultVal->setObjectName(u"edtDefaultVal"_s);
     edtDefaultVal->setToolTip(u"默认值，勾中填写V"_s);
-    btSaveCheck = addButton(u"btSaveCheck"_s, u"保存  设置"_s, QString());
-    btPreview = addButton(u"btPreview"_s, u"预览打印效果"_s, QString());
-    btShowExpirence = addButton(u"btShowExpirence"_s, u"【设置技巧】"_s, QString());
+    btSaveCheck = namedButton(panelPrint, u"btSaveCheck"_s, u"保存  设置"_s);
+    btPreview = namedButton(panelPrint, u"btPreview"_s, u"预览打印效果"_s);
+    btShowExpirence = namedButton(panelPrint, u"btShowExpirence"_s, u"【设置技巧】"_s);
     box = new QHBoxLayout;
-    box->addWidget(new QLabel(u"默认值填写内容:"_s, tabItems));
+    box->addWidget(new QLabel(u"默认值填写内容:"_s, panelPrint));
     box->addWidget(edtDefaultVal);
     box->addWidget(btSaveCheck);
     box->addWidget(btPreview);
     box->addWidget(btShowExpirence);
     box->addStretch();
-    grid->addLayout(box, row++, 0, 1, 4);
+    print->addLayout(box);
+
+    // Two lines kept free for the message, shown or not, so the page keeps its height.
+    lbMessage = new QLabel(tabItems);
+    lbMessage->setObjectName(u"lbMessage"_s);
+    lbMessage->setWordWrap(true);
+    lbMessage->setMinimumHeight(2 * lbMessage->fontMetrics().lineSpacing() + 4);
+    QSizePolicy keep = lbMessage->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lbMessage->setSizePolicy(keep);
+    lbMessage->hide();
+    page->addWidget(lbMessage);
+    page->addStretch();
 
     // The editors' starting values, which a first new row takes.
     ctlX->load(0);
@@ -503,10 +550,6 @@ void TfmCheckDesign::buildItemPage()
             setMessage(u"请先点击要设置字体的项目,不可见项目在左侧列表点击。"_s);
         refreshSample();
     });
-    connect(btPrtTop, &QPushButton::clicked, this, [this] { btPrtTopClick(); });
-    connect(btPrtBottom, &QPushButton::clicked, this, [this] { btPrtBottomClick(); });
-    connect(btPrtLeft, &QPushButton::clicked, this, [this] { btPrtLeftClick(); });
-    connect(btPrtRight, &QPushButton::clicked, this, [this] { btPrtRightClick(); });
     connect(btSaveCheck, &QPushButton::clicked, this, [this] { btSaveCheckClick(true); });
     connect(btPreview, &QPushButton::clicked, this, [this] { btPreviewClick(); });
     connect(btShowExpirence, &QPushButton::clicked, this, [this] { btShowExpirenceClick(); });
@@ -536,11 +579,9 @@ void TfmCheckDesign::buildConsolePage()
     edtRunSql = new QLineEdit(panelEgret);
     edtRunSql->setObjectName(u"edtRunSql"_s);
     row->addWidget(edtRunSql, 1);
-    btRunSql = new QPushButton(u"运行"_s, panelEgret);
-    btRunSql->setObjectName(u"btRunSql"_s);
+    btRunSql = FormControls::namedButton(panelEgret, u"btRunSql"_s, u"运行"_s);
     row->addWidget(btRunSql);
-    btShowId = new QPushButton(u"单据ID是多少呢？"_s, panelEgret);
-    btShowId->setObjectName(u"btShowId"_s);
+    btShowId = FormControls::namedButton(panelEgret, u"btShowId"_s, u"单据ID是多少呢？"_s);
     row->addWidget(btShowId);
     page->addWidget(panelEgret);
     page->addStretch();
@@ -591,14 +632,35 @@ void TfmCheckDesign::loadParam()
         const auto record = repo.load(FCheckTypeID);
         if (!record)
             return;
-        const int w = record->screenWidth.value, h = record->screenHeight.value;
-        panelImgBg->setFixedSize(w, h);
-        bgImage->setGeometry(0, 0, w, h);
+        fitToPicture(record->screenWidth.value, record->screenHeight.value);
         d->picture = QPixmap(repo.picturePath(record->pictureFile()));
         bgImage->setPixmap(d->picture);
         bgImage->lower();
     } catch (const DbError&) {
     }
+}
+
+void TfmCheckDesign::fitToPicture(int w, int h)
+{
+    panelImgBg->setFixedSize(w, h);
+    bgImage->setGeometry(0, 0, w, h);
+    // A picture narrower than the pages' widest row must not cut the editors off.
+    const int right = std::max(w + 10, pageControl->minimumSizeHint().width());
+    panelRight->setFixedWidth(right);
+    panelList->setFixedSize(120, pageControl->height() + h);
+    setFixedWidth(right - 10 + panelList->width() + Splitter1->handleWidth() + 20);
+    resize(width(), h + pageControl->height() + StatusBar1->height() + panelTop->height() + 30);
+}
+
+void TfmCheckDesign::placeHiddenBox()
+{
+    QWidget* page = pageControl->currentWidget();
+    if (!page || ckHidden->parentWidget() == page)
+        return;
+    if (QLayout* old = ckHidden->parentWidget()->layout())
+        old->removeWidget(ckHidden);
+    static_cast<QBoxLayout*>(page->layout())->insertWidget(0, ckHidden);
+    ckHidden->show();
 }
 
 QWidget* TfmCheckDesign::itemControl(const QString& name) const
@@ -725,6 +787,16 @@ void TfmCheckDesign::cbTypeLastNameChange()
     }
     initFormType();
     setWindowTitle(u"票据设计调整（"_s + d->kind + u"-"_s + d->variant + u"）,ID="_s + QString::number(FCheckTypeID));
+}
+
+void TfmCheckDesign::cbTypeLastNameEnter()
+{
+    const QScreen* screen = cbTypeLastName->screen();
+    cbTypeLastName->setMaxVisibleItems(screen && screen->geometry().height() > 1000 ? 35 : 26);
+    try {
+        LayoutCache().buildCheckIniFile(FCheckTypeID);
+    } catch (const std::exception&) {
+    }
 }
 
 // ---- selecting an item ------------------------------------------------------------------------------------
@@ -888,6 +960,22 @@ void TfmCheckDesign::silentSave()
     d->messages = false;
     btSaveCheckClick(true);
     d->messages = true;
+}
+
+void TfmCheckDesign::messageTick()
+{
+    if (lbMessage->text().isEmpty())
+        lbMessage->hide();
+    d->ticks = d->ticks >= 10000 ? 0 : d->ticks + 1;
+    setMessageColour(d->ticks % 2 ? QColor(Qt::yellow) : panelPrint->palette().color(QPalette::Window));
+}
+
+void TfmCheckDesign::setMessageColour(const QColor& colour)
+{
+    QPalette pal = lbMessage->palette();
+    pal.setColor(QPalette::Window, colour);
+    lbMessage->setPalette(pal);
+    lbMessage->setAutoFillBackground(true);
 }
 
 void TfmCheckDesign::setMessage(const QString& text)
@@ -1119,51 +1207,39 @@ void TfmCheckDesign::printEditorLeft(DesignNumberEdit* e)
     silentSave();
 }
 
-void TfmCheckDesign::nudge(DesignNumberEdit* e, int delta, const QString& done)
+void TfmCheckDesign::btPrtClick(QPushButton* button)
 {
-    const auto value = e->number();
+    struct Nudge {
+        QPushButton* button;
+        DesignNumberEdit* editor;
+        int delta;
+        const QString& noItem;
+        QString done;
+    };
+    const Nudge nudges[] = {
+        {btPrtTop, ctlY, -10, kChooseItem, u"】项目打印位置上移了1毫米!"_s},
+        {btPrtBottom, ctlY, 10, kChooseItemToSet, u"】项目打印位置下移了1毫米!"_s},
+        {btPrtLeft, ctlX, -10, kChooseItemToSet, u"】项目打印位置左移了1毫米!"_s},
+        {btPrtRight, ctlX, 10, kChooseItemToSet, u"】项目打印位置右移了1毫米!"_s},
+    };
+    const auto n = std::find_if(std::begin(nudges), std::end(nudges),
+                                [button](const Nudge& c) { return c.button == button; });
+    if (n == std::end(nudges))
+        return;
+    if (!d->current)
+        return setMessage(n->noItem);
+    const auto value = n->editor->number();
     if (!value)
         return;
-    const int next = *value + delta;
-    if (delta < 0 && *value <= 9) {
-        setMessage(kMeasureRefused);
+    if (n->delta < 0 && *value <= 9)
+        return setMessage(kMeasureRefused);
+    if (n->delta > 0 && *value > 3500)
         return;
-    }
-    if (delta > 0 && *value > 3500)
-        return;
-    e->setNumber(next);
+    n->editor->setNumber(*value + n->delta);
     silentSave();
-    setMessage(u"【"_s + getCtrName() + done);
+    setMessage(u"【"_s + getCtrName() + n->done);
     d->nudgeRed = !d->nudgeRed;
-    lbMessage->setStyleSheet(d->nudgeRed ? u"background: red"_s : u"background: yellow"_s);
-}
-
-void TfmCheckDesign::btPrtTopClick()
-{
-    if (!d->current)
-        return setMessage(kChooseItem);
-    nudge(ctlY, -10, u"】项目打印位置上移了1毫米!"_s);
-}
-
-void TfmCheckDesign::btPrtBottomClick()
-{
-    if (!d->current)
-        return setMessage(kChooseItemToSet);
-    nudge(ctlY, 10, u"】项目打印位置下移了1毫米!"_s);
-}
-
-void TfmCheckDesign::btPrtLeftClick()
-{
-    if (!d->current)
-        return setMessage(kChooseItemToSet);
-    nudge(ctlX, -10, u"】项目打印位置左移了1毫米!"_s);
-}
-
-void TfmCheckDesign::btPrtRightClick()
-{
-    if (!d->current)
-        return setMessage(kChooseItemToSet);
-    nudge(ctlX, 10, u"】项目打印位置右移了1毫米!"_s);
+    setMessageColour(d->nudgeRed ? QColor(Qt::red) : QColor(Qt::yellow));
 }
 
 void TfmCheckDesign::btPreviewClick()
@@ -1384,6 +1460,8 @@ bool TfmCheckDesign::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (type == QEvent::FocusIn && (watched == ctlX || watched == ctlY)) {
         lbMessage->hide();
+    } else if (type == QEvent::FocusIn && watched == cbTypeLastName) {
+        cbTypeLastNameEnter();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -18,6 +18,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QSplitter;
+class QGroupBox;
+class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -66,10 +70,6 @@ public:
     QWidget* itemControl(const QString& name) const;
 
     // Commands of the print-parameter page.
-    void btPrtTopClick();
-    void btPrtBottomClick();
-    void btPrtLeftClick();
-    void btPrtRightClick();
     void btPreviewClick();
     void tabMoveXYShow();
     void showMeasuringPicture();
@@ -82,9 +82,16 @@ public:
     void btShowIdClick();
 
     // Controls, under the names the template runtime and the tests look for.
+    QWidget* panelTop = nullptr;
     QComboBox *cbCheckTypeNameList = nullptr, *cbTypeLastName = nullptr;
     QPushButton* btRefreshCheck = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget *panelList = nullptr, *panelRight = nullptr;
+    QComboBox* cbGroup = nullptr;
     QListWidget* listCtlLabel = nullptr;
+    QMenu* listMenu = nullptr;
+    QAction *nCheckBoxSet = nullptr, *nSelectAll = nullptr, *nSelectFan = nullptr, *nAddToGroup = nullptr,
+            *nBatchSet = nullptr;
     QTabWidget* pageControl = nullptr;
     QWidget *tabItems = nullptr, *tabMoveXY = nullptr, *TabEgret = nullptr;
     QFrame* panelImgBg = nullptr;
@@ -101,6 +108,7 @@ public:
     QCheckBox *ckBold = nullptr, *ckItalic = nullptr, *ckUnderLine = nullptr, *ckWordBreak = nullptr,
               *ckFitPrint = nullptr;
     QLabel *lbWordBreak = nullptr, *lbFitPrint = nullptr, *lbFont = nullptr;
+    QGroupBox* panelPrint = nullptr;
     QLineEdit* edtDefaultVal = nullptr;
     QPushButton *btPrtTop = nullptr, *btPrtBottom = nullptr, *btPrtLeft = nullptr, *btPrtRight = nullptr,
                 *btSaveCheck = nullptr, *btPreview = nullptr, *btShowExpirence = nullptr;
@@ -126,6 +134,11 @@ private:
     void readKindAndVariant();
     void fillVariants();
     void loadParam();
+    void fitToPicture(int width, int height);
+    void placeHiddenBox();
+    void cbTypeLastNameEnter();
+    void messageTick();
+    void setMessageColour(const QColor& colour);
     void setControlsPosition();
     void setPosition(const TemplateRepository& repo, const DictItem& item);
     void loadItemList();
@@ -144,7 +157,8 @@ private:
     void refreshSample();
     void refreshWrapCaptions();
     void printEditorLeft(DesignNumberEdit* editor);
-    void nudge(DesignNumberEdit* editor, int delta, const QString& done);
+    // The 1 mm nudge of the print position by one of the four arrow buttons.
+    void btPrtClick(QPushButton* button);
     bool consolePermitted() const;
     bool isItemControl(QObject* object) const;
 

@@ -98,6 +98,17 @@ void TfrmImageShow::showHelpPicture(const QString& fileName, QSize size)
         viewer->show();
 }
 
+void TfrmImageShow::showImage(const QImage& image, QSize size)
+{
+    TfrmImageShow* viewer = create();
+    viewer->setWindowTitle(u"棠鹭图示"_s);
+    viewer->resize(size);
+    viewer->Image1->setFixedSize(size);
+    viewer->m_picture = QPixmap::fromImage(image);
+    viewer->fit();
+    viewer->show();
+}
+
 void TfrmImageShow::fit()
 {
     if (m_picture.isNull())

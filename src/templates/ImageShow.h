@@ -2,6 +2,7 @@
 // The picture viewer "棠鹭图示": one picture that fills the window; a click or double-click closes it.
 // Template pictures and the help pictures of the settings forms are shown here.
 #include <QDialog>
+#include <QPixmap>
 
 class QLabel;
 
@@ -22,6 +23,8 @@ public:
     bool loadPicture(const QString& fileName);
     // Shows a help picture without waiting, the viewer and its picture sized to size.
     static void showHelpPicture(const QString& fileName, QSize size);
+    // Shows a picture that is no file of Image/ (a package's) without waiting, its area sized to size.
+    static void showImage(const QImage& image, QSize size);
 
     QLabel* Image1 = nullptr;
 

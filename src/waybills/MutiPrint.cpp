@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "waybills/CheckKDD.h"
+#include "waybills/Import.h"
 #include "waybills/MatchAddr.h"
 #include "waybills/ReceiverList.h"
 #include "widgets/DbGrid.h"
@@ -48,7 +49,7 @@
 using namespace Qt::StringLiterals;
 
 QPointer<TfrmMutiPrint> frmMutiPrint;
-std::function<void()> TfrmMutiPrint::importReceivers;
+std::function<void()> TfrmMutiPrint::importReceivers = [] { TfrmImport::openForBatchList(); };
 std::function<void(TfrmMutiPrint*)> TfrmMutiPrint::recogniseReceivers = [](TfrmMutiPrint*) {
     // Each recognised party is appended to the list, which reloads itself; nothing once the list is gone.
     TfrmMatchAddr::addReceiverAndGoods = [](const TPersonKDD& party) {

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
+#include "waybills/Import.h"
 #include "widgets/DbGrid.h"
 
 #include <QAction>
@@ -19,6 +20,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <QFile>
+#include <QGroupBox>
 
 namespace {
 
@@ -98,6 +102,36 @@ TEST_F(PartyCommandsTest, TheMenuAndToolbarOpenTheAddressBook)
     EXPECT_TRUE(list) << "the list lives on for the next opening";
     main.reset();
     EXPECT_FALSE(list) << "and goes with the main window";
+}
+
+TEST_F(PartyCommandsTest, TheAddressBooksImportButtonImportsAndTheListShowsTheNewRow)
+{
+    QFile csv(path("contacts.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("\xEF\xBB\xBF单位全称,联系人,地址\r\n丙公司,钱七,解放路\r\n");
+    csv.close();
+    prompts->files.enqueue(csv.fileName());
+    bool imported = false;
+    onForm = [&](QDialog* d) {
+        if (auto* book = qobject_cast<Tfm_PersonManage*>(d)) {
+            EXPECT_TRUE(book->btImprt->isEnabled());
+            QTest::mouseClick(book->btImprt, Qt::LeftButton);
+            lastNames.clear();
+            const int c = book->DBGrid1->fieldIndex("全称");
+            for (int r = 0; r < book->DBGrid1->dataSet()->rowCount(); ++r)
+                lastNames << book->DBGrid1->dataSet()->record(r).value(c).toString();
+        } else if (auto* form = qobject_cast<TfrmImport*>(d)) {
+            EXPECT_FALSE(form->gbScene->isEnabled());
+            EXPECT_EQ(form->target(), ContactImport::Target::AddressBook);
+            QTest::mouseClick(form->btBrowse, Qt::LeftButton);
+            QTest::mouseClick(form->btStart, Qt::LeftButton);
+            imported = true;
+        }
+        return int(QDialog::Accepted);
+    };
+    main->action("PersonalInfoManage")->trigger();
+    EXPECT_TRUE(imported);
+    EXPECT_TRUE(lastNames.contains("丙公司")) << lastNames.join(',').toStdString();
 }
 
 TEST_F(PartyCommandsTest, ABillFormPicksAPartyWhileItIsOpen)

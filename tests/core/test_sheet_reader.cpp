@@ -3,6 +3,7 @@
 #include "core/SheetReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -165,6 +166,36 @@ TEST_F(SheetReaderTest, XlsxTakesFirstSheetNotActiveOneWithValuesDatesAndDisplay
     EXPECT_EQ(sheet.value(5, 3), u"AB"_s);
     EXPECT_EQ(sheet.value(6, 3), u"TRUE"_s);
     EXPECT_EQ(sheet.value(99, 99), QString());
+
+    // The sheet list, the one active when saved, and reading it and back.
+    EXPECT_EQ(sheet.sheetNames(), (QStringList{u"导入"_s, u"其他"_s}));
+    EXPECT_EQ(sheet.activeSheet(), 1);
+    EXPECT_EQ(sheet.sheetName(), u"导入"_s);
+    ASSERT_TRUE(sheet.selectSheet(1));
+    EXPECT_EQ(sheet.sheetName(), u"其他"_s);
+    EXPECT_EQ(sheet.rowCount(), 21);
+    EXPECT_EQ(sheet.columnCount(), 1);
+    EXPECT_EQ(sheet.value(1, 1), u"别的表"_s);
+    EXPECT_FALSE(sheet.selectSheet(2));
+    EXPECT_FALSE(sheet.errorString().isEmpty());
+    ASSERT_TRUE(sheet.selectSheet(0));
+    EXPECT_EQ(sheet.value(2, 1), u"6222020200012"_s);
+}
+
+TEST_F(SheetReaderTest, LongNumberCellsReadAsTheirDigits)
+{
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path(u"phones.xlsx"_s)).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    worksheet_write_number(ws, 0, 0, 13812345678.0, nullptr);
+    worksheet_write_number(ws, 1, 0, 862087654321.0, nullptr);
+    worksheet_write_number(ws, 2, 0, 518000, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"phones.xlsx"_s)));
+    for (const auto& [row, digits] : {std::pair{1, "13812345678"}, {2, "862087654321"}, {3, "518000"}}) {
+        EXPECT_EQ(sheet.value(row, 1), QString::fromLatin1(digits));
+        EXPECT_EQ(sheet.displayed(row, 1), QString::fromLatin1(digits));
+    }
 }
 
 TEST_F(SheetReaderTest, XlsxSharedStringsWithoutPhoneticRunsInlineStringsAnd1904Dates)
@@ -205,6 +236,8 @@ TEST_F(SheetReaderTest, BrokenOrForeignFilesDoNotOpen)
         SheetReader sheet;
         EXPECT_FALSE(sheet.open(path(name))) << name.toStdString();
         EXPECT_EQ(sheet.rowCount(), 0);
+        EXPECT_FALSE(sheet.errorString().isEmpty()) << name.toStdString();
+        EXPECT_FALSE(sheet.selectSheet(0));
     }
 }
 
@@ -242,6 +275,11 @@ TEST_F(SheetReaderTest, XlsWrittenByPerlWriterReadsThroughFreexl)
     EXPECT_EQ(sheet.value(3, 3), u"2026-03-05 14:30:15"_s);
     EXPECT_EQ(sheet.value(4, 3), u"2026-03-06"_s);
     EXPECT_EQ(sheet.value(4, 2), u"42"_s);
+
+    EXPECT_EQ(sheet.sheetNames(), (QStringList{u"导入"_s, u"其他"_s}));
+    ASSERT_TRUE(sheet.selectSheet(1));
+    EXPECT_EQ(sheet.rowCount(), 1);
+    EXPECT_EQ(sheet.value(1, 1), u"别的表"_s);
 }
 
 TEST_F(SheetReaderTest, CsvInGbkAndUtf8WithQuotedLineBreaks)
@@ -254,6 +292,7 @@ TEST_F(SheetReaderTest, CsvInGbkAndUtf8WithQuotedLineBreaks)
         SCOPED_TRACE(name.toStdString());
         SheetReader sheet;
         ASSERT_TRUE(sheet.open(path(name)));
+        EXPECT_EQ(sheet.sheetNames(), QStringList{QFileInfo(name).completeBaseName()});
         EXPECT_EQ(sheet.rowCount(), 4);
         EXPECT_EQ(sheet.columnCount(), 3);
         EXPECT_EQ(sheet.value(1, 1), u"收款人全称"_s);

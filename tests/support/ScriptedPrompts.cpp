@@ -26,9 +26,10 @@ QString ScriptedPrompts::openFileName(const QString& caption, const QString&, co
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-QString ScriptedPrompts::saveFileName(const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::saveFileName(const QString& caption, const QString& dir, const QString&)
 {
-    records.append({QStringLiteral("save"), caption, QString(), {}});
+    // The proposed name is what the user sees in the dialog.
+    records.append({QStringLiteral("save"), caption, dir, {}});
     return files.isEmpty() ? QString() : files.dequeue();
 }
 

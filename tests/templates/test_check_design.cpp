@@ -10,8 +10,18 @@
 #include "templates/TemplateDesigner.h"
 #include "widgets/InputValue.h"
 
+#include "core/IniFile.h"
+#include "core/LayoutCache.h"
+
+#include <QAction>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -474,6 +484,203 @@ TEST_F(DesignTest, TheStatusShowsTheMousePositionOverThePicture)
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(f.bgImage, &move);
         EXPECT_EQ(f.statusPanel0->text(), u"(42,25)"_s);
+    });
+}
+
+TEST_F(DesignTest, NudgesWithoutASelectedItemAskForOne)
+{
+    const struct {
+        const char* button;
+        const char* message;
+    } cases[] = {
+        {"btPrtTop", "请选择左侧需要配置或修改的项目！"},
+        {"btPrtBottom", "请选择左侧需要设置的项目！"},
+        {"btPrtLeft", "请选择左侧需要设置的项目！"},
+        {"btPrtRight", "请选择左侧需要设置的项目！"},
+    };
+    const QVariant before = column(1, agreement, u"CtlY"_s);
+    design([&](TfmCheckDesign& f) {
+        for (const auto& c : cases) {
+            f.lbMessage->clear();
+            clickButton(f.findChild<QPushButton*>(QString::fromLatin1(c.button)));
+            EXPECT_EQ(f.lbMessage->text(), QString::fromUtf8(c.message)) << c.button;
+        }
+    });
+    EXPECT_EQ(column(1, agreement, u"CtlY"_s), before);
+}
+
+TEST_F(DesignTest, TheFormTakesItsSizeFromThePicture)
+{
+    // The two templates of the kind get pictures of different sizes; the variant box moves between them.
+    const struct {
+        int id;
+        const char* variant;
+        int width, height;
+    } cases[] = {{kBankDraft, "银行承兑汇票", 900, 400}, {kCommercialDraft, "商业承兑汇票", 1040, 470}};
+    for (const auto& c : cases)
+        exec(u"update CKTypeTable set TWidth = ?, THeight = ? where CheckTypeID = ?"_s, {c.width, c.height, c.id});
+    design([&](TfmCheckDesign& f) {
+        for (const auto& c : cases) {
+            const QString variant = QString::fromUtf8(c.variant);
+            if (f.cbTypeLastName->currentText() != variant) {
+                f.cbTypeLastName->setCurrentIndex(f.cbTypeLastName->findText(variant));
+                settle();
+            }
+            ASSERT_EQ(f.FCheckTypeID, c.id);
+            const int w = c.width, h = c.height;
+            EXPECT_EQ(f.panelImgBg->size(), QSize(w, h)) << c.id;
+            EXPECT_EQ(f.bgImage->size(), QSize(w, h)) << c.id;
+            EXPECT_EQ(f.panelRight->width(), w + 10) << c.id;
+            EXPECT_EQ(f.panelList->width(), 120) << c.id;
+            EXPECT_EQ(f.panelList->height(), f.pageControl->height() + h) << c.id;
+            EXPECT_EQ(f.width(), w + 120 + f.Splitter1->handleWidth() + 20) << c.id;
+            EXPECT_EQ(f.minimumWidth(), f.maximumWidth()) << c.id;
+            EXPECT_EQ(f.height(), h + f.pageControl->height() + f.StatusBar1->height() + f.panelTop->height() + 30)
+                << c.id;
+            // The laid-out form shows the whole picture below the pages.
+            const QRect picture(f.panelImgBg->mapTo(&f, QPoint(0, 0)), f.panelImgBg->size());
+            EXPECT_TRUE(f.rect().contains(picture)) << c.id;
+            EXPECT_GE(picture.top(), f.pageControl->mapTo(&f, QPoint(0, f.pageControl->height())).y()) << c.id;
+        }
+    });
+}
+
+TEST_F(DesignTest, APictureNarrowerThanThePagesStillShowsEveryEditor)
+{
+    exec(u"update CKTypeTable set TWidth = ?, THeight = ? where CheckTypeID = ?"_s, {400, 300, kBankDraft});
+    design([&](TfmCheckDesign& f) {
+        ASSERT_EQ(f.FCheckTypeID, kBankDraft);
+        const int pages = f.pageControl->minimumSizeHint().width();
+        ASSERT_GT(pages, 410);
+        EXPECT_EQ(f.panelImgBg->size(), QSize(400, 300));
+        EXPECT_EQ(f.panelRight->width(), pages);
+        EXPECT_GE(f.pageControl->width(), pages);
+        const QRect shown(f.pageControl->mapTo(&f, QPoint(0, 0)), f.pageControl->size());
+        EXPECT_TRUE(f.rect().contains(shown));
+        for (QWidget* editor : f.tabItems->findChildren<QWidget*>()) {
+            if (!editor->isVisible())
+                continue;
+            const QRect r(editor->mapTo(&f, QPoint(0, 0)), editor->size());
+            EXPECT_TRUE(f.rect().contains(r)) << editor->objectName().toStdString();
+        }
+    });
+}
+
+TEST_F(DesignTest, TheHideBoxSitsOnThePageThatShowsAndActsThere)
+{
+    design([&](TfmCheckDesign& f) {
+        EXPECT_EQ(f.ckHidden->parentWidget(), f.tabItems);
+        EXPECT_TRUE(f.ckHidden->isVisible());
+        select(f, u"承兑协议号"_s);
+        f.pageControl->setCurrentWidget(f.TabEgret);
+        settle();
+        EXPECT_EQ(f.ckHidden->parentWidget(), f.TabEgret);
+        EXPECT_TRUE(f.ckHidden->isVisible());
+        click(f.ckHidden);
+        EXPECT_TRUE(f.itemControl(agreement)->isHidden());
+        f.pageControl->setCurrentWidget(f.tabItems);
+        settle();
+        EXPECT_EQ(f.ckHidden->parentWidget(), f.tabItems);
+        EXPECT_TRUE(f.ckHidden->isChecked());
+        leave(f);
+    });
+    EXPECT_EQ(column(1, agreement, u"NeedShow"_s).toInt(), 0);
+}
+
+TEST_F(DesignTest, EnteringTheVariantBoxSetsItsListLengthAndRebuildsTheCache)
+{
+    const QString cache = LayoutCache().cachePath(kBankDraft);
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::mouseClick(f.bgImage, Qt::LeftButton, {}, QPoint(700, 20));
+        settle();
+        ASSERT_EQ(column(1, agreement, u"SrcX"_s).toInt(), 173);
+        EXPECT_EQ(IniFile(cache).readInteger(u"viewx"_s, agreement + u".x"_s, 0), 163);
+        f.cbTypeLastName->setFocus();
+        settle();
+        EXPECT_EQ(IniFile(cache).readInteger(u"viewx"_s, agreement + u".x"_s, 0), 173);
+        ASSERT_LE(f.cbTypeLastName->screen()->geometry().height(), 1000);
+        EXPECT_EQ(f.cbTypeLastName->maxVisibleItems(), 26);
+    });
+}
+
+TEST_F(DesignTest, TheMessageLabelAlternatesItsColour)
+{
+    design([&](TfmCheckDesign& f) {
+        auto colour = [&f] { return f.lbMessage->palette().color(QPalette::Window); };
+        const QColor panel = f.panelPrint->palette().color(QPalette::Window);
+        ASSERT_NE(panel, QColor(Qt::yellow));
+        auto* timer = f.findChild<QTimer*>(u"tmMessage"_s);
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->interval(), 2000);
+        auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout"); };
+        select(f, u"承兑协议号"_s);
+        // Each nudge switches between red and yellow.
+        clickButton(f.btPrtBottom);
+        EXPECT_EQ(colour(), QColor(Qt::red));
+        clickButton(f.btPrtBottom);
+        EXPECT_EQ(colour(), QColor(Qt::yellow));
+        // Each tick between yellow and the print panel's colour.
+        QList<QColor> seen;
+        for (int i = 0; i < 4; ++i) {
+            tick();
+            seen << colour();
+        }
+        EXPECT_EQ(seen, (QList<QColor>{Qt::yellow, panel, Qt::yellow, panel}));
+        EXPECT_TRUE(f.lbMessage->isVisible());
+        // An empty label goes at the next tick.
+        f.lbMessage->clear();
+        tick();
+        EXPECT_FALSE(f.lbMessage->isVisible());
+    });
+}
+
+TEST_F(DesignTest, TheListMenuMarksEntriesAndShowsGroupingGreyed)
+{
+    design([&](TfmCheckDesign& f) {
+        EXPECT_EQ(f.cbGroup->count(), 1);
+        EXPECT_EQ(f.cbGroup->currentText(), u"所有"_s);
+        const QRect first = f.listCtlLabel->visualItemRect(f.listCtlLabel->item(0));
+        emit f.listCtlLabel->customContextMenuRequested(first.center());
+        settle();
+        ASSERT_TRUE(f.listMenu->isVisible());
+        QStringList captions;
+        QList<bool> enabled;
+        for (QAction* a : f.listMenu->actions()) {
+            captions << a->text();
+            enabled << a->isEnabled();
+        }
+        EXPECT_EQ(captions, (QStringList{u"勾选项目定义"_s, u"全选"_s, u"反选"_s, u"加入到分组"_s, u"批量设置属性"_s}));
+        EXPECT_EQ(enabled, (QList<bool>{true, true, true, false, false}));
+        auto chooseEntry = [&](QAction* a) {
+            if (!f.listMenu->isVisible()) {
+                emit f.listCtlLabel->customContextMenuRequested(first.center());
+                settle();
+            }
+            QTest::mouseClick(f.listMenu, Qt::LeftButton, {}, f.listMenu->actionGeometry(a).center());
+            settle();
+        };
+        auto marked = [&f] {
+            int n = 0;
+            for (int i = 0; i < f.listCtlLabel->count(); ++i)
+                n += f.listCtlLabel->item(i)->checkState() == Qt::Checked;
+            return n;
+        };
+        chooseEntry(f.nSelectAll);
+        EXPECT_EQ(marked(), f.listCtlLabel->count());
+        f.listCtlLabel->item(0)->setCheckState(Qt::Unchecked);
+        chooseEntry(f.nSelectFan);
+        EXPECT_EQ(marked(), 1);
+        EXPECT_EQ(f.listCtlLabel->item(0)->checkState(), Qt::Checked);
+        // The greyed entries do nothing, whatever the marks.
+        const QString title = f.windowTitle();
+        chooseEntry(f.nAddToGroup);
+        chooseEntry(f.nBatchSet);
+        EXPECT_EQ(marked(), 1);
+        EXPECT_EQ(f.windowTitle(), title);
+        if (f.listMenu->isVisible())
+            f.listMenu->close();
     });
 }
 

@@ -1,0 +1,449 @@
+#include "core/TemplatePackage.h"
+
+#include "core/AppCore.h"
+#include "core/Database.h"
+#include "core/Functions.h"
+#include "core/IniFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace PackageFiles {
+
+bool isPackagePath(const QString& path)
+{
+    return path.contains(u".bpk"_s) || path.contains(u".tgl"_s);
+}
+
+FileKind fileKind(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return FileKind::Other;
+    const QByteArray head = f.read(20);
+    if (head.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return FileKind::Sqlite;
+    if (head.mid(4, 15) == "Standard Jet DB")
+        return FileKind::Jet;
+    return FileKind::Other;
+}
+
+QString checkPicture(const QByteArray& bytes, QImage* decoded)
+{
+    if (bytes.isEmpty())
+        return u"没有图片"_s;
+    if (bytes.size() > kMaxPictureBytes)
+        return u"图片超过16MB"_s;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != "jpeg")
+        return u"图片不是JPEG格式"_s;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return u"图片尺寸超过8000×8000"_s;
+    const QImage image = reader.read();
+    if (image.isNull())
+        return u"图片无法解码:"_s + reader.errorString();
+    if (decoded)
+        *decoded = image;
+    return QString();
+}
+
+const QStringList& itemColumns()
+{
+    static const QStringList columns = {
+        u"CtlName"_s,     u"CtlCName"_s,    u"CtlType"_s,       u"CtlX"_s,      u"CtlY"_s,     u"CtlW"_s,
+        u"CtlH"_s,        u"CtlLH"_s,       u"SrcX"_s,          u"SrcY"_s,      u"SrcH"_s,     u"SrcW"_s,
+        u"NeedPrint"_s,   u"NeedShow"_s,    u"CtlFontName"_s,   u"CtlFontSize"_s, u"BreakFontSize"_s, u"Bold"_s,
+        u"Italic"_s,      u"UnderLine"_s,   u"FitParam"_s,      u"BreakNum"_s,  u"InitValue"_s, u"ShowOrd"_s};
+    return columns;
+}
+
+QVariant itemValue(const QString& column, const QVariant& value)
+{
+    const bool isNull = value.isNull();
+    const bool empty = isNull || value.toString().isEmpty();
+    const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("CtlLH"))
+        return empty || value.toString() == u"0"_s ? QVariant(50) : value;
+    if (is("SrcX") || is("SrcY"))
+        return empty ? QVariant(10) : value;
+    if (is("SrcW"))
+        return empty ? QVariant(50) : value;
+    if (is("SrcH"))
+        return empty ? QVariant(20) : value;
+    if (is("NeedPrint") || is("NeedShow"))
+        return empty ? QVariant(1) : value;
+    if (is("CtlType"))
+        return empty ? QVariant(u"Text"_s) : value;
+    if (is("Bold") || is("Italic") || is("UnderLine") || is("ShowOrd"))
+        return isNull ? QVariant(0) : value;
+    if (is("BreakFontSize"))
+        return isNull ? QVariant(7) : value;
+    if (is("BreakNum"))
+        return isNull ? QVariant(QString(u""_s)) : value;
+    return value;
+}
+
+void recordLastError(const QString& text)
+{
+    IniFile& ini = AppCore::instance().userIni();
+    ini.writeString(u"ERROR"_s, u"LASTERROR"_s, text);
+    ini.flush();
+}
+
+QString importReport(int imported, int failed)
+{
+    if (failed == 0)
+        return u"导入结束，成功导入单据"_s + QString::number(imported) + u"个!"_s;
+    if (imported > 0)
+        return u"导入结束，成功导入单据"_s + QString::number(imported) + u"个，失败"_s + QString::number(failed)
+            + u"个!"_s;
+    return u"导入结束，失败"_s + QString::number(failed) + u"个!"_s;
+}
+
+QString exportReport(int exported, int failed)
+{
+    if (failed == 0)
+        return u"导出完成,成功导出"_s + QString::number(exported) + u"个单据！"_s;
+    QString text = u"导出结束,失败"_s + QString::number(failed) + u"个模板！"_s;
+    if (exported == 0)
+        text += u",模板未能导出成功！"_s;
+    else
+        text += u"成功导出"_s + QString::number(exported) + u"个模板"_s;
+    return text;
+}
+
+QString proposedFileName(const QStringList& chosen)
+{
+    if (chosen.isEmpty())
+        return u"棠鹭票据模板.bpk"_s;
+    QString name = chosen.first();
+    qsizetype at = name.indexOf(u"（"_s);
+    if (at >= 0)
+        name.replace(at, 1, u"-"_s);
+    at = name.indexOf(u"）"_s);
+    if (at >= 0)
+        name.remove(at, 1);
+    if (chosen.size() == 1)
+        return name + u".bpk"_s;
+    return name + u"等"_s + QString::number(chosen.size()) + u"个模板.bpk"_s;
+}
+
+} // namespace PackageFiles
+
+using namespace PackageFiles;
+
+namespace {
+
+QString newConnectionName(const char* prefix)
+{
+    static std::atomic<int> counter{0};
+    return QLatin1String(prefix) + QString::number(++counter);
+}
+
+QVariant column(const QSqlRecord& record, const QString& name)
+{
+    // Package columns are matched without regard to letter case (QSqlRecord::indexOf ignores it).
+    const int i = record.indexOf(name);
+    return i < 0 ? QVariant() : record.value(i);
+}
+
+void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
+{
+    if (!Db::exec(q, sql, values))
+        throw DbError(q.lastError().text());
+}
+
+} // namespace
+
+TemplatePackage::TemplatePackage(const QString& path) : m_path(path), m_connection(newConnectionName("package_read_"))
+{
+    if (!QFileInfo(path).isFile())
+        throw PackageError(kAccessMessage, u"文件不存在:"_s + path);
+    switch (fileKind(path)) {
+    case FileKind::Jet:
+        throw PackageError(kOldFormatMessage, u"Jet数据库:"_s + path);
+    case FileKind::Other:
+        throw PackageError(kAccessMessage, u"不是有效的票据包:"_s + path);
+    case FileKind::Sqlite:
+        break;
+    }
+    QSqlDatabase db = Db::open(m_connection, path, true);
+    if (!db.isOpen()) {
+        const QString reason = db.lastError().text();
+        Db::close(m_connection);
+        throw PackageError(kAccessMessage, reason);
+    }
+    QSqlQuery q(db);
+    m_withItems = q.exec(u"select * from _Config limit 0"_s);
+}
+
+TemplatePackage::~TemplatePackage()
+{
+    Db::close(m_connection);
+}
+
+QStringList TemplatePackage::templateNames() const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    run(q, u"select checktypeid, typename from _ckTypeTable order by rowid"_s);
+    QStringList out;
+    while (q.next())
+        out << q.value(1).toString();
+    return out;
+}
+
+std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& fullName) const
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    run(q, u"select * from _CKTypeTable where TypeName = ? order by rowid limit 1"_s, {fullName});
+    if (!q.next())
+        return std::nullopt;
+    const QSqlRecord row = q.record();
+    Entry e;
+    e.packageId = column(row, u"CheckTypeID"_s).toInt();
+    TemplateRepository::PackagedTemplate& t = e.data;
+    t.typeName = column(row, u"TypeName"_s).toString();
+    t.kind = row.indexOf(u"TypeFirstName"_s) < 0 ? TemplateNames::kindFromTypeName(t.typeName)
+                                                 : column(row, u"TypeFirstName"_s).toString();
+    t.variant = column(row, u"TypeDescribe"_s).toString();
+    t.xMove = column(row, u"XMove"_s);
+    t.yMove = column(row, u"YMove"_s);
+    t.tHeight = column(row, u"THeight"_s);
+    t.tWidth = column(row, u"TWidth"_s);
+    t.hvPrint = column(row, u"HVPrint"_s);
+    t.checkBoxs = column(row, u"CheckBoxs"_s);
+    t.picture = column(row, u"Img_Bytes"_s).toByteArray();
+    q.finish();
+
+    t.withItems = m_withItems;
+    if (m_withItems) {
+        run(q, u"select * from _ckControl where CheckTypeID = ? order by rowid"_s, {e.packageId});
+        while (q.next()) {
+            const QSqlRecord stored = q.record();
+            QSqlRecord item;
+            for (const QString& name : itemColumns()) {
+                QSqlField field(name);
+                // An older package lacks InitValue: read as empty.
+                QVariant value = column(stored, name);
+                if (stored.indexOf(name) < 0 && name == u"InitValue"_s)
+                    value = QString(u""_s);
+                field.setValue(itemValue(name, value));
+                item.append(field);
+            }
+            t.items << item;
+        }
+        q.finish();
+    }
+    QSqlQuery options(db);
+    if (Db::exec(options, u"select DMName, DMValue from _Config where CheckTypeId = ? order by Id"_s, {e.packageId})) {
+        QList<std::pair<QString, QString>> rows;
+        while (options.next())
+            rows.append({options.value(0).toString(), options.value(1).toString()});
+        if (options.lastError().isValid())
+            t.optionsError = options.lastError().text();
+        else
+            t.options = rows;
+    } else {
+        t.optionsError = options.lastError().text();
+    }
+    return e;
+}
+
+QByteArray TemplatePackage::pictureBytes(const QString& fullName) const
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    run(q, u"select Img_Bytes from _CKTypeTable where TypeName = ? order by rowid limit 1"_s, {fullName});
+    return q.next() ? q.value(0).toByteArray() : QByteArray();
+}
+
+PackageImporter::PackageImporter(const TemplatePackage& package, TemplateRepository repository)
+    : m_package(package), m_repository(std::move(repository))
+{
+}
+
+PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName)
+{
+    Outcome out;
+    const auto fail = [&](const QString& reason) {
+        out.status = Status::Failed;
+        out.failure = u"导入失败，单据："_s + fullName;
+        recordLastError(reason);
+        return out;
+    };
+    try {
+        const std::optional<TemplatePackage::Entry> e = m_package.entry(fullName);
+        if (!e)
+            return fail(u"票据包里没有该单据:"_s + fullName);
+        if (e->packageId == -1)
+            return out;
+        const QString pictureProblem = checkPicture(e->data.picture);
+        if (!pictureProblem.isEmpty())
+            return fail(pictureProblem);
+        const TemplateRepository::PackageImport r = m_repository.importPackaged(e->data);
+        if (!r.imported)
+            return out;
+        out.status = Status::Imported;
+        out.id = r.id;
+        if (!r.optionsError.isEmpty()) {
+            out.optionsFailure = u"导入配置项目失败-"_s + fullName;
+            recordLastError(r.optionsError);
+        }
+    } catch (const DbError& e) {
+        return fail(e.message());
+    }
+    return out;
+}
+
+PackageExporter::PackageExporter(const QString& emptyPackage, const QString& target, const QString& programVersion,
+                                 TemplateRepository repository)
+    : m_repository(std::move(repository)), m_connection(newConnectionName("package_write_"))
+{
+    if (!QFileInfo(emptyPackage).isFile())
+        throw TemplateError(u"找不到空白票据包:"_s + emptyPackage);
+    // The empty package itself is never the target: it would be removed before it is copied.
+    if (QFileInfo(target).canonicalFilePath() == QFileInfo(emptyPackage).canonicalFilePath())
+        throw TemplateError(u"无法替换文件:"_s + target);
+    // QFile::copy does not overwrite.
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        throw TemplateError(u"无法替换文件:"_s + target);
+    QFile source(emptyPackage);
+    if (!source.copy(target))
+        throw TemplateError(target + u": "_s + source.errorString());
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    QSqlDatabase db = Db::open(m_connection, target);
+    if (!db.isOpen())
+        throw TemplateError(target + u": "_s + db.lastError().text());
+    QSqlQuery q(db);
+    q.exec(u"delete from _ckTypeTable"_s);
+    q.exec(u"delete from _ckControl"_s);
+    const auto writeVersion = [&] {
+        if (!Db::exec(q, u"update _Config set DMValue = ? where DMName = 'version'"_s, {programVersion}))
+            return false;
+        if (q.numRowsAffected() > 0)
+            return true;
+        return Db::exec(q, u"insert into _Config (DMName, DMValue, CheckTypeId) values ('version', ?, 0)"_s,
+                        {programVersion});
+    };
+    if (!writeVersion()) {
+        if (!Db::exec(q, u"create table _Config (Id integer primary key autoincrement, DMName text collate nocase, "
+                          "DMValue text collate nocase, CheckTypeId integer)"_s)
+            || !writeVersion())
+            return;
+    }
+    m_started = true;
+}
+
+PackageExporter::~PackageExporter()
+{
+    finish();
+}
+
+void PackageExporter::finish()
+{
+    Db::close(m_connection);
+}
+
+PackageExporter::Outcome PackageExporter::exportTemplate(const QString& fullName)
+{
+    Outcome out;
+    const QString name = trimText(fullName);
+    if (name.isEmpty())
+        return out;
+    out.status = Status::Failed;
+
+    std::optional<TemplateRecord> r;
+    QList<QSqlRecord> items;
+    QList<std::pair<QString, QString>> options;
+    try {
+        const std::optional<int> id = m_repository.idByFullName(name);
+        r = id ? m_repository.load(*id) : std::nullopt;
+        if (!r)
+            return out;
+        items = m_repository.storedItems(r->id);
+        options = m_repository.allOptions(r->id);
+    } catch (const DbError&) {
+        return out;
+    }
+    // A template travels with its picture or not at all.
+    const QString picturePath = m_repository.picturePath(r->imgFile);
+    QByteArray picture;
+    {
+        QFile f(picturePath);
+        if (!picturePath.isEmpty() && f.open(QIODevice::ReadOnly) && f.size() <= kMaxPictureBytes)
+            picture = f.readAll();
+    }
+    if (!checkPicture(picture).isEmpty()) {
+        out.messages << u"图片获取失败,"_s + m_repository.imageFolder() + r->imgFile;
+        return out;
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        out.messages << u"导出失败，单据："_s + name;
+        recordLastError(db.lastError().text());
+        return out;
+    }
+    const auto failWith = [&](const QString& message, const QString& error, bool record) {
+        db.rollback();
+        out.messages << message;
+        if (record)
+            recordLastError(error);
+        return out;
+    };
+    QSqlQuery q(db);
+    const bool isDefault = r->isDefault == TemplateNames::kDefault || r->isDefault == u"1"_s;
+    if (!Db::exec(q,
+                  u"insert into _CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe, XMove, YMove, THeight, "
+                  "TWidth, HVPrint, ImgFile, Visiable, CheckBoxs, IsCommon, ShowOrd, IsDefault, Img_Bytes, Ini_Text) "
+                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                  {r->id, r->typeName, r->kind(), r->typeDescribe, r->xMove.value, r->yMove.value, r->screenHeight.value,
+                   r->screenWidth.value, r->hvPrint, r->imgFile, TemplateNames::kEnabled, r->checkBoxs,
+                   TemplateNames::kCommon, u"0"_s, isDefault ? TemplateNames::kDefault : TemplateNames::kNotDefault,
+                   picture, u" "_s}))
+        return failWith(u"导出失败，单据："_s + name, q.lastError().text(), true);
+
+    QStringList quoted;
+    for (const QString& c : itemColumns())
+        quoted << Db::quoteIdent(c);
+    QSqlQuery insert(db);
+    const bool prepared = insert.prepare(u"insert into _ckControl (CheckTypeID, "_s + quoted.join(u", "_s)
+                                         + u") values (?"_s + u", ?"_s.repeated(quoted.size()) + u")"_s);
+    if (!prepared)
+        return failWith(u"Export Controls Error:"_s + insert.lastError().text(), QString(), false);
+    for (const QSqlRecord& item : items) {
+        insert.bindValue(0, r->id);
+        for (int c = 0; c < itemColumns().size(); ++c)
+            insert.bindValue(c + 1, itemValue(itemColumns().at(c), column(item, itemColumns().at(c))));
+        if (!insert.exec())
+            return failWith(u"Export Controls Error:"_s + insert.lastError().text(), QString(), false);
+    }
+
+    const QString configFailure = u"导出配置项目失败-"_s + name;
+    if (!Db::exec(q, u"delete from _Config where CheckTypeId = ?"_s, {r->id}))
+        return failWith(configFailure, q.lastError().text(), true);
+    for (const auto& [dmName, dmValue] : options) {
+        if (!Db::exec(q, u"insert into _Config (DMName, DMValue, CheckTypeId) values (?, ?, ?)"_s, {dmName, dmValue, r->id}))
+            return failWith(configFailure, q.lastError().text(), true);
+    }
+    q.finish();
+    insert.finish();
+    if (!db.commit())
+        return failWith(u"导出失败，单据："_s + name, db.lastError().text(), true);
+    out.status = Status::Exported;
+    return out;
+}

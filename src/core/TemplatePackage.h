@@ -1,0 +1,140 @@
+#pragma once
+// Template packages (.bpk): SQLite files that carry templates with their items, options and pictures from
+// one installation to another. Reading opens the file read-only; writing starts from the empty package
+// Data/Template.a01 and writes each template in a transaction of its own.
+#include "core/Errors.h"
+#include "core/TemplateRepository.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace PackageFiles {
+
+inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxPictureSide = 8000;
+
+inline const QString kOldFormatMessage = QStringLiteral("该票据包为旧版本格式，不能导入！");
+inline const QString kAccessMessage = QStringLiteral(":),数据包访问异常！");
+
+// A path the import accepts: it holds ".bpk" or ".tgl", in that letter case.
+bool isPackagePath(const QString& path);
+enum class FileKind { Sqlite, Jet, Other };
+// What the file's first bytes say it is.
+FileKind fileKind(const QString& path);
+
+// Empty when the bytes are a JPEG picture within the limits (checked before decoding); else the reason.
+// The decoded picture goes to decoded when given.
+QString checkPicture(const QByteArray& bytes, QImage* decoded = nullptr);
+
+// The item columns a package carries, in the package's order (CtlFontColor does not travel).
+const QStringList& itemColumns();
+// An item value as a package carries it: an empty line step, entry box, flag or type takes its default.
+QVariant itemValue(const QString& column, const QVariant& value);
+
+// Config.ini [ERROR] LASTERROR: the text of the last failed package step.
+void recordLastError(const QString& text);
+
+// What the runs report at their end.
+QString importReport(int imported, int failed);
+QString exportReport(int exported, int failed);
+// The file name the export proposes for the chosen templates.
+QString proposedFileName(const QStringList& chosen);
+
+} // namespace PackageFiles
+
+// A package that cannot be opened; the text is the message to show, reason what went wrong.
+class PackageError : public DbError {
+public:
+    PackageError(const QString& message, const QString& reason) : DbError(message), m_reason(reason) {}
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// A package opened for reading.
+class TemplatePackage {
+public:
+    // Opens the file read-only; a file that is no SQLite package throws PackageError.
+    explicit TemplatePackage(const QString& path);
+    ~TemplatePackage();
+    TemplatePackage(const TemplatePackage&) = delete;
+    TemplatePackage& operator=(const TemplatePackage&) = delete;
+
+    const QString& path() const { return m_path; }
+    // "V928" packages carry items (they have _Config); "V927" ones do not.
+    bool carriesItems() const { return m_withItems; }
+    // Full names of the carried templates, in table order. Throws DbError.
+    QStringList templateNames() const;
+
+    struct Entry {
+        int packageId = 0;
+        TemplateRepository::PackagedTemplate data;
+    };
+    // The carried template of that full name with its items and options; nothing when the package lacks
+    // it. Throws DbError for a failed read.
+    std::optional<Entry> entry(const QString& fullName) const;
+    // The picture bytes of a carried template; empty when it has none.
+    QByteArray pictureBytes(const QString& fullName) const;
+
+private:
+    QString m_path;
+    QString m_connection;
+    bool m_withItems = false;
+};
+
+// Imports templates of one package into the main database (or another connection to it).
+class PackageImporter {
+public:
+    PackageImporter(const TemplatePackage& package, TemplateRepository repository = TemplateRepository());
+
+    enum class Status { Imported, NotImported, Failed };
+    struct Outcome {
+        Status status = Status::NotImported;
+        int id = 0;
+        QString failure;        // "导入失败，单据：" + name, shown; its reason went to LASTERROR
+        QString optionsFailure; // "导入配置项目失败-" + name, shown; the template is imported
+    };
+    // One template: read, its picture checked, then stored as one. A failure changes nothing.
+    Outcome importTemplate(const QString& fullName);
+
+private:
+    const TemplatePackage& m_package;
+    TemplateRepository m_repository;
+};
+
+// Writes templates of the main database into a new package.
+class PackageExporter {
+public:
+    // Starts the package at target from a copy of the empty package (an existing file is replaced) and
+    // writes the version row. Throws TemplateError when the copy cannot be made; started() is false when
+    // the package's tables cannot be written.
+    PackageExporter(const QString& emptyPackage, const QString& target, const QString& programVersion,
+                    TemplateRepository repository = TemplateRepository());
+    ~PackageExporter();
+    PackageExporter(const PackageExporter&) = delete;
+    PackageExporter& operator=(const PackageExporter&) = delete;
+
+    bool started() const { return m_started; }
+
+    enum class Status { Empty, Exported, Failed };
+    struct Outcome {
+        Status status = Status::Empty;
+        QStringList messages; // to show, in order
+    };
+    // One template in one package transaction: on any failure nothing of it stays in the package.
+    Outcome exportTemplate(const QString& fullName);
+    // Closes the package.
+    void finish();
+
+private:
+    TemplateRepository m_repository;
+    QString m_connection;
+    bool m_started = false;
+};

@@ -1,0 +1,290 @@
+#include "waybills/ContactImport.h"
+
+#include "core/AppCore.h"
+#include "core/ColumnMatcher.h"
+#include "core/Database.h"
+#include "core/Errors.h"
+#include "core/Functions.h"
+#include "core/ImportLog.h"
+#include "core/SheetReader.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using I = ContactImport;
+
+const std::array<I::ItemInfo, I::ItemCount>& itemTable()
+{
+    static const std::array<I::ItemInfo, I::ItemCount> table{{
+        {u"单位全称"_s, u"cbName"_s, u"*单位全称->"_s, u"全称"_s, u"全称"_s},
+        {u"联系人"_s, u"cbContactor"_s, u"*联系人->"_s, u"联系人"_s, u"联系人"_s},
+        {u"电话"_s, u"cbPhone"_s, u"*联系电话->"_s, u"电话"_s, u"电话"_s},
+        {u"手机"_s, u"cbHandset"_s, u"手机->"_s, u"手机"_s, u"手机"_s},
+        {u"国家"_s, u"cbCountry"_s, u"国家->"_s, u"国家"_s, u"国家"_s},
+        {u"省"_s, u"cbProvince"_s, u"省->"_s, u"省"_s, u"省"_s},
+        {u"市"_s, u"cbCity"_s, u"市/县->"_s, u"市"_s, u"市"_s},
+        {u"镇区"_s, u"cbTown"_s, u"镇/区->"_s, u"镇区"_s, u"镇区"_s},
+        {u"地址"_s, u"cbAddress"_s, u"*详细地址->"_s, u"地址"_s, u"地址"_s},
+        {u"邮政编码"_s, u"cbZipCode"_s, u"邮政编码->"_s, u"邮编"_s, u"邮编"_s},
+        {u"备注"_s, u"cbRemark"_s, u"备注->"_s, u"扩展信息"_s, u"备注"_s},
+        // The group has one box per mode (cbGroup, cbListName); the form keeps both.
+        {u"批打分组"_s, u"cbGroup"_s, u"地址薄分组->"_s, u"分组"_s, u"批打分组"_s},
+        {u"单位类型"_s, u"cbACCType"_s, u"单位类型->"_s, u"单位类型"_s, QString()},
+        {u"助记码"_s, u"cbInputCode"_s, u"输入助记码->"_s, u"助记码"_s, QString()},
+        {u"开户银行"_s, u"cbBank"_s, u"开户银行->"_s, u"开户银行"_s, QString()},
+        {u"银行账号"_s, u"cbBankAccount"_s, u"银行账号->"_s, u"开户行账号"_s, QString()},
+        {u"银行行号"_s, u"cbBankNO"_s, u"银行行号->"_s, u"开户行行号"_s, QString()},
+        {u"银行地址"_s, u"cbBankAddr"_s, u"银行地址->"_s, u"开户行地址"_s, QString()},
+        {u"物品内容"_s, u"cbWPNR"_s, u"物品内容->"_s, QString(), u"内件说明"_s},
+        {u"目的站"_s, u"cbDestSite"_s, u"目的站->"_s, QString(), u"目的站"_s},
+        {u"件数"_s, u"cbAmount"_s, u"件数->"_s, QString(), u"件数"_s},
+        {u"重量"_s, u"cbWeight"_s, u"重量->"_s, QString(), u"重量"_s},
+        {u"费用"_s, u"cbMoney"_s, u"总费用->"_s, QString(), u"费用"_s},
+        {u"保价费"_s, u"cbBaoJiaFee"_s, u"保价费->"_s, QString(), u"保价费"_s},
+        {u"保价金额"_s, u"cbBaoJiaJE"_s, u"保价金额->"_s, QString(), u"保价金额"_s},
+        {u"加急费"_s, u"cbJiaJiFee"_s, u"加急费->"_s, QString(), u"加急费"_s},
+        {u"运费"_s, u"cbYunFee"_s, u"运费->"_s, QString(), u"运费"_s},
+        {u"送货费"_s, u"cbSongHFee"_s, u"送货费->"_s, QString(), u"送货费"_s},
+        {u"体积"_s, u"cbTiJi"_s, u"体积->"_s, QString(), u"体积"_s},
+        {u"包装费"_s, u"cbBaoZFee"_s, u"包装费->"_s, QString(), u"包装费"_s},
+        {u"代收金额"_s, u"cbDaisJE"_s, u"代收金额->"_s, QString(), u"代收金额"_s},
+        {u"手续费"_s, u"cbShouxFee"_s, u"手续费->"_s, QString(), u"手续费"_s},
+        {u"其他费"_s, u"cbQiTaFee"_s, u"其他费->"_s, QString(), u"其他费"_s},
+        {u"自定义3"_s, u"cbDef3"_s, u"自定义3->"_s, QString(), u"自定义3"_s},
+        {u"自定义4"_s, u"cbDef4"_s, u"自定义4->"_s, QString(), u"自定义4"_s},
+        {u"自定义5"_s, u"cbDef5"_s, u"自定义5->"_s, QString(), u"自定义5"_s},
+        {u"金额大写1"_s, u"cbJEDX1"_s, u"金额大写1->"_s, QString(), u"金额大写1"_s},
+        {u"订单号"_s, QString(), QString(), QString(), QString()},
+        // The alias row is spelt 会员ID; MatchColumn compares names without regard to case.
+        {u"会员Id"_s, QString(), QString(), QString(), QString()},
+    }};
+    return table;
+}
+
+QString removeFirstQuote(QString text)
+{
+    const qsizetype at = text.indexOf(u'\'');
+    if (at >= 0)
+        text.remove(at, 1);
+    return text;
+}
+
+} // namespace
+
+const ContactImport::ItemInfo& ContactImport::info(Item item)
+{
+    return itemTable()[size_t(item)];
+}
+
+QList<ContactImport::Item> ContactImport::assignmentOrder(Target target)
+{
+    QList<Item> order{Name, Contact, Phone, Handset, Province, Bank, BankAccount, BankAddress, BankNo,
+                      City, Town, Address, ZipCode, Country, Remark};
+    if (target == Target::AddressBook)
+        order << Group << Kind << InputCode;
+    else
+        order << Group << Goods << DestSite << Amount << Weight << Money << BaoJiaFee << BaoJiaJE << JiaJiFee
+              << YunFee << SongHFee << TiJi << BaoZFee << DaisJE << ShouxFee << QiTaFee << Def3 << Def4 << Def5
+              << JEDX1 << OrderId << MemberId;
+    return order;
+}
+
+QString ContactImport::aliases(const QSqlDatabase& db, const QString& item)
+{
+    QSqlQuery q(db);
+    if (Db::exec(q, u"select SourceName from MatchColumn where ItemName = ? and MatchType = ? order by Id limit 1"_s,
+                 {item, kMatchType})
+        && q.next()) {
+        const QString list = q.value(0).toString();
+        if (!list.isEmpty())
+            return list;
+    }
+    return item;
+}
+
+QList<int> ContactImport::assignColumns(const QSqlDatabase& db, const QStringList& titleItems, Target target)
+{
+    const QList<Item> order = assignmentOrder(target);
+    QStringList lists;
+    for (Item item : order)
+        lists << aliases(db, info(item).key);
+    const QList<int> chosen = ColumnMatcher::matchFirstFree(titleItems, lists);
+    QList<int> columns(ItemCount, 0);
+    for (int i = 0; i < order.size(); ++i)
+        if (chosen.at(i) > 0)
+            columns[order.at(i)] = ColumnMatcher::columnOf(titleItems.at(chosen.at(i)));
+    return columns;
+}
+
+bool ContactImport::hasKeyColumns(const QList<int>& columns)
+{
+    return columns.value(Name) > 0 || columns.value(Contact) > 0 || columns.value(Address) > 0;
+}
+
+QString ContactImport::resultText(int imported, int skipped)
+{
+    QString text = u"导入结束，共有 "_s + QString::number(imported) + u" 条导入成功！\r\n"_s;
+    if (skipped > 0)
+        text += u" 其中跳过了"_s + QString::number(skipped) + u" 条重复的或无效(单位、联系人、电话都为空)的记录！"_s;
+    return text;
+}
+
+QString ContactImport::repeatQuestion(const QString& name, const QString& contact, bool byContact)
+{
+    const QString who = byContact ? name + u"(联系人:"_s + contact + u")"_s : name;
+    return u"单位\""_s + who + u"\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！"_s;
+}
+
+QString ContactImport::cleanAliasList(const QString& typed)
+{
+    QString text = trimText(typed);
+    text.remove(u'\'');
+    text.remove(u'?');
+    text.replace(u"，"_s, u","_s);
+    text.replace(u",,"_s, u","_s);
+    text.replace(u",,"_s, u","_s);
+    return trimText(text);
+}
+
+QString ContactImport::maintainerCode()
+{
+    QString code;
+    AppCore::instance().getINIConfigByname(u"MaintainerCode"_s, code);
+    code = trimText(code);
+    return code.isEmpty() ? u"8062937"_s : code;
+}
+
+ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<int>& columns, const Options& options,
+                                         ImportLog& log, const QSqlDatabase& db)
+{
+    Result result;
+    const bool book = options.target == Target::AddressBook;
+    const QString table = book ? u"CKPersonalInfoTable"_s : u"ReceiverList"_s;
+    log.info(u"Total"_s, u"本次任务数据共有："_s + QString::number(std::max(0, sheet.rowCount() - 1)) + u"行"_s);
+
+    // The stored items in Item order, and the insert over their columns.
+    QList<Item> stored;
+    QStringList names, marks;
+    for (int i = 0; i < ItemCount; ++i) {
+        const QString& column = book ? info(Item(i)).bookColumn : info(Item(i)).batchColumn;
+        if (column.isEmpty())
+            continue;
+        stored << Item(i);
+        names << Db::quoteIdent(column);
+        marks << u"?"_s;
+    }
+    QString insertSql = u"insert into "_s + table + u" ("_s + names.join(u", "_s);
+    insertSql += book ? u", [排序]) values ("_s + marks.join(u", "_s) + u", 0)"_s
+                      : u") values ("_s + marks.join(u", "_s) + u")"_s;
+
+    QStringList criteria;
+    QList<Item> criteriaItems;
+    if (options.judgeRepeated) {
+        const std::pair<bool, Item> all[] = {{options.byName, Name}, {options.byContact, Contact}, {options.byPhone, Phone}};
+        for (const auto& [on, item] : all) {
+            if (!on)
+                continue;
+            criteria << Db::quoteIdent(info(item).bookColumn) + u" = ?"_s;
+            criteriaItems << item;
+        }
+    }
+
+    QSqlDatabase conn = db;
+    const bool inTransaction = conn.transaction();
+    QSqlQuery insert(conn);
+    QSqlQuery repeated(conn);
+    try {
+        if (!insert.prepare(insertSql))
+            throw DbError(insert.lastError().text());
+        if (!criteria.isEmpty()
+            && !repeated.prepare(u"select 1 from "_s + table + u" where "_s + criteria.join(u" and "_s) + u" limit 1"_s))
+            throw DbError(repeated.lastError().text());
+
+        QList<QString> values(ItemCount);
+        for (int r = 2; r <= sheet.rowCount(); ++r) {
+            if (r > kLastRow) {
+                result.rowCap = true;
+                break;
+            }
+            for (int i = 0; i < ItemCount; ++i) {
+                const int c = columns.value(i);
+                values[i] = c > 0 ? trimText(sheet.displayed(r, c)) : QString();
+            }
+            values[Phone] = removeFirstQuote(values[Phone]);
+            values[Handset] = removeFirstQuote(values[Handset]);
+            if (options.orderIdOn && !values[OrderId].isEmpty())
+                values[Remark] = trimText(values[Remark] + u" 订单号:"_s + values[OrderId] + u";"_s);
+            if (options.memberIdOn && !values[MemberId].isEmpty()) {
+                values[Remark] = trimText(values[Remark] + u"会员ID:"_s + values[MemberId]);
+                if (columns.value(MemberId) == columns.value(Name))
+                    values[Name] = trimText(u" 会员ID:"_s + values[Name]);
+            }
+            if (book) {
+                if (options.fixedKind)
+                    values[Kind] = options.kind.isEmpty() ? kOtherUnit : options.kind;
+                else
+                    values[Kind] = values[Kind] == kOurUnit ? kOurUnit : kOtherUnit;
+            }
+
+            const QString& name = values[Name];
+            const QString& contact = values[Contact];
+            const QString& phone = values[Phone];
+            bool saved = false;
+            if (name.isEmpty() && contact.isEmpty() && phone.isEmpty()) {
+                log.skipped(r, u"无效行，联系人、电话、全称均为空！"_s);
+            } else {
+                bool skip = false;
+                if (!criteriaItems.isEmpty()) {
+                    for (int i = 0; i < criteriaItems.size(); ++i)
+                        repeated.bindValue(i, values[criteriaItems[i]]);
+                    if (!repeated.exec())
+                        throw DbError(repeated.lastError().text());
+                    const bool exists = repeated.next();
+                    repeated.finish();
+                    if (exists)
+                        skip = !options.askOnRepeat || !askSkipRepeated
+                               || askSkipRepeated(repeatQuestion(name, contact, options.byContact));
+                    if (skip)
+                        log.skipped(r, contact.isEmpty()
+                                           ? u"无效行，地址："_s + values[Address]
+                                           : u"重复，单位："_s + name + u",联系人："_s + contact + u",电话："_s + phone);
+                }
+                if (!skip) {
+                    for (int i = 0; i < stored.size(); ++i)
+                        insert.bindValue(i, values[stored[i]]);
+                    saved = insert.exec();
+                    if (!saved)
+                        log.failed(r, u"错误，单位："_s + name + u",联系人："_s + contact + u",电话："_s + phone);
+                }
+            }
+            saved ? ++result.imported : ++result.skipped;
+            if (afterRow && afterRow(r, result.imported)) {
+                result.stopped = true;
+                break;
+            }
+        }
+    } catch (const DbError& e) {
+        result.error = e.message();
+    }
+    insert.finish();
+    repeated.finish();
+    // The rows done stay however the run ended.
+    if (inTransaction && !conn.commit()) {
+        const QString error = conn.lastError().text();
+        conn.rollback();
+        result.error = error;
+        result.imported = 0;
+    }
+    if (result.error.isEmpty()) {
+        result.text = resultText(result.imported, result.skipped);
+        log.info(u"Finish"_s, result.text);
+    }
+    log.flush();
+    return result;
+}

@@ -1,0 +1,509 @@
+// Template packages: export into an SQLite package, import back, and the faults a package can carry.
+#include "support/RunFolderFixture.h"
+
+#include "TemplateFixtures.h"
+#include "core/IniFile.h"
+#include "core/Lookups.h"
+#include "core/TemplatePackage.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSqlRecord>
+
+namespace {
+
+using namespace PackageFiles;
+
+QByteArray md5(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
+}
+
+// The package as the sqlite3 program reads it.
+QString sqlite3(const QString& path, const QString& statement)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, statement});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return QStringLiteral("<sqlite3 failed: ") + QString::fromUtf8(p.readAllStandardError()) + QStringLiteral(">");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Writes into a package on a connection of the test's own.
+void writePackage(const QString& path, const QStringList& statements, const QVariantList& values = {})
+{
+    {
+        QSqlDatabase db = Db::open(QStringLiteral("test_package_edit"), path);
+        ASSERT_TRUE(db.isOpen());
+        for (const QString& s : statements) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(Db::exec(q, s, s.contains(QLatin1Char('?')) ? values : QVariantList()))
+                << s.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+    }
+    Db::close(QStringLiteral("test_package_edit"));
+}
+
+QByteArray jpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+QByteArray png()
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small JPEG whose frame header claims side × side pixels.
+QByteArray jpegClaiming(int side)
+{
+    QByteArray bytes = jpeg(16, 16);
+    const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        return {};
+    bytes[sof + 5] = char(side >> 8);
+    bytes[sof + 6] = char(side & 0xFF);
+    bytes[sof + 7] = char(side >> 8);
+    bytes[sof + 8] = char(side & 0xFF);
+    return bytes;
+}
+
+QString lastError()
+{
+    return IniFile(AppCore::instance().runPath() + QStringLiteral("Config.ini"))
+        .readString(QStringLiteral("ERROR"), QStringLiteral("LASTERROR"));
+}
+
+// Every stored column of a template's items but the row id and the colour, which does not travel.
+QList<QVariantList> itemRows(int id)
+{
+    QList<QVariantList> out;
+    for (const QSqlRecord& r : TemplateRepository().storedItems(id)) {
+        QVariantList row;
+        for (int i = 0; i < r.count(); ++i) {
+            if (r.fieldName(i) != QLatin1String("ID") && r.fieldName(i) != QLatin1String("CtlFontColor"))
+                row << r.value(i).toString();
+        }
+        out << row;
+    }
+    return out;
+}
+
+class PackageTest : public RunFolderTest {
+protected:
+    QString emptyPackage() const { return runPath + QStringLiteral("Data/Template.a01"); }
+    QString package() const { return runPath + QStringLiteral("x.bpk"); }
+
+    // Exports templates (all when none are named) and returns (exported, failed).
+    std::pair<int, int> exportTo(const QString& target, QStringList names = {}, QStringList* messages = nullptr)
+    {
+        if (names.isEmpty())
+            names = TemplateRepository().allFullNames();
+        PackageExporter exporter(emptyPackage(), target, QStringLiteral("9.28"));
+        EXPECT_TRUE(exporter.started());
+        int exported = 0, failed = 0;
+        for (const QString& n : names) {
+            const PackageExporter::Outcome out = exporter.exportTemplate(n);
+            if (messages)
+                *messages << out.messages;
+            exported += out.status == PackageExporter::Status::Exported;
+            failed += out.status == PackageExporter::Status::Failed;
+        }
+        return {exported, failed};
+    }
+
+    struct Run {
+        int imported = 0, failed = 0;
+        QStringList messages;
+    };
+    Run importAll(const QString& path)
+    {
+        Run run;
+        TemplatePackage pkg(path);
+        PackageImporter importer(pkg);
+        for (const QString& n : pkg.templateNames()) {
+            const PackageImporter::Outcome out = importer.importTemplate(n);
+            if (!out.failure.isEmpty())
+                run.messages << out.failure;
+            if (!out.optionsFailure.isEmpty())
+                run.messages << out.optionsFailure;
+            if (out.status == PackageImporter::Status::Imported)
+                ++run.imported;
+            else
+                ++run.failed;
+        }
+        return run;
+    }
+};
+
+TEST_F(PackageTest, EveryShippedTemplateTravelsAndComesBackOverItself)
+{
+    TemplateRepository repo;
+    struct Before {
+        int id;
+        QString name, isDefault;
+        QByteArray picture;
+        QList<QVariantList> items;
+        QList<std::pair<QString, QString>> options;
+    };
+    QList<Before> before;
+    for (const QString& name : repo.allFullNames()) {
+        const TemplateRecord r = *repo.load(*repo.idByFullName(name));
+        QFile f(repo.picturePath(r.imgFile));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << r.imgFile.toStdString();
+        before.append({r.id, name, r.isDefault, f.readAll(), itemRows(r.id), repo.allOptions(r.id)});
+    }
+    ASSERT_EQ(before.size(), 10);
+
+    ASSERT_EQ(exportTo(package()), std::make_pair(10, 0));
+    // A real reader sees the templates, their items, pictures and the version row.
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "10");
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _ckControl")),
+              QString::number(count("ckControl")));
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select DMValue from _Config where DMName = 'version'")), "9.28");
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable where length(Img_Bytes) > 0 "
+                                                 "and hex(substr(Img_Bytes, 1, 2)) = 'FFD8'")),
+              "10");
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select IsDefault from _CKTypeTable where CheckTypeID = 1")), "默认");
+
+    const QByteArray sum = md5(package());
+    const Run run = importAll(package());
+    EXPECT_EQ(run.imported, 10);
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(md5(package()), sum);
+
+    EXPECT_EQ(count("CKTypeTable"), 10);
+    for (const Before& b : before) {
+        const std::optional<int> id = repo.idByFullName(b.name);
+        ASSERT_TRUE(id) << b.name.toStdString();
+        EXPECT_EQ(*id, b.id);
+        const TemplateRecord r = *repo.load(*id);
+        EXPECT_EQ(r.imgFile, Lookups::typeCodeByTypeName(r.kind()) + QString::number(*id) + QStringLiteral(".jpg"));
+        EXPECT_EQ(r.isDefault, b.isDefault) << b.name.toStdString();
+        QFile f(repo.picturePath(r.imgFile));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), b.picture) << "written as the package's bytes";
+        EXPECT_EQ(itemRows(*id), b.items) << b.name.toStdString();
+        EXPECT_EQ(repo.allOptions(*id), b.options) << b.name.toStdString();
+    }
+}
+
+TEST_F(PackageTest, ImportIntoAnEmptyDatabaseNumbersInListOrder)
+{
+    ASSERT_EQ(exportTo(package()), std::make_pair(10, 0));
+    sql("delete from CKTypeTable");
+    sql("delete from ckControl");
+    sql("delete from DMTable where CheckTypeID <> 0");
+    const QStringList names = TemplatePackage(package()).templateNames();
+    const Run run = importAll(package());
+    EXPECT_EQ(run.imported, 10);
+    TemplateRepository repo;
+    for (int i = 0; i < names.size(); ++i) {
+        const TemplateRecord r = *repo.load(i + 1);
+        EXPECT_EQ(r.typeName, names.at(i));
+        EXPECT_EQ(r.isDefault, "0");
+        EXPECT_EQ(r.visiable, "启用");
+        EXPECT_EQ(r.isCommon, "是");
+    }
+    // The first template of a kind finds no offset to take.
+    EXPECT_TRUE(scalar("select XMove is null from CKTypeTable where CheckTypeID = 1").toBool());
+}
+
+TEST_F(PackageTest, APictureThePackageCannotVouchForFailsAloneAndLeavesNothing)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"empty", QByteArray()},
+        {"png", png()},
+        {"20 MiB", jpeg(16, 16) + QByteArray(20 * 1024 * 1024, '\0')},
+        {"9000 x 9000", jpegClaiming(9000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(exportTo(package()), std::make_pair(10, 0));
+        // One more template, new here, with a bad picture, among the good ones.
+        writePackage(package(),
+                     {QStringLiteral("insert into _CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe, "
+                                     "Img_Bytes) values (77, '支票（坏图）', '支票', '坏图', ?)")},
+                     {c.bytes});
+        const QByteArray sum = md5(package());
+        const Run run = importAll(package());
+        EXPECT_EQ(importReport(run.imported, run.failed), "导入结束，成功导入单据10个，失败1个!");
+        EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（坏图）")});
+        EXPECT_FALSE(lastError().isEmpty());
+        EXPECT_EQ(count("CKTypeTable", "TypeName = '支票（坏图）'"), 0);
+        EXPECT_EQ(count("CKTypeTable"), 10);
+        // It would have been id 11 of the cheques.
+        EXPECT_FALSE(QFile::exists(runPath + QStringLiteral("Image/zp11.jpg"))) << "no picture file of it";
+        EXPECT_EQ(md5(package()), sum);
+    }
+}
+
+TEST_F(PackageTest, APackageWithoutItemsKeepsTheLocalItemsOfTheTemplateItReplaces)
+{
+    const int items = count("ckControl", "CheckTypeID = 10");
+    const int options = count("DMTable", "CheckTypeID = 10");
+    ASSERT_GT(items, 0);
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("快递单（通用）")}), std::make_pair(1, 0));
+    writePackage(package(), {QStringLiteral("drop table _Config")});
+    TemplatePackage pkg(package());
+    EXPECT_FALSE(pkg.carriesItems());
+    const PackageImporter::Outcome out = PackageImporter(pkg).importTemplate(QStringLiteral("快递单（通用）"));
+    EXPECT_EQ(out.status, PackageImporter::Status::Imported);
+    EXPECT_EQ(out.id, 10);
+    EXPECT_EQ(out.optionsFailure, "导入配置项目失败-快递单（通用）");
+    EXPECT_EQ(count("ckControl", "CheckTypeID = 10"), items);
+    EXPECT_EQ(count("DMTable", "CheckTypeID = 10"), options);
+}
+
+TEST_F(PackageTest, FilesThatAreNoPackage)
+{
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QString message;
+    };
+    QByteArray jet(2048, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    const QList<Case> cases = {
+        {"jet", jet, kOldFormatMessage},
+        {"text", "just some text\n", kAccessMessage},
+        {"empty", QByteArray(), kAccessMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile f(package());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        try {
+            TemplatePackage pkg(package());
+            ADD_FAILURE() << "opened";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_FALSE(e.reason().isEmpty());
+        }
+        QFile back(package());
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), c.content);
+    }
+    // An SQLite file without the tables opens, and listing it fails.
+    QFile empty(package());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    empty.close();
+    writePackage(package(), {QStringLiteral("create table other (a)")});
+    TemplatePackage pkg(package());
+    EXPECT_THROW(pkg.templateNames(), DbError);
+}
+
+TEST_F(PackageTest, AnEmptyPackageWithoutInitValueExportsNothing)
+{
+    const QString old = runPath + QStringLiteral("old.a01");
+    ASSERT_TRUE(QFile::copy(emptyPackage(), old));
+    writePackage(old, {QStringLiteral("alter table _ckControl drop column InitValue")});
+    QStringList messages;
+    PackageExporter exporter(old, package(), QStringLiteral("9.28"));
+    int exported = 0, failed = 0;
+    for (const QString& n : TemplateRepository().allFullNames()) {
+        const PackageExporter::Outcome out = exporter.exportTemplate(n);
+        messages << out.messages;
+        exported += out.status == PackageExporter::Status::Exported;
+        failed += out.status == PackageExporter::Status::Failed;
+    }
+    exporter.finish();
+    EXPECT_EQ(exportReport(exported, failed), "导出结束,失败10个模板！,模板未能导出成功！");
+    ASSERT_EQ(messages.size(), 10);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Export Controls Error:")));
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "0");
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _Config where CheckTypeId <> 0")), "0");
+}
+
+TEST_F(PackageTest, ATemplateWithoutItsPictureIsNotExported)
+{
+    QFile::remove(runPath + QStringLiteral("Image/zp4.jpg"));
+    QStringList messages;
+    const auto [exported, failed] = exportTo(package(), {}, &messages);
+    EXPECT_EQ(exportReport(exported, failed), "导出结束,失败1个模板！成功导出9个模板");
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("图片获取失败,")));
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable where CheckTypeID = 4")), "0");
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _ckControl where CheckTypeID = 4")), "0");
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _Config where CheckTypeId = 4")), "0");
+    // The empty package is no target.
+    EXPECT_THROW(PackageExporter(emptyPackage(), emptyPackage(), QStringLiteral("9.28")), TemplateError);
+    EXPECT_TRUE(QFile::exists(emptyPackage()));
+    // The target is replaced, not appended to.
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
+    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "1");
+}
+
+TEST_F(PackageTest, AFailedImportKeepsTheTemplateItWouldReplace)
+{
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
+    // Two items of one name cannot both be stored.
+    writePackage(package(), {QStringLiteral("insert into _ckControl select * from _ckControl where rowid = "
+                                            "(select min(rowid) from _ckControl)")});
+    const int items = count("ckControl", "CheckTypeID = 3");
+    const QString picture = runPath + QStringLiteral("Image/zp3.jpg");
+    const QByteArray pictureSum = md5(picture);
+    const Run run = importAll(package());
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）")});
+    EXPECT_EQ(count("CKTypeTable", "CheckTypeID = 3 and TypeName = '支票（转账支票）' and IsDefault = '默认'"), 1);
+    EXPECT_EQ(count("ckControl", "CheckTypeID = 3"), items);
+    EXPECT_EQ(md5(picture), pictureSum);
+}
+
+TEST_F(PackageTest, FailedOptionsLeaveTheTemplateImportedAndTheLocalOptions)
+{
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("快递单（通用）")}), std::make_pair(1, 0));
+    const QList<std::pair<QString, QString>> local = TemplateRepository().allOptions(10);
+    ASSERT_FALSE(local.isEmpty());
+    writePackage(package(), {QStringLiteral("update _Config set DMValue = 'boom' where CheckTypeId = 10")});
+    sql("create trigger refuse before insert on DMTable when new.DMValue = 'boom' begin "
+        "select raise(abort, 'refused'); end");
+    sql("update ckControl set CtlX = 1 where CheckTypeID = 10");
+    const Run run = importAll(package());
+    EXPECT_EQ(run.imported, 1);
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入配置项目失败-快递单（通用）")});
+    EXPECT_TRUE(lastError().contains(QStringLiteral("refused"))) << lastError().toStdString();
+    EXPECT_EQ(TemplateRepository().allOptions(10), local);
+    EXPECT_EQ(count("ckControl", "CheckTypeID = 10 and CtlX = 1"), 0) << "the items came in";
+}
+
+TEST_F(PackageTest, TheOffsetIsLookedUpAfterTheReplacedTemplateIsGone)
+{
+    // 承兑汇票 has two templates (ids 1 and 2); the one the look-up finds first is replaced.
+    sql("update CKTypeTable set XMove = 30, YMove = 31 where CheckTypeID = 1");
+    sql("update CKTypeTable set XMove = 70, YMove = 71 where CheckTypeID = 2");
+    const auto offset = TemplateRepository().usualOffset(QStringLiteral("承兑汇票"));
+    ASSERT_TRUE(offset);
+    const int first = offset->first.value == 30 ? 1 : 2;
+    const QString other = first == 1 ? QStringLiteral("70,71") : QStringLiteral("30,31");
+    ASSERT_EQ(exportTo(package(), {TemplateRepository().load(first)->typeName}), std::make_pair(1, 0));
+    EXPECT_EQ(importAll(package()).imported, 1);
+    EXPECT_EQ(scalar("select XMove || ',' || YMove from CKTypeTable where CheckTypeID = ?", {first}).toString(), other);
+}
+
+TEST_F(PackageTest, AKindWithoutCodeComesInOnlyOverALocalTemplate)
+{
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
+    writePackage(package(), {QStringLiteral("update _CKTypeTable set TypeName = '收据（白单）', TypeFirstName = '收据', "
+                                            "TypeDescribe = '白单'")});
+    Run run = importAll(package());
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_EQ(count("CKTypeTable", "TypeName = '收据（白单）'"), 0);
+
+    sql("insert into CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe) values (40, '收据（白单）', "
+        "'收据', '白单')");
+    run = importAll(package());
+    EXPECT_EQ(run.imported, 1);
+    EXPECT_EQ(scalar("select ImgFile from CKTypeTable where CheckTypeID = 40").toString(), "img40.jpg");
+    EXPECT_TRUE(QFile::exists(runPath + QStringLiteral("Image/img40.jpg")));
+}
+
+TEST_F(PackageTest, ATemplateMarkedMinusOneIsNotImported)
+{
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（现金支票）")}), std::make_pair(1, 0));
+    writePackage(package(), {QStringLiteral("update _CKTypeTable set CheckTypeID = -1")});
+    sql("delete from CKTypeTable where CheckTypeID = 4");
+    const Run run = importAll(package());
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_EQ(count("CKTypeTable", "CheckTypeID = 4"), 0);
+}
+
+TEST_F(PackageTest, AHandMadePackageIsReadWhateverTheLetterCaseOfItsColumns)
+{
+    // An older package: lower-case names, no TypeFirstName, no InitValue, empty line steps and boxes.
+    QFile f(package());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    writePackage(package(),
+                 {QStringLiteral("create table _cktypetable (checktypeid integer, typename text, typedescribe text, "
+                                 "thEIGHT integer, twidth integer, img_bytes blob)"),
+                  QStringLiteral("create table _ckcontrol (checktypeid integer, ctlname text, ctlcname text, ctlx "
+                                 "integer, ctly integer, ctllh integer, srcx integer, needprint integer, ctltype text)"),
+                  QStringLiteral("create table _config (id integer primary key, dmname text, dmvalue text, "
+                                 "checktypeid integer)"),
+                  QStringLiteral("insert into _config (dmname, dmvalue, checktypeid) values ('cfgA', 'v', 5)"),
+                  QStringLiteral("insert into _ckcontrol values (5, 'ZDJE', '金额', 100, 200, 0, null, null, '')"),
+                  QStringLiteral("insert into _cktypetable values (5, '支票（手工）', '手工', 300, 600, ?)")},
+                 {jpeg(40, 20)});
+    const Run run = importAll(package());
+    ASSERT_EQ(run.imported, 1) << run.messages.join(QLatin1Char(' ')).toStdString();
+    const int id = *TemplateRepository().idByFullName(QStringLiteral("支票（手工）"));
+    const TemplateRecord r = *TemplateRepository().load(id);
+    EXPECT_EQ(r.typeFirstName, "支票");
+    EXPECT_EQ(r.screenHeight.value, 300);
+    EXPECT_EQ(r.imgFile, QStringLiteral("zp%1.jpg").arg(id));
+    EXPECT_EQ(scalar("select CtlLH || ',' || SrcX || ',' || SrcW || ',' || NeedPrint || ',' || CtlType || ',' || "
+                     "InitValue || ',' || BreakFontSize from ckControl where CheckTypeID = ?",
+                     {id})
+                  .toString(),
+              "50,10,50,1,Text,,7");
+    EXPECT_EQ(TemplateRepository().allOptions(id), (QList<std::pair<QString, QString>>{{"cfgA", "v"}}));
+}
+
+TEST(PackageFiles, ItemSubstitutions)
+{
+    struct Case {
+        const char* column;
+        QVariant stored, travels;
+    };
+    const QList<Case> cases = {
+        {"CtlLH", QVariant(), 50},      {"CtlLH", QString(), 50},        {"CtlLH", 0, 50},
+        {"CtlLH", 35, 35},              {"SrcX", QString(), 10},         {"SrcY", QVariant(), 10},
+        {"SrcW", QVariant(), 50},       {"SrcH", QString(), 20},         {"NeedPrint", QVariant(), 1},
+        {"NeedShow", QString(), 1},     {"NeedShow", 0, 0},              {"CtlType", QString(), "Text"},
+        {"Bold", QVariant(), 0},        {"Bold", QString(), QString()},  {"BreakFontSize", QVariant(), 7},
+        {"BreakNum", QVariant(), ""},   {"ShowOrd", QVariant(), 0},      {"CtlW", QString(), QString()},
+        {"ctllh", QVariant(), 50},
+    };
+    for (const Case& c : cases) {
+        const QVariant v = itemValue(QString::fromLatin1(c.column), c.stored);
+        EXPECT_EQ(v.toString(), c.travels.toString()) << c.column << " " << c.stored.toString().toStdString();
+        EXPECT_EQ(v.isNull(), c.travels.isNull()) << c.column;
+    }
+}
+
+TEST(PackageFiles, ProposedNamesAndReports)
+{
+    EXPECT_EQ(proposedFileName({}), "棠鹭票据模板.bpk");
+    EXPECT_EQ(proposedFileName({QStringLiteral("快递单（顺丰）")}), "快递单-顺丰.bpk");
+    EXPECT_EQ(proposedFileName({QStringLiteral("快递单（顺丰）"), QStringLiteral("支票（现金）"),
+                                QStringLiteral("支票（转账）")}),
+              "快递单-顺丰等3个模板.bpk");
+    EXPECT_EQ(importReport(3, 0), "导入结束，成功导入单据3个!");
+    EXPECT_EQ(importReport(0, 2), "导入结束，失败2个!");
+    EXPECT_EQ(exportReport(4, 0), "导出完成,成功导出4个单据！");
+    EXPECT_TRUE(isPackagePath(QStringLiteral("/a/b.bpk")));
+    EXPECT_TRUE(isPackagePath(QStringLiteral("/a/b.tgl")));
+    EXPECT_FALSE(isPackagePath(QStringLiteral("/a/b.BPK")));
+    EXPECT_FALSE(isPackagePath(QString()));
+}
+
+} // namespace
