@@ -10,6 +10,7 @@
 #include "history/DivaImportFields.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormControls.h"
 #include "widgets/GridHelpers.h"
 
 #include <QApplication>
@@ -27,17 +28,11 @@ using namespace Qt::StringLiterals;
 
 QPointer<TfrmImportMatchDIVA> frmImportMatchDIVA;
 
+using FormControls::namedButton;
+
 namespace {
 
 const QString kOpenFailed = u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s;
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -54,7 +49,7 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
     ed_file = new QLineEdit(source);
     ed_file->setObjectName(u"ed_file"_s);
     ed_file->setReadOnly(true);
-    btBrowse = button(source, u"btBrowse"_s, u"第1步: 选Excel/CSV文件.."_s);
+    btBrowse = namedButton(source, u"btBrowse"_s, u"第1步: 选Excel/CSV文件.."_s);
     Label25 = new QLabel(u"<a href=\"#\"> CSV、Excel 格式要求?  </a>"_s, source);
     Label25->setObjectName(u"Label25"_s);
     s->addWidget(ed_file, 1);
@@ -80,11 +75,11 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
     outer->addWidget(match);
 
     auto* bottom = new QHBoxLayout;
-    btStart = button(this, u"btStart"_s, u"第3步: 开始导入(&S)   "_s);
-    btLog = button(this, u"btLog"_s, u"查看导入日志(&V)"_s);
-    btHidden = button(this, u"btHidden"_s, u"关  闭(&X)"_s);
-    btAutoMarch = button(this, u"btAutoMarch"_s, QString());
-    btReadyMatch = button(this, u"btReadyMatch"_s, QString());
+    btStart = namedButton(this, u"btStart"_s, u"第3步: 开始导入(&S)   "_s);
+    btLog = namedButton(this, u"btLog"_s, u"查看导入日志(&V)"_s);
+    btHidden = namedButton(this, u"btHidden"_s, u"关  闭(&X)"_s);
+    btAutoMarch = namedButton(this, u"btAutoMarch"_s, QString());
+    btReadyMatch = namedButton(this, u"btReadyMatch"_s, QString());
     btAutoMarch->hide();
     btReadyMatch->hide();
     btStart->setEnabled(false);

@@ -32,9 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -138,9 +136,8 @@ TfrmMutiPrintDIVA* TfrmMutiPrintDIVA::showList()
     return frmMutiPrintDIVA.data();
 }
 
-TfrmMutiPrintDIVA::TfrmMutiPrintDIVA()
+TfrmMutiPrintDIVA::TfrmMutiPrintDIVA() : TBatchListForm(kFormName)
 {
-    setObjectName(kFormName);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(u"棠鹭软件-批量打印承兑汇票"_s);
@@ -148,26 +145,15 @@ TfrmMutiPrintDIVA::TfrmMutiPrintDIVA()
     buildTopPanel(outer);
     buildSecondPanel(outer);
     buildFillPanel(outer);
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    makeGrid(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBGrid1->setStyleSheet(u"QTableView { color: black; background: white; selection-color: black; "
                            "selection-background-color: rgb(198, 216, 244); }"_s);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     outer->addWidget(DBGrid1, 1);
     m_clicks = new GridRowClicks(DBGrid1);
     m_clicks->onDoubleClick = [this] { DBGrid1->edit(DBGrid1->currentIndex()); };
     buildPopupMenu();
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     resize(1000, 600);
     FormFaceLoad(this);
-}
-
-TfrmMutiPrintDIVA::~TfrmMutiPrintDIVA()
-{
-    DBGrid1->closeDataSet();
-    delete m_model;
 }
 
 void TfrmMutiPrintDIVA::buildTopPanel(QVBoxLayout* outer)
@@ -236,8 +222,7 @@ void TfrmMutiPrintDIVA::buildSecondPanel(QVBoxLayout* outer)
     btToExcel = namedButton(this, u"btToExcel"_s, u"导出到Excel.."_s);
     btFromWrite = namedButton(this, u"btFromWrite"_s, u"输入一条.."_s);
     btFromHistory = namedButton(this, u"btFromHistory"_s, u"来自保存票据.."_s);
-    btFirst = namedButton(this, u"btFirst"_s, u"|<"_s);
-    btLast = namedButton(this, u"btLast"_s, u">|"_s);
+    makeNavigation();
     btFillColumn = namedButton(this, u"btFillColumn"_s, u"批填列"_s);
     btClearCurrent = namedButton(this, u"btClearCurrent"_s, u"删除列出所有"_s);
     for (QPushButton* b : {btClear, btDelSelect, btFromExcel, btToExcel, btFromWrite, btFromHistory, btFirst, btLast,
@@ -251,108 +236,37 @@ void TfrmMutiPrintDIVA::buildSecondPanel(QVBoxLayout* outer)
     connect(btToExcel, &QPushButton::clicked, this, [this] { btToExcelClick(); });
     connect(btFromWrite, &QPushButton::clicked, this, [this] { btFromWriteClick(); });
     connect(btFromHistory, &QPushButton::clicked, this, [this] { btFromHistoryClick(); });
-    connect(btFirst, &QPushButton::clicked, this, [this] {
-        if (DBGrid1->isOpen() && DBGrid1->recordCount() > 0)
-            DBGrid1->selectRow(0);
-    });
-    connect(btLast, &QPushButton::clicked, this, [this] {
-        if (DBGrid1->isOpen() && DBGrid1->recordCount() > 0)
-            DBGrid1->selectRow(DBGrid1->recordCount() - 1);
-    });
     connect(btFillColumn, &QPushButton::clicked, this, [this] { btFillColumnClick(); });
     connect(btClearCurrent, &QPushButton::clicked, this, [this] { btClearCurrentClick(); });
 }
 
 void TfrmMutiPrintDIVA::buildFillPanel(QVBoxLayout* outer)
 {
-    panelModify = new QFrame(this);
-    panelModify->setObjectName(u"panelModify"_s);
-    panelModify->setFrameShape(QFrame::Panel);
-    auto* v = new QVBoxLayout(panelModify);
-    auto* row = new QHBoxLayout;
-    cbField = new QComboBox(panelModify);
-    cbField->setObjectName(u"cbField"_s);
-    cbField1 = new QComboBox(panelModify);
-    cbField1->setObjectName(u"cbField1"_s);
-    cbField2 = new QComboBox(panelModify);
-    cbField2->setObjectName(u"cbField2"_s);
-    cbField3 = new QComboBox(panelModify);
-    cbField3->setObjectName(u"cbField3"_s);
-    for (QComboBox* c : {cbField1, cbField2, cbField3})
-        c->setEditable(true);
-    ckClear = new QCheckBox(u"清空"_s, panelModify);
-    ckClear->setObjectName(u"ckClear"_s);
-    btModifyField = namedButton(panelModify, u"btModifyField"_s, u"应用修改"_s);
-    btFinished = namedButton(panelModify, u"btFinished"_s, u"完成关闭"_s);
-    lbResult = new QLabel(panelModify);
-    lbResult->setObjectName(u"lbResult"_s);
-    row->addWidget(cbField);
-    row->addWidget(new QLabel(u"="_s, panelModify));
-    row->addWidget(cbField1);
-    row->addWidget(new QLabel(u"+"_s, panelModify));
-    row->addWidget(cbField2);
-    row->addWidget(new QLabel(u"+"_s, panelModify));
-    row->addWidget(cbField3);
-    row->addWidget(ckClear);
-    row->addWidget(btModifyField);
-    row->addWidget(btFinished);
-    row->addWidget(lbResult, 1);
-    v->addLayout(row);
-    v->addWidget(new QLabel(u"【技巧】：可进行多次拼合达到多列合并的目的！也可用于批量修改某列为固定文字或置空。"_s, panelModify));
-    panelModify->hide();
-    panelModify->installEventFilter(this);
+    makeFillPanel({.clearCaption = u"清空"_s,
+                   .finishedCaption = u"完成关闭"_s,
+                   .tips = {u"【技巧】：可进行多次拼合达到多列合并的目的！也可用于批量修改某列为固定文字或置空。"_s},
+                   .resultLabel = true});
     outer->addWidget(panelModify);
-    connect(ckClear, &QCheckBox::clicked, this, [this] {
-        if (ckClear->isChecked())
-            for (QComboBox* c : {cbField1, cbField2, cbField3})
-                c->setCurrentText(QString());
-    });
-    for (QComboBox* c : {cbField1, cbField2, cbField3})
-        connect(c, &QComboBox::activated, this, [this] { ckClear->setChecked(false); });
-    connect(btModifyField, &QPushButton::clicked, this, [this] { btModifyFieldClick(); });
-    connect(btFinished, &QPushButton::clicked, this, [this] { btFinishedClick(); });
 }
 
 void TfrmMutiPrintDIVA::buildPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    nPrintSel = namedAction(PopupMenu1, u"nPrintSel"_s, u"批量打印选中"_s);
-    mPrintAll = namedAction(PopupMenu1, u"mPrintAll"_s, u"批量打印列表所有"_s);
+    addPrintEntries(u"批量打印选中"_s, u"批量打印列表所有"_s);
     nInputDH = namedAction(PopupMenu1, u"nInputDH"_s, u"登记票据编号"_s);
     PopupMenu1->addSeparator();
-    nColumns = namedAction(PopupMenu1, u"nColumns"_s, u"【显隐】数据列"_s);
-    nWidths = namedAction(PopupMenu1, u"nWidths"_s, u"记住当前表格列宽"_s);
-    nRefresh = namedAction(PopupMenu1, u"nRefresh"_s, u"刷新"_s);
-    connect(nPrintSel, &QAction::triggered, this, [this] { nPrintSelClick(); });
-    connect(mPrintAll, &QAction::triggered, this, [this] { btStartPrintClick(); });
+    nColumns = addColumnsEntry(u"nColumns"_s, u"【显隐】数据列"_s);
+    nWidths = addWidthsEntry(u"nWidths"_s, u"记住当前表格列宽"_s);
+    addRefreshEntry(u"刷新"_s, [this] { btQurClick(); });
     connect(nInputDH, &QAction::triggered, this, [this] { nInputDHClick(); });
-    connect(nColumns, &QAction::triggered, this, [this] { GridColsConfigration(DBGrid1, kFormName); });
-    connect(nWidths, &QAction::triggered, this, [this] { GridColsWidthSave(DBGrid1, kFormName); });
-    connect(nRefresh, &QAction::triggered, this, [this] { btQurClick(); });
 }
 
 // ---- the list -----------------------------------------------------------------------------------------------
 
 void TfrmMutiPrintDIVA::ALoadGridData(const BoundCondition& condition)
 {
-    DBGrid1->closeDataSet();
-    delete m_model;
-    m_model = nullptr;
-    QSqlDatabase db = AppCore::instance().database();
-    const QStringList columns = Db::columns(db, DivaBatchList::kTable);
-    m_model = new BoundTableModel(nullptr, db);
-    m_model->setTable(DivaBatchList::kTable);
-    m_model->setCondition(condition, BoundFilter::orderBy(edtOrderBy->currentText(), ckDESC->isChecked(), columns,
-                                                          DivaBatchList::kKey));
-    connect(m_model, &QAbstractItemModel::dataChanged, this,
-            [this] { edtSelectCount->setText(QString::number(DBGrid1->recordCount())); });
-    if (!m_model->select())
-        inform(m_model->lastError().text());
-    DBGrid1->setBaseTable(DivaBatchList::kTable, DivaBatchList::kKey);
-    DBGrid1->setDataSet(m_model, db);
+    loadList(AppCore::instance().database(), DivaBatchList::kTable, DivaBatchList::kKey, condition,
+             edtOrderBy->currentText(), ckDESC->isChecked(), edtSelectCount);
     m_clicks->resetAnchor();
-    edtSelectCount->setText(QString::number(DBGrid1->recordCount()));
-    GridColsWidthLoad(DBGrid1, kFormName);
     afterOpen();
 }
 
@@ -581,37 +495,19 @@ void TfrmMutiPrintDIVA::btFillColumnClick()
         inform(u"列表为空，没法儿修改，加点批打收件人资料再试吧 :)"_s);
         return;
     }
-    for (QComboBox* c : {cbField, cbField1, cbField2, cbField3})
-        c->clear();
-    cbField1->addItems({u"光盘数:"_s, u"书刊数:"_s});
-    cbField3->addItems({u"个"_s, u"本"_s});
-    for (int c : DBGrid1->columnsInOrder()) {
-        const QString name = DBGrid1->fieldName(c);
-        if (name.compare(DivaBatchList::kKey, Qt::CaseInsensitive) == 0)
-            continue;
-        for (QComboBox* box : {cbField, cbField1, cbField2, cbField3})
-            box->addItem(u"@"_s + name);
-    }
-    cbField->setCurrentIndex(-1);
-    for (QComboBox* c : {cbField1, cbField2, cbField3})
-        c->setCurrentText(QString());
+    offerFillColumns(DivaBatchList::kKey);
     lbResult->clear();
     panelModify->show();
 }
 
 void TfrmMutiPrintDIVA::btModifyFieldClick()
 {
-    QString target = trimText(cbField->currentText()).remove(u'@');
-    if (target.isEmpty()) {
-        inform(u"请选择要批量改写列~"_s);
-        cbField->setFocus();
+    const QString target = fillTarget();
+    if (target.isEmpty())
         return;
-    }
     QList<ColumnFill::Part> parts;
-    bool allEmpty = true;
-    for (QComboBox* c : {cbField1, cbField2, cbField3}) {
-        const QString text = c->currentText();
-        allEmpty = allEmpty && text.isEmpty();
+    const QStringList operands = operandTexts();
+    for (const QString& text : operands) {
         if (text.startsWith(u'@')) {
             // A reference must be one of the offered columns.
             if (cbField->findText(text) < 0) {
@@ -623,7 +519,7 @@ void TfrmMutiPrintDIVA::btModifyFieldClick()
             parts.append({false, text});
         }
     }
-    if (allEmpty && !prompts().askYesNo(u"你确信要置空所有的["_s + target + u"]列吗？"_s, u"确认"_s))
+    if (!confirmFill(target, operands))
         return;
     const ColumnFill::Result result = ColumnFill::apply(AppCore::instance().database(), DivaBatchList::kTable,
                                                         DivaBatchList::kKey, target, parts, listedKeys());
@@ -632,32 +528,4 @@ void TfrmMutiPrintDIVA::btModifyFieldClick()
     else
         lbResult->setText(u"没有修改或修改失败~"_s);
     DBGrid1->refresh();
-}
-
-void TfrmMutiPrintDIVA::btFinishedClick()
-{
-    panelModify->hide();
-}
-
-bool TfrmMutiPrintDIVA::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == panelModify && event->type() == QEvent::MouseButtonDblClick) {
-        btFinishedClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmMutiPrintDIVA::closeEvent(QCloseEvent* event)
-{
-    try {
-        GridColsWidthSave(DBGrid1, kFormName);
-        DBGrid1->closeDataSet();
-        delete m_model;
-        m_model = nullptr;
-        FormFaceSave(this);
-    } catch (const std::exception&) {
-        inform(u"意外错误,批量打印列表管理.CLOSE!"_s);
-    }
-    QDialog::closeEvent(event);
 }

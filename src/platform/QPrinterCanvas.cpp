@@ -62,8 +62,10 @@ QFont QPrinterCanvas::toQFont(const PrintFont& font)
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);
-    // GDI's TextOut does not kern.
+    // GDI's TextOut neither kerns nor substitutes glyphs. Shaping would also swap the digits after a Latin
+    // letter for CJK-font variants the PDF's text layer cannot map back ("NO001" read as "NO").
     f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -38,7 +38,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
@@ -78,9 +77,8 @@ void TfrmMutiPrint::freeInstance()
     delete frmMutiPrint.data();
 }
 
-TfrmMutiPrint::TfrmMutiPrint()
+TfrmMutiPrint::TfrmMutiPrint() : TBatchListForm(kFormName)
 {
-    setObjectName(kFormName);
     setWindowTitle(u"棠鹭软件-批量打印快递单-收件人"_s);
     auto* outer = new QHBoxLayout(this);
     buildLeftPanel();
@@ -99,12 +97,8 @@ TfrmMutiPrint::TfrmMutiPrint()
     for (const QString& tab : {u"【所有】"_s, u"【未打印】"_s, u"【已打印】"_s, u"【临时打印】"_s})
         TabControl1->addTab(tab);
     right->addWidget(TabControl1);
-    DBGrid1 = new DbGrid(this);
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed);
+    makeGrid(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     DBGrid1->horizontalHeader()->setStyleSheet(u"QHeaderView::section { color: navy; font-weight: bold; }"_s);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->viewport()->installEventFilter(this);
     DBGrid1->installEventFilter(this);
     right->addWidget(DBGrid1, 1);
@@ -141,19 +135,13 @@ TfrmMutiPrint::TfrmMutiPrint()
     buildPopupMenu();
 
     connect(TabControl1, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        PopupMenu1Popup();
-        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p));
-    });
     _btRefreash->setFocus();
     FormFaceLoad(this);
 }
 
 TfrmMutiPrint::~TfrmMutiPrint()
 {
-    DBGrid1->closeDataSet();
-    delete m_model;
-    m_model = nullptr;
+    closeList();
     Db::close(kConnection);
 }
 
@@ -259,21 +247,12 @@ void TfrmMutiPrint::buildFilterGroup()
 
 void TfrmMutiPrint::buildActionBar()
 {
-    btFirst = namedButton(this, u"btFirst"_s, u"|<"_s, u"第一条"_s);
-    btLast = namedButton(this, u"btLast"_s, u">|"_s, u"最后一条"_s);
+    makeNavigation(u"第一条"_s, u"最后一条"_s);
     btSelectTop = namedButton(this, u"btSelectTop"_s, u"选中前 N 条"_s);
     btStartPrintAll = namedButton(this, u"btStartPrintAll"_s, u"3.【开始】批量打印列出条目"_s, u"通常是从打印机后面放入"_s);
     btFillColumn = namedButton(this, u"btFillColumn"_s, u"批量填充列"_s, u"将一下列表收件人的某项填入同一值"_s);
     btDelSelect = namedButton(this, u"btDelSelect"_s, u"删除选中条目"_s);
     btStartPrintAll->setEnabled(false);
-    connect(btFirst, &QPushButton::clicked, this, [this] {
-        if (DBGrid1->isOpen() && DBGrid1->recordCount() > 0)
-            DBGrid1->selectRow(0);
-    });
-    connect(btLast, &QPushButton::clicked, this, [this] {
-        if (DBGrid1->isOpen() && DBGrid1->recordCount() > 0)
-            DBGrid1->selectRow(DBGrid1->recordCount() - 1);
-    });
     connect(btSelectTop, &QPushButton::clicked, this, [this] { btSelectTopClick(); });
     connect(btStartPrintAll, &QPushButton::clicked, this, [this] { btStartPrintClick(); });
     connect(btFillColumn, &QPushButton::clicked, this, [this] { btFillColumnClick(); });
@@ -282,65 +261,23 @@ void TfrmMutiPrint::buildActionBar()
 
 void TfrmMutiPrint::buildFillPanel()
 {
-    panelModify = new QFrame(this);
-    panelModify->setObjectName(u"panelModify"_s);
-    panelModify->setFrameShape(QFrame::Panel);
-    panelModify->setAutoFillBackground(true);
-    auto* v = new QVBoxLayout(panelModify);
-    auto* row = new QHBoxLayout;
-    cbField = new QComboBox(panelModify);
-    cbField->setObjectName(u"cbField"_s);
-    cbField1 = new QComboBox(panelModify);
-    cbField2 = new QComboBox(panelModify);
-    cbField3 = new QComboBox(panelModify);
-    cbField1->setObjectName(u"cbField1"_s);
-    cbField2->setObjectName(u"cbField2"_s);
-    cbField3->setObjectName(u"cbField3"_s);
-    for (QComboBox* c : {cbField1, cbField2, cbField3})
-        c->setEditable(true);
-    ckClear = new QCheckBox(u"置空"_s, panelModify);
-    ckClear->setObjectName(u"ckClear"_s);
-    btModifyField = namedButton(panelModify, u"btModifyField"_s, u"应用修改"_s);
-    btFinished = namedButton(panelModify, u"btFinished"_s, u"关闭"_s);
-    row->addWidget(cbField);
-    row->addWidget(new QLabel(u"="_s, panelModify));
-    row->addWidget(cbField1);
-    row->addWidget(new QLabel(u"+"_s, panelModify));
-    row->addWidget(cbField2);
-    row->addWidget(new QLabel(u"+"_s, panelModify));
-    row->addWidget(cbField3);
-    row->addWidget(ckClear);
-    row->addWidget(btModifyField);
-    row->addWidget(btFinished);
-    v->addLayout(row);
-    for (const QString& line :
-         {u"【技巧】：可进行多次拼合达到多列合并的目的！也可用于批量修改某列为固定文字或置空。"_s,
-          u"例如（多列拼加）：       @地址 = @省 + @市 + @地址"_s, u"例如（前置特定句子）：   @地址 = 收货地址: + @地址 "_s,
-          u"例如（后置特定句子）：   @地址 = @地址 + 【务必本人签收】"_s,
-          u"例如（前后置特定句子）： @内件说明 = 光盘数: +  @数量  + 张."_s,
-          u"例如（置为特定句子）：   @内件说明 =  文件或发票"_s})
-        v->addWidget(new QLabel(line, panelModify));
-    panelModify->hide();
-    panelModify->installEventFilter(this);
+    makeFillPanel({.clearCaption = u"置空"_s,
+                   .finishedCaption = u"关闭"_s,
+                   .tips = {u"【技巧】：可进行多次拼合达到多列合并的目的！也可用于批量修改某列为固定文字或置空。"_s,
+                            u"例如（多列拼加）：       @地址 = @省 + @市 + @地址"_s,
+                            u"例如（前置特定句子）：   @地址 = 收货地址: + @地址 "_s,
+                            u"例如（后置特定句子）：   @地址 = @地址 + 【务必本人签收】"_s,
+                            u"例如（前后置特定句子）： @内件说明 = 光盘数: +  @数量  + 张."_s,
+                            u"例如（置为特定句子）：   @内件说明 =  文件或发票"_s},
+                   .floating = true});
     connect(cbField, &QComboBox::activated, this, [this] { cbFieldChange(); });
-    connect(ckClear, &QCheckBox::clicked, this, [this] {
-        if (ckClear->isChecked())
-            for (QComboBox* c : {cbField1, cbField2, cbField3})
-                c->setCurrentText(QString());
-    });
-    for (QComboBox* c : {cbField1, cbField2, cbField3})
-        connect(c, &QComboBox::activated, this, [this] { ckClear->setChecked(false); });
-    connect(btModifyField, &QPushButton::clicked, this, [this] { btModifyFieldClick(); });
-    connect(btFinished, &QPushButton::clicked, this, [this] { btFinishedClick(); });
 }
 
 void TfrmMutiPrint::buildPopupMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    nPrintSel = namedAction(PopupMenu1, u"nPrintSel"_s, u"【批量打印选中】条目"_s);
-    mPrintAll = namedAction(PopupMenu1, u"mPrintAll"_s, u"【批量打印所有】列出条目"_s);
+    addPrintEntries(u"【批量打印选中】条目"_s, u"【批量打印所有】列出条目"_s);
     N5 = namedAction(PopupMenu1, u"N5"_s, u"【预览】第1个"_s);
-    nRefresh = namedAction(PopupMenu1, u"nRefresh"_s, u"【刷新】"_s);
+    addRefreshEntry(u"【刷新】"_s, [this] { _btRefreashClick(); });
     PopupMenu1->addSeparator();
     QMenu* move = PopupMenu1->addMenu(u"【移动到】.."_s);
     nAdd2Printed = namedAction(move, u"nAdd2Printed"_s, u"【已打印】列表"_s);
@@ -351,17 +288,12 @@ void TfrmMutiPrint::buildPopupMenu()
     nDeleteSearch = namedAction(PopupMenu1, u"nDeleteSearch"_s, u"【删除】所有列出条目"_s);
     nClearAll = namedAction(PopupMenu1, u"nClearAll"_s, u"【清空】系统所有条目"_s);
     PopupMenu1->addSeparator();
-    N3 = namedAction(PopupMenu1, u"N3"_s, u"【记住】当前表格列宽"_s);
-    nColumnConfig = namedAction(PopupMenu1, u"nColumnConfig"_s, u"【隐藏/显示】表格列"_s);
-    connect(nPrintSel, &QAction::triggered, this, [this] { nPrintSelClick(); });
-    connect(mPrintAll, &QAction::triggered, this, [this] { btStartPrintClick(); });
+    N3 = addWidthsEntry(u"N3"_s, u"【记住】当前表格列宽"_s);
+    nColumnConfig = addColumnsEntry(u"nColumnConfig"_s, u"【隐藏/显示】表格列"_s);
     connect(N5, &QAction::triggered, this, [this] { N5Click(); });
-    connect(nRefresh, &QAction::triggered, this, [this] { _btRefreashClick(); });
     connect(nDeleteSel, &QAction::triggered, this, [this] { btDelSelectClick(); });
     connect(nDeleteSearch, &QAction::triggered, this, [this] { btDelListOutClick(); });
     connect(nClearAll, &QAction::triggered, this, [this] { btClearClick(); });
-    connect(N3, &QAction::triggered, this, [this] { GridColsWidthSave(DBGrid1, kFormName); });
-    connect(nColumnConfig, &QAction::triggered, this, [this] { GridColsConfigration(DBGrid1, kFormName); });
 }
 
 // ---- the list -----------------------------------------------------------------------------------------------
@@ -391,29 +323,16 @@ void TfrmMutiPrint::ALoadGridData(const QString& group)
 {
     edtListCount->setText(u"0"_s);
     edtSelectedCount->setText(u"0"_s);
-    DBGrid1->closeDataSet();
-    delete m_model;
-    m_model = nullptr;
+    closeList();
     QSqlDatabase db = openConnection();
-    const QStringList columns = Db::columns(db, ReceiverList::kTable);
     keyEdit->setText(trimText(keyEdit->text()));
     const BoundCondition condition =
         ReceiverList::groupCondition(group)
         && BoundFilter::keyword(cbFilterFields->currentText(), cbEqualType->currentText() == u"包含"_s, keyEdit->text(),
-                                columns);
-    m_model = new BoundTableModel(nullptr, db);
-    m_model->setTable(ReceiverList::kTable);
-    m_model->setCondition(condition, BoundFilter::orderBy(edtOrder->currentText(), ckOrderTypeDesc->isChecked(),
-                                                          columns, ReceiverList::kKey));
-    connect(m_model, &QAbstractItemModel::dataChanged, this,
-            [this] { edtListCount->setText(QString::number(DBGrid1->recordCount())); });
-    if (!m_model->select())
-        inform(m_model->lastError().text());
-    DBGrid1->setBaseTable(ReceiverList::kTable, ReceiverList::kKey);
-    DBGrid1->setDataSet(m_model, db);
+                                Db::columns(db, ReceiverList::kTable));
+    loadList(db, ReceiverList::kTable, ReceiverList::kKey, condition, edtOrder->currentText(),
+             ckOrderTypeDesc->isChecked(), edtListCount);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { showSelectedCount(); });
-    edtListCount->setText(QString::number(DBGrid1->recordCount()));
-    GridColsWidthLoad(DBGrid1, kFormName);
     afterOpen();
     if (cbFilterFields->count() <= 2) {
         cbFilterFields->clear();
@@ -612,11 +531,7 @@ bool TfrmMutiPrint::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == panelModify && event->type() == QEvent::MouseButtonDblClick) {
-        btFinishedClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    return TBatchListForm::eventFilter(watched, event);
 }
 
 void TfrmMutiPrint::PopupMenu1Popup()
@@ -668,9 +583,7 @@ void TfrmMutiPrint::btClearClick()
         return;
     if (!prompts().askYesNo(u"提示：确认要【清空系统所有列表】的收件人吗？清除后流水ID后会重置，清除操作将无法恢复！"_s, QString()))
         return;
-    DBGrid1->closeDataSet();
-    delete m_model;
-    m_model = nullptr;
+    closeList();
     try {
         ReceiverList::clear(openConnection());
     } catch (const DbError&) {
@@ -721,20 +634,7 @@ void TfrmMutiPrint::btFillColumnClick()
         inform(u"列表为空，没法儿修改，加点批打收件人资料再试吧 :)"_s);
         return;
     }
-    for (QComboBox* c : {cbField, cbField1, cbField2, cbField3})
-        c->clear();
-    cbField1->addItems({u"光盘数:"_s, u"书刊数:"_s});
-    cbField3->addItems({u"个"_s, u"本"_s});
-    for (int c : DBGrid1->columnsInOrder()) {
-        const QString name = DBGrid1->fieldName(c);
-        if (name.compare(ReceiverList::kKey, Qt::CaseInsensitive) == 0)
-            continue;
-        for (QComboBox* box : {cbField, cbField1, cbField2, cbField3})
-            box->addItem(u"@"_s + name);
-    }
-    cbField->setCurrentIndex(-1);
-    for (QComboBox* c : {cbField1, cbField2, cbField3})
-        c->setCurrentText(QString());
+    offerFillColumns(ReceiverList::kKey);
     panelModify->setVisible(!panelModify->isVisible());
     if (panelModify->isVisible()) {
         showMaximized();
@@ -766,17 +666,13 @@ void TfrmMutiPrint::cbFieldChange()
 
 void TfrmMutiPrint::btModifyFieldClick()
 {
-    QString target = trimText(cbField->currentText());
-    if (target.isEmpty()) {
-        inform(u"请选择要批量改写列~"_s);
-        cbField->setFocus();
+    const QString target = fillTarget();
+    if (target.isEmpty())
         return;
-    }
-    target.remove(u'@');
-    const QStringList parts = {trimText(cbField1->currentText()), trimText(cbField2->currentText()),
-                               trimText(cbField3->currentText())};
-    if (parts.join(QString()).isEmpty()
-        && !prompts().askYesNo(u"你确信要置空所有的["_s + target + u"]列吗？"_s, u"确认"_s))
+    QStringList parts = operandTexts();
+    for (QString& part : parts)
+        part = trimText(part);
+    if (!confirmFill(target, parts))
         return;
     const ReceiverList::FillResult result = ReceiverList::fill(openConnection(), target, parts);
     if (!result.refusal.isEmpty() || !result.error.isEmpty()) {
@@ -788,11 +684,6 @@ void TfrmMutiPrint::btModifyFieldClick()
         inform(u"没有修改任何记录或修改失败~"_s);
     else
         inform(QString::number(result.changed) + u"条收件人的【"_s + target + u"】修改成功！"_s);
-    panelModify->hide();
-}
-
-void TfrmMutiPrint::btFinishedClick()
-{
     panelModify->hide();
 }
 
@@ -939,17 +830,7 @@ void TfrmMutiPrint::N5Click()
     hide();
 }
 
-void TfrmMutiPrint::closeEvent(QCloseEvent* event)
+void TfrmMutiPrint::listClosed()
 {
-    try {
-        GridColsWidthSave(DBGrid1, kFormName);
-        DBGrid1->closeDataSet();
-        delete m_model;
-        m_model = nullptr;
-        Db::close(kConnection);
-        FormFaceSave(this);
-    } catch (const std::exception&) {
-        inform(u"意外错误,批量打印列表管理.CLOSE!"_s);
-    }
-    QDialog::closeEvent(event);
+    Db::close(kConnection);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The waybill batch list: receivers kept in ReceiverList, printed one waybill each in one print job through
 // the open waybill form, which keeps its sender, template and options.
-#include <QDialog>
+#include "widgets/BatchListForm.h"
+
 #include <QPointer>
 #include <QSqlDatabase>
 
 #include <functional>
 
-class BoundTableModel;
-class DbGrid;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -26,7 +25,7 @@ class QTreeWidgetItem;
 class TPersonKDD;
 class TfmCheckKDD;
 
-class TfrmMutiPrint : public QDialog {
+class TfrmMutiPrint : public TBatchListForm {
     Q_OBJECT
 public:
     TfrmMutiPrint();
@@ -50,16 +49,15 @@ public:
     void _btRefreashClick();
     void btAllClick();
     void btSelectTopClick();
-    void btStartPrintClick();
-    void nPrintSelClick();
+    void btStartPrintClick() override;
+    void nPrintSelClick() override;
     void N5Click();
     void btDelSelectClick();
     void btDelListOutClick();
     void btClearClick();
     void btFillColumnClick();
     void cbFieldChange();
-    void btModifyFieldClick();
-    void btFinishedClick();
+    void btModifyFieldClick() override;
     void btFromExcelClick();
     void btFromStrClick();
     void btFromAddrClick();
@@ -67,7 +65,7 @@ public:
     void ckNomatterRQClick();
     void ATreeView1Click(QTreeWidgetItem* node);
     void TabControl1Change();
-    void PopupMenu1Popup();
+    void PopupMenu1Popup() override;
     // The mouse-up of the grid on a row (0-based), with the keys held.
     void DBGrid1MouseUp(int row, bool shift, bool ctrl);
 
@@ -78,7 +76,6 @@ public:
     bool SendToCheckByID(const QString& id);
 
     QSqlDatabase connection() const;
-    BoundTableModel* listModel() const { return m_model; }
 
     QTreeWidget* ATreeView1 = nullptr;
     QPushButton *btToExcel = nullptr, *btFromStr = nullptr, *btFromExcel = nullptr, *btFromAddr = nullptr,
@@ -91,23 +88,15 @@ public:
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *edtListCount = nullptr, *edtSelectedCount = nullptr;
     QGroupBox* filterGroup = nullptr;
     QFrame* leftPanel = nullptr;
-    QPushButton *btFirst = nullptr, *btLast = nullptr, *btSelectTop = nullptr, *btStartPrintAll = nullptr,
-                *btFillColumn = nullptr, *btDelSelect = nullptr;
+    QPushButton *btSelectTop = nullptr, *btStartPrintAll = nullptr, *btFillColumn = nullptr, *btDelSelect = nullptr;
     QTabBar* TabControl1 = nullptr;
-    DbGrid* DBGrid1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QFrame* panelModify = nullptr;
-    QComboBox *cbField = nullptr, *cbField1 = nullptr, *cbField2 = nullptr, *cbField3 = nullptr;
-    QCheckBox* ckClear = nullptr;
-    QPushButton *btModifyField = nullptr, *btFinished = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction *nPrintSel = nullptr, *mPrintAll = nullptr, *N5 = nullptr, *nRefresh = nullptr, *nAdd2Printed = nullptr,
-            *nAdd2NoPrinted = nullptr, *nAdd2TempPrint = nullptr, *nDeleteSel = nullptr, *nDeleteSearch = nullptr,
+    QAction *N5 = nullptr, *nAdd2Printed = nullptr, *nAdd2NoPrinted = nullptr, *nAdd2TempPrint = nullptr, *nDeleteSel = nullptr, *nDeleteSearch = nullptr,
             *nClearAll = nullptr, *N3 = nullptr, *nColumnConfig = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void listClosed() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -124,7 +113,6 @@ private:
     // The waybill form ends a job or a preview showing the last row as a new, unsaved waybill.
     void leaveAsNewWaybill(TfmCheckKDD* form);
 
-    BoundTableModel* m_model = nullptr;
     QHash<QString, int> m_columnIndex;
     int m_anchorRow = -1;
     int m_lastRow = -1;

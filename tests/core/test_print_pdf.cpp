@@ -126,6 +126,26 @@ TEST_F(PrintPdfTest, ItemsLandWithinATenthOfAMillimetre)
     }
 }
 
+// Bill numbers mix letters and digits; the PDF's text must read back as printed.
+TEST_F(PrintPdfTest, LettersAndDigitsInOneTextReadBackAsPrinted)
+{
+    const QStringList texts{"NO001", "AB123X", "001NO", "甲001", "2026年NO.7"};
+    for (int i = 0; i < texts.size(); ++i)
+        addItem(QStringLiteral("zd%1").arg(i), 250, 200 + 100 * i);
+    QPrinterCanvas& canvas = pdfCanvas();
+    const QString file = dir->path() + "/mixed.pdf";
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    canvas.setFont(PrintFont{QStringLiteral("宋体"), 12});
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(print(QStringLiteral("zd%1").arg(i), texts[i]));
+    ASSERT_TRUE(canvas.end());
+    const QList<PdfPage> pages = readPdfBoxes(file);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString& t : texts)
+        EXPECT_NE(findWord(pages[0], t), nullptr) << t.toStdString() << " in " << wordsOf(pages[0]);
+}
+
 TEST_F(PrintPdfTest, TopOffsetIsTakenOffButNotTheLeftOne)
 {
     addItem("zdA", 250, 300);

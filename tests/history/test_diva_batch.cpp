@@ -5,16 +5,26 @@
 #include "bankbills/DivaRules.h"
 #include "core/AppCore.h"
 #include "core/BoundFilter.h"
+#include "core/IniFile.h"
 #include "history/DivaBatchList.h"
 #include "history/MutiPrintDIVA.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "platform/Services.h"
+#include "support/ModalDriver.h"
 #include "support/PdfBoxes.h"
+#include "widgets/ExportExcelForm.h"
+#include "widgets/GridConfig.h"
 
-#include <QStandardPaths>
-
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRadioButton>
 #include <QSqlRecord>
+#include <QStandardPaths>
 
 using namespace historytest;
 using divatest::draftColumn;
@@ -97,6 +107,48 @@ public:
                 c.section(u'月', 1).section(u'日', 0, 0)};
     }
     int listed() { return list->edtSelectCount->text().toInt(); }
+    // Moves the columns named from shown to hidden in the column chooser and applies.
+    void hideInChooser(TfrmGridConfig* chooser, const QStringList& columns)
+    {
+        for (const QString& c : columns) {
+            const QList<QListWidgetItem*> found = chooser->lbShown->findItems(c, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << c.toStdString();
+            found.first()->setSelected(true);
+        }
+        click(chooser->btHide);
+        click(chooser->btApply);
+    }
+    void hideColumns(const QStringList& columns)
+    {
+        prompts->onModal = [&](QDialog* d) {
+            auto* chooser = qobject_cast<TfrmGridConfig*>(d);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            hideInChooser(chooser, columns);
+            click(chooser->btClose);
+            return chooser->result();
+        };
+        list->nColumns->trigger();
+        prompts->onModal = nullptr;
+    }
+    // The rows of a written table as a reader other than ours sees them (openpyxl, Python's csv).
+    QList<QStringList> readTable(const QString& file)
+    {
+        const QString python = QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
+        QProcess p;
+        p.start(python, {QStringLiteral(SLIPWRIGHT_TEST_SOURCE_DIR) + u"/tests/support/read_table.py"_s, file});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString()
+                                   << " (scripts/install-deps installs python3-openpyxl)";
+        QList<QStringList> rows;
+        for (const QJsonValue& row : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+            QStringList cells;
+            for (const QJsonValue& cell : row.toArray())
+                cells << cell.toString();
+            rows << cells;
+        }
+        return rows;
+    }
 
     TfrmMutiPrintDIVA* list = nullptr;
 };
@@ -148,7 +200,7 @@ TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
     ASSERT_TRUE(openDiva());
-    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"10001"_s, u"2026-03-05"_s});
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"NO001"_s, u"2026-03-05"_s});
     addDraft({u"丙公司"_s, u"200"_s, u"2027-02-06"_s, u"10002"_s, u"2026-03-06"_s});
     ASSERT_TRUE(openList());
     const QString file = dir->path() + u"/batch.pdf"_s;
@@ -156,7 +208,7 @@ TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
     click(list->btStartPrint);
     const QList<PdfPage> pdf = readPdfBoxes(file);
     ASSERT_EQ(pdf.size(), 2);
-    const QStringList payees{u"甲公司"_s, u"丙公司"_s}, numbers{u"10001"_s, u"10002"_s};
+    const QStringList payees{u"甲公司"_s, u"丙公司"_s}, numbers{u"NO001"_s, u"10002"_s};
     for (int i = 0; i < 2; ++i) {
         const QString words = QString::fromStdString(wordsOf(pdf[i]));
         EXPECT_TRUE(words.contains(payees[i])) << i << words.toStdString();
@@ -367,6 +419,24 @@ TEST_F(DivaBatchTest, FillJoinsColumnsAndTextsOverTheListedRowsOnly)
     EXPECT_FALSE(list->panelModify->isVisible());
 }
 
+TEST_F(DivaBatchTest, FirstLastAndADoubleClickThatClosesTheFillPanel)
+{
+    ASSERT_TRUE(openDiva());
+    for (const QString& n : {u"甲"_s, u"乙"_s, u"丙"_s})
+        addDraft({n, u"1"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    click(list->btLast);
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{2});
+    click(list->btFirst);
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{0});
+    click(list->btFillColumn);
+    ASSERT_TRUE(list->panelModify->isVisible());
+    EXPECT_EQ(list->ckClear->text(), u"清空"_s);
+    EXPECT_EQ(list->btFinished->text(), u"完成关闭"_s);
+    QTest::mouseDClick(list->panelModify, Qt::LeftButton);
+    EXPECT_FALSE(list->panelModify->isVisible());
+}
+
 TEST_F(DivaBatchTest, PickingFromTheHistoryCountsWhatWasAdded)
 {
     ASSERT_TRUE(openDiva());
@@ -500,6 +570,146 @@ TEST_F(DivaBatchTest, ClosingTheDraftFormClosesTheList)
     diva->parentWidget() ? diva->parentWidget()->close() : diva->close();
     settle();
     EXPECT_TRUE(watch.isNull());
+}
+
+// "导出到Excel.." writes the listed rows with the shown columns, as the chosen file kind; a reader that is not
+// ours reads back every text as the grid held it.
+TEST_F(DivaBatchTest, TheExportHoldsTheListedRowsAndTheShownColumns)
+{
+    ASSERT_TRUE(openDiva());
+    const qint64 a = addDraft({u"甲公司"_s, u"1.50"_s, u"+30"_s, u"001234"_s, u"2026-03-05"_s},
+                              {{u"备注"_s, u"不导出"_s}, {u"收款人账号"_s, u"6222020200012345678"_s}});
+    const qint64 b = addDraft({u"O'Brien, \"乙\" 公司"_s, u"20"_s, QString(), u"=1+1"_s, QString()},
+                              {{u"付款行地址"_s, u"第一行\n第二行"_s}});
+    addDraft({u"丙商行"_s, u"30"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    choose(list->cbFilterFields, u"收款人全称"_s);
+    list->keyEdit->setEditText(u"公司"_s);
+    click(list->btQur);
+    ASSERT_EQ(listed(), 2);
+    prompts->records.clear();
+    hideColumns({u"备注"_s});
+    EXPECT_TRUE(prompts->saw(u"栏目显示设置成功~"_s));
+    QStringList header = Db::columns(billtest::db(), u"MultiPrintDIVA"_s);
+    header.removeAll(u"备注"_s);
+
+    for (const bool excel : {false, true}) {
+        SCOPED_TRACE(excel ? "xlsx" : "csv");
+        QString caption;
+        prompts->onModal = [&](QDialog* d) {
+            auto* form = qobject_cast<TfrmExportExcel*>(d);
+            if (!form)
+                return int(QDialog::Rejected);
+            caption = form->windowTitle();
+            if (excel)
+                form->rbExcel->setChecked(true);
+            // The form frees itself once closed: its result is read before events run again.
+            form->btStart->click();
+            return form->result();
+        };
+        const QString csv = path(u"批打.csv"_s);
+        if (!excel)
+            prompts->files.enqueue(csv);
+        launcher->urls.clear();
+        click(list->btToExcel);
+        prompts->onModal = nullptr;
+        EXPECT_EQ(caption, u"棠鹭软件-导出-批量打印导出"_s);
+        QString file = csv;
+        if (excel) {
+            const QStringList made = QDir(path(u"Temp"_s)).entryList({u"*.xlsx"_s}, QDir::Files);
+            ASSERT_EQ(made.size(), 1) << made.join(u'|').toStdString();
+            file = path(u"Temp/"_s + made.first());
+            EXPECT_TRUE(made.first().startsWith(u"批量打印导出"_s));
+        }
+        ASSERT_EQ(launcher->urls.size(), 1);
+        EXPECT_EQ(launcher->urls.first(), QUrl::fromLocalFile(file));
+
+        const QList<QStringList> rows = readTable(file);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0], header);
+        const auto cell = [&](int row, const QString& column) { return rows[row].value(int(header.indexOf(column))); };
+        EXPECT_EQ(cell(1, u"ID"_s), QString::number(a));
+        EXPECT_EQ(cell(1, u"收款人全称"_s), u"甲公司"_s);
+        EXPECT_EQ(cell(1, u"票据编号"_s), u"001234"_s);
+        EXPECT_EQ(cell(1, u"金额"_s), u"1.50"_s);
+        EXPECT_EQ(cell(1, u"收款人账号"_s), u"6222020200012345678"_s);
+        EXPECT_EQ(cell(2, u"ID"_s), QString::number(b));
+        EXPECT_EQ(cell(2, u"收款人全称"_s), u"O'Brien, \"乙\" 公司"_s);
+        EXPECT_EQ(cell(2, u"付款行地址"_s), u"第一行\n第二行"_s);
+        EXPECT_EQ(cell(2, u"出票日期"_s), QString());
+        // A text that a spreadsheet would run as a formula stays text.
+        EXPECT_TRUE(cell(2, u"票据编号"_s).endsWith(u"=1+1"_s)) << cell(2, u"票据编号"_s).toStdString();
+        for (const QStringList& row : rows)
+            EXPECT_FALSE(row.contains(u"不导出"_s));
+    }
+}
+
+// A column hidden with "【显隐】数据列" stays hidden when the list opens again, and the drafts still print it.
+TEST_F(DivaBatchTest, AHiddenColumnStaysHiddenAndStillPrints)
+{
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲公司"_s, u"10"_s, QString(), u"NO7"_s, u"2026-03-05"_s}, {{u"备注"_s, u"急件"_s}});
+    ASSERT_TRUE(openList());
+    hideColumns({u"备注"_s, u"票据编号"_s});
+    const int remark = list->DBGrid1->fieldIndex(u"备注"_s);
+    const int number = list->DBGrid1->fieldIndex(u"票据编号"_s);
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(remark));
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(number));
+    EXPECT_FALSE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"收款人全称"_s)));
+
+    QPointer<TfrmMutiPrintDIVA> first(list);
+    list->close();
+    settle();
+    ASSERT_TRUE(first.isNull());
+    IniFile config(QDir(AppCore::instance().runPath()).filePath(u"Config.ini"_s));
+    EXPECT_EQ(config.readString(u"FRMMUTIPRINTDIVA"_s, u"DBGRID1.W"_s + QString::number(remark)), u"-1"_s);
+
+    ASSERT_TRUE(openList());
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"备注"_s)));
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"票据编号"_s)));
+    canvas->calls.clear();
+    click(list->btStartPrint);
+    const QStringList printed = pages().value(0);
+    EXPECT_TRUE(printed.contains(u"NO7"_s)) << printed.join(u'|').toStdString();
+    EXPECT_TRUE(printed.contains(u"甲公司"_s));
+
+    // Shown again, it stays shown.
+    prompts->onModal = [this](QDialog* d) {
+        auto* chooser = static_cast<TfrmGridConfig*>(d);
+        for (QListWidgetItem* item : chooser->lbHidden->findItems(u"备注"_s, Qt::MatchExactly))
+            item->setSelected(true);
+        click(chooser->btShow);
+        click(chooser->btApply);
+        return int(QDialog::Accepted);
+    };
+    list->nColumns->trigger();
+    prompts->onModal = nullptr;
+    EXPECT_FALSE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"备注"_s)));
+    EXPECT_GT(list->DBGrid1->columnWidth(list->DBGrid1->fieldIndex(u"备注"_s)), 0);
+}
+
+// The column chooser of the list through the real dialog service: its own modal loop and its message box.
+TEST_F(DivaBatchTest, TheColumnChooserRunsThroughTheRealDialogs)
+{
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲公司"_s, u"10"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    ModalDriver::useRealDialogs();
+    ModalDriver driver;
+    QString told;
+    driver.on<TfrmGridConfig>([this](TfrmGridConfig* chooser) {
+        hideInChooser(chooser, {u"模板种类"_s});
+        click(chooser->btClose);
+    });
+    driver.on<QMessageBox>([&](QMessageBox* box) {
+        told = box->text();
+        box->accept();
+    });
+    driver.start();
+    list->nColumns->trigger();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(told, u"栏目显示设置成功~"_s);
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"模板种类"_s)));
 }
 
 TEST(DivaBatchRows, IssueDatesReadLikeTypedDates)

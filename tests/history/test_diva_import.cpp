@@ -2,13 +2,16 @@
 // questions answered. Workbooks are written here by libxlsxwriter and a Perl .xls writer.
 #include "bankbills/DivaFixture.h"
 
+#include "core/AppCore.h"
 #include "core/ImportLog.h"
 #include "core/IniFile.h"
 #include "history/DivaImport.h"
 #include "history/ImportMatchDIVA.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -296,6 +299,37 @@ TEST_F(DivaImportTest, TitlesOnlyEmptySheetAndUnreadableFile)
     choose(path(u"junk.xlsx"_s));
     EXPECT_TRUE(prompts->saw(u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s));
     EXPECT_EQ(imported().size(), 0);
+}
+
+// "查看导入日志" opens the log the last run wrote with the desktop's program; before a run there is none to see.
+TEST_F(DivaImportTest, TheLogButtonOpensTheLogOfTheLastRun)
+{
+    writeBytes(u"one.csv"_s, "收款人全称,金额\n甲,1\n");
+    choose(path(u"one.csv"_s));
+    EXPECT_FALSE(form->btLog->isEnabled());
+    start();
+    ASSERT_TRUE(form->btLog->isEnabled());
+    launcher->urls.clear();
+    click(form->btLog);
+    ASSERT_EQ(launcher->urls.size(), 1);
+    EXPECT_EQ(launcher->urls.first(), QUrl::fromLocalFile(ImportLog::defaultPath()));
+    EXPECT_EQ(QFileInfo(launcher->urls.first().toLocalFile()).dir(), QDir(AppCore::instance().runPath()));
+    QFile log(launcher->urls.first().toLocalFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), u"[INFO]\nMessageInfo=导入完成，共有 1 条导入成功！\n"_s);
+    // Choosing another file closes the view of the last run until the next one.
+    choose(path(u"one.csv"_s));
+    EXPECT_FALSE(form->btLog->isEnabled());
+    // A run without data rows has a log to see too, emptied by the run.
+    writeBytes(u"none.csv"_s, "");
+    choose(path(u"none.csv"_s));
+    start();
+    ASSERT_TRUE(form->btLog->isEnabled());
+    launcher->urls.clear();
+    click(form->btLog);
+    ASSERT_EQ(launcher->urls.size(), 1);
+    EXPECT_TRUE(QFile::exists(launcher->urls.first().toLocalFile()));
+    EXPECT_EQ(logged(), QString());
 }
 
 TEST_F(DivaImportTest, ARefusedInsertIsSkippedAndTheRunGoesOn)

@@ -11,6 +11,8 @@
 #include "widgets/InputValue.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
@@ -298,6 +300,36 @@ TEST_F(BatchListTest, ClearingEmptiesTheListAndTheNextRowGetsIdOne)
     list->addReceiverAndGoods(&party);
     EXPECT_EQ(list->edtListCount->text(), u"1"_s);
     EXPECT_EQ(scalar(u"select ID from ReceiverList"_s).toInt(), 1);
+}
+
+// The pop-up menu fits its entries to the selection before it shows; |< and >| pick the first and the last row;
+// a double click on the fill panel closes it.
+TEST_F(BatchListTest, PopUpNavigationAndFillPanelOfTheListFrame)
+{
+    for (const QString& n : {u"甲"_s, u"乙"_s, u"丙"_s})
+        insertRow(n);
+    openList();
+    clickRow(0);
+    clickRow(2, Qt::ControlModifier);
+    const QPoint at = list->DBGrid1->visualRect(list->DBGrid1->model()->index(2, 1)).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, list->DBGrid1->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->DBGrid1->viewport(), &menuEvent);
+    EXPECT_TRUE(list->PopupMenu1->isVisible());
+    EXPECT_EQ(list->nPrintSel->text(), u"【批量打印选中】条目(2条)"_s);
+    EXPECT_EQ(list->nDeleteSel->text(), u"【删除】选中条目(2条)"_s);
+    list->PopupMenu1->hide();
+    click(list->btLast);
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{2});
+    EXPECT_EQ(list->edtSelectedCount->text(), u"1"_s);
+    click(list->btFirst);
+    EXPECT_EQ(list->DBGrid1->selectedRowsInOrder(), QList<int>{0});
+    click(list->btFillColumn);
+    ASSERT_TRUE(list->panelModify->isVisible());
+    EXPECT_EQ(list->cbField->findText(u"@ID"_s), -1);
+    EXPECT_GE(list->cbField->findText(u"@地址"_s), 0);
+    EXPECT_EQ(list->ckClear->text(), u"置空"_s);
+    QTest::mouseDClick(list->panelModify, Qt::LeftButton);
+    EXPECT_FALSE(list->panelModify->isVisible());
 }
 
 TEST_F(BatchListTest, FillRefusalKeepsThePanelOpen)
