@@ -1,19 +1,11 @@
 // One acceptance draft on the shipped run folder, after the form is open: filled, saved and printed to a PDF.
-#include "app/MainMDI.h"
 #include "bankbills/BillControls.h"
 #include "bankbills/CheckDIVA.h"
-#include "core/AppCore.h"
-#include "core/LayoutCache.h"
-#include "core/RunFolder.h"
-#include "platform/Printers.h"
-#include "support/BenchPrompts.h"
-#include "platform/Services.h"
+#include "support/FormTiming.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,63 +13,40 @@ namespace {
 
 void BM_FillSavePrintDraft(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    qputenv("SLIPWRIGHT_HOME", (dir.path() + "/").toUtf8());
-    RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-    RunFolder::fill(dir.path() + "/");
-    AppCore::reset();
-    auto prompts = std::make_shared<BenchPrompts>();
-    prompts->pdf = dir.path() + "/draft.pdf";
-    Services s;
-    s.prompt = prompts;
-    s.printerQueues = [] { return QStringList{}; };
-    installServices(s);
-    {
-        auto main = std::make_unique<Tfm_Main>();
-        main->resize(1400, 900);
-        main->show();
-        AppCore::instance().setCurrentPrinter(kPdfPrinterName);
-        TfmCheckDIVA* form = TfmCheckDIVA::open();
-        if (!form) {
-            state.SkipWithError("the form did not open");
-            return;
-        }
-        form->parentWidget()->show();
-        QApplication::processEvents();
-        int n = 0;
-        for (auto _ : state) {
-            ++n;
-            // The boxes as the user leaves them: parties, amount, due date, agreement and number.
-            form->setFieldText(QStringLiteral("zdOutComp"), QStringLiteral("棠鹭贸易有限公司"));
-            form->setFieldText(QStringLiteral("zdOutBankAcct"), QStringLiteral("6200001234567890"));
-            form->setFieldText(QStringLiteral("zdOutBank"), QStringLiteral("示例银行城东支行"));
-            form->setFieldText(QStringLiteral("zdOutBankNO"), QStringLiteral("102100000001"));
-            form->setFieldText(QStringLiteral("zdOutBankAddr"), QStringLiteral("示例市城东路1号"));
-            form->setFieldText(QStringLiteral("zdInComp"), QStringLiteral("样例科技有限公司"));
-            form->setFieldText(QStringLiteral("zdInBankAcct"), QStringLiteral("6200009876543210"));
-            form->setFieldText(QStringLiteral("zdInBank"), QStringLiteral("样例银行高新支行"));
-            form->inputJEXX->setText(QString::number(1000 + n) + QStringLiteral(".5"));
-            form->inputJEXXExit();
-            form->setFieldText(QStringLiteral("zdTimeOutDate"), QStringLiteral("+90"));
-            form->zdTimeOutDateExit();
-            form->setFieldText(QStringLiteral("zdCDXYBH"), QStringLiteral("CD2026-001"));
-            form->setFieldText(QStringLiteral("zdPJBH"), QString::number(n));
-            form->FSaved = false;
-            form->btSaveCheckClick();
-            form->btPrint1Click();
-            state.PauseTiming();
-            if (!form->lastJobPrinted() || QFileInfo(prompts->pdf).size() == 0)
-                state.SkipWithError("the draft did not print");
-            form->btNewClick();
-            state.ResumeTiming();
-        }
-        // The save reports itself; nothing else may speak.
-        prompts->texts.removeAll(QStringLiteral("新承兑汇票保存成功！ "));
-        if (!prompts->texts.isEmpty())
-            state.SkipWithError(("the form showed messages: " + prompts->texts.join('|')).toUtf8().constData());
+    BillFolder f(QStringLiteral("draft.pdf"));
+    TfmCheckDIVA* form = shownForm(state, TfmCheckDIVA::open());
+    if (!form)
+        return;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        // The boxes as the user leaves them: parties, amount, due date, agreement and number.
+        form->setFieldText(QStringLiteral("zdOutComp"), QStringLiteral("棠鹭贸易有限公司"));
+        form->setFieldText(QStringLiteral("zdOutBankAcct"), QStringLiteral("6200001234567890"));
+        form->setFieldText(QStringLiteral("zdOutBank"), QStringLiteral("示例银行城东支行"));
+        form->setFieldText(QStringLiteral("zdOutBankNO"), QStringLiteral("102100000001"));
+        form->setFieldText(QStringLiteral("zdOutBankAddr"), QStringLiteral("示例市城东路1号"));
+        form->setFieldText(QStringLiteral("zdInComp"), QStringLiteral("样例科技有限公司"));
+        form->setFieldText(QStringLiteral("zdInBankAcct"), QStringLiteral("6200009876543210"));
+        form->setFieldText(QStringLiteral("zdInBank"), QStringLiteral("样例银行高新支行"));
+        form->inputJEXX->setText(QString::number(1000 + n) + QStringLiteral(".5"));
+        form->inputJEXXExit();
+        form->setFieldText(QStringLiteral("zdTimeOutDate"), QStringLiteral("+90"));
+        form->zdTimeOutDateExit();
+        form->setFieldText(QStringLiteral("zdCDXYBH"), QStringLiteral("CD2026-001"));
+        form->setFieldText(QStringLiteral("zdPJBH"), QString::number(n));
+        form->FSaved = false;
+        form->btSaveCheckClick();
+        form->btPrint1Click();
+        state.PauseTiming();
+        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0)
+            state.SkipWithError("the draft did not print");
+        form->btNewClick();
+        state.ResumeTiming();
     }
-    AppCore::reset();
-    installServices(Services{});
+    // The save reports itself; nothing else may speak.
+    f.prompts->texts.removeAll(QStringLiteral("新承兑汇票保存成功！ "));
+    skipOnMessages(state, f);
 }
 BENCHMARK(BM_FillSavePrintDraft)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
 

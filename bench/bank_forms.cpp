@@ -1,7 +1,7 @@
 // The deposit slip, the wire transfer and the cheque on the shipped run folder: opening each on its default
 // template, and filling, saving and printing one bill to a PDF.
 #include "app/MainMDI.h"
-#include "support/BillFolder.h"
+#include "support/FormTiming.h"
 #include "bankbills/BillControls.h"
 #include "bankbills/CheckDHD.h"
 #include "bankbills/CheckJZD.h"
@@ -40,35 +40,16 @@ template <class Form>
 void BM_OpenForm(benchmark::State& state)
 {
     Folder f;
-    for (auto _ : state) {
-        Form* form = TBillForm::open(instanceOf<Form>());
-        if (!form) {
-            state.SkipWithError("the form did not open");
-            break;
-        }
-        form->parentWidget()->show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        delete form->parentWidget();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    if (!f.prompts->texts.isEmpty())
-        state.SkipWithError("the form showed messages");
+    timeOpening(state, f, [] { return TBillForm::open(instanceOf<Form>()); });
 }
 
 template <class Form>
 void BM_FillSavePrint(benchmark::State& state)
 {
     Folder f;
-    Form* form = TBillForm::open(instanceOf<Form>());
-    if (!form) {
-        state.SkipWithError("the form did not open");
+    Form* form = shownForm(state, TBillForm::open(instanceOf<Form>()));
+    if (!form)
         return;
-    }
-    form->parentWidget()->show();
-    QApplication::processEvents();
     form->FShowSaveMsg = false;
     int n = 0;
     for (auto _ : state) {
@@ -92,8 +73,7 @@ void BM_FillSavePrint(benchmark::State& state)
         form->FShowSaveMsg = false;
         state.ResumeTiming();
     }
-    if (!f.prompts->texts.isEmpty())
-        state.SkipWithError(("the form showed messages: " + f.prompts->texts.join(u'|')).toUtf8().constData());
+    skipOnMessages(state, f);
 }
 
 BENCHMARK_TEMPLATE(BM_OpenForm, TfmCheckJZD)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,7 +1,7 @@
 // The cash payment slip, the overseas remittance and the custom form on the shipped run folder, their layout
 // caches built: opening each on its default template, and one remittance filled, saved and printed to a PDF.
 #include "app/MainMDI.h"
-#include "support/BillFolder.h"
+#include "support/FormTiming.h"
 #include "bankbills/BillControls.h"
 #include "bankbills/CheckDEF.h"
 #include "bankbills/CheckJKD.h"
@@ -34,22 +34,7 @@ template <class Form>
 void openForm(benchmark::State& state)
 {
     Folder f;
-    for (auto _ : state) {
-        Form* form = Form::open();
-        if (!form) {
-            state.SkipWithError("the form did not open");
-            break;
-        }
-        form->parentWidget()->show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        delete form->parentWidget();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    if (!f.prompts->texts.isEmpty())
-        state.SkipWithError((u"the form showed messages: "_s + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
+    timeOpening(state, f, [] { return Form::open(); });
 }
 
 void BM_OpenCashSlip(benchmark::State& state)
@@ -71,13 +56,9 @@ BENCHMARK(BM_OpenCustomForm)->Unit(benchmark::kMillisecond)->Iterations(30)->Rep
 void BM_FillSavePrintRemittance(benchmark::State& state)
 {
     Folder f;
-    TfmCheckJWH* form = TfmCheckJWH::open();
-    if (!form) {
-        state.SkipWithError("the form did not open");
+    TfmCheckJWH* form = shownForm(state, TfmCheckJWH::open());
+    if (!form)
         return;
-    }
-    form->parentWidget()->show();
-    QApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
         ++n;
@@ -99,8 +80,7 @@ void BM_FillSavePrintRemittance(benchmark::State& state)
         state.ResumeTiming();
     }
     f.prompts->texts.removeAll(u"新境外汇款申请书保存成功!"_s);
-    if (!f.prompts->texts.isEmpty())
-        state.SkipWithError((u"the form showed messages: "_s + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
+    skipOnMessages(state, f);
     delete form->parentWidget();
 }
 BENCHMARK(BM_FillSavePrintRemittance)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);

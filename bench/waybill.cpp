@@ -1,5 +1,6 @@
 // The waybill form on the shipped run folder, its layout cache built: opening it on its default template,
 // and one waybill filled, saved and printed to a PDF.
+#include "support/FormTiming.h"
 #include "support/WaybillFolder.h"
 
 #include <QApplication>
@@ -15,35 +16,16 @@ using waybillbench::Folder;
 void BM_OpenWaybillForm(benchmark::State& state)
 {
     Folder f;
-    for (auto _ : state) {
-        TfmCheckKDD* form = TfmCheckKDD::open();
-        if (!form) {
-            state.SkipWithError("the form did not open");
-            break;
-        }
-        form->parentWidget()->show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        delete form->parentWidget();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
-    if (!f.prompts->texts.isEmpty())
-        state.SkipWithError((QStringLiteral("the form showed messages: ") + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
+    timeOpening(state, f, [] { return TfmCheckKDD::open(); });
 }
 BENCHMARK(BM_OpenWaybillForm)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FillSavePrintWaybill(benchmark::State& state)
 {
     Folder f;
-    TfmCheckKDD* form = TfmCheckKDD::open();
-    if (!form) {
-        state.SkipWithError("the form did not open");
+    TfmCheckKDD* form = shownForm(state, TfmCheckKDD::open());
+    if (!form)
         return;
-    }
-    form->parentWidget()->show();
-    QApplication::processEvents();
     TPerson sender, receiver;
     sender.setFullName(QStringLiteral("棠鹭贸易有限公司"));
     sender.setContact(QStringLiteral("王五"));
@@ -80,8 +62,7 @@ void BM_FillSavePrintWaybill(benchmark::State& state)
     }
     // The save reports itself; nothing else may speak.
     f.prompts->texts.removeAll(QStringLiteral("新快递单保存成功！ "));
-    if (!f.prompts->texts.isEmpty())
-        state.SkipWithError((QStringLiteral("the form showed messages: ") + f.prompts->texts.join(QLatin1Char('|'))).toUtf8().constData());
+    skipOnMessages(state, f);
 }
 BENCHMARK(BM_FillSavePrintWaybill)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -448,16 +448,31 @@ QStringList firstColumn(QSqlQuery& q)
     return out;
 }
 
+// The first column of the first row a statement gives.
+std::optional<int> firstIdOf(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    run(q, sql, values);
+    return firstId(q);
+}
+
+// The first column of every row a statement gives.
+QStringList firstColumnOf(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(db);
+    run(q, sql, values);
+    return firstColumn(q);
+}
+
 } // namespace
 
 int TemplateRepository::idByKindAndVariant(const QString& kind, const QString& variant) const
 {
-    QSqlQuery q(database());
-    run(q,
-        QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? "
-                       "order by CheckTypeID limit 1"),
-        {kind, variant});
-    if (const std::optional<int> id = firstId(q))
+    if (const std::optional<int> id =
+            firstIdOf(database(),
+                      QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and TypeDescribe = ? "
+                                     "order by CheckTypeID limit 1"),
+                      {kind, variant}))
         return *id;
     return idByFullName(fullName(kind, variant)).value_or(0);
 }
@@ -470,9 +485,9 @@ void TemplateRepository::setDictTexts(int rowId, const QString& label, const QSt
 
 std::optional<int> TemplateRepository::idByFullName(const QString& name) const
 {
-    QSqlQuery q(database());
-    run(q, QStringLiteral("select CheckTypeID from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"), {name});
-    return firstId(q);
+    return firstIdOf(database(),
+                     QStringLiteral("select CheckTypeID from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
+                     {name});
 }
 
 std::optional<std::pair<QString, QString>> TemplateRepository::kindColumns(const QVariant& id) const
@@ -493,9 +508,8 @@ QString TemplateRepository::firstKind() const
 
 QStringList TemplateRepository::kinds() const
 {
-    QSqlQuery q(database());
-    run(q, QStringLiteral("select distinct CheckTypeName from NameDict order by CheckTypeName collate PINYIN"));
-    return firstColumn(q);
+    return firstColumnOf(database(),
+                         QStringLiteral("select distinct CheckTypeName from NameDict order by CheckTypeName collate PINYIN"));
 }
 
 QList<TemplateRepository::Variant> TemplateRepository::commonVariants(const QString& kind) const
@@ -513,46 +527,38 @@ QList<TemplateRepository::Variant> TemplateRepository::commonVariants(const QStr
 
 QStringList TemplateRepository::enabledVariants(const QString& kind) const
 {
-    QSqlQuery q(database());
-    run(q,
-        QStringLiteral("select TypeDescribe from CKTypeTable where TypeFirstName = ? and Visiable = ? "
-                       "order by TypeDescribe collate PINYIN"),
-        {kind, kEnabled});
-    return firstColumn(q);
+    return firstColumnOf(database(),
+                         QStringLiteral("select TypeDescribe from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                                        "order by TypeDescribe collate PINYIN"),
+                         {kind, kEnabled});
 }
 
 QStringList TemplateRepository::enabledFullNames(const QString& kind) const
 {
-    QSqlQuery q(database());
     if (kind.isEmpty())
-        run(q, QStringLiteral("select TypeName from CKTypeTable where Visiable = ? order by TypeName collate PINYIN"),
+        return firstColumnOf(
+            database(), QStringLiteral("select TypeName from CKTypeTable where Visiable = ? order by TypeName collate PINYIN"),
             {kEnabled});
-    else
-        run(q,
-            QStringLiteral("select TypeName from CKTypeTable where TypeFirstName = ? and Visiable = ? "
-                           "order by TypeName collate PINYIN"),
-            {kind, kEnabled});
-    return firstColumn(q);
+    return firstColumnOf(database(),
+                         QStringLiteral("select TypeName from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                                        "order by TypeName collate PINYIN"),
+                         {kind, kEnabled});
 }
 
 std::optional<int> TemplateRepository::defaultId(const QString& kind) const
 {
-    QSqlQuery q(database());
-    run(q,
-        QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and IsDefault = ? "
-                       "order by CheckTypeID limit 1"),
-        {kind, kDefault});
-    return firstId(q);
+    return firstIdOf(database(),
+                     QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and IsDefault = ? "
+                                    "order by CheckTypeID limit 1"),
+                     {kind, kDefault});
 }
 
 std::optional<int> TemplateRepository::firstEnabledId(const QString& kind) const
 {
-    QSqlQuery q(database());
-    run(q,
-        QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and Visiable = ? "
-                       "order by CheckTypeID limit 1"),
-        {kind, kEnabled});
-    return firstId(q);
+    return firstIdOf(database(),
+                     QStringLiteral("select CheckTypeID from CKTypeTable where TypeFirstName = ? and Visiable = ? "
+                                    "order by CheckTypeID limit 1"),
+                     {kind, kEnabled});
 }
 
 bool TemplateRepository::exists(const QString& kind, const QString& variant) const
@@ -667,13 +673,12 @@ QStringList TemplateRepository::optionValues(const QString& name, const QList<in
         marks << QStringLiteral("?");
         values << id;
     }
-    QSqlQuery q(database());
-    run(q,
+    return firstColumnOf(
+        database(),
         QStringLiteral("select DMValue, CheckTypeID from DMTable where DMName = ? collate nocase and CheckTypeID in (")
             + marks.join(QLatin1Char(','))
             + QStringLiteral(") group by DMValue, CheckTypeID order by CheckTypeID desc, DMValue collate PINYIN"),
         values);
-    return firstColumn(q);
 }
 
 std::optional<QSqlRecord> TemplateRepository::storedItem(int id, const QString& ctlName) const
@@ -1306,9 +1311,8 @@ std::optional<QString> TemplateRepository::dictLabel(const QString& kind, const 
 
 QStringList TemplateRepository::dictGroups(const QString& kind) const
 {
-    QSqlQuery q(database());
-    run(q, QStringLiteral("select distinct Groups from NameDict where CheckTypeName = ? order by Groups"), {kind});
-    return firstColumn(q);
+    return firstColumnOf(
+        database(), QStringLiteral("select distinct Groups from NameDict where CheckTypeName = ? order by Groups"), {kind});
 }
 
 QList<std::pair<QString, QString>> TemplateRepository::groupItems(const QString& kind, const QString& text) const

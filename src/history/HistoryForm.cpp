@@ -98,6 +98,51 @@ QLabel* label(QWidget* parent, const QString& text)
 
 } // namespace
 
+QGroupBox* THistoryForm::queryChoice(const QString& name, const QString& title, QRadioButton*& first,
+                                     const QString& firstText, QRadioButton*& second, const QString& secondText)
+{
+    auto* box = new QGroupBox(title, GroupBox1);
+    box->setObjectName(name);
+    auto* row = new QHBoxLayout(box);
+    first = new QRadioButton(firstText, box);
+    second = new QRadioButton(secondText, box);
+    second->setChecked(true);
+    for (QRadioButton* r : {first, second}) {
+        row->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] { btQurClick(); });
+    }
+    return box;
+}
+
+HistoryMember HistoryMemberRow::member() const
+{
+    const auto keep = [](QString& field, QStringView given) {
+        if (!given.isEmpty())
+            field = given.toString();
+    };
+    HistoryMember m;
+    const QString name = code.toString();
+    m.formName = u"fmSearch_"_s + name;
+    m.table = u"Data"_s + name + u"Table"_s;
+    m.dblOpenKey = name + u"View_DBLOPEN"_s;
+    m.caption = caption.toString();
+    m.billName = billName.toString();
+    m.newBillCommand = newBillCommand.toString();
+    m.payerLabel = payerLabel.toString();
+    m.payerPickTitle = payerPickTitle.toString();
+    keep(m.numberBox, numberBox);
+    m.allForgets = allForgets;
+    m.startPickerUnticks = startPickerUnticks;
+    m.rowColours = rowColours;
+    m.voidCaption = voidCaption.toString();
+    m.voidPopup = voidPopup.toString();
+    keep(m.refreshPopup, refreshPopup);
+    keep(m.columnsPopup, columnsPopup);
+    if (adjust)
+        adjust(m);
+    return m;
+}
+
 THistoryForm::THistoryForm(HistoryMember member, QWidget* parent) : QDialog(parent), m_member(std::move(member))
 {
     setObjectName(m_member.formName);
@@ -214,17 +259,8 @@ void THistoryForm::buildForm()
         });
     }
 
-    RadioMatch = new QGroupBox(u"匹配方式"_s, GroupBox1);
-    RadioMatch->setObjectName(u"RadioMatch"_s);
-    auto* match = new QHBoxLayout(RadioMatch);
-    rbExact = new QRadioButton(u"精确查询"_s, RadioMatch);
-    rbContains = new QRadioButton(u"模糊查询"_s, RadioMatch);
-    rbContains->setChecked(true);
-    match->addWidget(rbExact);
-    match->addWidget(rbContains);
+    RadioMatch = queryChoice(u"RadioMatch"_s, u"匹配方式"_s, rbExact, u"精确查询"_s, rbContains, u"模糊查询"_s);
     row2->addWidget(RadioMatch);
-    for (QRadioButton* r : {rbExact, rbContains})
-        connect(r, &QRadioButton::clicked, this, [this] { btQurClick(); });
 
     Pjcount = new QLabel(u"0"_s, GroupBox1);
     Pjcount->setObjectName(u"Pjcount"_s);

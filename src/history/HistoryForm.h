@@ -74,6 +74,29 @@ struct HistoryMember {
     QString columnsPopup = QStringLiteral("【隐藏/显示数据列】");
 };
 
+// What sets a bank bill's member apart, one row a kind; what a row leaves empty keeps the default above.
+// The code names the form "fmSearch_<code>", the table "Data<code>Table" and the key "<code>View_DBLOPEN".
+struct HistoryMemberRow {
+    QStringView code = {};
+    QStringView caption = {};
+    QStringView billName = {};
+    QStringView newBillCommand = {};
+    QStringView payerLabel = {};
+    QStringView payerPickTitle = {};
+    QStringView numberBox = {};
+    HistoryMember::AllForgets allForgets = HistoryMember::AllForgets::Always;
+    bool startPickerUnticks = false;
+    bool rowColours = false;
+    QStringView voidCaption = {};
+    QStringView voidPopup = {};
+    QStringView refreshPopup = {};
+    QStringView columnsPopup = {};
+    // What else the kind sets, last.
+    void (*adjust)(HistoryMember&) = nullptr;
+
+    HistoryMember member() const;
+};
+
 struct CellColours {
     QColor background;
     QColor text;
@@ -173,6 +196,9 @@ protected:
     // Runs a list query of the member's own (the due views) without touching the stored last query.
     bool showView(const QString& sql, const QVariantList& values);
     int countRows(const QString& sql, const QVariantList& values) const;
+    // A titled pair of radio buttons in the filter box, the second ticked; a click on either queries again.
+    QGroupBox* queryChoice(const QString& name, const QString& title, QRadioButton*& first, const QString& firstText,
+                           QRadioButton*& second, const QString& secondText);
 
     // Box colours: white, yellow (in use), red (refused).
     static void setBoxColour(QWidget* box, const QColor& colour);

@@ -36,23 +36,11 @@ namespace {
 const QString kDue = u"到期日期"_s;
 const QString kDaysEntry = u"承兑到期提醒天数"_s;
 
-HistoryMember divaMember()
-{
-    HistoryMember m;
-    m.formName = u"fmSearch_DIVA"_s;
-    m.caption = u"承兑汇票查询"_s;
-    m.billName = u"承兑汇票"_s;
-    m.table = u"DataDIVATable"_s;
-    m.dblOpenKey = u"DIVAView_DBLOPEN"_s;
-    m.newBillCommand = u"m_new_diva"_s;
-    m.numberBox = u"cb_CDXYBH"_s;
-    m.payerLabel = u"出票单位："_s;
-    m.payerPickTitle = u"选择付款单位"_s;
-    m.allForgets = HistoryMember::AllForgets::WhenClicked;
-    m.voidCaption = u"作废选中(&F)"_s;
-    m.columnsPopup = u"【显示/隐藏数据列】"_s;
-    return m;
-}
+const HistoryMemberRow kDIVA{.code = u"DIVA", .caption = u"承兑汇票查询", .billName = u"承兑汇票",
+                             .newBillCommand = u"m_new_diva", .payerLabel = u"出票单位：",
+                             .payerPickTitle = u"选择付款单位", .numberBox = u"cb_CDXYBH",
+                             .allForgets = HistoryMember::AllForgets::WhenClicked, .voidCaption = u"作废选中(&F)",
+                             .columnsPopup = u"【显示/隐藏数据列】"};
 
 // The reminder days as the reminder reads them: empty is 7; text that is no whole number gives 0.
 int readReminderDays()
@@ -69,7 +57,7 @@ int readReminderDays()
 
 } // namespace
 
-TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(divaMember())
+TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(kDIVA.member())
 {
     // No close button; the clear buttons read "清".
     btExit->hide();
@@ -117,18 +105,9 @@ TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(divaMember())
     });
     connect(btTimeOutSet, &QPushButton::clicked, this, [this] { btTimeOutSetClick(); });
 
-    RadioOrder = new QGroupBox(u"排序方式"_s, GroupBox1);
-    RadioOrder->setObjectName(u"RadioOrder"_s);
-    auto* order = new QHBoxLayout(RadioOrder);
-    rbAscending = new QRadioButton(u"顺序"_s, RadioOrder);
-    rbDescending = new QRadioButton(u"倒序"_s, RadioOrder);
-    rbDescending->setChecked(true);
-    order->addWidget(rbAscending);
-    order->addWidget(rbDescending);
+    RadioOrder = queryChoice(u"RadioOrder"_s, u"排序方式"_s, rbAscending, u"顺序"_s, rbDescending, u"倒序"_s);
     due->addWidget(RadioOrder);
     due->addStretch(1);
-    for (QRadioButton* r : {rbAscending, rbDescending})
-        connect(r, &QRadioButton::clicked, this, [this] { btQurClick(); });
 
     btTimeOut = new QPushButton(this);
     btTimeOut->setObjectName(u"btTimeOut"_s);

@@ -18,101 +18,42 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-HistoryMember zpMember()
-{
-    HistoryMember m;
-    m.formName = u"fmSearch_ZP"_s;
-    m.caption = u"支票查询"_s;
-    m.billName = u"支票"_s;
-    m.table = u"DataZPTable"_s;
-    m.dblOpenKey = u"ZPView_DBLOPEN"_s;
-    m.newBillCommand = u"m_new_zp"_s;
-    m.payerBox = u"filterOutBankAcct"_s;
-    m.payerLabel = u"出票帐号："_s;
-    m.payerColumn = u"出票人账号"_s;
-    m.payerPickTitle = u"选择支票账户"_s;
-    m.payerIsAccount = true;
-    m.startPickerUnticks = true;
-    m.rowColours = true;
-    m.voidCaption = u"作废选中(&F)"_s;
-    m.voidPopup = u"【作废】选中"_s;
-    m.refreshPopup = u"【刷新】"_s;
-    m.columnsPopup = u"【显示隐藏数据列】"_s;
-    return m;
-}
+using Forgets = HistoryMember::AllForgets;
 
-HistoryMember jzdMember()
-{
-    HistoryMember m;
-    m.formName = u"fmSearch_JZD"_s;
-    m.caption = u"进账单查询"_s;
-    m.billName = u"进账单"_s;
-    m.table = u"DataJZDTable"_s;
-    m.dblOpenKey = u"JZDView_DBLOPEN"_s;
-    m.newBillCommand = u"m_new_jzd"_s;
-    m.payerLabel = u"出票单位："_s;
-    m.payerPickTitle = u"选择出票单位"_s;
-    m.columnsPopup = u"【隐藏/显示数据列】"_s;
-    return m;
-}
-
-HistoryMember dhdMember()
-{
-    HistoryMember m;
-    m.formName = u"fmSearch_DHD"_s;
-    m.caption = u"电汇单查询"_s;
-    m.billName = u"电汇单"_s;
-    m.table = u"DataDHDTable"_s;
-    m.dblOpenKey = u"DHDView_DBLOPEN"_s;
-    m.newBillCommand = u"m_new_dhd"_s;
-    m.payerLabel = u"汇款/申请单位："_s;
-    m.payerPickTitle = u"选择汇款或申请单位"_s;
-    m.allForgets = HistoryMember::AllForgets::Never;
-    m.startPickerUnticks = true;
-    m.rowColours = true;
-    m.voidCaption = u"作废选中"_s;
-    m.voidPopup = u"【作废】选中"_s;
-    m.refreshPopup = u"【刷新】"_s;
-    m.columnsPopup = u"【显示/隐藏数据列】"_s;
-    return m;
-}
-
-HistoryMember jkdMember()
-{
-    HistoryMember m;
-    m.formName = u"fmSearch_JKD"_s;
-    m.caption = u"现金缴款单查询"_s;
-    m.billName = u"缴款单"_s;
-    m.table = u"DataJKDTable"_s;
-    m.dblOpenKey = u"JKDView_DBLOPEN"_s;
-    m.newBillCommand = u"m_new_JKD"_s;
-    m.numberBox = u"cb_CDXYBH"_s;
-    m.payerBox.clear();
-    m.allForgets = HistoryMember::AllForgets::Never;
-    m.columnsPopup = u"【显示/隐藏数据列】"_s;
-    return m;
-}
-
-HistoryMember jwhMember()
-{
-    HistoryMember m;
-    m.formName = u"fmSearch_JWH"_s;
-    m.caption = u"境外汇款申请书查询"_s;
-    m.billName = u"境外汇款申请书"_s;
-    m.table = u"DataJWHTable"_s;
-    m.dblOpenKey = u"JWHView_DBLOPEN"_s;
-    m.newBillCommand = u"m_new_JWH"_s;
-    m.payerLabel = u"汇款/申请单位："_s;
-    m.payerColumn = u"汇款人名称"_s;
-    m.payerPickTitle = u"选择汇款或申请单位"_s;
-    m.payeeColumn = u"收款人名称"_s;
-    m.allForgets = HistoryMember::AllForgets::Never;
-    m.startPickerUnticks = true;
-    m.rowColours = true;
-    m.voidCaption = u"作废选中"_s;
-    m.columnsPopup = u"【显示/隐藏数据列】"_s;
-    return m;
-}
+const HistoryMemberRow kZP{.code = u"ZP", .caption = u"支票查询", .billName = u"支票", .newBillCommand = u"m_new_zp",
+                           .payerLabel = u"出票帐号：", .payerPickTitle = u"选择支票账户", .startPickerUnticks = true,
+                           .rowColours = true, .voidCaption = u"作废选中(&F)", .voidPopup = u"【作废】选中",
+                           .refreshPopup = u"【刷新】", .columnsPopup = u"【显示隐藏数据列】",
+                           // The payer box takes the drawer's account.
+                           .adjust = [](HistoryMember& m) {
+                               m.payerBox = u"filterOutBankAcct"_s;
+                               m.payerColumn = u"出票人账号"_s;
+                               m.payerIsAccount = true;
+                           }};
+const HistoryMemberRow kJZD{.code = u"JZD", .caption = u"进账单查询", .billName = u"进账单",
+                            .newBillCommand = u"m_new_jzd", .payerLabel = u"出票单位：",
+                            .payerPickTitle = u"选择出票单位"};
+const HistoryMemberRow kDHD{.code = u"DHD", .caption = u"电汇单查询", .billName = u"电汇单",
+                            .newBillCommand = u"m_new_dhd", .payerLabel = u"汇款/申请单位：",
+                            .payerPickTitle = u"选择汇款或申请单位", .allForgets = Forgets::Never,
+                            .startPickerUnticks = true, .rowColours = true, .voidCaption = u"作废选中",
+                            .voidPopup = u"【作废】选中", .refreshPopup = u"【刷新】",
+                            .columnsPopup = u"【显示/隐藏数据列】"};
+const HistoryMemberRow kJKD{.code = u"JKD", .caption = u"现金缴款单查询", .billName = u"缴款单",
+                            .newBillCommand = u"m_new_JKD", .numberBox = u"cb_CDXYBH", .allForgets = Forgets::Never,
+                            .columnsPopup = u"【显示/隐藏数据列】",
+                            // No payer box.
+                            .adjust = [](HistoryMember& m) { m.payerBox.clear(); }};
+const HistoryMemberRow kJWH{.code = u"JWH", .caption = u"境外汇款申请书查询", .billName = u"境外汇款申请书",
+                            .newBillCommand = u"m_new_JWH", .payerLabel = u"汇款/申请单位：",
+                            .payerPickTitle = u"选择汇款或申请单位", .allForgets = Forgets::Never,
+                            .startPickerUnticks = true, .rowColours = true, .voidCaption = u"作废选中",
+                            .columnsPopup = u"【显示/隐藏数据列】",
+                            // The parties are named in the remittance's own columns.
+                            .adjust = [](HistoryMember& m) {
+                                m.payerColumn = u"汇款人名称"_s;
+                                m.payeeColumn = u"收款人名称"_s;
+                            }};
 
 NumberPanelKind zpNumbers()
 {
@@ -167,7 +108,7 @@ void TNumberedHistoryForm::modifyNumberClick()
     changeCurrentRowNumber(DBGrid1, member().table);
 }
 
-TfmSearch_ZP::TfmSearch_ZP() : TNumberedHistoryForm(zpMember(), zpNumbers(), u"nModifyNO"_s)
+TfmSearch_ZP::TfmSearch_ZP() : TNumberedHistoryForm(kZP.member(), zpNumbers(), u"nModifyNO"_s)
 {
     m_orderDirection = u"ASC"_s;
     FormCreate();
@@ -188,22 +129,22 @@ void TfmSearch_ZP::queryFailed(const QString& error, const QString& sql)
     alert(u"数据库错误,Error="_s + error, u"失败"_s);
 }
 
-TfmSearch_JZD::TfmSearch_JZD() : THistoryForm(jzdMember())
+TfmSearch_JZD::TfmSearch_JZD() : THistoryForm(kJZD.member())
 {
     FormCreate();
 }
 
-TfmSearch_DHD::TfmSearch_DHD() : TNumberedHistoryForm(dhdMember(), dhdNumbers(), u"N3"_s)
+TfmSearch_DHD::TfmSearch_DHD() : TNumberedHistoryForm(kDHD.member(), dhdNumbers(), u"N3"_s)
 {
     FormCreate();
 }
 
-TfmSearch_JKD::TfmSearch_JKD() : THistoryForm(jkdMember())
+TfmSearch_JKD::TfmSearch_JKD() : THistoryForm(kJKD.member())
 {
     FormCreate();
 }
 
-TfmSearch_JWH::TfmSearch_JWH() : THistoryForm(jwhMember())
+TfmSearch_JWH::TfmSearch_JWH() : THistoryForm(kJWH.member())
 {
     FormCreate();
 }

@@ -471,30 +471,32 @@ void TfrmCheckTypeMng::btDeleteClick()
     refresh();
 }
 
-void TfrmCheckTypeMng::nCloneTemplateClick()
+namespace {
+
+using NameStatus = TemplateRepository::NameStatus;
+
+// Asks a new name for template id over the given default, hands it to apply and says why a name was refused;
+// taken runs when the name was taken.
+void askNewName(int id, const QString& question, const std::function<QString(const TemplateRecord&)>& defaultAnswer,
+                const std::function<NameStatus(TemplateRepository&, const QString&)>& apply,
+                const QString& existsMessage, const std::function<void()>& taken)
 {
-    const int row = currentRow();
-    if (row < 0)
-        return;
-    const int id = rowValue(row, u"编号"_s).toInt();
     try {
         TemplateRepository repo;
         const std::optional<TemplateRecord> r = repo.load(id);
         if (!r)
             return;
         QString answer;
-        giveMeAnValue(u"输入新模板名(15个汉字以内)："_s, r->typeDescribe, u"STRING"_s, answer);
-        const TemplateRepository::CloneResult result = repo.cloneTemplate(id, answer);
-        switch (result.status) {
-        case TemplateRepository::NameStatus::Invalid:
+        giveMeAnValue(question, defaultAnswer(*r), u"STRING"_s, answer);
+        switch (apply(repo, answer)) {
+        case NameStatus::Invalid:
             prompts().inform(TemplateNames::kInvalidVariantMessage);
             return;
-        case TemplateRepository::NameStatus::Exists:
-            prompts().inform(u"模板名字已经存在,请确认是否输入了重复的名字或该模版正被隐藏。"_s);
+        case NameStatus::Exists:
+            prompts().inform(existsMessage);
             return;
-        case TemplateRepository::NameStatus::Done:
-            alert(u"克隆模板成功，已新增一个同类模板~"_s, u"提示"_s);
-            refresh();
+        case NameStatus::Done:
+            taken();
             return;
         default:
             return;
@@ -504,37 +506,39 @@ void TfrmCheckTypeMng::nCloneTemplateClick()
     }
 }
 
+} // namespace
+
+void TfrmCheckTypeMng::nCloneTemplateClick()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const int id = rowValue(row, u"编号"_s).toInt();
+    askNewName(
+        id, u"输入新模板名(15个汉字以内)："_s, [](const TemplateRecord& r) { return r.typeDescribe; },
+        [id](TemplateRepository& repo, const QString& answer) { return repo.cloneTemplate(id, answer).status; },
+        u"模板名字已经存在,请确认是否输入了重复的名字或该模版正被隐藏。"_s,
+        [this] {
+            alert(u"克隆模板成功，已新增一个同类模板~"_s, u"提示"_s);
+            refresh();
+        });
+}
+
 void TfrmCheckTypeMng::N1Click()
 {
     const int row = currentRow();
     if (row < 0)
         return;
     const int id = rowValue(row, u"编号"_s).toInt();
-    try {
-        TemplateRepository repo;
-        const std::optional<TemplateRecord> r = repo.load(id);
-        if (!r)
-            return;
-        QString answer;
-        giveMeAnValue(u"输入新模板名(15个汉字以内):"_s, TemplateNames::renameDefaultAnswer(r->typeName, r->kind()),
-                      u"STRING"_s, answer);
-        switch (repo.rename(id, answer)) {
-        case TemplateRepository::NameStatus::Invalid:
-            prompts().inform(TemplateNames::kInvalidVariantMessage);
-            return;
-        case TemplateRepository::NameStatus::Exists:
-            prompts().inform(u"模板名字已经存在,请确认是否输入了重复的名字或者改模版正被隐藏。"_s);
-            return;
-        case TemplateRepository::NameStatus::Done:
+    askNewName(
+        id, u"输入新模板名(15个汉字以内):"_s,
+        [](const TemplateRecord& r) { return TemplateNames::renameDefaultAnswer(r.typeName, r.kind()); },
+        [id](TemplateRepository& repo, const QString& answer) { return repo.rename(id, answer); },
+        u"模板名字已经存在,请确认是否输入了重复的名字或者改模版正被隐藏。"_s,
+        [this] {
             prompts().inform(u"重名名成功~"_s);
             refresh();
-            return;
-        default:
-            return;
-        }
-    } catch (const std::exception& e) {
-        prompts().inform(u"修改失败，错误="_s + QString::fromUtf8(e.what()));
-    }
+        });
 }
 
 void TfrmCheckTypeMng::nPropertyClick()

@@ -284,13 +284,7 @@ void TfrmPrinterParam::FormCreate()
     const std::optional<PrinterPresets::Fitted> f = PrinterPresets::fitted(core.OpenUserIniFile());
     if (!f)
         return;
-    edtUPrinter->setText(f->model);
-    edtUBoardPosition->setText(f->board);
-    if (f->x)
-        edtUX->setValue(*f->x);
-    if (f->y)
-        edtUY->setValue(*f->y);
-    cbUDirection->setCurrentText(f->direction);
+    showInUse(f->model, f->x, f->y, f->direction, f->board);
     for (const QString& bad : f->invalid)
         prompts().inform(u"适配参数不是整数："_s + bad);
 }
@@ -317,11 +311,20 @@ void TfrmPrinterParam::loadAPrinter(const QString& model)
 void TfrmPrinterParam::cb_PrintersWeKnowChange()
 {
     loadAPrinter(cb_PrintersWeKnow->currentText());
-    edtUPrinter->setText(cb_PrintersClient->currentText());
-    edtUX->setValue(textToInt(edtOX->text()).value_or(0));
-    edtUY->setValue(textToInt(edtOY->text()).value_or(0));
-    cbUDirection->setCurrentText(cbODirection->currentText());
-    edtUBoardPosition->setText(edtOBoardPosition->text());
+    showInUse(cb_PrintersClient->currentText(), textToInt(edtOX->text()).value_or(0),
+              textToInt(edtOY->text()).value_or(0), cbODirection->currentText(), edtOBoardPosition->text());
+}
+
+void TfrmPrinterParam::showInUse(const QString& model, std::optional<int> x, std::optional<int> y,
+                                 const QString& direction, const QString& board)
+{
+    edtUPrinter->setText(model);
+    if (x)
+        edtUX->setValue(*x);
+    if (y)
+        edtUY->setValue(*y);
+    cbUDirection->setCurrentText(direction);
+    edtUBoardPosition->setText(board);
 }
 
 void TfrmPrinterParam::btApplyClick()

@@ -3,6 +3,8 @@
 // presets of Config.ini applied to every template.
 #include <QDialog>
 
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -66,4 +68,7 @@ public:
 
 private:
     void FormCreate();
+    // Fills the group of the model in use; a shift not given keeps the box's value.
+    void showInUse(const QString& model, std::optional<int> x, std::optional<int> y, const QString& direction,
+                   const QString& board);
 };

@@ -131,15 +131,24 @@ bool TfrmExportExcel::keepGoing(bool confirm)
     return !alert(QStringLiteral("确认要中止导出吗？"), QStringLiteral("确认"), true);
 }
 
+std::optional<ExportTable> TfrmExportExcel::tableToExport()
+{
+    if (!m_grid || !m_grid->isOpen()) {
+        alert(QStringLiteral("导出失败，没有可用的导出数据表！"), kTell);
+        return std::nullopt;
+    }
+    ExportTable table = exportTableOf(m_grid);
+    m_total = table.rowCount;
+    return table;
+}
+
 void TfrmExportExcel::exportCsv()
 {
     DbGrid* grid = m_grid;
-    if (!grid || !grid->isOpen()) {
-        alert(QStringLiteral("导出失败，没有可用的导出数据表！"), kTell);
+    const std::optional<ExportTable> found = tableToExport();
+    if (!found)
         return;
-    }
-    const ExportTable table = exportTableOf(grid);
-    m_total = table.rowCount;
+    const ExportTable& table = *found;
     const bool empty = table.rowCount == 0;
     if (empty && !alert(QStringLiteral("没有可用条目供导出，是否要导出一个空的样本格式?"), QStringLiteral("导出样本"), true)) {
         alert(QStringLiteral("导出中止，没有可用条目供导出！"), kTell);
@@ -183,13 +192,10 @@ void TfrmExportExcel::exportCsv()
 
 void TfrmExportExcel::exportExcel()
 {
-    DbGrid* grid = m_grid;
-    if (!grid || !grid->isOpen()) {
-        alert(QStringLiteral("导出失败，没有可用的导出数据表！"), kTell);
+    const std::optional<ExportTable> found = tableToExport();
+    if (!found)
         return;
-    }
-    const ExportTable table = exportTableOf(grid);
-    m_total = table.rowCount;
+    const ExportTable& table = *found;
     if (table.rowCount == 0) {
         alert(QStringLiteral("没有可导出的数据~"), kTell);
         if (!alert(QStringLiteral("需要仅仅导出一个空的格式样本吗？"), QStringLiteral("询问"), true))

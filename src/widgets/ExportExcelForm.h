@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
+
 class DbGrid;
 class QGroupBox;
 class QLabel;
@@ -37,6 +39,8 @@ public:
     QPushButton* btClose = nullptr;
 
 private:
+    // What the grid holds, its row count taken as the total; nothing, said, when there is no open grid.
+    std::optional<ExportTable> tableToExport();
     void showProgress(int done);
     // Lets the abort button be pressed; for the CSV export the user confirms the abort.
     bool keepGoing(bool confirm);

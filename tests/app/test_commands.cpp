@@ -132,7 +132,7 @@ TEST_F(CommandsTest, TheOneAtATimeRuleAnswersForFormsNotThereToo)
 {
     Tfm_Main& m = start();
     m.mdiArea()->addSubWindow(new QWidget)->show(); // the acceptance draft opened at start
-    // 填写快递单, Ctrl+B and Ctrl+A name forms this build does not hold; the rule still answers.
+    // The rule answers before any form is looked for.
     for (const char* name : {"m_new_kdd", "m_new_zp", "m_new_jzd", "nKDD"}) {
         prompts->records.clear();
         m.action(name)->trigger();
@@ -146,9 +146,12 @@ TEST_F(CommandsTest, TheOneAtATimeRuleAnswersForFormsNotThereToo)
 TEST_F(CommandsTest, CommandsOfFormsNotThereSayNothing)
 {
     Tfm_Main& m = start();
-    for (const char* name : {"m_new_kdd"})
-        m.action(name)->trigger();
-    EXPECT_TRUE(prompts->records.isEmpty());
+    // Every bill form is built; a command without its form stands for one that is not.
+    m.registerBillForm("m_new_kdd", {});
+    m.action("m_new_kdd")->trigger();
+    m.action("nKDD")->trigger();
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_TRUE(m.mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(CommandsTest, TemplateIdHandOverThroughTheTag)
