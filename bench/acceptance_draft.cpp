@@ -39,8 +39,11 @@ void BM_FillSavePrintDraft(benchmark::State& state)
         form->btSaveCheckClick();
         form->btPrint1Click();
         state.PauseTiming();
-        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0)
+        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0) {
             state.SkipWithError("the draft did not print");
+            // A skipped run may not resume its timing.
+            break;
+        }
         form->btNewClick();
         state.ResumeTiming();
     }

@@ -67,8 +67,11 @@ void BM_FillSavePrint(benchmark::State& state)
         form->btSaveCheckClick();
         form->btPrint1Click();
         state.PauseTiming();
-        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0)
+        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0) {
             state.SkipWithError("the bill did not print");
+            // A skipped run may not resume its timing.
+            break;
+        }
         form->btNewClick();
         form->FShowSaveMsg = false;
         state.ResumeTiming();

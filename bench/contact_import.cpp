@@ -53,8 +53,11 @@ void BM_ImportContactsXlsx6000Rows(benchmark::State& state)
         form->btStart->click();
         state.PauseTiming();
         q.exec(u"select count(*) from CKPersonalInfoTable where [电话] like '571%'"_s);
-        if (!q.next() || q.value(0).toInt() != 5999)
+        if (!q.next() || q.value(0).toInt() != 5999) {
             state.SkipWithError((u"imported "_s + q.value(0).toString()).toUtf8().constData());
+            // A skipped run may not resume its timing.
+            break;
+        }
         q.exec(u"delete from CKPersonalInfoTable where [电话] like '571%'"_s);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frmImport.data();

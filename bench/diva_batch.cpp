@@ -36,8 +36,11 @@ void BM_PrintAllListedDrafts(benchmark::State& state)
     for (auto _ : state) {
         list->btStartPrint->click();
         state.PauseTiming();
-        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0)
+        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0) {
             state.SkipWithError("the batch did not print");
+            // A skipped run may not resume its timing.
+            break;
+        }
         QFile::remove(f.prompts->pdf);
         state.ResumeTiming();
     }

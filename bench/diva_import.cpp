@@ -57,8 +57,11 @@ void BM_ImportXlsx6000Rows(benchmark::State& state)
         form->btStart->click();
         state.PauseTiming();
         q.exec(u"select count(*) from MultiPrintDIVA"_s);
-        if (!q.next() || q.value(0).toInt() != 5999)
+        if (!q.next() || q.value(0).toInt() != 5999) {
             state.SkipWithError((u"imported "_s + q.value(0).toString() + u": "_s + form->lblResult->text()).toUtf8().constData());
+            // A skipped run may not resume its timing.
+            break;
+        }
         q.exec(u"delete from MultiPrintDIVA"_s);
         state.ResumeTiming();
     }

@@ -128,8 +128,11 @@ void BM_FirstOpening(benchmark::State& state)
         state.ResumeTiming();
         TfmTemplateDesigner* form = DesignerBill::open();
         state.PauseTiming();
-        if (form->boxes().size() < kItems)
+        if (form->boxes().size() < kItems) {
             state.SkipWithError("items were not painted");
+            // A skipped run may not resume its timing.
+            break;
+        }
         DesignerBill::close(form);
         state.ResumeTiming();
     }

@@ -63,6 +63,8 @@ void BM_Startup(benchmark::State& state)
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"SLIPWRIGHT_HOME"_s, home.path());
+    // The program records where it runs in the user's settings; keep the user's own out of it.
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     env.insert(u"SLIPWRIGHT_QUIT_WHEN_IDLE"_s, u"1"_s);
     if (!env.contains(u"QT_QPA_PLATFORM"_s))
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);

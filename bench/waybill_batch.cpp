@@ -43,8 +43,11 @@ void BM_PrintAllListedRows(benchmark::State& state)
     for (auto _ : state) {
         list->btStartPrintAll->click();
         state.PauseTiming();
-        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0)
-            state.SkipWithError("the batch did not print");
+        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0) {
+            state.SkipWithError((u"the batch did not print: "_s + f.prompts->texts.join(u'|')).toUtf8().constData());
+            // A skipped run may not resume its timing.
+            break;
+        }
         QFile::remove(f.prompts->pdf);
         state.ResumeTiming();
     }

@@ -6,7 +6,7 @@ set -eu
 exe="$1"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-SLIPWRIGHT_HOME="$home" SLIPWRIGHT_QUIT_WHEN_IDLE=1 QT_QPA_PLATFORM=offscreen LD_DEBUG=files \
+XDG_CONFIG_HOME="$home/config" SLIPWRIGHT_HOME="$home" SLIPWRIGHT_QUIT_WHEN_IDLE=1 QT_QPA_PLATFORM=offscreen LD_DEBUG=files \
   "$exe" >/dev/null 2>"$home/loader.log"
 grep -q "file=.*libQt6Widgets" "$home/loader.log" || { echo "no loader trace from $exe" >&2; exit 1; }
 status=0
