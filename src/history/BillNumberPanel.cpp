@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FormControls.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/Prompts.h"
 
@@ -22,6 +23,8 @@
 
 using namespace Qt::StringLiterals;
 
+using FormControls::namedButton;
+
 namespace {
 
 const QString kNumber = u"票据编号"_s;
@@ -32,14 +35,6 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name)
     box->setObjectName(name);
     box->setReadOnly(true);
     return box;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // The grid's current row, or -1.
@@ -79,7 +74,7 @@ TBillNumberPanel::TBillNumberPanel(NumberPanelKind kind, QWidget* parent)
 
     cbCompany = readOnlyBox(this, u"cbCompany"_s);
     cbCompany->setToolTip(kCompanyTip);
-    Button5 = button(this, u"Button5"_s, u"选取.."_s);
+    Button5 = namedButton(this, u"Button5"_s, u"选取.."_s);
     grid->addWidget(new QLabel(u"出票单位："_s, this), 1, 0);
     grid->addWidget(cbCompany, 1, 1, 1, 2);
     grid->addWidget(Button5, 1, 3);
@@ -115,8 +110,8 @@ TBillNumberPanel::TBillNumberPanel(NumberPanelKind kind, QWidget* parent)
     length->addWidget(edtQianZhui);
     grid->addLayout(length, 4, 0, 1, 4);
 
-    btStartImport = button(this, u"btStartImport"_s, u"开始登记"_s);
-    btEndImport = button(this, u"btEndImport"_s, u"结束登记"_s);
+    btStartImport = namedButton(this, u"btStartImport"_s, u"开始登记"_s);
+    btEndImport = namedButton(this, u"btEndImport"_s, u"结束登记"_s);
     lbStatus = new QLabel(this);
     lbStatus->setObjectName(u"lbStatus"_s);
     auto* actions = new QHBoxLayout;

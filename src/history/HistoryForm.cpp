@@ -13,6 +13,7 @@
 #include "sysdata/PartyPickers.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ExportExcelForm.h"
+#include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/GridRowClicks.h"
@@ -51,6 +52,8 @@ QPointer<TfmSearch_DHD> fmSearch_DHD;
 QPointer<TfmSearch_JKD> fmSearch_JKD;
 QPointer<TfmSearch_JWH> fmSearch_JWH;
 
+using FormControls::namedButton;
+
 namespace {
 
 const QString kKey = u"流水号"_s;
@@ -82,14 +85,6 @@ public:
 private:
     THistoryForm* m_form;
 };
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel* label(QWidget* parent, const QString& text)
 {
@@ -178,8 +173,8 @@ void THistoryForm::buildForm()
     filterSKR = new QLineEdit(GroupBox1);
     filterSKR->setObjectName(u"filterSKR"_s);
     filterSKR->installEventFilter(this);
-    btChoose1 = button(GroupBox1, u"btChoose1"_s, u"选"_s);
-    btClearSKRen = button(GroupBox1, u"btClearSKRen"_s, u"清空"_s);
+    btChoose1 = namedButton(GroupBox1, u"btChoose1"_s, u"选"_s);
+    btClearSKRen = namedButton(GroupBox1, u"btClearSKRen"_s, u"清空"_s);
     row1->addWidget(label(GroupBox1, m_member.payeeLabel));
     row1->addWidget(filterSKR, 1);
     row1->addWidget(btChoose1);
@@ -194,8 +189,8 @@ void THistoryForm::buildForm()
         payerBox = new QLineEdit(GroupBox1);
         payerBox->setObjectName(m_member.payerBox);
         payerBox->installEventFilter(this);
-        btChoose2 = button(GroupBox1, u"btChoose2"_s, u"选"_s);
-        btClearOutComp = button(GroupBox1, u"btClearOutComp"_s, u"清空"_s);
+        btChoose2 = namedButton(GroupBox1, u"btChoose2"_s, u"选"_s);
+        btClearOutComp = namedButton(GroupBox1, u"btClearOutComp"_s, u"清空"_s);
         row1->addWidget(label(GroupBox1, m_member.payerLabel));
         row1->addWidget(payerBox, 1);
         row1->addWidget(btChoose2);
@@ -245,7 +240,7 @@ void THistoryForm::buildForm()
         edtJEFrom->setObjectName(u"edtJEFrom"_s);
         edtJETo = new QLineEdit(GroupBox1);
         edtJETo->setObjectName(u"edtJETo"_s);
-        btClearJe = button(GroupBox1, u"btClearJe"_s, u"清空"_s);
+        btClearJe = namedButton(GroupBox1, u"btClearJe"_s, u"清空"_s);
         row2->addWidget(label(GroupBox1, u"金额："_s));
         row2->addWidget(edtJEFrom);
         row2->addWidget(label(GroupBox1, u"至"_s));
@@ -276,14 +271,14 @@ void THistoryForm::buildForm()
     // Button row.
     m_buttons = new QHBoxLayout;
     root->addLayout(m_buttons);
-    btQur = button(this, u"btQur"_s, u"查 询(&Q)"_s);
-    btAll = button(this, u"btAll"_s, u"全 部(&A)"_s);
-    btOpenView = button(this, u"btOpenView"_s, u"打开(&O)"_s);
+    btQur = namedButton(this, u"btQur"_s, u"查 询(&Q)"_s);
+    btAll = namedButton(this, u"btAll"_s, u"全 部(&A)"_s);
+    btOpenView = namedButton(this, u"btOpenView"_s, u"打开(&O)"_s);
     ckDBLClick = new QCheckBox(u"双击打开"_s, this);
     ckDBLClick->setObjectName(u"ckDBLClick"_s);
     ckDBLClick->setToolTip(u"勾选后，双击表格中的一行即打开该单据"_s);
     ckDBLClick->installEventFilter(this);
-    btExit = button(this, u"btExit"_s, u"关 闭(&X)"_s);
+    btExit = namedButton(this, u"btExit"_s, u"关 闭(&X)"_s);
     m_buttons->addWidget(btQur);
     m_buttons->addWidget(btAll);
     m_buttons->addWidget(btOpenView);
@@ -311,16 +306,16 @@ void THistoryForm::buildForm()
     ATreeView1->expandAll();
     connect(ATreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ATreeView1Click(node); });
     m_left->addWidget(ATreeView1, 1);
-    pri = button(this, u"pri"_s, u"导出Excel(&P)"_s);
-    del = button(this, u"del"_s, u"删除选中(&D)"_s);
+    pri = namedButton(this, u"pri"_s, u"导出Excel(&P)"_s);
+    del = namedButton(this, u"del"_s, u"删除选中(&D)"_s);
     del->setToolTip(u"删除表格中选中的记录（按住Ctrl点击可多选）"_s);
-    btDeleteList = button(this, u"btDeleteList"_s, u"删除列出(&C)"_s);
+    btDeleteList = namedButton(this, u"btDeleteList"_s, u"删除列出(&C)"_s);
     btDeleteList->setToolTip(u"删除当前查询列出的全部记录"_s);
-    DelAll = button(this, u"DelAll"_s, u"清空所有(&Y)"_s);
+    DelAll = namedButton(this, u"DelAll"_s, u"清空所有(&Y)"_s);
     pri->setEnabled(false);
     del->setEnabled(false);
     if (!m_member.voidCaption.isEmpty()) {
-        btVoid = button(this, u"btVoid"_s, m_member.voidCaption);
+        btVoid = namedButton(this, u"btVoid"_s, m_member.voidCaption);
         m_left->addWidget(btVoid);
         connect(btVoid, &QPushButton::clicked, this, [this] { voidClick(); });
     }

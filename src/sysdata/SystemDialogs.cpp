@@ -1,15 +1,13 @@
 #include "sysdata/SystemDialogs.h"
 
 #include "platform/Services.h"
+#include "widgets/FormControls.h"
 
 #include <QPushButton>
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption)
 {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return FormControls::namedButton(parent, QString::fromLatin1(name), QString::fromUtf8(caption));
 }
 
 void showMessage(const QString& text, const QString& caption, PromptIcon icon)

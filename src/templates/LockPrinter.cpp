@@ -9,6 +9,7 @@
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -48,16 +49,11 @@ TfmLockPrinter::TfmLockPrinter(QWidget* parent) : QDialog(parent)
     cbPrinters->setObjectName(u"cbPrinters"_s);
     layout->addWidget(cbPrinters);
     auto* buttons = new QHBoxLayout;
-    btLock = new QPushButton(u"锁定该打印机为票据打印机"_s, this);
-    btLock->setObjectName(u"btLock"_s);
-    btShiPei = new QPushButton(u"适配打印机整体偏移参数"_s, this);
-    btShiPei->setObjectName(u"btShiPei"_s);
+    btLock = FormControls::namedButton(this, u"btLock"_s, u"锁定该打印机为票据打印机"_s);
+    btShiPei = FormControls::namedButton(this, u"btShiPei"_s, u"适配打印机整体偏移参数"_s);
     buttons->addWidget(btLock);
     buttons->addWidget(btShiPei);
     layout->addLayout(buttons);
-    // Enter in an editor is the editor's; no button is pressed by it.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     FormCreate();
     connect(cbPrinters, &QComboBox::currentTextChanged, this, [this] { cbPrintersChange(); });
     connect(btLock, &QPushButton::clicked, this, [this] { btLockClick(); });
@@ -232,14 +228,11 @@ TfrmPrinterParam::TfrmPrinterParam(QWidget* parent) : QDialog(parent)
     groups->addWidget(use);
 
     auto* buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(u"3.【应用】到所有单据"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn1->setToolTip(u"打印参数应用到所有的单据（打印整体偏移,打印方向等）"_s);
-    btTestPage = new QPushButton(u"打印调整测试页"_s, this);
-    btTestPage->setObjectName(u"btTestPage"_s);
+    BitBtn1 = FormControls::namedButton(this, u"BitBtn1"_s, u"3.【应用】到所有单据"_s,
+                                        u"打印参数应用到所有的单据（打印整体偏移,打印方向等）"_s);
+    btTestPage = FormControls::namedButton(this, u"btTestPage"_s, u"打印调整测试页"_s);
     btTestPage->hide();
-    Button1 = new QPushButton(u"【退出设置】"_s, this);
-    Button1->setObjectName(u"Button1"_s);
+    Button1 = FormControls::namedButton(this, u"Button1"_s, u"【退出设置】"_s);
     Label25 = new QLabel(u"<a href=\"#\">>>到棠鹭网站，查找推荐参数</a>"_s, this);
     Label25->setObjectName(u"Label25"_s);
     buttons->addWidget(Label25);
@@ -249,9 +242,6 @@ TfrmPrinterParam::TfrmPrinterParam(QWidget* parent) : QDialog(parent)
     buttons->addWidget(Button1);
     layout->addLayout(buttons);
 
-    // Enter in an editor is the editor's; no button is pressed by it.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     FormCreate();
     connect(cb_PrintersWeKnow, &QComboBox::currentTextChanged, this, [this] { cb_PrintersWeKnowChange(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { btApplyClick(); });
