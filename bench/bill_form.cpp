@@ -8,6 +8,7 @@
 #include "core/RunFolder.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "support/FreshRunFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,10 +69,7 @@ protected:
 struct Folder {
     Folder()
     {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + "/").toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + "/");
-        AppCore::reset();
+        useFreshRunFolder(dir);
         prompts = std::make_shared<SilentPrompts>();
         Services s;
         s.prompt = prompts;

@@ -7,6 +7,7 @@
 #include "history/SearchDIVA.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "support/FreshRunFolder.h"
 #include "widgets/DbGrid.h"
 
 #include <QApplication>
@@ -48,10 +49,7 @@ struct Folder {
 
     Folder()
     {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + u'/').toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + u'/');
-        AppCore::reset();
+        useFreshRunFolder(dir);
         Services s;
         s.prompt = std::make_shared<QuietPrompts>();
         s.printerQueues = [] { return QStringList{}; };

@@ -5,6 +5,7 @@
 #include "core/TemplatePackage.h"
 #include "platform/Services.h"
 #include "support/BenchPrompts.h"
+#include "support/FreshRunFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,11 +18,7 @@ class Folder {
 public:
     Folder()
     {
-        run = dir.path() + QStringLiteral("/");
-        qputenv("SLIPWRIGHT_HOME", run.toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(run);
-        AppCore::reset();
+        run = useFreshRunFolder(dir);
         Services s;
         s.prompt = std::make_shared<BenchPrompts>();
         installServices(s);

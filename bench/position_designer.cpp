@@ -6,6 +6,7 @@
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "support/FreshRunFolder.h"
 #include "templates/TemplateDesigner.h"
 
 #include <QApplication>
@@ -43,10 +44,7 @@ class DesignerBill {
 public:
     DesignerBill()
     {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + "/").toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + "/");
-        AppCore::reset();
+        useFreshRunFolder(dir);
         prompts = std::make_shared<QuietPrompts>();
         Services s;
         s.prompt = prompts;

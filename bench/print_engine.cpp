@@ -8,6 +8,7 @@
 #include "platform/QPrinterCanvas.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/Services.h"
+#include "support/FreshRunFolder.h"
 #include "support/PrintBill.h"
 
 #include <QApplication>
@@ -45,10 +46,7 @@ class Bill {
 public:
     explicit Bill(int faces = 2)
     {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + "/").toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + "/");
-        AppCore::reset();
+        useFreshRunFolder(dir);
         prompts = std::make_shared<FilePrompts>();
         prompts->file = dir.path() + "/bill.pdf";
         Services s;

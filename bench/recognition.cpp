@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/RunFolder.h"
 #include "platform/Services.h"
+#include "support/FreshRunFolder.h"
 #include "waybills/AddressRecognizer.h"
 
 #include <QSqlQuery>
@@ -24,10 +25,7 @@ constexpr int kTexts = 1000;
 struct Folder {
     Folder()
     {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + u'/').toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + u'/');
-        AppCore::reset();
+        useFreshRunFolder(dir);
     }
     ~Folder()
     {

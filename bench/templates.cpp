@@ -4,6 +4,7 @@
 #include "core/RunFolder.h"
 #include "platform/Services.h"
 #include "support/BenchPrompts.h"
+#include "support/FreshRunFolder.h"
 #include "support/PrintBill.h"
 #include "templates/CheckTypeMng.h"
 #include "templates/PrintPreview.h"
@@ -35,10 +36,7 @@ class Folder {
 public:
     Folder()
     {
-        qputenv("SLIPWRIGHT_HOME", (dir.path() + "/").toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(dir.path() + "/");
-        AppCore::reset();
+        useFreshRunFolder(dir);
         prompts = std::make_shared<QuietPrompts>();
         Services s;
         s.prompt = prompts;

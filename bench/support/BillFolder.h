@@ -2,6 +2,7 @@
 // A shipped run folder for the bill-form benchmarks: the main window shown, the PDF printer chosen, the
 // benchmarks' prompt service answering, and the layout caches of the given templates built.
 #include "BenchPrompts.h"
+#include "FreshRunFolder.h"
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "core/LayoutCache.h"
@@ -17,11 +18,7 @@
 struct BillFolder {
     explicit BillFolder(const QString& pdfName, std::initializer_list<int> cachedTemplates = {})
     {
-        const QString runPath = dir.path() + QStringLiteral("/");
-        qputenv("SLIPWRIGHT_HOME", runPath.toUtf8());
-        RunFolder::setShippedFolder(QStringLiteral(SLIPWRIGHT_TEST_SHIPPED_DIR));
-        RunFolder::fill(runPath);
-        AppCore::reset();
+        const QString runPath = useFreshRunFolder(dir);
         prompts = std::make_shared<BenchPrompts>();
         prompts->pdf = runPath + pdfName;
         Services s;
