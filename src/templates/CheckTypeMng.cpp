@@ -127,9 +127,6 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(QWidget* parent) : QDialog(parent)
     nExport->setVisible(false);
     nRefresh = namedAction(PopupMenu1, u"nRefresh"_s, u"刷新"_s);
 
-    // Enter in an editor is the editor's; no button is pressed by it.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
     connect(btRefresh, &QPushButton::clicked, this, [this] { refresh(); });
     connect(nRefresh, &QAction::triggered, this, [this] { refresh(); });
     connect(btALL, &QPushButton::clicked, this, [this] { btALLClick(); });
