@@ -59,10 +59,9 @@ void Tfm_Main::buildServicePanel()
     auto* layout = new QVBoxLayout(panalAd);
     layout->setContentsMargins(2, 2, 2, 2);
     auto* header = new QHBoxLayout;
-    lbHide = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:blue\">[隐藏]</a>"), panalAd);
-    lbHide->setObjectName(QStringLiteral("lbHide"));
-    lbHide->setCursor(Qt::PointingHandCursor);
-    connect(lbHide, &QLabel::linkActivated, this, [this] { lbHideClick(); });
+    // The two links are plain labels that take a click, as the Windows program's are: a rich-text label would
+    // lay out a document in the desktop's font at start, for a panel that is hidden.
+    lbHide = linkLabel(QStringLiteral("lbHide"), QStringLiteral("[隐藏]"));
     header->addWidget(lbHide);
     auto* title = new QLabel(QStringLiteral("在线服务中心"), panalAd);
     title->setObjectName(QStringLiteral("lbTitle"));
@@ -74,13 +73,32 @@ void Tfm_Main::buildServicePanel()
     ImageTGLInfo->setText(QStringLiteral("棠鹭票据打印\n在线服务"));
     ImageTGLInfo->hide();
     layout->addWidget(ImageTGLInfo, 1);
-    LabelX = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:blue\">软件:</a>"), panalAd);
-    LabelX->setObjectName(QStringLiteral("LabelX"));
-    LabelX->setCursor(Qt::PointingHandCursor);
+    LabelX = linkLabel(QStringLiteral("LabelX"), QStringLiteral("软件:"));
     LabelX->hide();
-    connect(LabelX, &QLabel::linkActivated, this,
-            [this] { openSitePage(QStringLiteral("?") + WebLinks::productQuery(ProgramVersion), false); });
     layout->addWidget(LabelX);
+}
+
+QLabel* Tfm_Main::linkLabel(const QString& name, const QString& caption)
+{
+    auto* label = new QLabel(caption, panalAd);
+    label->setObjectName(name);
+    label->setCursor(Qt::PointingHandCursor);
+    QPalette blue = label->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(blue);
+    QFont underlined = label->font();
+    underlined.setUnderline(true);
+    label->setFont(underlined);
+    label->installEventFilter(this);
+    return label;
+}
+
+void Tfm_Main::linkClicked(QLabel* link)
+{
+    if (link == lbHide)
+        lbHideClick();
+    else if (link == LabelX)
+        openSitePage(QStringLiteral("?") + WebLinks::productQuery(ProgramVersion), false);
 }
 
 void Tfm_Main::buildCommands()

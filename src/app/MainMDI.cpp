@@ -6,6 +6,7 @@
 #include "core/Operators.h"
 #include "core/WebLinks.h"
 #include "platform/Launcher.h"
+#include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemForms.h"
@@ -46,16 +47,9 @@ Tfm_Main::Tfm_Main(QWidget* parent) : QMainWindow(parent)
 {
     g_main = this;
     setObjectName(QStringLiteral("fm_Main"));
-    // Chinese text in the main window falls back to the bill forms' 宋体 before the desktop's own choice of a
-    // Chinese face, so one face serves the start-up's windows: a second one costs a font load and about 6 MB.
-    const QString song = QFont::substitute(QStringLiteral("宋体"));
-    QFont screenFont = font();
-    screenFont.setFamilies({screenFont.family(), song});
-    setFont(screenFont);
-    // The child windows' title bars take a font of their own.
-    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
-    titleFont.setFamilies({titleFont.family(), song});
-    QApplication::setFont(titleFont, "QMdiSubWindowTitleBar");
+    // The main window, its bill forms and the child windows' title bars are in 宋体, as in the Windows program.
+    setFont(windowsScreenFont(font()));
+    QApplication::setFont(windowsScreenFont(QApplication::font("QMdiSubWindowTitleBar")), "QMdiSubWindowTitleBar");
     buildWindow();
     // Forms below the app run the main window's commands and find its frame through the core.
     MainCommands::setHost({[this](const QString& name, int tag) { runCommandWithTag(name, tag); },
@@ -750,6 +744,11 @@ bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
             event->ignore();
             return true;
         }
+    }
+    if ((watched == lbHide || watched == LabelX) && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        linkClicked(static_cast<QLabel*>(watched));
+        return true;
     }
     if (MemoFirstRead && watched == MemoFirstRead->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         MemoFirstReadDblClick();

@@ -261,6 +261,8 @@ private:
     QMap<QString, bool> m_oneAtATime;
     QMap<QString, std::function<void(int)>> m_templateForms;
     void buildServicePanel();
+    QLabel* linkLabel(const QString& name, const QString& caption);
+    void linkClicked(QLabel* link);
     void buildCommands();
     // Dictionaries, currencies, regions, operators and the schema upgrade.
     void buildSystemCommands();

@@ -13,6 +13,7 @@
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
 #include "core/TemplateRepository.h"
+#include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/FormControls.h"
@@ -50,7 +51,9 @@ namespace {
 TBillForm::TBillForm(BillKind kind, QWidget* parent) : QWidget(parent), m_kind(std::move(kind))
 {
     setObjectName(m_kind.formName);
-    QFont f(QStringLiteral("宋体"));
+    // Made apart from the main window, the form states its whole font, so that moving into the window changes
+    // nothing its controls have measured.
+    QFont f = windowsScreenFont(font());
     f.setPixelSize(12);
     setFont(f);
     buildFrame();
@@ -116,9 +119,7 @@ void TBillForm::buildToolBar()
     btSaveAs = addToolButton(QStringLiteral("btSaveAs"), QStringLiteral("复制(&C)"), QStringLiteral("将保存过的单据复制为一张新单~"));
     btSaveCheck = addToolButton(QStringLiteral("btSaveCheck"), QStringLiteral("保存(&S)"), QStringLiteral("保存填写的快递数据"));
     btPrint1 = addToolButton(QStringLiteral("btPrint1"), QStringLiteral("单张打印(&P)"), QStringLiteral("打印一张当前填写的单子"));
-    QFont bold = btPrint1->font();
-    bold.setBold(true);
-    btPrint1->setFont(bold);
+    btPrint1->setFont(windowsBold(btPrint1->font()));
     btPrintAndSave = addToolButton(QStringLiteral("btPrintAndSave"), QStringLiteral("打印并保存"),
                                    QStringLiteral("打印一张当前填写的单子并保存"));
     btMultiPrintS = addToolButton(QStringLiteral("btMultiPrintS"), QStringLiteral("批量打印"), QString());

@@ -5,6 +5,7 @@
 
 #include "core/Functions.h"
 #include "core/Lookups.h"
+#include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
@@ -24,9 +25,7 @@ void TBillForm::mirrorAmountInput()
 void TBillForm::declareAmount(AmountParts parts)
 {
     QLineEdit* words = addEdit(QStringLiteral("zdJEDX"), QStringLiteral("点击输入金额"));
-    QFont bold = words->font();
-    bold.setBold(true);
-    words->setFont(bold);
+    words->setFont(windowsBold(words->font()));
     QLineEdit* figures = addEdit(QStringLiteral("zdJEXX"));
     // Typing goes to the input box laid over them; the tab key passes them by.
     for (QLineEdit* box : {words, figures}) {

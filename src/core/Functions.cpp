@@ -125,7 +125,13 @@ void regWriteString(RegRoot root, const QString& key, const QString& name, const
 {
     QSettings store(QSettings::NativeFormat, registryScope(root), QStringLiteral("Tanglu"), QStringLiteral("Slipwright"));
     store.beginGroup(registryGroup(key));
-    store.setValue(name.isEmpty() ? QStringLiteral("Default") : name, value);
+    const QString valueName = name.isEmpty() ? QStringLiteral("Default") : name;
+    // The same text stored again would change nothing but cost a synced rewrite of the whole file, as each
+    // start writes the executable's path.
+    const QVariant stored = store.value(valueName);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == value && store.status() == QSettings::NoError)
+        return;
+    store.setValue(valueName, value);
     store.endGroup();
     store.sync();
     if (store.status() != QSettings::NoError || !store.isWritable())

@@ -1,6 +1,7 @@
 #include "platform/PrintFonts.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace {
@@ -46,4 +47,25 @@ double windowsAverageCharWidthEm(const QString& windowsName)
             return 0.5;
     }
     return 0;
+}
+
+QFont windowsScreenFont(const QFont& desktop)
+{
+    installFontSubstitutions();
+    QFont font = desktop;
+    font.setFamilies({QFont::substitute(QString::fromUtf8(kSerif[0]))});
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+QFont windowsBold(QFont font)
+{
+    font.setBold(false);
+    const QString regular = QFontInfo(font).styleName();
+    font.setBold(true);
+    // A style named outright is matched before the weight; the engine then thickens the regular face.
+    if (!regular.isEmpty())
+        font.setStyleName(regular);
+    return font;
 }

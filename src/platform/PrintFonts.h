@@ -1,5 +1,6 @@
 #pragma once
 // Templates name Windows fonts; these are the installed fonts that stand in for them.
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -10,3 +11,10 @@ void installFontSubstitutions();
 // GDI's average character width of a Windows font, as a share of its em, where the stand-in's own
 // metrics would differ; 0 when the stand-in's metrics serve.
 double windowsAverageCharWidthEm(const QString& windowsName);
+// A font at its size in the 宋体 stand-in alone, drawn as GDI draws text (no kerning, no glyph substitution),
+// as the Windows program's windows are. One face then draws Latin and Chinese text, and no search for a
+// fallback face runs.
+QFont windowsScreenFont(const QFont& desktop);
+// Bold as GDI makes it of 宋体, which has no bold face: the regular face thickened, so bold text needs no
+// second face.
+QFont windowsBold(QFont font);

@@ -11,6 +11,7 @@
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
 #include "core/PrintEngine.h"
+#include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
@@ -97,11 +98,8 @@ void TfmCheckKDD::declareSide(bool sender)
     const SideFields& f = sender ? kSender : kReceiver;
     QComboBox* name = addCombo(n(f.name), QString(), 80);
     QLineEdit* contact = addEdit(n(f.contact), sender ? QStringLiteral("寄方联系人") : QStringLiteral("收方联系人"));
-    if (sender) {
-        QFont bold = contact->font();
-        bold.setBold(true);
-        contact->setFont(bold);
-    }
+    if (sender)
+        contact->setFont(windowsBold(contact->font()));
     addEdit(n(f.province), sender ? QStringLiteral("寄方所在省") : QStringLiteral("收方所在省"));
     addEdit(n(f.city), sender ? QStringLiteral("寄方所在县/市") : QStringLiteral("收方所在县/市"));
     addEdit(n(f.town), sender ? QStringLiteral("发件人镇/区") : QStringLiteral("收件人镇/区"));

@@ -24,6 +24,30 @@ static QWidget* search(const QObject* parent, const QString& name, bool deep)
     return nullptr;
 }
 
+static void index(const QObject* parent, QHash<QString, QPointer<QWidget>>& byName)
+{
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType())
+            continue;
+        auto* w = static_cast<QWidget*>(child);
+        // The first in search order wins, as in findControl.
+        if (const QString name = w->objectName().toCaseFolded(); !name.isEmpty() && !byName.contains(name))
+            byName.insert(name, w);
+        index(w, byName);
+    }
+}
+
+ControlIndex::ControlIndex(const QWidget* root)
+{
+    if (root)
+        index(root, m_byName);
+}
+
+QWidget* ControlIndex::find(const QString& name) const
+{
+    return name.isEmpty() ? nullptr : m_byName.value(name.toCaseFolded()).data();
+}
+
 QWidget* findControl(const QWidget* root, const QString& name)
 {
     if (!root || name.isEmpty())

@@ -1,12 +1,14 @@
 #pragma once
 // Finding a form's controls by the names the templates give them. Template rows spell names in any letter
 // case (ckControl upper-cases them), so every look-up ignores case; QObject::findChild would not.
+#include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QAction;
 class QMenu;
 class QPushButton;
-class QWidget;
 
 namespace FormControls {
 
@@ -15,6 +17,17 @@ namespace FormControls {
 QWidget* findControl(const QWidget* root, const QString& name);
 // The same among root's direct children only.
 QWidget* findOwnControl(const QWidget* root, const QString& name);
+
+// The controls under root by name, for placing many at once: find(name) gives what findControl would,
+// as long as no control is added or renamed meanwhile (a control deleted meanwhile gives nothing).
+class ControlIndex {
+public:
+    explicit ControlIndex(const QWidget* root);
+    QWidget* find(const QString& name) const;
+
+private:
+    QHash<QString, QPointer<QWidget>> m_byName;
+};
 
 // A form: a top-level window, or the widget an MDI sub-window shows.
 bool isForm(const QWidget* widget);

@@ -117,13 +117,19 @@ void FormLayout::setFormControlsPosition(const QString& kind, QWidget* form, con
         showMessage(QStringLiteral("调入项目参数失败!") + e.message());
         return;
     }
+    // A template names a hundred items or more; one walk of the form finds them all.
+    const FormControls::ControlIndex controls(form);
     for (const DictItem& item : items)
-        setFormCtlPositionFromIni(item.ctlName, cache, form);
+        placeControl(controls.find(item.ctlName), item.ctlName, cache, form);
 }
 
 void FormLayout::setFormCtlPositionFromIni(const QString& name, const IniFile* cache, QWidget* form)
 {
-    QWidget* c = FormControls::findControl(form, name);
+    placeControl(FormControls::findControl(form, name), name, cache, form);
+}
+
+void FormLayout::placeControl(QWidget* c, const QString& name, const IniFile* cache, QWidget* form)
+{
     if (!c || !cache)
         return;
     const int x = cache->readInteger(QStringLiteral("viewx"), name + QStringLiteral(".x"), 30);

@@ -36,6 +36,7 @@ public:
     static QString controlValue(QWidget* container, const QString& name);
 
 private:
+    static void placeControl(QWidget* control, const QString& name, const IniFile* cache, QWidget* form);
     QSqlDatabase database() const;
 
     QSqlDatabase m_db;

@@ -365,7 +365,12 @@ TEST_F(CommandsTest, HideForTodayAndShowAgain)
 {
     setSite("http://www.example.test");
     Tfm_Main& m = start();
-    m.lbHideClick();
+    auto* hide = m.servicePanel()->findChild<QLabel*>("lbHide");
+    ASSERT_TRUE(hide);
+    EXPECT_EQ(hide->text(), "[隐藏]");
+    QTest::mouseClick(hide, Qt::RightButton);
+    EXPECT_FALSE(m.servicePanel()->isHidden()) << "only the left button follows the link";
+    QTest::mouseClick(hide, Qt::LeftButton);
     EXPECT_TRUE(m.servicePanel()->isHidden());
     EXPECT_EQ(AppCore::instance().configValue("HideADPanelDate"), "2052");
     main.reset();
@@ -379,6 +384,20 @@ TEST_F(CommandsTest, HideForTodayAndShowAgain)
     EXPECT_EQ(AppCore::instance().configValue("HideADPanelDate"), "1052");
     main.reset();
     EXPECT_FALSE(start().servicePanel()->isHidden());
+}
+
+TEST_F(CommandsTest, TheSoftwareLinkOpensTheProductPage)
+{
+    setSite("http://www.example.test");
+    Tfm_Main& m = start();
+    auto* link = m.servicePanel()->findChild<QLabel*>("LabelX");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), "软件:");
+    launcher->urls.clear();
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(launcher->urls.size(), 1);
+    EXPECT_EQ(launcher->urls[0].host(), "www.example.test");
+    EXPECT_EQ(QUrlQuery(launcher->urls[0]).queryItemValue("pname"), "TGLSWP_DIVA");
 }
 
 // A one-shot HTTP server on the loopback address.

@@ -95,7 +95,7 @@ QStringList glyphFamilies(const QString& text, const QFont& font)
     return families;
 }
 
-TEST_F(StartupTest, ChineseTextOfTheMainWindowUsesTheBillFormsFace)
+TEST_F(StartupTest, TheMainWindowIsInTheBillFormsFaceAlone)
 {
     Tfm_Main& m = start();
     const QString song = QFont::substitute("宋体").toLower();
@@ -103,13 +103,17 @@ TEST_F(StartupTest, ChineseTextOfTheMainWindowUsesTheBillFormsFace)
     QFont billFont("宋体");
     billFont.setPixelSize(12);
     EXPECT_EQ(glyphFamilies("系统已就绪", billFont), QStringList{song});
-    EXPECT_EQ(glyphFamilies("系统已就绪", m.statusPanel(0)->font()), QStringList{song});
-    EXPECT_EQ(glyphFamilies("新票据填开", m.menuBar()->font()), QStringList{song});
-    EXPECT_EQ(glyphFamilies("承兑汇票", QApplication::font("QMdiSubWindowTitleBar")), QStringList{song});
-    // Latin text keeps the desktop's face.
-    const QString desktop = QApplication::font().families().value(0).toLower();
-    if (QFontInfo(QApplication::font()).family().toLower() == desktop)
-        EXPECT_EQ(glyphFamilies("Ready", m.statusPanel(0)->font()), QStringList{desktop});
+    // Chinese and Latin text alike, as 宋体 draws both on Windows.
+    EXPECT_EQ(glyphFamilies("系统已就绪 Ready", m.statusPanel(0)->font()), QStringList{song});
+    EXPECT_EQ(glyphFamilies("新票据填开(&N)", m.menuBar()->font()), QStringList{song});
+    EXPECT_EQ(glyphFamilies("承兑汇票 ID=1", QApplication::font("QMdiSubWindowTitleBar")), QStringList{song});
+    // Drawn as GDI draws: neither kerned nor shaped.
+    for (const QFont& f : {m.statusPanel(0)->font(), QApplication::font("QMdiSubWindowTitleBar")}) {
+        EXPECT_FALSE(f.kerning());
+        EXPECT_TRUE(f.styleStrategy() & QFont::PreferNoShaping);
+    }
+    // The desktop's size stays.
+    EXPECT_EQ(m.font().pointSizeF(), QApplication::font().pointSizeF());
 }
 
 // The start-up leaves the print system alone; the first use of a printer reads the list once and then makes

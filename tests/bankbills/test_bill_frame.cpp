@@ -4,6 +4,9 @@
 #include "core/IniFile.h"
 #include "core/LayoutCache.h"
 
+#include <QPainter>
+#include <QRawFont>
+
 using namespace billtest;
 
 namespace {
@@ -39,6 +42,41 @@ TEST_F(BillFrameTest, OpensOnTheDefaultTemplate)
     EXPECT_EQ(form->FDefChecks[2]->objectName(), QStringLiteral("DEFCHECK2"));
     EXPECT_TRUE(main->mdiArea()->subWindowList().size() == 1);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+// Ink on white of a text in a font.
+long inkOf(const QFont& font, const QString& text)
+{
+    QImage image(240, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.drawText(4, 28, text);
+    p.end();
+    long ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - qGray(image.pixel(x, y));
+    return ink;
+}
+
+TEST_F(BillFrameTest, TheFormIsInTheSongStandInAndItsBoldIsTheRegularFaceThickened)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    const QFont face = form->font();
+    EXPECT_EQ(face.families(), QStringList{QFont::substitute(QStringLiteral("宋体"))});
+    EXPECT_EQ(face.pixelSize(), 12);
+    EXPECT_FALSE(face.kerning());
+    EXPECT_TRUE(face.styleStrategy() & QFont::PreferNoShaping);
+    const QString regular = QRawFont::fromFont(face).styleName();
+    for (QWidget* w : {static_cast<QWidget*>(form->btPrint1), form->field(QStringLiteral("zdJEDX"))}) {
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->font().bold()) << w->objectName().toStdString();
+        EXPECT_EQ(QRawFont::fromFont(w->font()).styleName(), regular) << w->objectName().toStdString();
+        EXPECT_GT(inkOf(w->font(), QStringLiteral("单张打印")), inkOf(face, QStringLiteral("单张打印")) * 5 / 4)
+            << w->objectName().toStdString();
+    }
 }
 
 // A picture name from the table is a bare file name in Image/ (letter case ignored); a name that leaves the

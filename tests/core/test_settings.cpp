@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QSqlQuery>
 
 namespace {
@@ -202,6 +203,33 @@ TEST_F(SettingsTest, RegistryReadsMissingAsEmptyWordAndWrites)
     regWriteString(RegRoot::CurrentUser, key, "RunPath", "/x/");
     regReadString(RegRoot::CurrentUser, key, "RunPath", v);
     EXPECT_EQ(v, "/x/");
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
+TEST_F(SettingsTest, TheStoredTextWrittenAgainLeavesTheStoreAlone)
+{
+    const QString key = "\\software\\Tanglu\\Slipwright\\TGLSWP_DIVA";
+    regWriteString(RegRoot::CurrentUser, key, "FullPath", "/opt/a/slipwright");
+    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tanglu", "Slipwright").fileName();
+    // A rewrite of the store drops a comment line.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("; kept until the store is written\n");
+    }
+    auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_TRUE(before.contains("; kept"));
+    regWriteString(RegRoot::CurrentUser, key, "FullPath", "/opt/a/slipwright");
+    EXPECT_EQ(bytes(), before);
+    regWriteString(RegRoot::CurrentUser, key, "FullPath", "/opt/b/slipwright");
+    EXPECT_FALSE(bytes().contains("; kept")) << "a changed value is written";
+    QString v;
+    regReadString(RegRoot::CurrentUser, key, "FullPath", v);
+    EXPECT_EQ(v, "/opt/b/slipwright");
     EXPECT_TRUE(prompts->records.isEmpty());
 }
 

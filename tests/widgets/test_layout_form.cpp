@@ -130,6 +130,23 @@ TEST(FormControls, FindsControlsByNameInAnyLetterCase)
     EXPECT_EQ(FormControls::formOf(inner), child);
 }
 
+TEST(FormControls, TheIndexFindsWhatTheSearchFinds)
+{
+    BillForm bill;
+    // The same name again, later in search order, and under a nested panel.
+    BillForm::make<QLineEdit>(bill.form.get(), "zdskr");
+    auto* inner = BillForm::make<QFrame>(bill.panel, "innerPanel");
+    BillForm::make<QLineEdit>(inner, "zdInner");
+    const FormControls::ControlIndex index(bill.form.get());
+    for (const char* name : {"ZDSKR", "zdskr", "btprint1", "ZDINNER", "innerpanel", "TfmCheckDHD", "", "zdNothing"})
+        EXPECT_EQ(index.find(QString::fromLatin1(name)), FormControls::findControl(bill.form.get(), QString::fromLatin1(name)))
+            << name;
+    EXPECT_EQ(index.find("zdSKR"), bill.zdSKR) << "the first in search order";
+    delete bill.zdOutside;
+    EXPECT_EQ(index.find("zdOutside"), nullptr) << "a control deleted since";
+    EXPECT_EQ(FormControls::ControlIndex(nullptr).find("zdSKR"), nullptr);
+}
+
 TEST_F(FormLayoutTest, PlacesShownItemsAndHidesTheRest)
 {
     FormLayout().setFormControlsPosition("电汇单", bill.form.get(), cache.get());
