@@ -36,6 +36,20 @@
 
 static QPointer<Tfm_Main> g_main;
 
+namespace {
+
+// Flat, as the Windows program's toolbar is. The bevel the style gives a main window's toolbar is drawn as
+// one-pixel spans, 800 to a line, which the raster engine hands to a pool of threads at every start.
+class FlatToolBar : public QToolBar {
+public:
+    using QToolBar::QToolBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+} // namespace
+
 static const QString kRunInfoKey = QStringLiteral("\\software\\Tanglu\\Slipwright\\TGLSWP_DIVA");
 
 Tfm_Main* Tfm_Main::instance()
@@ -314,7 +328,8 @@ void Tfm_Main::buildMenus()
 
 void Tfm_Main::buildToolBar()
 {
-    ToolBarMain = addToolBar(QStringLiteral("ToolBarMain"));
+    ToolBarMain = new FlatToolBar(QStringLiteral("ToolBarMain"), this);
+    addToolBar(ToolBarMain);
     ToolBarMain->setObjectName(QStringLiteral("ToolBarMain"));
     ToolBarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBarMain->setIconSize(QSize(24, 24));

@@ -116,6 +116,21 @@ TEST_F(StartupTest, TheMainWindowIsInTheBillFormsFaceAlone)
     EXPECT_EQ(m.font().pointSizeF(), QApplication::font().pointSizeF());
 }
 
+TEST_F(StartupTest, TheToolbarIsFlat)
+{
+    Tfm_Main& m = start();
+    m.show();
+    QToolBar* bar = m.toolBar();
+    ASSERT_TRUE(bar);
+    const QImage face = bar->grab().toImage();
+    ASSERT_FALSE(face.isNull());
+    // Right of the last button the bar shows the window's own colour to its edges: no bevel, no lines.
+    const QColor window = m.palette().color(QPalette::Window);
+    const int x = face.width() - 3;
+    for (int y : {0, 1, face.height() / 2, face.height() - 2, face.height() - 1})
+        EXPECT_EQ(face.pixelColor(x, y), window) << "row " << y;
+}
+
 // The start-up leaves the print system alone; the first use of a printer reads the list once and then makes
 // the start-up's choice of the bill printer, unless a printer was chosen by hand.
 struct FirstPrinterUse {
