@@ -61,7 +61,7 @@ void Tfm_Main::buildServicePanel()
     auto* header = new QHBoxLayout;
     // The two links are plain labels that take a click, as the Windows program's are: a rich-text label would
     // lay out a document in the desktop's font at start, for a panel that is hidden.
-    lbHide = linkLabel(QStringLiteral("lbHide"), QStringLiteral("[隐藏]"));
+    lbHide = linkLabel(QStringLiteral("lbHide"), QStringLiteral("[隐藏]"), true);
     header->addWidget(lbHide);
     auto* title = new QLabel(QStringLiteral("在线服务中心"), panalAd);
     title->setObjectName(QStringLiteral("lbTitle"));
@@ -73,12 +73,12 @@ void Tfm_Main::buildServicePanel()
     ImageTGLInfo->setText(QStringLiteral("棠鹭票据打印\n在线服务"));
     ImageTGLInfo->hide();
     layout->addWidget(ImageTGLInfo, 1);
-    LabelX = linkLabel(QStringLiteral("LabelX"), QStringLiteral("软件:"));
+    LabelX = linkLabel(QStringLiteral("LabelX"), QStringLiteral("软件:"), false);
     LabelX->hide();
     layout->addWidget(LabelX);
 }
 
-QLabel* Tfm_Main::linkLabel(const QString& name, const QString& caption)
+QLabel* Tfm_Main::linkLabel(const QString& name, const QString& caption, bool underlined)
 {
     auto* label = new QLabel(caption, panalAd);
     label->setObjectName(name);
@@ -86,9 +86,11 @@ QLabel* Tfm_Main::linkLabel(const QString& name, const QString& caption)
     QPalette blue = label->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     label->setPalette(blue);
-    QFont underlined = label->font();
-    underlined.setUnderline(true);
-    label->setFont(underlined);
+    if (underlined) {
+        QFont f = label->font();
+        f.setUnderline(true);
+        label->setFont(f);
+    }
     label->installEventFilter(this);
     return label;
 }

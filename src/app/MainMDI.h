@@ -261,7 +261,7 @@ private:
     QMap<QString, bool> m_oneAtATime;
     QMap<QString, std::function<void(int)>> m_templateForms;
     void buildServicePanel();
-    QLabel* linkLabel(const QString& name, const QString& caption);
+    QLabel* linkLabel(const QString& name, const QString& caption, bool underlined);
     void linkClicked(QLabel* link);
     void buildCommands();
     // Dictionaries, currencies, regions, operators and the schema upgrade.

@@ -368,6 +368,9 @@ TEST_F(CommandsTest, HideForTodayAndShowAgain)
     auto* hide = m.servicePanel()->findChild<QLabel*>("lbHide");
     ASSERT_TRUE(hide);
     EXPECT_EQ(hide->text(), "[隐藏]");
+    EXPECT_TRUE(hide->font().underline());
+    EXPECT_EQ(hide->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(hide->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(hide, Qt::RightButton);
     EXPECT_FALSE(m.servicePanel()->isHidden()) << "only the left button follows the link";
     QTest::mouseClick(hide, Qt::LeftButton);
@@ -393,6 +396,9 @@ TEST_F(CommandsTest, TheSoftwareLinkOpensTheProductPage)
     auto* link = m.servicePanel()->findChild<QLabel*>("LabelX");
     ASSERT_TRUE(link);
     EXPECT_EQ(link->text(), "软件:");
+    EXPECT_FALSE(link->font().underline());
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     launcher->urls.clear();
     QTest::mouseClick(link, Qt::LeftButton);
     ASSERT_EQ(launcher->urls.size(), 1);
