@@ -77,9 +77,19 @@ void BM_Startup(benchmark::State& state)
     }
     std::vector<double> appTimes, anchorTimes;
     double appPeak = 0, anchorPeak = 0;
+    bool anchorFirst = true;
     for (auto _ : state) {
-        const Run a = runChild(anchor, env);
-        const Run p = runChild(program, env);
+        // The order turns each time: a machine's processors can differ in speed, and the processor a child
+        // lands on depends on what ran just before it.
+        Run a, p;
+        if (anchorFirst) {
+            a = runChild(anchor, env);
+            p = runChild(program, env);
+        } else {
+            p = runChild(program, env);
+            a = runChild(anchor, env);
+        }
+        anchorFirst = !anchorFirst;
         if (!a.ok || !p.ok) {
             state.SkipWithError("a program did not end cleanly");
             return;
