@@ -7,6 +7,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FormControls.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -40,14 +41,10 @@ void TfmSearch_DIVA::showEvent(QShowEvent* event)
     if (!FBatchPickMode)
         return;
     if (!btAddSel2MultiPrint) {
-        btAddSel2MultiPrint = new QPushButton(u"添加选中到批打"_s, this);
-        btAddSel2MultiPrint->setObjectName(u"btAddSel2MultiPrint"_s);
-        btAddALL2MultiPrint = new QPushButton(u"添加所有到批打"_s, this);
-        btAddALL2MultiPrint->setObjectName(u"btAddALL2MultiPrint"_s);
-        for (QPushButton* b : {btAddSel2MultiPrint, btAddALL2MultiPrint}) {
-            b->setAutoDefault(false);
+        btAddSel2MultiPrint = FormControls::namedButton(this, u"btAddSel2MultiPrint"_s, u"添加选中到批打"_s);
+        btAddALL2MultiPrint = FormControls::namedButton(this, u"btAddALL2MultiPrint"_s, u"添加所有到批打"_s);
+        for (QPushButton* b : {btAddSel2MultiPrint, btAddALL2MultiPrint})
             m_buttons->insertWidget(0, b);
-        }
         connect(btAddSel2MultiPrint, &QPushButton::clicked, this, [this] { btAddSel2MultiPrintClick(); });
         connect(btAddALL2MultiPrint, &QPushButton::clicked, this, [this] { btAddALL2MultiPrintClick(); });
     }

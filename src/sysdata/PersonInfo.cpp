@@ -9,6 +9,7 @@
 #include "sysdata/PersonBook.h"
 #include "sysdata/PersonManage.h"
 #include "sysdata/PersonSearch.h"
+#include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GbkLimit.h"
 #include "widgets/Prompts.h"
@@ -139,10 +140,7 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(QWidget* parent) : QDialog(parent)
     ckContinueAdd->setObjectName(QStringLiteral("ckContinueAdd"));
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
+        return FormControls::namedButton(this, QString::fromLatin1(name), caption);
     };
     btClear = button("btClear", QStringLiteral("重 填 (&N)"));
     btMutiAcount = button("btMutiAcount", QStringLiteral("多头单位(&C)"));

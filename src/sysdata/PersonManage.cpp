@@ -12,6 +12,7 @@
 #include "sysdata/PersonSearch.h"
 #include "widgets/DbGrid.h"
 #include "widgets/ExportExcelForm.h"
+#include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/GridRowClicks.h"
@@ -85,12 +86,7 @@ Tfm_PersonManage::Tfm_PersonManage(QWidget* parent) : QDialog(parent)
     resize(900, 560);
 
     auto button = [](const char* name, const QString& caption, QWidget* parent, const QString& hint = QString()) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        return b;
+        return FormControls::namedButton(parent, QString::fromLatin1(name), caption, hint);
     };
 
     lbTitle = new QLabel(QStringLiteral("单位、客户资料管理"), this);

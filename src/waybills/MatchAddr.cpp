@@ -8,6 +8,7 @@
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/FormControls.h"
 #include "widgets/GbkLimit.h"
 
 #include <QCheckBox>
@@ -101,10 +102,7 @@ void TfrmMatchAddr::openForBatch()
 void TfrmMatchAddr::buildControls()
 {
     auto button = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
+        return FormControls::namedButton(this, name, caption);
     };
     auto tick = [this](const QString& name, const QString& caption) {
         auto* c = new QCheckBox(caption, this);

@@ -6,6 +6,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/DbGrid.h"
+#include "widgets/FormControls.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/Prompts.h"
 
@@ -40,15 +41,10 @@ TfrmExportExcel::TfrmExportExcel(QWidget* parent) : QDialog(parent)
     lbTotal->setObjectName(QStringLiteral("lbTotal"));
     lbProgress = new QLabel(QStringLiteral("准备要导出:"), this);
     lbProgress->setObjectName(QStringLiteral("lbProgress"));
-    btStart = new QPushButton(QStringLiteral("开始导出"), this);
-    btStart->setObjectName(QStringLiteral("btStart"));
-    btStop = new QPushButton(QStringLiteral("中止导出"), this);
-    btStop->setObjectName(QStringLiteral("btStop"));
+    btStart = FormControls::namedButton(this, QStringLiteral("btStart"), QStringLiteral("开始导出"));
+    btStop = FormControls::namedButton(this, QStringLiteral("btStop"), QStringLiteral("中止导出"));
     btStop->setEnabled(false);
-    btClose = new QPushButton(QStringLiteral("关  闭"), this);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    for (QPushButton* b : {btStart, btStop, btClose})
-        b->setAutoDefault(false);
+    btClose = FormControls::namedButton(this, QStringLiteral("btClose"), QStringLiteral("关  闭"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rgFormat);
