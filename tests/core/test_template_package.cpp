@@ -50,26 +50,26 @@ void writePackage(const QString& path, const QStringList& statements, const QVar
     Db::close(QStringLiteral("test_package_edit"));
 }
 
-QByteArray jpeg(int w, int h)
+// The bytes of a plain picture of that size in that file format.
+QByteArray encoded(int w, int h, Qt::GlobalColor colour, const char* format)
 {
     QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray jpeg(int w, int h)
+{
+    return encoded(w, h, Qt::white, "JPEG");
 }
 
 QByteArray png()
 {
-    QImage image(20, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return encoded(20, 20, Qt::red, "PNG");
 }
 
 // A small JPEG whose frame header claims side × side pixels.
