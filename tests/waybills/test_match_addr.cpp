@@ -1,4 +1,5 @@
 #include "MatchAddrFixture.h"
+#include "support/ModalDriver.h"
 
 #include "core/Functions.h"
 #include "widgets/GbkLimit.h"
@@ -109,6 +110,25 @@ TEST_F(MatchAddrTest, NoContactShowsTheMessageAndHandsNothingOver)
     typeChinese(form->edtName, u"赵六"_s);
     click(form->btPasteToSJR);
     EXPECT_EQ(handed, 1);
+}
+
+TEST_F(MatchAddrTest, TheBatchHandOverRunsThroughTheRealDialogs)
+{
+    QStringList handed;
+    TfrmMatchAddr::addReceiverAndGoods = [&handed](const TPersonKDD& p) { return handed << p.Contact(), true; };
+    setClipboard(kAddress);
+    ModalDriver::useRealDialogs();
+    ModalDriver driver;
+    driver.on<TfrmMatchAddr>([](TfrmMatchAddr* form) {
+        EXPECT_EQ(form->edtName->currentText(), u"王小明"_s);
+        QTest::mouseClick(form->btPasteToSJR, Qt::LeftButton);
+    });
+    driver.start();
+    TfrmMatchAddr::openForBatch();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(handed, QStringList{u"王小明"_s});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frmMatchAddr.isNull() || !frmMatchAddr->isVisible()) << "the hand-over closes the form";
 }
 
 TEST_F(MatchAddrTest, TypedContactIsKeptAfterLeavingTheBox)
