@@ -6,21 +6,52 @@
 
 namespace {
 
-const char* const kSerif[] = {"宋体", "新宋体", "SimSun", "NSimSun"};
-const char* const kSans[] = {"黑体", "SimHei", "微软雅黑", "Microsoft YaHei"};
-const char* const kKai = "楷体";
+// Each Windows face with the installed face of the same metrics (every ASCII glyph half an em, as the
+// wrap widths and cell pitches of the templates assume) and a PDF text layer that maps back to the
+// characters; Noto CJK draws what the stand-in lacks.
+struct StandIn {
+    const char* windows;
+    const char* installed;
+    const char* fallback;
+    bool halfWidthLatin; // GDI reports half the em as its average character width
+};
+
+const StandIn kStandIns[] = {
+    {"宋体", "AR PL UMing CN", "Noto Serif CJK SC", true},
+    {"新宋体", "AR PL UMing CN", "Noto Serif CJK SC", true},
+    {"SimSun", "AR PL UMing CN", "Noto Serif CJK SC", true},
+    {"NSimSun", "AR PL UMing CN", "Noto Serif CJK SC", true},
+    {"黑体", "WenQuanYi Zen Hei Mono", "Noto Sans CJK SC", true},
+    {"SimHei", "WenQuanYi Zen Hei Mono", "Noto Sans CJK SC", true},
+    {"楷体", "AR PL UKai CN", "Noto Serif CJK SC", true},
+    {"KaiTi", "AR PL UKai CN", "Noto Serif CJK SC", true},
+    {"微软雅黑", "WenQuanYi Zen Hei", "Noto Sans CJK SC", false},
+    {"Microsoft YaHei", "WenQuanYi Zen Hei", "Noto Sans CJK SC", false},
+};
+
+const StandIn* standIn(const QString& windowsName)
+{
+    for (const StandIn& s : kStandIns) {
+        if (windowsName.compare(QString::fromUtf8(s.windows), Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
 
 } // namespace
 
 QStringList windowsFontNames()
 {
     QStringList out;
-    for (const char* f : kSerif)
-        out << QString::fromUtf8(f);
-    for (const char* f : kSans)
-        out << QString::fromUtf8(f);
-    out << QString::fromUtf8(kKai);
+    for (const StandIn& s : kStandIns)
+        out << QString::fromUtf8(s.windows);
     return out;
+}
+
+QString standInFamily(const QString& windowsName)
+{
+    const StandIn* s = standIn(windowsName);
+    return s ? QString::fromUtf8(s->installed) : QString();
 }
 
 void installFontSubstitutions()
@@ -29,31 +60,24 @@ void installFontSubstitutions()
     if (done)
         return;
     done = true;
-    for (const char* f : kSerif)
-        QFont::insertSubstitution(QString::fromUtf8(f), QStringLiteral("Noto Serif CJK SC"));
-    for (const char* f : kSans)
-        QFont::insertSubstitution(QString::fromUtf8(f), QStringLiteral("Noto Sans CJK SC"));
-    QFont::insertSubstitutions(QString::fromUtf8(kKai),
-                               QStringList{QStringLiteral("AR PL UKai CN"), QStringLiteral("Noto Serif CJK SC")});
+    for (const StandIn& s : kStandIns)
+        QFont::insertSubstitutions(QString::fromUtf8(s.windows),
+                                   QStringList{QString::fromUtf8(s.installed), QString::fromUtf8(s.fallback)});
 }
 
 double windowsAverageCharWidthEm(const QString& windowsName)
 {
-    // These fonts have half-width Latin letters and GDI reports half the em as their average width.
-    // The Noto stand-ins count their ideographs in the average and report nearly a whole em, which
-    // would move every calibrated item by one em to the right.
-    for (const char* f : {"宋体", "新宋体", "SimSun", "NSimSun", "黑体", "SimHei", "楷体"}) {
-        if (windowsName.compare(QString::fromUtf8(f), Qt::CaseInsensitive) == 0)
-            return 0.5;
-    }
-    return 0;
+    // GDI reports half the em for these faces. Qt's average of a CJK face counts its ideographs and would
+    // move every calibrated item almost one em to the right.
+    const StandIn* s = standIn(windowsName);
+    return s && s->halfWidthLatin ? 0.5 : 0;
 }
 
 QFont windowsScreenFont(const QFont& desktop)
 {
     installFontSubstitutions();
     QFont font = desktop;
-    font.setFamilies({QFont::substitute(QString::fromUtf8(kSerif[0]))});
+    font.setFamilies({standInFamily(QStringLiteral("宋体"))});
     font.setKerning(false);
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;

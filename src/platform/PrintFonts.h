@@ -6,6 +6,8 @@
 
 // The Windows font names the print layer maps onto installed fonts.
 QStringList windowsFontNames();
+// The installed family that stands in for a Windows font name; empty for a name that is not mapped.
+QString standInFamily(const QString& windowsName);
 // Maps the Windows font names onto installed fonts; safe to call more than once.
 void installFontSubstitutions();
 // GDI's average character width of a Windows font, as a share of its em, where the stand-in's own

@@ -29,7 +29,7 @@ constexpr double kEdge = 0.1;       // glyph boxes keep this far from the top an
 constexpr double kLineGap = 0.3;    // between the glyph boxes of two wrapped lines, mm
 constexpr int kCanvasFontPt = 9;    // the printer canvas's font before its first output
 constexpr int kSmallestPt = 6;      // the engine prints no wrapped line smaller
-const QString kSerif = QStringLiteral("Noto Serif CJK SC"); // what 宋体 prints with
+const QString kSerif = QStringLiteral("AR PL UMing CN"); // what 宋体 prints with
 
 QString sqlText(const QString& s)
 {
