@@ -1,6 +1,7 @@
 // What a crash or an older release leaves behind never keeps the program from starting: a journal of a
 // writer that died is rolled back, a kill in the middle of the program's own save leaves a database the
 // next start accepts, and an older database is upgraded at start and then works as a fresh one.
+#include "support/FileFacts.h"
 #include "support/HotJournal.h"
 #include "support/OldDatabase.h"
 #include "support/RunFolderFixture.h"
@@ -32,28 +33,12 @@
 #include <tuple>
 
 using namespace Qt::StringLiterals;
+using FileFacts::checksum;
+using FileFacts::sqlite3Says;
 
 namespace {
 
 const QString kDb = u"Data/EPData.ini"_s;
-
-QByteArray checksum(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return "unreadable";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
-// The answer of the sqlite3 command-line program, a reader that is not ours.
-QString sqlite3Says(const QString& file, const QString& sql)
-{
-    QProcess p;
-    p.start(u"sqlite3"_s, {file, sql});
-    if (!p.waitForFinished(60000))
-        return u"<sqlite3 did not finish>"_s;
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed() + QString::fromUtf8(p.readAllStandardError()).trimmed();
-}
 
 class StartupRecoveryTest : public RunFolderTest {
 protected:

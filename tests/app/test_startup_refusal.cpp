@@ -1,5 +1,6 @@
 // A run folder or main database that cannot serve: one message naming the file and the reason, a non-zero
 // exit, no main window, and the file left byte for byte as it was.
+#include "support/FileFacts.h"
 #include "support/HotJournal.h"
 #include "support/RunFolderFixture.h"
 
@@ -28,16 +29,9 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using FileFacts::checksum;
 
 namespace {
-
-QByteArray checksum(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return "unreadable";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
 
 void writeFile(const QString& file, const QByteArray& bytes)
 {
@@ -158,7 +152,8 @@ TEST_P(StartupRefusalTest, TellsWhyEndsAndLeavesTheFileAlone)
     c.spoil(runPath);
     AppCore::reset();
     // The permission cases change no byte (and may not be read now).
-    const QByteArray before = QFileInfo(path(kDb)).isReadable() ? checksum(path(kDb)) : pristine;
+    const QFileInfo spoiled(path(kDb));
+    const QByteArray before = spoiled.exists() && !spoiled.isReadable() ? pristine : checksum(path(kDb));
     const QStringList filesBefore = QDir(path(u"Data"_s)).entryList(QDir::AllEntries | QDir::Hidden);
 
     EXPECT_EQ(runProgram(*qApp), kStartupFailed);

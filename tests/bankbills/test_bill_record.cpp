@@ -300,8 +300,8 @@ TEST_P(SaveFailureTest, SaysTheBillWasNotSavedAndWhy)
     ASSERT_TRUE(form);
     typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
     enterAmount(QStringLiteral("100"));
-    const int before = rows();
     const std::function<void()> undo = c.spoil(*this);
+    const int before = rows();
     prompts->records.clear();
     click(form->btSaveCheck);
     undo();

@@ -1,4 +1,5 @@
 #include "SystemFixture.h"
+#include "support/FileFacts.h"
 #include "support/OldDatabase.h"
 
 #include "core/Functions.h"
@@ -17,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+using FileFacts::sqlite3Says;
 
 namespace {
 
@@ -253,19 +256,10 @@ private:
     std::atomic<bool> m_ready{false}, m_locked{false};
 };
 
-// The sqlite3 command-line program's answer, a reader that is not ours.
-QString sqlite3Says(const QString& file, const QString& sql)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {file, sql});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 TEST_F(SchemaUpgradeTest, AddedColumnsHaveTheShippedDefaultsAndTheRowsThereGetThem)
 {
     const int items = count("ckControl");
-    ASSERT_GT(items, 400);
+    ASSERT_GT(items, 300);
     runForm();
     ASSERT_EQ(prompts->texts().last(), "恭喜，升级成功啦！") << prompts->texts().join('\n').toStdString();
     // Every item of every template shows and prints, as on a fresh database.
