@@ -135,8 +135,9 @@ bool TBillForm::save()
     try {
         written = BillStore(m_kind.historyTable).write(FCheckID, columns);
     } catch (const DbError& e) {
-        // Shown as the application shows an error it did not expect; nothing is stored.
-        prompts().messageBox(e.message(), QString(), PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
+        // Nothing is stored; the user learns that and why.
+        prompts().messageBox(BillTexts::saveFailure(e.message(), e.code()), BillTexts::kSaveCaption,
+                             PromptIcon::Critical, QMessageBox::Ok, QMessageBox::Ok);
         return false;
     }
     FCheckID = written.id;

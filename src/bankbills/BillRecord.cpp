@@ -8,9 +8,23 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 QString BillTexts::dateFixQuestion(const QString& today)
 {
     return QStringLiteral("票据的日期与当前日期不符！\r修正为当前日期吗？(修正后日期：") + today + QStringLiteral(")");
+}
+
+QString BillTexts::saveFailure(const QString& driverText, int code)
+{
+    QString why;
+    switch (code & 0xff) {
+    case SQLITE_FULL: why = QStringLiteral("磁盘已满"); break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: why = QStringLiteral("数据库正被另一程序使用"); break;
+    default: why = QStringLiteral("错误=") + driverText;
+    }
+    return QStringLiteral("票据未保存：") + why;
 }
 
 BillState::SaveClick BillState::saveClick() const
@@ -82,9 +96,9 @@ QSqlDatabase BillStore::database() const
 
 namespace {
 
-QString errorText(const QSqlQuery& q)
+DbError queryError(const QSqlQuery& q)
 {
-    return q.lastError().text();
+    return DbError(q.lastError().text(), q.lastError().nativeErrorCode().toInt());
 }
 
 } // namespace
@@ -94,7 +108,7 @@ std::optional<QSqlRecord> BillStore::read(int id)
     QSqlQuery q(database());
     if (!Db::exec(q, QStringLiteral("select * from ") + Db::quoteIdent(m_table) + QStringLiteral(" where [流水号] = ?"),
                   {id}))
-        throw DbError(errorText(q));
+        throw queryError(q);
     if (!q.next())
         return std::nullopt;
     return q.record();
@@ -108,7 +122,7 @@ BillStore::Written BillStore::write(int id, const std::vector<BillColumn>& colum
     bool exists = false;
     if (id > 0) {
         if (!Db::exec(q, QStringLiteral("select 1 from ") + table + QStringLiteral(" where [流水号] = ?"), {id}))
-            throw DbError(errorText(q));
+            throw queryError(q);
         exists = q.next();
         q.finish();
     }
@@ -128,7 +142,7 @@ BillStore::Written BillStore::write(int id, const std::vector<BillColumn>& colum
             && !Db::exec(q, QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
                                 + QStringLiteral(" where [流水号] = ?"),
                          values))
-            throw DbError(errorText(q));
+            throw queryError(q);
         w.id = id;
         return w;
     }
@@ -138,7 +152,7 @@ BillStore::Written BillStore::write(int id, const std::vector<BillColumn>& colum
                                   + QStringLiteral(") values (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))
                                   + QStringLiteral(")");
     if (!Db::exec(q, sql, values))
-        throw DbError(errorText(q));
+        throw queryError(q);
     w.id = q.lastInsertId().toInt();
     w.inserted = true;
     return w;

@@ -21,6 +21,9 @@ inline const QString kUsed = QStringLiteral("已用");
 inline const QString kVoid = QStringLiteral("作废");
 // The question that offers today's date for a bill saved as new from history.
 QString dateFixQuestion(const QString& today);
+// A save that failed: the bill was not stored, and why (a full disk, another program's lock, else the
+// driver's text).
+QString saveFailure(const QString& driverText, int code);
 } // namespace BillTexts
 
 // FCheckID, FSaved and FFromHistory, and the rules that move them.

@@ -37,7 +37,7 @@ QString TDBTable::columnTypeFor(const QString& length, const QString& type)
 }
 
 bool TDBTable::addColumn(const QString& table, const QString& column, const QSqlDatabase& db, const QString& length,
-                         const QString& type, QString* error, bool noCase)
+                         const QString& type, QString* error, bool noCase, const QString& defaultValue)
 {
     auto refuse = [error](const QString& why) {
         if (error)
@@ -59,6 +59,12 @@ bool TDBTable::addColumn(const QString& table, const QString& column, const QSql
         return refuse(QStringLiteral("invalid column type: ") + type);
     if (noCase && columnType.startsWith(QLatin1String("varchar")))
         columnType += QStringLiteral(" COLLATE NOCASE");
+    if (!defaultValue.isEmpty()) {
+        static const QRegularExpression literal(QStringLiteral("^(-?[0-9]{1,18}(\\.[0-9]{1,9})?|'([^']|'')*')$"));
+        if (!literal.match(defaultValue).hasMatch())
+            return refuse(QStringLiteral("invalid default: ") + defaultValue);
+        columnType += QStringLiteral(" DEFAULT ") + defaultValue;
+    }
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("alter table ") + Db::quoteIdent(realTable) + QStringLiteral(" add column ")
                 + Db::quoteIdent(name) + QLatin1Char(' ') + columnType))

@@ -1,10 +1,10 @@
 #include "core/Lookups.h"
 
 #include "core/AppCore.h"
-#include "core/DBTable.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
+#include "core/SchemaUpgrade.h"
 #include "core/TemplateRepository.h"
 #include "core/Notices.h"
 
@@ -66,15 +66,41 @@ TemplateRepository Lookups::repository() const
     return m_useMain ? TemplateRepository() : TemplateRepository(m_db, QString());
 }
 
+bool Lookups::offerUpgrade(const QString& errorText) const
+{
+    // Offered once per database and run: a declined upgrade does not come back with every look-up.
+    static QStringList offered;
+    const QSqlDatabase db = database();
+    if (!runSchemaUpgrade || offered.contains(db.databaseName())
+        || !SchemaUpgrade::isMissingShippedColumn(db, errorText))
+        return false;
+    offered << db.databaseName();
+    runSchemaUpgrade();
+    showMessage(QStringLiteral("请尝试重新启动软件！"));
+    return true;
+}
+
+template <class Query>
+auto Lookups::upgrading(Query query) const -> decltype(query())
+{
+    try {
+        return query();
+    } catch (const DbError& e) {
+        if (!offerUpgrade(e.message()))
+            throw;
+    }
+    return query();
+}
+
 int Lookups::loadCheckTypeIDByFirstAndLastName(const QString& kind, const QString& variant)
 {
-    return repository().idByKindAndVariant(kind, variant);
+    return upgrading([&] { return repository().idByKindAndVariant(kind, variant); });
 }
 
 void Lookups::loadCheckTypeIDByTypeFullName(const QString& fullName, QString& idText)
 {
     idText = QStringLiteral("0");
-    if (const std::optional<int> id = repository().idByFullName(fullName))
+    if (const std::optional<int> id = upgrading([&] { return repository().idByFullName(fullName); }))
         idText = QString::number(*id);
 }
 
@@ -85,7 +111,7 @@ void Lookups::loadCheckTypeFullNameByID(const QString& idText, QString& name)
     if (!id)
         return;
     try {
-        if (const std::optional<TemplateRecord> r = repository().load(*id))
+        if (const std::optional<TemplateRecord> r = upgrading([&] { return repository().load(*id); }))
             name = r->typeName;
     } catch (const DbError&) {
     }
@@ -108,18 +134,11 @@ void Lookups::loadCheckTypeFirstNameByID(const QString& idText, QString& kind)
         error = e.message();
     }
     // An older database lacks the column: add it and fill it from the full names, without a word.
-    if (!error.contains(QStringLiteral("TypeFirstname")))
+    if (!error.contains(QStringLiteral("TypeFirstName"), Qt::CaseInsensitive))
         return;
-    if (!TDBTable::columnExists(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db))
-        TDBTable::addColumn(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db, QStringLiteral("50"),
-                            QStringLiteral("String"));
-    if (!TDBTable::columnExists(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), db))
-        return;
-    try {
-        TemplateRepository::fillTypeFirstNames(db);
-    } catch (const DbError& e) {
-        showMessage(e.message());
-    }
+    QString fillError;
+    if (!SchemaUpgrade::ensureTypeFirstName(db, nullptr, &fillError) && !fillError.isEmpty())
+        showMessage(fillError);
 }
 
 void Lookups::loadCheckTypeLastNameByID(const QString& idText, QString& variant)
@@ -129,7 +148,7 @@ void Lookups::loadCheckTypeLastNameByID(const QString& idText, QString& variant)
     if (!id)
         return;
     try {
-        if (const std::optional<TemplateRecord> r = repository().load(*id))
+        if (const std::optional<TemplateRecord> r = upgrading([&] { return repository().load(*id); }))
             variant = r->typeDescribe;
     } catch (const DbError&) {
     }
@@ -139,7 +158,7 @@ void Lookups::loadDefaultTypeFirstName(QString& kind)
 {
     kind.clear();
     try {
-        kind = repository().firstKind();
+        kind = upgrading([&] { return repository().firstKind(); });
     } catch (const DbError&) {
     }
 }
@@ -147,7 +166,7 @@ void Lookups::loadDefaultTypeFirstName(QString& kind)
 QStringList Lookups::loadCheckTypeFirstNameList()
 {
     try {
-        return repository().kinds();
+        return upgrading([&] { return repository().kinds(); });
     } catch (const DbError&) {
         return {};
     }
@@ -159,20 +178,15 @@ QStringList Lookups::loadCommonTypeLastNameList(const QString& kind)
     if (kind.isEmpty())
         return out;
     try {
-        for (const TemplateRepository::Variant& v : repository().commonVariants(kind)) {
+        // An older database without the common flag gets the schema upgrade.
+        for (const TemplateRepository::Variant& v : upgrading([&] { return repository().commonVariants(kind); })) {
             if (v.isDefault)
                 out.prepend(v.name);
             else
                 out.append(v.name);
         }
         return out;
-    } catch (const DbError& e) {
-        // An older database without the common flag needs the schema upgrade.
-        if (e.message().contains(QStringLiteral("IsCommon"))) {
-            if (runSchemaUpgrade)
-                runSchemaUpgrade();
-            showMessage(QStringLiteral("请尝试重新启动软件！"));
-        }
+    } catch (const DbError&) {
     }
     return out;
 }
@@ -184,7 +198,7 @@ QStringList Lookups::loadCheckTypeLastNameList(const QString& kind)
         return {};
     }
     try {
-        return repository().enabledVariants(kind);
+        return upgrading([&] { return repository().enabledVariants(kind); });
     } catch (const DbError&) {
         return {};
     }
@@ -193,7 +207,7 @@ QStringList Lookups::loadCheckTypeLastNameList(const QString& kind)
 QStringList Lookups::loadCheckTypeFullNameList(const QString& kind)
 {
     try {
-        return repository().enabledFullNames(kind);
+        return upgrading([&] { return repository().enabledFullNames(kind); });
     } catch (const DbError&) {
         return {};
     }
@@ -203,10 +217,10 @@ int Lookups::loadDefaultCheckTypeId(const QString& kind)
 {
     try {
         const TemplateRepository repo = repository();
-        if (const std::optional<int> id = repo.defaultId(kind))
+        if (const std::optional<int> id = upgrading([&] { return repo.defaultId(kind); }))
             return *id;
         showMessage(QStringLiteral("没有设定默认的") + kind + QStringLiteral(",请到【系统管理】-【模板管理】，设定!"));
-        if (const std::optional<int> id = repo.firstEnabledId(kind))
+        if (const std::optional<int> id = upgrading([&] { return repo.firstEnabledId(kind); }))
             return *id;
     } catch (const DbError&) {
         return -1;
@@ -218,7 +232,7 @@ int Lookups::loadDefaultCheckTypeId(const QString& kind)
 bool Lookups::CheckTypeExists(const QString& kind, const QString& variant)
 {
     try {
-        return repository().exists(kind, variant);
+        return upgrading([&] { return repository().exists(kind, variant); });
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("CheckTypeExists:") + e.message());
     }
@@ -228,7 +242,7 @@ bool Lookups::loadUserXYMoveByFirstName(const QString& kind, int& x, int& y)
 {
     std::optional<std::pair<TenthMm, TenthMm>> offset;
     try {
-        offset = repository().usualOffset(kind);
+        offset = upgrading([&] { return repository().usualOffset(kind); });
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("用户常用单据偏移参数获取失败!:") + e.message());
     }
@@ -242,7 +256,7 @@ bool Lookups::loadUserXYMoveByFirstName(const QString& kind, int& x, int& y)
 void Lookups::loadMaxNewCheckTypeId(QString& idText)
 {
     try {
-        idText = QString::number(repository().newId());
+        idText = QString::number(upgrading([&] { return repository().newId(); }));
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("NewMaxCheckTypeId:") + e.message());
     }

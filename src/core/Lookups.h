@@ -16,7 +16,8 @@ public:
     Lookups();
     explicit Lookups(const QSqlDatabase& db);
 
-    // Started when a template query finds the IsCommon column missing; the schema upgrade sets it.
+    // Started when a template query fails on a column of the shipped schema that this database lacks;
+    // the query runs once more after it.
     static std::function<void()> runSchemaUpgrade;
     // Opens the dictionary manager modally on a template id (0 = all templates) at a dictionary name.
     static std::function<void(int templateId, const QString& dictionaryName)> openDictManager;
@@ -73,6 +74,10 @@ public:
 
 private:
     QSqlDatabase database() const;
+    // Offers the schema upgrade for a query error on a missing shipped column; true when it was offered.
+    bool offerUpgrade(const QString& errorText) const;
+    template <class Query>
+    auto upgrading(Query query) const -> decltype(query());
     TemplateRepository repository() const;
 
     QSqlDatabase m_db;

@@ -8,6 +8,7 @@
 #include "core/TemplateRepository.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -49,18 +50,7 @@ public:
 
     QString createStatement(const QString& table) const
     {
-        QString out;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, "select sql from sqlite_master where type = 'table' and name = ?1 collate nocase",
-                               -1, &st, nullptr)
-            != SQLITE_OK)
-            return out;
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
+        return texts("select sql from sqlite_master where type = 'table' and name = ?1 collate nocase", {table}).value(0);
     }
 
     bool noCase(const QString& table, const QString& column) const
@@ -73,6 +63,21 @@ public:
             != SQLITE_OK)
             return false;
         return collation && qstricmp(collation, "NOCASE") == 0;
+    }
+
+    // The DEFAULT of a column as the schema writes it ("1", "'否'"); empty when it has none.
+    QString columnDefault(const QString& table, const QString& column) const
+    {
+        return texts("select dflt_value from pragma_table_info(?1) where name = ?2 collate nocase", {table, column})
+            .value(0);
+    }
+
+    // The tables that hold a column of that name, letter case ignored.
+    QStringList tablesWithColumn(const QString& column) const
+    {
+        return texts("select m.name from sqlite_master m, pragma_table_info(m.name) p "
+                     "where m.type = 'table' and p.name = ?1 collate nocase",
+                     {column});
     }
 
     // Id, MatchType, ItemName, SourceName, ShowOrd of the default aliases, in their order.
@@ -92,28 +97,75 @@ public:
     }
 
 private:
+    // The first column of every row (empty for NULL), the values bound as ?1, ?2, ...
+    QStringList texts(const char* sql, const QStringList& values) const
+    {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK)
+            return out;
+        QList<QByteArray> bytes;
+        for (const QString& v : values)
+            bytes << v.toUtf8();
+        for (int i = 0; i < bytes.size(); ++i)
+            sqlite3_bind_text(st, i + 1, bytes[i].constData(), int(bytes[i].size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+
     sqlite3* m_db = nullptr;
 };
 
 const QString kWaybillKind = QStringLiteral("快递单");
 
-// Runs the statements of one step in one transaction, so the step is written to disk once. A failing
-// statement is undone on its own and reported by its operation; the others of the step still count.
+} // namespace
+
+// Runs the statements of one step in one transaction, so the step is written to disk once. The write lock
+// is taken first (BEGIN IMMEDIATE waits on the busy handler; a deferred transaction that has read would fail
+// at once on another program's lock). A failing statement is undone on its own and reported by its
+// operation; the others of the step still count. Rolled back unless committed.
 class StepBatch {
 public:
-    explicit StepBatch(QSqlDatabase db) : m_db(std::move(db)), m_open(m_db.transaction()) {}
+    explicit StepBatch(QSqlDatabase db) : m_db(std::move(db))
+    {
+        QSqlQuery q(m_db);
+        m_open = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!m_open)
+            m_error = q.lastError().text();
+    }
     ~StepBatch()
     {
-        if (m_open && !m_db.commit())
-            m_db.rollback();
+        if (m_open)
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     }
     StepBatch(const StepBatch&) = delete;
     StepBatch& operator=(const StepBatch&) = delete;
 
+    bool begun() const { return m_open; }
+    const QString& error() const { return m_error; }
+    // False when the step's changes did not reach the file (error() says why); they are undone then.
+    bool commit()
+    {
+        if (!m_open)
+            return false;
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("COMMIT"))) {
+            m_open = false;
+            return true;
+        }
+        m_error = q.lastError().text();
+        return false;
+    }
+
 private:
     QSqlDatabase m_db;
-    bool m_open;
+    bool m_open = false;
+    QString m_error;
 };
+
+namespace {
 
 struct Item {
     const char* name;
@@ -149,6 +201,12 @@ void SchemaUpgrade::message(const QString& text)
         onMessage(text);
 }
 
+void SchemaUpgrade::fail(const QString& text)
+{
+    ++m_failures;
+    message(text);
+}
+
 bool SchemaUpgrade::isPackage(const QSqlDatabase& db) const
 {
     return !m_packageConnection.isEmpty() && db.connectionName() == m_packageConnection;
@@ -159,16 +217,69 @@ bool SchemaUpgrade::aIFExistsColumn(const QString& table, const QString& column,
     return TDBTable::columnExists(table, column, db);
 }
 
+static bool addShippedColumn(const QString& table, const QString& column, const QString& type, const QString& size,
+                             const QSqlDatabase& db, bool package, QString* error)
+{
+    const ShippedSchema& shipped = package ? ShippedSchema::package() : ShippedSchema::main();
+    return TDBTable::addColumn(table, column, db, size, type, error, shipped.noCase(table, column),
+                               shipped.columnDefault(table, column));
+}
+
+static QString columnError(const QString& column, const QString& error)
+{
+    return QStringLiteral("修改表结构(") + column + QStringLiteral(")错误,Error=") + error;
+}
+
 bool SchemaUpgrade::aAddColumn(const QString& table, const QString& column, const QString& type, const QString& size,
                                const QSqlDatabase& db)
 {
-    const bool noCase = (isPackage(db) ? ShippedSchema::package() : ShippedSchema::main()).noCase(table, column);
     QString error;
-    const bool ok = TDBTable::addColumn(table, column, db, size, type, &error, noCase);
+    const bool ok = addShippedColumn(table, column, type, size, db, isPackage(db), &error);
     if (!ok)
-        message(QStringLiteral("修改表结构(") + column + QStringLiteral(")错误,Error=") + error);
+        fail(columnError(column, error));
     advance(1, QStringLiteral("升级表存储结构...") + table);
     return ok;
+}
+
+bool SchemaUpgrade::ensureTypeFirstName(const QSqlDatabase& db, QString* addError, QString* fillError)
+{
+    const QString table = QStringLiteral("CKTypeTable"), column = QStringLiteral("TypeFirstName");
+    StepBatch step(db);
+    if (!step.begun()) {
+        if (addError)
+            *addError = step.error();
+        return false;
+    }
+    if (!TDBTable::columnExists(table, column, db)
+        && !addShippedColumn(table, column, QStringLiteral("String"), QStringLiteral("50"), db, false, addError))
+        return false;
+    try {
+        TemplateRepository::fillTypeFirstNames(db, true);
+    } catch (const DbError& e) {
+        if (fillError)
+            *fillError = e.message();
+        return false;
+    }
+    if (step.commit())
+        return true;
+    if (fillError)
+        *fillError = step.error();
+    return false;
+}
+
+bool SchemaUpgrade::isMissingShippedColumn(const QSqlDatabase& db, const QString& errorText)
+{
+    static const QRegularExpression noSuchColumn(QStringLiteral("no such column:\\s*(?:[^\\s.]+\\.)?\\[?([^\\s\\]]+)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = noSuchColumn.match(errorText);
+    if (!m.hasMatch())
+        return false;
+    const QString column = m.captured(1);
+    for (const QString& table : ShippedSchema::main().tablesWithColumn(column)) {
+        if (Db::tableExists(db, table) && !Db::columnExists(db, table, column))
+            return true;
+    }
+    return false;
 }
 
 bool SchemaUpgrade::aUpdateColumnValue(const QString& table, const QString& column, const QString& value,
@@ -184,7 +295,7 @@ bool SchemaUpgrade::aUpdateColumnValue(const QString& table, const QString& colu
     else if (t == QLatin1String("numeric"))
         bound = value.trimmed().toDouble();
     else {
-        message(QStringLiteral("类型错误，不支持的类型-") + type);
+        fail(QStringLiteral("类型错误，不支持的类型-") + type);
         return false;
     }
     const QString realTable = Db::realTableName(m_main, table);
@@ -206,7 +317,7 @@ bool SchemaUpgrade::aUpdateColumnValue(const QString& table, const QString& colu
         }
         error = q.lastError().text();
     }
-    message(table + QStringLiteral("表升级数据失败.") + error);
+    fail(table + QStringLiteral("表升级数据失败.") + error);
     return false;
 }
 
@@ -217,7 +328,7 @@ bool SchemaUpgrade::CreateTableIFNotExists(const QString& table, const QString& 
     QSqlQuery q(db);
     if (!createStatement.isEmpty() && q.exec(createStatement))
         return true;
-    message(QStringLiteral("创建表格失败") + table);
+    fail(QStringLiteral("创建表格失败") + table);
     return false;
 }
 
@@ -246,7 +357,7 @@ bool SchemaUpgrade::aInsertNameDictItemIFLost(const QString& checkTypeName, cons
     advance(1, QStringLiteral("升级单据模型..."));
     if (error.isEmpty())
         return true;
-    message(QStringLiteral("升级模型数据失败(") + checkTypeName + QLatin1Char(',') + name + QStringLiteral("):") + error);
+    fail(QStringLiteral("升级模型数据失败(") + checkTypeName + QLatin1Char(',') + name + QStringLiteral("):") + error);
     return false;
 }
 
@@ -256,7 +367,7 @@ bool SchemaUpgrade::initTypeFirstNameValue()
         TemplateRepository::fillTypeFirstNames(m_main);
         return true;
     } catch (const DbError& e) {
-        message(e.message());
+        fail(e.message());
         return false;
     }
 }
@@ -291,7 +402,7 @@ bool SchemaUpgrade::CreateMatchColumnTableIFNotExists()
     }
     if (error.isEmpty())
         return true;
-    message(QStringLiteral("MatchColumn表格初始化数据失败!") + error);
+    fail(QStringLiteral("MatchColumn表格初始化数据失败!") + error);
     return false;
 }
 
@@ -311,19 +422,36 @@ void SchemaUpgrade::exec(const QString& sql, const QVariantList& values)
         throw Failure{q.lastError().text()};
 }
 
+void SchemaUpgrade::beginStep(std::optional<StepBatch>& batch, const QSqlDatabase& db)
+{
+    batch.emplace(db);
+    if (!batch->begun())
+        throw Failure{batch->error()};
+}
+
+void SchemaUpgrade::endStep(std::optional<StepBatch>& batch)
+{
+    if (!batch->commit())
+        throw Failure{batch->error()};
+    batch.reset();
+}
+
 SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool checkVersion, QString* error)
 {
     AppCore& core = AppCore::instance();
     m_main = core.database();
     m_position = 0;
+    m_failures = 0;
     if (checkVersion && core.configValue(QStringLiteral("version")) == programVersion)
         return Outcome::AlreadyCurrent;
+    std::optional<StepBatch> batch;
+    QSqlDatabase package;
     try {
         if (!m_main.isOpen())
             throw Failure{m_main.lastError().text()};
         const QString longType = QStringLiteral("long"), textType = QStringLiteral("text");
         // 3. The main database.
-        std::optional<StepBatch> batch(std::in_place, m_main);
+        beginStep(batch, m_main);
         addMissing(QStringLiteral("ckControl"),
                    {QStringLiteral("CtlLH"), QStringLiteral("CtlH"), QStringLiteral("CtlW"), QStringLiteral("NeedShow"),
                     QStringLiteral("NeedPrint"), QStringLiteral("SrcX"), QStringLiteral("SrcY"), QStringLiteral("SrcW"),
@@ -348,16 +476,15 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
                 rest << QStringLiteral("自定义1") << QStringLiteral("自定义2");
             addMissing(table, rest + tail, textType, QStringLiteral("50"), m_main);
         }
-
-        batch.reset();
+        endStep(batch);
 
         // 4. The empty package database beside it.
         advance(1, QStringLiteral("升级模板样本结构"));
         m_packageConnection = QStringLiteral("upgrade-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QSqlDatabase package = Db::open(m_packageConnection, core.runPath() + QStringLiteral("Data/Template.a01"));
+        package = Db::open(m_packageConnection, core.runPath() + QStringLiteral("Data/Template.a01"));
         if (!package.isOpen())
             throw Failure{QStringLiteral("Data/Template.a01: ") + package.lastError().text()};
-        batch.emplace(package);
+        beginStep(batch, package);
         addMissing(QStringLiteral("_ckControl"),
                    {QStringLiteral("SrcX"), QStringLiteral("SrcY"), QStringLiteral("SrcH"), QStringLiteral("SrcW"),
                     QStringLiteral("NeedShow"), QStringLiteral("NeedPrint"), QStringLiteral("CtlLH")},
@@ -366,31 +493,39 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         addMissing(QStringLiteral("_ckControl"), {QStringLiteral("InitValue")}, textType, QStringLiteral("60"), package);
         addMissing(QStringLiteral("_CKTypeTable"), {QStringLiteral("PWidth"), QStringLiteral("PHeight")}, longType,
                    QString(), package);
-        batch.reset();
+        endStep(batch);
 
-        // 5. Template file and kind.
+        // 5. Template file and kind. The kind column and its fill go in together, so no template is ever left
+        // without a kind; templates whose kind is still empty are filled on every run.
+        beginStep(batch, m_main);
         addMissing(QStringLiteral("CKTypeTable"), {QStringLiteral("IniFile")}, textType, QStringLiteral("50"), m_main);
-        if (!aIFExistsColumn(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), m_main)
-            && aAddColumn(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), textType,
-                          QStringLiteral("50"), m_main))
-            initTypeFirstNameValue();
+        endStep(batch);
+        const bool hadKinds = aIFExistsColumn(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), m_main);
+        QString addError, fillError;
+        if (!ensureTypeFirstName(m_main, &addError, &fillError))
+            fail(addError.isEmpty() ? fillError : columnError(QStringLiteral("TypeFirstName"), addError));
+        if (!hadKinds)
+            advance(1, QStringLiteral("升级表存储结构...CKTypeTable"));
 
-        // 6. The package's version row; failures here do not matter to the run.
+        // 6. The package's version row.
+        bool packageVersion = false;
         if (CreateTableIFNotExists(QStringLiteral("_Config"), shippedCreateStatement(QStringLiteral("_Config"), true),
                                    package)) {
             QSqlQuery q(package);
-            if (Db::exec(q, QStringLiteral("update _Config set DMValue = ? where DMName = ?"),
-                         {programVersion, QStringLiteral("version")})
-                && q.numRowsAffected() == 0)
-                Db::exec(q, QStringLiteral("insert into _Config (DMName, DMValue) values (?, ?)"),
-                         {QStringLiteral("version"), programVersion});
+            packageVersion = Db::exec(q, QStringLiteral("update _Config set DMValue = ? where DMName = ?"),
+                                      {programVersion, QStringLiteral("version")});
+            if (packageVersion && q.numRowsAffected() == 0)
+                packageVersion = Db::exec(q, QStringLiteral("insert into _Config (DMName, DMValue) values (?, ?)"),
+                                          {QStringLiteral("version"), programVersion});
+            if (!packageVersion)
+                fail(QStringLiteral("Data/Template.a01: ") + q.lastError().text());
         }
         package = QSqlDatabase();
         Db::close(m_packageConnection);
         m_packageConnection.clear();
 
         // 7. The newer waybill items.
-        batch.emplace(m_main);
+        beginStep(batch, m_main);
         static const Item items[] = {
             {"ZDTIJI", "体积", 357},      {"ZDDAISJE", "代收金额", 357}, {"ZDSHOUXUFEE", "手续费", 358},
             {"ZDBJJE", "保价金额", 359},  {"ZDBJFEE", "保价费", 360},    {"ZDYUNFEE", "运费", 361},
@@ -407,8 +542,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         for (int n = 3; n <= 5; ++n)
             aInsertNameDictItemIFLost(kWaybillKind, QStringLiteral("自定义") + QString::number(n),
                                       QStringLiteral("ZDDEF") + QString::number(n), 1, 467 + n, textItem);
-
-        batch.reset();
+        endStep(batch);
 
         // 8. Names in capitals; types in capitals, TEXT only where none is given, tick items CHECKBOX.
         exec(QStringLiteral("update NameDict set CtlName = upper(CtlName), CtlType = upper(CtlType)"));
@@ -441,14 +575,20 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         aUpdateColumnValue(QStringLiteral("CKTypeTable"), QStringLiteral("IsCommon"), TemplateNames::kCommon,
                            QStringLiteral("varchar"), QStringLiteral("IsDefault = ?"), {TemplateNames::kDefault});
 
-        // 11. The version row.
+        // 11. The version row, only over a database that has everything: it stops the next run.
+        if (m_failures > 0)
+            return Outcome::Incomplete;
         try {
             core.setConfigByname(QStringLiteral("version"), programVersion);
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            fail(e.message());
+            return Outcome::Incomplete;
         }
         m_position = kMaximum;
         return Outcome::Upgraded;
     } catch (const Failure& f) {
+        batch.reset();
+        package = QSqlDatabase();
         if (!m_packageConnection.isEmpty()) {
             Db::close(m_packageConnection);
             m_packageConnection.clear();

@@ -11,6 +11,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
+
+class StepBatch;
 
 class SchemaUpgrade {
 public:
@@ -29,6 +32,8 @@ public:
     std::function<void()> onIdle;
 
     int position() const { return m_position; }
+    // The operations that failed in this run (or since the object was made).
+    int failures() const { return m_failures; }
 
     // The operations. Each reports its own failure through onMessage and returns false.
     bool aIFExistsColumn(const QString& table, const QString& column, const QSqlDatabase& db) const;
@@ -43,12 +48,19 @@ public:
     bool aInsertNameDictItemIFLost(const QString& checkTypeName, const QString& ctlLabel, const QString& ctlName,
                                    int printItem, int showOrd, const QString& ctlType);
     bool initTypeFirstNameValue();
+    // Adds CKTypeTable.TypeFirstName when it is missing and fills it for the templates without a kind, in one
+    // transaction: both are done or neither. addError or fillError tells which part failed.
+    static bool ensureTypeFirstName(const QSqlDatabase& db, QString* addError = nullptr, QString* fillError = nullptr);
+    // The error of a query names a column that the shipped schema has and this database lacks (an older
+    // release's database); letter case is ignored.
+    static bool isMissingShippedColumn(const QSqlDatabase& db, const QString& errorText);
     // Creates MatchColumn when missing and puts back its 37 default rows, in one transaction.
     bool CreateMatchColumnTableIFNotExists();
 
-    enum class Outcome { Upgraded, AlreadyCurrent, Failed };
+    enum class Outcome { Upgraded, AlreadyCurrent, Incomplete, Failed };
     // The whole upgrade. With checkVersion a database already at programVersion is left alone.
-    // Failed leaves error with the text of the failure; steps done before stay done.
+    // Incomplete: failures() operations failed (each reported); the version row is not written, so the next
+    // run does what this one left. Failed: the run ended early, error has the text; steps done stay done.
     Outcome run(const QString& programVersion, bool checkVersion, QString* error = nullptr);
 
     // The create statement of a table in the shipped main or package schema; empty when it has none.
@@ -60,6 +72,11 @@ private:
     };
     void advance(int by, const QString& step);
     void message(const QString& text);
+    // Reports a failed operation and counts it.
+    void fail(const QString& text);
+    // A step's transaction; a step that cannot take the write lock ends the run.
+    void beginStep(std::optional<StepBatch>& batch, const QSqlDatabase& db);
+    void endStep(std::optional<StepBatch>& batch);
     bool isPackage(const QSqlDatabase& db) const;
     void addMissing(const QString& table, const QStringList& columns, const QString& type, const QString& size,
                     const QSqlDatabase& db);
@@ -68,4 +85,5 @@ private:
     QSqlDatabase m_main;
     QString m_packageConnection;
     int m_position = 0;
+    int m_failures = 0;
 };

@@ -18,8 +18,13 @@ QString StartupProblem::message() const
         return u"数据库文件正被另一个运行中的程序使用（已锁定）：\n"_s + where
                + u"\n\n请等另一个程序完成后按“重试”，或按“取消”退出。"_s;
     QString text = u"程序无法启动：\n"_s + where + u"\n\n原因："_s + reason;
-    if (QFileInfo(where).isFile())
+    if (kind == Kind::Journal)
+        text += u"\n\n程序没有改动数据库文件和这个日志文件。两个文件都不能删除：删除日志文件会损坏数据库。"
+                u"让程序可以写入数据库文件和它所在的文件夹后再启动，程序会自动把数据库恢复到最后一次保存时的状态。"_s;
+    else if (damaged)
         text += u"\n\n程序没有改动这个文件。请从备份中恢复它，或把它交给技术支持处理。"_s;
+    else if (QFileInfo(where).isFile())
+        text += u"\n\n程序没有改动这个文件。"_s;
     return text;
 }
 
@@ -28,6 +33,16 @@ namespace StartupCheck {
 static StartupProblem fatal(const QString& where, const QString& reason)
 {
     return {StartupProblem::Kind::Fatal, QDir::toNativeSeparators(where), reason};
+}
+
+static StartupProblem damage(const QString& where, const QString& reason)
+{
+    return {StartupProblem::Kind::Fatal, QDir::toNativeSeparators(where), reason, true};
+}
+
+static StartupProblem inUse(const QString& where)
+{
+    return {StartupProblem::Kind::InUse, QDir::toNativeSeparators(where), {}};
 }
 
 static bool canWrite(const QString& path)
@@ -55,6 +70,22 @@ static const char* const kShippedTables[] = {
     "ReceiverList",
 };
 
+static bool isDamage(int code)
+{
+    return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+}
+
+static bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// A journal left by a writer that died: a read-only connection may not roll it back.
+static bool isHotJournal(int code)
+{
+    return code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY;
+}
+
 static QString sqliteReason(int code, const QString& detail)
 {
     switch (code & 0xff) {
@@ -68,6 +99,70 @@ static QString sqliteReason(int code, const QString& detail)
     }
 }
 
+namespace {
+
+// What a read-only look at the database saw.
+struct Inspection {
+    bool opened = false;
+    int rc = SQLITE_OK;
+    QString detail;
+    QStringList tables;
+    QString check;
+    bool failed() const { return rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW; }
+};
+
+Inspection inspect(const QByteArray& file)
+{
+    Inspection seen;
+    sqlite3* db = nullptr;
+    seen.rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    seen.opened = seen.rc == SQLITE_OK;
+    auto done = [&] {
+        if (seen.failed())
+            seen.detail = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return seen;
+    };
+    if (!seen.opened)
+        return done();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 250);
+    sqlite3_stmt* st = nullptr;
+    seen.rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &st, nullptr);
+    if (seen.rc == SQLITE_OK) {
+        while ((seen.rc = sqlite3_step(st)) == SQLITE_ROW)
+            seen.tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+    }
+    sqlite3_finalize(st);
+    if (seen.failed())
+        return done();
+    // A damaged page may sit behind a readable schema.
+    seen.rc = sqlite3_prepare_v2(db, "pragma quick_check(1)", -1, &st, nullptr);
+    if (seen.rc == SQLITE_OK && (seen.rc = sqlite3_step(st)) == SQLITE_ROW)
+        seen.check = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return done();
+}
+
+// Opens the database for writing once and reads it: SQLite rolls a hot journal back on the first read, so
+// the file is again as the last finished save left it. The result code of that read.
+int rollBack(const QByteArray& file, QString* detail)
+{
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 250);
+        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        *detail = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return rc;
+}
+
+} // namespace
+
 StartupProblem mainDatabase(const QString& path)
 {
     const QFileInfo info(path);
@@ -80,58 +175,54 @@ StartupProblem mainDatabase(const QString& path)
         if (!f.open(QIODevice::ReadOnly))
             return fatal(path, u"程序无权读取这个文件。"_s);
     }
+    // SQLite keeps its journal beside the database.
+    const bool mayWrite = canWrite(path) && canWrite(info.absolutePath());
+    const QByteArray file = QFile::encodeName(path);
+    Inspection seen = inspect(file);
+
+    // A writer that died mid-save left a journal: roll it back before anything else looks at the file.
+    if (isHotJournal(seen.rc)) {
+        QString detail;
+        if (mayWrite) {
+            const int rc = rollBack(file, &detail);
+            if (isBusy(rc))
+                return inUse(path);
+            seen = inspect(file);
+        }
+        if (isHotJournal(seen.rc)) {
+            const QString reason = mayWrite
+                ? u"程序上次没有正常结束，留下了这个日志文件，但无法用它恢复数据库："_s + detail
+                : u"程序上次没有正常结束，留下了这个日志文件；程序无权写入数据库文件或它所在的文件夹，"
+                  u"无法用它把数据库恢复到最后一次保存时的状态。"_s;
+            return {StartupProblem::Kind::Journal, QDir::toNativeSeparators(path + u"-journal"_s),
+                    reason + u"\n数据库文件："_s + QDir::toNativeSeparators(path)};
+        }
+    }
+
+    if (QFileInfo(path).size() == 0)
+        return damage(path, u"数据库文件是空的（0 字节）。"_s);
     if (!canWrite(path))
         return fatal(path, u"程序无权写入这个文件（文件只读或权限不足）。"_s);
-    // SQLite keeps its journal beside the database.
     if (!canWrite(info.absolutePath()))
         return fatal(info.absolutePath(), u"程序无权在数据库所在的文件夹中写入文件（只读或权限不足）。"_s);
 
-    sqlite3* db = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    auto done = [&db](StartupProblem p) {
-        sqlite3_close(db);
-        return p;
-    };
-    if (rc != SQLITE_OK)
-        return done(fatal(path, sqliteReason(rc, QString::fromUtf8(sqlite3_errmsg(db)))));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 250);
-
-    QStringList tables;
-    sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+    if (isBusy(seen.rc))
+        return inUse(path);
+    if (seen.failed()) {
+        const QString reason = sqliteReason(seen.rc, seen.detail);
+        return isDamage(seen.rc) ? damage(path, reason) : fatal(path, reason);
     }
-    sqlite3_finalize(st);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        return done({StartupProblem::Kind::InUse, QDir::toNativeSeparators(path), {}});
-    if (rc != SQLITE_DONE && rc != SQLITE_OK)
-        return done(fatal(path, sqliteReason(rc, QString::fromUtf8(sqlite3_errmsg(db)))));
-
-    // A damaged page may sit behind a readable schema.
-    QString check;
-    rc = sqlite3_prepare_v2(db, "pragma quick_check(1)", -1, &st, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
-        check = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        return done({StartupProblem::Kind::InUse, QDir::toNativeSeparators(path), {}});
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return done(fatal(path, sqliteReason(rc, QString::fromUtf8(sqlite3_errmsg(db)))));
-    if (check != u"ok"_s)
-        return done(fatal(path, u"数据库文件已损坏（"_s + check + u"）。"_s));
+    if (seen.check != u"ok"_s)
+        return damage(path, u"数据库文件已损坏（"_s + seen.check + u"）。"_s);
 
     QStringList missing;
     for (const char* t : kShippedTables) {
-        if (!tables.contains(QString::fromLatin1(t).toLower()))
+        if (!seen.tables.contains(QString::fromLatin1(t).toLower()))
             missing << QString::fromLatin1(t);
     }
     if (!missing.isEmpty())
-        return done(fatal(path, u"数据库中缺少程序自带的数据表："_s + missing.join(u"、"_s) + u"。"_s));
-    return done({});
+        return damage(path, u"数据库中缺少程序自带的数据表："_s + missing.join(u"、"_s) + u"。"_s);
+    return {};
 }
 
 } // namespace StartupCheck

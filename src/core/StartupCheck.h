@@ -1,15 +1,21 @@
 #pragma once
-// Before any window opens: can the run folder and the main database serve? The checks only read; a file
-// that fails stays exactly as it was, so it can still be recovered.
+// Before any window opens: can the run folder and the main database serve? The checks only read, except
+// that a journal left by a crash is rolled back as SQLite does on any write-enabled open; a file that fails
+// stays exactly as it was, so it can still be recovered.
 #include <QString>
 
 struct StartupProblem {
-    enum class Kind { None, InUse, Fatal };
+    // Journal: a crash left a journal that could not be rolled back; the database and its journal belong
+    // together and neither may be deleted.
+    enum class Kind { None, InUse, Fatal, Journal };
     Kind kind = Kind::None;
-    // The file or folder at fault, in the system's spelling.
+    // The file or folder at fault, in the system's spelling (the journal file for Kind::Journal).
     QString where;
     // The reason in plain words.
     QString reason;
+    // The file's content is damaged (not an SQLite file, malformed, empty, a shipped table missing), so only a
+    // backup brings it back; a refusal for rights, a lock or a folder never advises one.
+    bool damaged = false;
 
     bool ok() const { return kind == Kind::None; }
     // The one message the user sees.

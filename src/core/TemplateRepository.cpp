@@ -1090,7 +1090,7 @@ QStringList TemplateRepository::removeOrphanPictures()
     return removed;
 }
 
-int TemplateRepository::fillTypeFirstNames(const QSqlDatabase& db)
+int TemplateRepository::fillTypeFirstNames(const QSqlDatabase& db, bool inCallersTransaction)
 {
     QList<QPair<int, QString>> rows;
     {
@@ -1101,7 +1101,9 @@ int TemplateRepository::fillTypeFirstNames(const QSqlDatabase& db)
             rows.append({q.value(0).toInt(), q.value(1).toString()});
     }
     int written = 0;
-    Transaction t(db);
+    std::optional<Transaction> t;
+    if (!inCallersTransaction)
+        t.emplace(db);
     {
         QSqlQuery q(db);
         for (const auto& [id, typeName] : rows) {
@@ -1112,7 +1114,8 @@ int TemplateRepository::fillTypeFirstNames(const QSqlDatabase& db)
             ++written;
         }
     }
-    t.commit();
+    if (t)
+        t->commit();
     return written;
 }
 

@@ -314,7 +314,8 @@ public:
     QStringList removeOrphanPictures();
 
     // Fills an empty TypeFirstName from TypeName for every template on a connection; returns the rows written.
-    static int fillTypeFirstNames(const QSqlDatabase& db);
+    // Runs in its own transaction unless the caller's is already open.
+    static int fillTypeFirstNames(const QSqlDatabase& db, bool inCallersTransaction = false);
 
     // The print-position designer's rows and writes. Columns are checked against designerColumns().
     struct DesignerRow {

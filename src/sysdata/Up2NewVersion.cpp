@@ -165,6 +165,13 @@ void TfrmUp2NewVersion::btStartUpdateClick()
         showMessage(QStringLiteral("升级失败，意外错误:") + error, QString(), PromptIcon::Critical);
         btStartUpdate->setEnabled(true);
         return;
+    case SchemaUpgrade::Outcome::Incomplete:
+        // The version row stays unwritten, so the next run does what this one could not.
+        showMessage(QStringLiteral("升级未完成：有 ") + QString::number(upgrade.failures())
+                        + QStringLiteral(" 项操作失败，请关闭其他使用数据库的程序后再次升级。"),
+                    QString(), PromptIcon::Warning);
+        btStartUpdate->setEnabled(true);
+        return;
     case SchemaUpgrade::Outcome::Upgraded:
         break;
     }

@@ -1,5 +1,7 @@
 // A run folder or main database that cannot serve: one message naming the file and the reason, a non-zero
 // exit, no main window, and the file left byte for byte as it was.
+#include "support/FileFacts.h"
+#include "support/HotJournal.h"
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
@@ -27,16 +29,9 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using FileFacts::checksum;
 
 namespace {
-
-QByteArray checksum(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return "unreadable";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
 
 void writeFile(const QString& file, const QByteArray& bytes)
 {
@@ -62,6 +57,8 @@ struct RefusalCase {
     QString reason;
     // Permission bits do not stop the superuser; these run as another user (see below).
     bool needsUnprivileged = false;
+    // Only a damaged file is worth restoring from a backup.
+    bool advisesBackup = false;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -80,8 +77,9 @@ const RefusalCase kCases[] = {
              c = char(gen.bounded(256));
          writeFile(run + kDb, bytes);
      },
-     kDb, u"不是本程序的数据库"_s},
-    {"EmptyFile", [](const QString& run) { writeFile(run + kDb, {}); }, kDb, u"缺少程序自带的数据表：configtable"_s},
+     kDb, u"不是本程序的数据库"_s, false, true},
+    {"EmptyFile", [](const QString& run) { writeFile(run + kDb, {}); }, kDb, u"数据库文件是空的（0 字节）"_s, false,
+     true},
     {"NoConfigTable",
      [](const QString& run) {
          sqlite3* db = nullptr;
@@ -89,7 +87,7 @@ const RefusalCase kCases[] = {
          ASSERT_EQ(sqlite3_exec(db, "drop table configtable", nullptr, nullptr, nullptr), SQLITE_OK);
          sqlite3_close(db);
      },
-     kDb, u"缺少程序自带的数据表：configtable。"_s},
+     kDb, u"缺少程序自带的数据表：configtable。"_s, false, true},
     {"DamagedPages",
      [](const QString& run) {
          QFile f(run + kDb);
@@ -98,7 +96,7 @@ const RefusalCase kCases[] = {
          ASSERT_TRUE(f.seek(8192));
          f.write(QByteArray(16384, '\xab'));
      },
-     kDb, u"损坏"_s},
+     kDb, u"损坏"_s, false, true},
     {"FolderInPlaceOfTheFile",
      [](const QString& run) {
          ASSERT_TRUE(QFile::remove(run + kDb));
@@ -110,6 +108,27 @@ const RefusalCase kCases[] = {
     {"ReadOnlyDataFolder", [](const QString& run) { setMode(run + u"Data"_s, kDirReadOnly); }, u"Data"_s,
      u"数据库所在的文件夹"_s, true},
     {"ReadOnlyRunFolder", [](const QString& run) { setMode(run, kDirReadOnly); }, QString(), u"运行文件夹"_s, true},
+    {"RunFolderIsAFile",
+     [](const QString& run) {
+         ASSERT_TRUE(QDir(run).removeRecursively());
+         writeFile(QDir::cleanPath(run), "not a folder");
+     },
+     QString(), u"无法建立运行文件夹"_s},
+    // A crash left a journal, and the program may not write the database (or its folder) to roll it back.
+    {"JournalOfAReadOnlyFile",
+     [](const QString& run) {
+         QString why;
+         ASSERT_TRUE(HotJournal::leave(run + kDb, &why)) << why.toStdString();
+         setMode(run + kDb, QFile::ReadOwner);
+     },
+     kDb + u"-journal"_s, u"无权写入数据库文件或它所在的文件夹"_s, true},
+    {"JournalInAReadOnlyFolder",
+     [](const QString& run) {
+         QString why;
+         ASSERT_TRUE(HotJournal::leave(run + kDb, &why)) << why.toStdString();
+         setMode(run + u"Data"_s, kDirReadOnly);
+     },
+     kDb + u"-journal"_s, u"无权写入数据库文件或它所在的文件夹"_s, true},
 };
 
 class StartupRefusalTest : public RunFolderTest, public ::testing::WithParamInterface<RefusalCase> {
@@ -133,7 +152,8 @@ TEST_P(StartupRefusalTest, TellsWhyEndsAndLeavesTheFileAlone)
     c.spoil(runPath);
     AppCore::reset();
     // The permission cases change no byte (and may not be read now).
-    const QByteArray before = c.needsUnprivileged ? pristine : checksum(path(kDb));
+    const QFileInfo spoiled(path(kDb));
+    const QByteArray before = spoiled.exists() && !spoiled.isReadable() ? pristine : checksum(path(kDb));
     const QStringList filesBefore = QDir(path(u"Data"_s)).entryList(QDir::AllEntries | QDir::Hidden);
 
     EXPECT_EQ(runProgram(*qApp), kStartupFailed);
@@ -145,8 +165,15 @@ TEST_P(StartupRefusalTest, TellsWhyEndsAndLeavesTheFileAlone)
     EXPECT_TRUE(shown.text.contains(named)) << shown.text.toStdString();
     EXPECT_TRUE(shown.text.contains(c.reason)) << shown.text.toStdString();
     EXPECT_FALSE(shown.text.contains(u"系统已就绪"_s));
-    setMode(path(kDb), QFile::ReadOwner | QFile::WriteOwner);
-    setMode(path(u"Data"_s), kDirOpen);
+    EXPECT_EQ(shown.text.contains(u"请从备份中恢复"_s), c.advisesBackup) << shown.text.toStdString();
+    if (c.named.endsWith(u"-journal"_s)) {
+        EXPECT_TRUE(shown.text.contains(u"程序没有改动数据库文件和这个日志文件"_s)) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(u"两个文件都不能删除"_s));
+    }
+    if (QFileInfo::exists(path(kDb)))
+        setMode(path(kDb), QFile::ReadOwner | QFile::WriteOwner);
+    if (QFileInfo::exists(path(u"Data"_s)))
+        setMode(path(u"Data"_s), kDirOpen);
     EXPECT_EQ(checksum(path(kDb)), before);
     EXPECT_EQ(QDir(path(u"Data"_s)).entryList(QDir::AllEntries | QDir::Hidden), filesBefore);
 }
@@ -178,7 +205,7 @@ TEST(StartupRefusalAsUser, UnprivilegedCasesRunAsAnotherUser)
     const QString out = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_FALSE(out.contains(u"SKIPPED"_s)) << out.toStdString();
-    EXPECT_TRUE(out.contains(u"[  PASSED  ] 9 tests"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"[  PASSED  ] 12 tests"_s)) << out.toStdString();
 }
 
 // Holds the main database the way a second copy of the program does in the middle of a write.

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+
 using namespace billtest;
 
 namespace {
@@ -238,5 +240,89 @@ TEST_F(BillRecordTest, ASavedBillNumberLeavesTheListOfRegisteredNumbers)
     EXPECT_EQ(numbers->itemText(0), QStringLiteral("A001"));
     EXPECT_EQ(numbers->currentText(), QStringLiteral("A002"));
 }
+
+// A save the database refuses: the bill is not stored, the user is told so and why, and the form keeps it.
+struct SaveFailure {
+    const char* name;
+    // Makes the database refuse the next insert; returns what undoes it (run before the fixture ends).
+    std::function<std::function<void()>(BillRecordTest&)> spoil;
+    QString message;
+};
+
+void PrintTo(const SaveFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveFailureTest : public BillRecordTest, public ::testing::WithParamInterface<SaveFailure> {};
+
+const SaveFailure kSaveFailures[] = {
+    {"DiskFull",
+     [](BillRecordTest&) -> std::function<void()> {
+         // The file may not grow, and the pages it has are filled up.
+         exec(QStringLiteral("vacuum"));
+         const int pages = scalar(QStringLiteral("pragma page_count")).toInt();
+         exec(QStringLiteral("pragma max_page_count = %1").arg(pages));
+         QSqlQuery q(db());
+         for (int size : {4000, 400, 40, 0})
+             while (Db::exec(q, QStringLiteral("insert into DataTestTable ([备注]) values (zeroblob(?))"), {size}))
+                 ;
+         return [] {};
+     },
+     QStringLiteral("票据未保存：磁盘已满")},
+    {"LockedByAnotherProgram",
+     [](BillRecordTest&) -> std::function<void()> {
+         const int limit = Db::busyLimit();
+         Db::setBusyLimit(200);
+         sqlite3* other = nullptr;
+         sqlite3_open(QFile::encodeName(db().databaseName()).constData(), &other);
+         EXPECT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+         return [other, limit] {
+             sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+             Db::setBusyLimit(limit);
+         };
+     },
+     QStringLiteral("票据未保存：数据库正被另一程序使用")},
+    {"AnyOtherError",
+     [](BillRecordTest&) -> std::function<void()> {
+         exec(QStringLiteral("create temp trigger refuse_bill before insert on DataTestTable "
+                             "begin select raise(abort, 'refused by a trigger'); end"));
+         return [] { exec(QStringLiteral("drop trigger temp.refuse_bill")); };
+     },
+     QStringLiteral("票据未保存：错误=refused by a trigger")},
+};
+
+TEST_P(SaveFailureTest, SaysTheBillWasNotSavedAndWhy)
+{
+    const SaveFailure& c = GetParam();
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    enterAmount(QStringLiteral("100"));
+    const std::function<void()> undo = c.spoil(*this);
+    const int before = rows();
+    prompts->records.clear();
+    click(form->btSaveCheck);
+    undo();
+    ASSERT_EQ(prompts->records.size(), 1) << prompts->texts().join('|').toStdString();
+    const PromptRecord& shown = prompts->records.first();
+    EXPECT_EQ(shown.caption, QStringLiteral("单据保存"));
+    EXPECT_TRUE(shown.text.startsWith(c.message)) << shown.text.toStdString();
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(form->FCheckID, -1);
+    EXPECT_FALSE(form->FSaved);
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), QStringLiteral("收款单位"));
+    // Once the database takes writes again, the same bill saves.
+    if (QString::fromLatin1(c.name) != QLatin1String("DiskFull")) {
+        prompts->records.clear();
+        click(form->btSaveCheck);
+        EXPECT_EQ(rows(), before + 1);
+        EXPECT_TRUE(prompts->saw(QStringLiteral("新测试单保存成功！ "))) << prompts->texts().join('|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, SaveFailureTest, ::testing::ValuesIn(kSaveFailures),
+                         [](const ::testing::TestParamInfo<SaveFailure>& info) { return std::string(info.param.name); });
 
 } // namespace

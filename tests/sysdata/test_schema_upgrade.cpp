@@ -1,4 +1,5 @@
 #include "SystemFixture.h"
+#include "support/FileFacts.h"
 #include "support/OldDatabase.h"
 
 #include "core/Functions.h"
@@ -8,8 +9,17 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using FileFacts::sqlite3Says;
 
 namespace {
 
@@ -217,6 +227,157 @@ TEST_F(SchemaUpgradeTest, EnvironmentTestOfTheProgramFolder)
     form.setProgramFile("");
     form.btEnvTestClick();
     EXPECT_EQ(prompts->texts().last(), "请选择棠鹭快递打印软件的主运行程序(例如:D:/棠鹭打印/棠鹭V927.exe)~");
+}
+
+// Another program writing: it holds the write lock for a while on a connection of its own, then lets go.
+class OtherWriter {
+public:
+    OtherWriter(const QString& file, int holdMs)
+    {
+        m_thread = std::thread([this, name = QFile::encodeName(file), holdMs] {
+            sqlite3* db = nullptr;
+            sqlite3_open(name.constData(), &db);
+            m_locked = sqlite3_exec(db, "begin immediate; update configtable set cvalue = cvalue", nullptr, nullptr,
+                                    nullptr)
+                       == SQLITE_OK;
+            m_ready = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        while (!m_ready)
+            std::this_thread::yield();
+    }
+    ~OtherWriter() { m_thread.join(); }
+    bool locked() const { return m_locked; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_ready{false}, m_locked{false};
+};
+
+TEST_F(SchemaUpgradeTest, AddedColumnsHaveTheShippedDefaultsAndTheRowsThereGetThem)
+{
+    const int items = count("ckControl");
+    ASSERT_GT(items, 300);
+    runForm();
+    ASSERT_EQ(prompts->texts().last(), "恭喜，升级成功啦！") << prompts->texts().join('\n').toStdString();
+    // Every item of every template shows and prints, as on a fresh database.
+    EXPECT_EQ(count("ckControl", "NeedShow = 1 and NeedPrint = 1"), items);
+    EXPECT_EQ(sqlite3Says(path("Data/EPData.ini"), "select count(*) from ckControl where NeedShow = 1 and NeedPrint = 1"),
+              QString::number(items));
+    // Templates the upgrade does not make common are not common.
+    EXPECT_EQ(scalar("select IsCommon from CKTypeTable where CheckTypeID = 105").toString(), "否");
+    EXPECT_EQ(count("CKTypeTable", "IsCommon is null"), 0);
+    // The types the upgrade gives, with the shipped default and collation.
+    struct Declared {
+        const char* file;
+        const char* table;
+        const char* column;
+        const char* type;
+        const char* dflt;
+    } declared[] = {
+        {"Data/EPData.ini", "ckControl", "NeedShow", "long", "1"},
+        {"Data/EPData.ini", "ckControl", "NeedPrint", "long", "1"},
+        {"Data/EPData.ini", "CKTypeTable", "IsCommon", "varchar(10)", "'否'"},
+        {"Data/EPData.ini", "CKTypeTable", "TypeFirstName", "varchar(50)", ""},
+        {"Data/EPData.ini", "DataKDDTable", "代收金额", "varchar(30)", ""},
+        {"Data/Template.a01", "_ckControl", "NeedShow", "long", "1"},
+        {"Data/Template.a01", "_ckControl", "NeedPrint", "long", "1"},
+    };
+    for (const Declared& d : declared) {
+        const QString row = sqlite3Says(path(d.file), QStringLiteral("select type || '|' || ifnull(dflt_value, '') from "
+                                                                     "pragma_table_info('%1') where name = '%2'")
+                                                          .arg(d.table, QString::fromUtf8(d.column)));
+        EXPECT_EQ(row, QString::fromUtf8(d.type) + "|" + QString::fromUtf8(d.dflt)) << d.table << "." << d.column;
+    }
+    EXPECT_EQ(count("CKTypeTable", "TypeFirstName = '快递单' and CheckTypeID = 104"), 1);
+    EXPECT_EQ(count("CKTypeTable", "TypeFirstName = '快递单' collate binary and CheckTypeID = 104"), 1);
+    EXPECT_EQ(count("CKTypeTable", "TypeFirstName = 'X' and CheckTypeID = 104"), 0);
+    exec("update CKTypeTable set TypeFirstName = 'Abc' where CheckTypeID = 105");
+    EXPECT_EQ(count("CKTypeTable", "TypeFirstName = 'aBC'"), 1) << "compares without regard to letter case";
+}
+
+TEST_F(SchemaUpgradeTest, ALockAnotherProgramHoldsForASecondIsWaitedFor)
+{
+    OtherWriter other(path("Data/EPData.ini"), 1000);
+    ASSERT_TRUE(other.locked());
+    SchemaUpgrade up;
+    QStringList messages;
+    up.onMessage = [&](const QString& m) { messages << m; };
+    EXPECT_EQ(up.run(fileVersionText(2), true), SchemaUpgrade::Outcome::Upgraded) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(up.failures(), 0);
+    for (const auto& t : OldDatabase::mainColumns())
+        for (const QString& c : t.columns)
+            EXPECT_TRUE(hasColumn(QString::fromUtf8(t.table), c)) << t.table << "." << c.toStdString();
+    EXPECT_EQ(AppCore::instance().configValue("version"), fileVersionText(2));
+}
+
+TEST_F(SchemaUpgradeTest, ALockLongerThanTheWaitEndsTheRunAndTheNextRunCompletes)
+{
+    const int limit = Db::busyLimit();
+    Db::setBusyLimit(300);
+    {
+        OtherWriter other(path("Data/EPData.ini"), 1500);
+        ASSERT_TRUE(other.locked());
+        runForm();
+    }
+    Db::setBusyLimit(limit);
+    ASSERT_FALSE(prompts->texts().isEmpty());
+    EXPECT_TRUE(prompts->texts().last().startsWith("升级失败，意外错误:")) << prompts->texts().join('\n').toStdString();
+    EXPECT_FALSE(prompts->saw("恭喜，升级成功啦！"));
+    EXPECT_EQ(AppCore::instance().configValue("version"), "0.9");
+    prompts->records.clear();
+    runForm();
+    EXPECT_EQ(prompts->texts(), QStringList{"恭喜，升级成功啦！"});
+    EXPECT_TRUE(hasColumn("ckControl", "NeedShow"));
+    EXPECT_TRUE(hasColumn("CKTypeTable", "TypeFirstName"));
+}
+
+TEST_F(SchemaUpgradeTest, AFailedOperationIsCountedAndTheRerunCompletes)
+{
+    // Something refuses one of the new waybill items.
+    exec("create temp trigger refuse_item before insert on NameDict when new.CtlName = 'ZDTIJI' "
+         "begin select raise(abort, 'refused by a trigger'); end");
+    runForm();
+    const QStringList first = prompts->texts();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.last(), "升级未完成：有 1 项操作失败，请关闭其他使用数据库的程序后再次升级。") << first.join('\n').toStdString();
+    EXPECT_EQ(first.filter("升级模型数据失败(快递单,ZDTIJI):").size(), 1);
+    EXPECT_FALSE(prompts->saw("恭喜，升级成功啦！"));
+    EXPECT_EQ(AppCore::instance().configValue("version"), "0.9") << "the version row waits for a complete run";
+    EXPECT_EQ(count("NameDict", "CtlName = 'ZDTIJI'"), 0);
+    EXPECT_EQ(count("NameDict", "CtlName = 'ZDDAISJE'"), 1);
+
+    exec("drop trigger temp.refuse_item");
+    prompts->records.clear();
+    runForm();
+    EXPECT_EQ(prompts->texts(), QStringList{"恭喜，升级成功啦！"});
+    EXPECT_EQ(count("NameDict", "CtlName = 'ZDTIJI'"), 1);
+    EXPECT_EQ(AppCore::instance().configValue("version"), fileVersionText(2));
+}
+
+TEST_F(SchemaUpgradeTest, TheKindColumnAndItsFillGoInTogether)
+{
+    // The fill fails: the column is not left behind without kinds.
+    exec("create temp trigger refuse_kind before update on CKTypeTable begin select raise(abort, 'no kinds'); end");
+    QString addError, fillError;
+    EXPECT_FALSE(SchemaUpgrade::ensureTypeFirstName(db(), &addError, &fillError));
+    EXPECT_TRUE(addError.isEmpty()) << addError.toStdString();
+    EXPECT_TRUE(fillError.contains("no kinds")) << fillError.toStdString();
+    EXPECT_FALSE(hasColumn("CKTypeTable", "TypeFirstName"));
+    exec("drop trigger temp.refuse_kind");
+
+    // An upgrade cut off between the two left the column with no kinds; the next run fills them.
+    exec("alter table CKTypeTable add column TypeFirstName varchar(50)");
+    ASSERT_EQ(count("CKTypeTable", "TypeFirstName is not null"), 0);
+    runForm();
+    EXPECT_EQ(prompts->texts().last(), "恭喜，升级成功啦！") << prompts->texts().join('\n').toStdString();
+    EXPECT_GT(count("CKTypeTable", "TypeFirstName = '承兑汇票'"), 0);
+    // Only the template whose name has no brackets stays without a kind.
+    EXPECT_EQ(column("select CheckTypeID from CKTypeTable where ifnull(TypeFirstName, '') = ''"), QStringList{"105"});
+    EXPECT_EQ(scalar("select TypeFirstName from CKTypeTable where CheckTypeID = 101").toString(), "快递单");
 }
 
 } // namespace
