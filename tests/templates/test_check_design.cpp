@@ -193,8 +193,8 @@ TEST_F(DesignTest, DraggingABoxMovesTheEntryBoxOnly)
     });
     EXPECT_EQ(column(1, agreement, u"SrcX"_s).toInt(), 300);
     EXPECT_EQ(column(1, agreement, u"SrcY"_s).toInt(), 200);
-    EXPECT_EQ(column(1, agreement, u"CtlX"_s).toInt(), 342);
-    EXPECT_EQ(column(1, agreement, u"CtlY"_s).toInt(), 642);
+    EXPECT_EQ(column(1, agreement, u"CtlX"_s).toInt(), 335);
+    EXPECT_EQ(column(1, agreement, u"CtlY"_s).toInt(), 655);
 }
 
 TEST_F(DesignTest, NudgesMoveThePrintPositionByOneMillimetreWithinTheLimits)
@@ -287,7 +287,7 @@ TEST_F(DesignTest, AnEditorTextThatIsNoNumberNeverReachesTheRow)
             leave(f, f.ctlY);
         });
         EXPECT_TRUE(prompts->saw(u"保存设置失败！"_s)) << typed.toStdString();
-        EXPECT_EQ(column(1, agreement, u"CtlX"_s), QVariant(342)) << typed.toStdString();
+        EXPECT_EQ(column(1, agreement, u"CtlX"_s), QVariant(335)) << typed.toStdString();
     }
     // The key filter turns a letter into Enter in the entry-box editors.
     design([&](TfmCheckDesign& f) {

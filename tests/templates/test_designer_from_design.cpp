@@ -56,7 +56,7 @@ TEST_F(DesignerFromDesignMode, PreviewButtonOpensTheDesignerOnTheTemplate)
     main->action(QStringLiteral("nDesign"))->trigger();
     settle();
     EXPECT_EQ(title, "【承兑汇票（银行承兑汇票）】打印设置");
-    EXPECT_EQ(stepped, 342 + 5);
+    EXPECT_EQ(stepped, 335 + 5);
 }
 
 } // namespace

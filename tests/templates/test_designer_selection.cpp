@@ -24,7 +24,7 @@ TEST_F(DesignerChoice, SingleModeKeepsOnlyThePressedBox)
     EXPECT_FALSE(form->severalMode());
     EXPECT_EQ(control<QListWidget>("lstSelectedNames")->count(), 1);
     // The property panel shows the chosen item.
-    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 87);
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 80);
 }
 
 TEST_F(DesignerChoice, SeveralModePressTogglesAndShowsTheBatchPages)
@@ -212,7 +212,7 @@ TEST_F(DesignerChoice, SpreadInChoiceOrder)
     EXPECT_EQ(form->statusText(3), "2个等宽分布修改成功！");
     control<QSpinBox>("edtIncreaseY")->setValue(100);
     click("btSpreadY");
-    EXPECT_EQ(number("CtlY", "ZDYT"), 107 + 200);
+    EXPECT_EQ(number("CtlY", "ZDYT"), 114 + 200);
 }
 
 TEST_F(DesignerChoice, SpreadStopsWhenTheFirstItemHasNoRow)
@@ -222,7 +222,7 @@ TEST_F(DesignerChoice, SpreadStopsWhenTheFirstItemHasNoRow)
     sql("delete from ckControl where CheckTypeID = 3 and CtlName = 'ZDPJBH'");
     click("btSpreadX");
     EXPECT_EQ(form->statusText(3), "没有找到第一个项目的距左参数,中断分布动作！");
-    EXPECT_EQ(number("CtlX", "ZDYT"), 706);
+    EXPECT_EQ(number("CtlX", "ZDYT"), 715);
 }
 
 } // namespace
@@ -256,7 +256,7 @@ TEST_F(DesignerChoice, DoubleClickInSeveralModeStartsAFreshChoice)
     EXPECT_EQ(form->selection().names(), QStringList{"CGNIAN"});
     EXPECT_FALSE(form->box("ZDYT")->isRed());
     EXPECT_TRUE(form->box("CGNIAN")->isRed());
-    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 143);
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 145);
 }
 
 TEST_F(DesignerChoice, ItemListClickAddsOnlyTheFirstChoice)

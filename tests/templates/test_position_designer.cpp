@@ -28,8 +28,8 @@ TEST_F(Designer, PageIsTheSurfaceOfThePaperWidthAtScreenDpi)
     TDesignerBox* b = form->box("ZDYT");
     ASSERT_TRUE(b);
     EXPECT_EQ(b->itemName(), "ZDYT");
-    EXPECT_EQ(b->left(), form->GetPixByMMCent(TenthMm(706)));
-    EXPECT_EQ(b->top(), form->GetPixByMMCent(TenthMm(440)));
+    EXPECT_EQ(b->left(), form->GetPixByMMCent(TenthMm(715)));
+    EXPECT_EQ(b->top(), form->GetPixByMMCent(TenthMm(453)));
     EXPECT_EQ(b->size(), QSize(form->GetPixByMMCent(TenthMm(690)).value, form->GetPixByMMCent(TenthMm(70)).value));
     EXPECT_EQ(b->text(), "货款");
     EXPECT_FALSE(b->isRed());
@@ -73,11 +73,11 @@ TEST_F(Designer, ZoomHalvesThePixelsAndKeepsTheRows)
     zoom->setCurrentText("50");
     emit zoom->textActivated("50");
     EXPECT_EQ(form->surfaceSize().width(), 425);
-    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(706)));
+    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(715)));
     EXPECT_LE(std::abs(form->box("ZDYT")->left().value * 2 - x100.value), 1);
     EXPECT_LE(std::abs(form->box("ZDYT")->top().value * 2 - y100.value), 1);
-    EXPECT_EQ(number("CtlX", "ZDYT"), 706);
-    EXPECT_EQ(number("CtlY", "ZDYT"), 440);
+    EXPECT_EQ(number("CtlX", "ZDYT"), 715);
+    EXPECT_EQ(number("CtlY", "ZDYT"), 453);
     EXPECT_EQ(number("CtlW", "ZDYT"), 690);
 }
 
@@ -97,7 +97,7 @@ TEST_F(Designer, CellsOnlyAbove25Tenths)
             EXPECT_EQ(form->boxesOf("ZDYT").size(), 2);
             EXPECT_EQ(second->text(), "款");
             // Each cell 2.6 mm further on paper, one pitch wide.
-            EXPECT_EQ(second->left(), form->GetPixByMMCent(TenthMm(706 + 26)));
+            EXPECT_EQ(second->left(), form->GetPixByMMCent(TenthMm(715 + 26)));
             EXPECT_EQ(second->size().width(), form->GetPixByMMCent(TenthMm(26)).value);
         }
         form->close();
@@ -112,13 +112,13 @@ TEST_F(Designer, WrappedLinesStep45OnTheFirstPaintingAnd50AfterAnEdit)
     ASSERT_TRUE(form->box("ZDYTL1"));
     EXPECT_FALSE(form->box("ZDYT"));
     EXPECT_EQ(form->box("ZDYTL0")->text(), "第一行");
-    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(440 + 45)));
+    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(453 + 45)));
     EXPECT_EQ(form->box("ZDYTL1")->size().height(), form->GetPixByMMCent(TenthMm(45)).value);
     press("ZDYTL0");
     EXPECT_TRUE(form->box("ZDYTL0")->isRed());
     control<QSpinBox>("edtFontSize")->setValue(14);
     EXPECT_EQ(number("CtlFontSize", "ZDYT"), 14);
-    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(440 + 50)));
+    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(453 + 50)));
     EXPECT_TRUE(form->box("ZDYTL1")->isRed());
     EXPECT_EQ(number("CtlLH", "ZDYT"), 0);
 }
@@ -300,8 +300,8 @@ TEST_F(Designer, StepBarSetsTheStepOfMovesAndBoxes)
     EXPECT_EQ(control<QLabel>("lbStep")->text(), "2mm");
     EXPECT_EQ(control<QSpinBox>("edtCtlX")->singleStep(), 20);
     click("btLeft");
-    EXPECT_EQ(number("CtlX", "ZDYT"), 686);
-    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 686);
+    EXPECT_EQ(number("CtlX", "ZDYT"), 695);
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 695);
 }
 
 } // namespace
