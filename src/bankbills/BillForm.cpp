@@ -355,10 +355,12 @@ QComboBox* TBillForm::addCombo(const QString& name, const QString& hint, int max
     return c;
 }
 
-TBillMemo* TBillForm::addMemo(const QString& name, const QString& hint)
+TBillMemo* TBillForm::addMemo(const QString& name, const QString& hint, int maxBytes)
 {
     auto* m = new TBillMemo(panelImgBg);
     prepareField(m, name, hint);
+    if (maxBytes > 0)
+        setGbkLimit(m, maxBytes);
     m_fields << m;
     return m;
 }

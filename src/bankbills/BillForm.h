@@ -215,7 +215,7 @@ protected:
     QLineEdit* addEdit(const QString& name, const QString& hint = QString(), int maxBytes = 0);
     QLineEdit* addReadOnly(const QString& name, const QString& hint = QString());
     QComboBox* addCombo(const QString& name, const QString& hint = QString(), int maxBytes = 0);
-    TBillMemo* addMemo(const QString& name, const QString& hint = QString());
+    TBillMemo* addMemo(const QString& name, const QString& hint = QString(), int maxBytes = 0);
     QDateEdit* addDatePicker(const QString& name, const QString& hint = QString());
     TBillShape* addShape(const QString& name, const QString& hint, bool dotted);
     // A field whose text the counterfoil twin always follows.

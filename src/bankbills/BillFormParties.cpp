@@ -5,6 +5,7 @@
 #include "bankbills/BillForm.h"
 
 #include "core/DAOPerson.h"
+#include "core/EntryLimits.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/LayoutCache.h"
@@ -122,9 +123,9 @@ private:
 
 void TBillForm::declareDrawer(PartyParts parts)
 {
-    QComboBox* name = addCombo(QStringLiteral("zdOutComp"), QStringLiteral("出票单位全称"), 200);
-    addEdit(QStringLiteral("zdOutBank"), QStringLiteral("出票开户行名称"), 40);
-    QComboBox* account = addCombo(QStringLiteral("zdOutBankAcct"), QStringLiteral("出票开户号账号"), 200);
+    QComboBox* name = addCombo(QStringLiteral("zdOutComp"), QStringLiteral("出票单位全称"), EntryLimits::kNameBox);
+    addEdit(QStringLiteral("zdOutBank"), QStringLiteral("出票开户行名称"), EntryLimits::kDrawerBankBox);
+    QComboBox* account = addCombo(QStringLiteral("zdOutBankAcct"), QStringLiteral("出票开户号账号"), EntryLimits::kAccountBox);
     if (parts.counterfoil) {
         addReadOnly(QStringLiteral("cgOutComp"));
         addReadOnly(QStringLiteral("cgOutBank"));
@@ -133,11 +134,11 @@ void TBillForm::declareDrawer(PartyParts parts)
         twin(QStringLiteral("zdOutBank"), QStringLiteral("cgOutBank"));
     }
     if (parts.provinceCity) {
-        addCombo(QStringLiteral("zdOutProv"), QStringLiteral("出票人省"));
-        addCombo(QStringLiteral("zdOutCity"), QStringLiteral("出票人市县"));
+        addCombo(QStringLiteral("zdOutProv"), QStringLiteral("出票人省"), EntryLimits::kPartyRegion);
+        addCombo(QStringLiteral("zdOutCity"), QStringLiteral("出票人市县"), EntryLimits::kPartyRegion);
         if (parts.counterfoil) {
-            addEdit(QStringLiteral("cgOutProv"));
-            addEdit(QStringLiteral("cgOutCity"));
+            addEdit(QStringLiteral("cgOutProv"), QString(), EntryLimits::kPartyRegion);
+            addEdit(QStringLiteral("cgOutCity"), QString(), EntryLimits::kPartyRegion);
             twin(QStringLiteral("zdOutProv"), QStringLiteral("cgOutProv"));
             twin(QStringLiteral("zdOutCity"), QStringLiteral("cgOutCity"));
         }
@@ -157,21 +158,21 @@ void TBillForm::declareDrawer(PartyParts parts)
 
 void TBillForm::declarePayee(PartyParts parts)
 {
-    QComboBox* name = addCombo(QStringLiteral("zdInComp"), QStringLiteral("收款单位全称(支持助记码，输入助记码按回车键)"), 200);
-    QComboBox* bank = addCombo(QStringLiteral("zdInBank"), QStringLiteral("收款人银行"), 200);
+    QComboBox* name = addCombo(QStringLiteral("zdInComp"), QStringLiteral("收款单位全称(支持助记码，输入助记码按回车键)"), EntryLimits::kNameBox);
+    QComboBox* bank = addCombo(QStringLiteral("zdInBank"), QStringLiteral("收款人银行"), EntryLimits::kPayeeBankBox);
     bank->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
-    QComboBox* account = addCombo(QStringLiteral("zdInBankAcct"), QStringLiteral("收款人账号"), 200);
+    QComboBox* account = addCombo(QStringLiteral("zdInBankAcct"), QStringLiteral("收款人账号"), EntryLimits::kAccountBox);
     if (parts.counterfoil) {
         addReadOnly(QStringLiteral("cgInComp"));
         addReadOnly(QStringLiteral("cgInBank"));
         addReadOnly(QStringLiteral("cgInBankAcct"));
     }
     if (parts.provinceCity) {
-        addCombo(QStringLiteral("zdInProv"), QStringLiteral("收款人省"));
-        addCombo(QStringLiteral("zdInCity"), QStringLiteral("收款人市县"));
+        addCombo(QStringLiteral("zdInProv"), QStringLiteral("收款人省"), EntryLimits::kPartyRegion);
+        addCombo(QStringLiteral("zdInCity"), QStringLiteral("收款人市县"), EntryLimits::kPartyRegion);
         if (parts.counterfoil) {
-            addEdit(QStringLiteral("cgInProv"));
-            addEdit(QStringLiteral("cgInCity"));
+            addEdit(QStringLiteral("cgInProv"), QString(), EntryLimits::kPartyRegion);
+            addEdit(QStringLiteral("cgInCity"), QString(), EntryLimits::kPartyRegion);
             twin(QStringLiteral("zdInProv"), QStringLiteral("cgInProv"));
             twin(QStringLiteral("zdInCity"), QStringLiteral("cgInCity"));
         }
@@ -443,7 +444,7 @@ void TBillForm::btSaveSKRClick()
 
 void TBillForm::declareUse(bool counterfoil)
 {
-    addCombo(QStringLiteral("zdYT"));
+    addCombo(QStringLiteral("zdYT"), QString(), EntryLimits::kUse);
     onEnter(field(QStringLiteral("zdYT")), [this] { fillDictionary(QStringLiteral("zdYT"), QStringLiteral("用途")); });
     if (counterfoil) {
         addReadOnly(QStringLiteral("cgYT"));
@@ -455,25 +456,25 @@ void TBillForm::declareBillNumber(bool registered)
 {
     m_registeredNumbers = registered;
     if (registered) {
-        QComboBox* box = addCombo(QStringLiteral("zdPJBH"));
+        QComboBox* box = addCombo(QStringLiteral("zdPJBH"), QString(), EntryLimits::kBillNumber);
         box->setMaxVisibleItems(30);
         connect(box, &QComboBox::textActivated, this, [this] { zdPJBHSelect(); });
     } else {
-        addEdit(QStringLiteral("zdPJBH"), QStringLiteral("票据编号"));
+        addEdit(QStringLiteral("zdPJBH"), QStringLiteral("票据编号"), EntryLimits::kBillNumber);
     }
 }
 
 void TBillForm::declareRemark()
 {
-    addMemo(QStringLiteral("zdRemark"), QStringLiteral("备注说明"));
+    addMemo(QStringLiteral("zdRemark"), QStringLiteral("备注说明"), EntryLimits::kRemark);
 }
 
 void TBillForm::declareFreeFields(bool dictionaries)
 {
-    addCombo(QStringLiteral("zdDef1"), QStringLiteral("自定义1"));
-    addCombo(QStringLiteral("zdDef2"), QStringLiteral("自定义2"));
+    addCombo(QStringLiteral("zdDef1"), QStringLiteral("自定义1"), EntryLimits::kFreeField);
+    addCombo(QStringLiteral("zdDef2"), QStringLiteral("自定义2"), EntryLimits::kFreeField);
     for (const char* name : {"zdDef3", "zdDef4", "zdDef5"})
-        addEdit(QString::fromLatin1(name), QStringLiteral("自定义3"));
+        addEdit(QString::fromLatin1(name), QStringLiteral("自定义3"), EntryLimits::kFreeField);
     if (dictionaries) {
         onEnter(field(QStringLiteral("zdDef1")), [this] { fillDictionary(QStringLiteral("zdDef1"), QStringLiteral("自定义1")); });
         onEnter(field(QStringLiteral("zdDef2")), [this] { fillDictionary(QStringLiteral("zdDef2"), QStringLiteral("自定义2")); });
@@ -482,5 +483,5 @@ void TBillForm::declareFreeFields(bool dictionaries)
 
 void TBillForm::declarePaymentCode()
 {
-    addEdit(QStringLiteral("zdZFMM"), QStringLiteral("支付密码"));
+    addEdit(QStringLiteral("zdZFMM"), QStringLiteral("支付密码"), EntryLimits::kPaymentCode);
 }

@@ -3,6 +3,7 @@
 #include "bankbills/BillCaption.h"
 #include "bankbills/BillControls.h"
 #include "bankbills/CheckDHD.h"
+#include "core/EntryLimits.h"
 #include "core/Functions.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -47,9 +48,14 @@ void TfmCheckDef::declareFields()
     for (const QString& name : capitalCellNames())
         addReadOnly(name);
     for (int n = 6; n <= 20; ++n)
-        addEdit(u"zdDef%1"_s.arg(n), u"自定义%1"_s.arg(n));
-    for (const char* name : {"zdThirdComp", "zdThirdBank", "zdThirdBankAcct", "zdThirdProv", "zdThirdCity"})
-        addEdit(QString::fromLatin1(name));
+        addEdit(u"zdDef%1"_s.arg(n), u"自定义%1"_s.arg(n), EntryLimits::kFreeField);
+    const std::pair<const char*, int> third[] = {{"zdThirdComp", EntryLimits::kPartyName},
+                                                 {"zdThirdBank", EntryLimits::kPartyBank},
+                                                 {"zdThirdBankAcct", EntryLimits::kPartyAccount},
+                                                 {"zdThirdProv", EntryLimits::kPartyRegion},
+                                                 {"zdThirdCity", EntryLimits::kPartyRegion}};
+    for (const auto& [name, limit] : third)
+        addEdit(QString::fromLatin1(name), QString(), limit);
 
     for (QCheckBox* box : {cfgDateChinese, cfgJEDXRMBChecked, cfgMiniYear})
         box->setChecked(true);

@@ -8,6 +8,7 @@
 #include "core/DAOPerson.h"
 #include "core/Database.h"
 #include "core/DueReminder.h"
+#include "core/EntryLimits.h"
 #include "core/Functions.h"
 #include "core/LayoutCache.h"
 #include "platform/PromptService.h"
@@ -74,9 +75,10 @@ std::function<void()>& TfmCheckDIVA::closeBatchList()
 void TfmCheckDIVA::declareFields()
 {
     declareParties();
-    addEdit(QStringLiteral("zdCDXYBH"), QStringLiteral("承兑协议编号"));
+    addEdit(QStringLiteral("zdCDXYBH"), QStringLiteral("承兑协议编号"), EntryLimits::kAgreementNumber);
     QComboBox* due = addCombo(QStringLiteral("zdTimeOutDate"),
-                              QStringLiteral("汇票到期日，例如输入2015.10.10 按Enter键,自动转大写日期"));
+                              QStringLiteral("汇票到期日，例如输入2015.10.10 按Enter键,自动转大写日期"),
+                              EntryLimits::kDueDate);
     due->addItems(DivaRules::dueDateChoices());
     due->setEditText(QString());
     connect(due->lineEdit(), &QLineEdit::returnPressed, this, [this] { zdTimeOutDateExit(); });
@@ -109,14 +111,14 @@ void TfmCheckDIVA::declareFields()
 
 void TfmCheckDIVA::declareParties()
 {
-    QComboBox* drawer = addCombo(QStringLiteral("zdOutComp"), QStringLiteral("出票单位全称"), 200);
-    addCombo(QStringLiteral("zdOutBankAcct"), QStringLiteral("出票开户号账号"), 200);
-    addEdit(QStringLiteral("zdOutBank"), QStringLiteral("出票开户行名称"), 80);
-    addEdit(QStringLiteral("zdOutBankNO"), QStringLiteral("出票银行行号"), 40);
-    addEdit(QStringLiteral("zdOutBankAddr"), QStringLiteral("出票银行地址"), 80);
-    QComboBox* payee = addCombo(QStringLiteral("zdInComp"), QStringLiteral("收款单位全称(支持助记码输入: 助记码%+回车)"), 200);
-    addCombo(QStringLiteral("zdInBankAcct"), QStringLiteral("收款人银行账号"), 200);
-    addEdit(QStringLiteral("zdInBank"), QStringLiteral("收款人开户行"), 80);
+    QComboBox* drawer = addCombo(QStringLiteral("zdOutComp"), QStringLiteral("出票单位全称"), EntryLimits::kNameBox);
+    addCombo(QStringLiteral("zdOutBankAcct"), QStringLiteral("出票开户号账号"), EntryLimits::kAccountBox);
+    addEdit(QStringLiteral("zdOutBank"), QStringLiteral("出票开户行名称"), EntryLimits::kDraftBankBox);
+    addEdit(QStringLiteral("zdOutBankNO"), QStringLiteral("出票银行行号"), EntryLimits::kDraftBankNumber);
+    addEdit(QStringLiteral("zdOutBankAddr"), QStringLiteral("出票银行地址"), EntryLimits::kDraftBankAddress);
+    QComboBox* payee = addCombo(QStringLiteral("zdInComp"), QStringLiteral("收款单位全称(支持助记码输入: 助记码%+回车)"), EntryLimits::kNameBox);
+    addCombo(QStringLiteral("zdInBankAcct"), QStringLiteral("收款人银行账号"), EntryLimits::kAccountBox);
+    addEdit(QStringLiteral("zdInBank"), QStringLiteral("收款人开户行"), EntryLimits::kDraftBankBox);
     TBillShape* drawerCircle = addShape(QStringLiteral("shpHKR"), QStringLiteral("点击选取出票账户"), true);
     TBillShape* payeeCircle = addShape(QStringLiteral("shpskr"), QStringLiteral("点击选取收款单位"), false);
 

@@ -4,6 +4,7 @@
 #include "bankbills/BillControls.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
+#include "core/EntryLimits.h"
 #include "core/Functions.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -46,10 +47,10 @@ TfmCheckJKD* TfmCheckJKD::open()
 void TfmCheckJKD::declareFields()
 {
     declarePayee({false, false});
-    QComboBox* payer = addCombo(u"zdInContactor"_s, u"缴款人"_s);
+    QComboBox* payer = addCombo(u"zdInContactor"_s, u"缴款人"_s, EntryLimits::kPayer);
     onEnter(payer, [this] { fillDictionary(u"zdInContactor"_s, u"缴款人"_s); });
     declareUse(false);
-    addEdit(u"zdMoney"_s, u"币种"_s);
+    addEdit(u"zdMoney"_s, u"币种"_s, EntryLimits::kCurrencyName);
     declareBillNumber(false);
     declareIssueDate(false);
     declareAmount({false, false});

@@ -6,6 +6,7 @@
 #include "core/AppCore.h"
 #include "core/DAOPerson.h"
 #include "core/DBTable.h"
+#include "core/EntryLimits.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "platform/PromptService.h"
@@ -70,6 +71,7 @@ QString column(const QSqlRecord& row, const QString& name)
 struct Mapped {
     const char* box;
     const char* column;
+    int maxBytes = 0; // of the entry box the form makes for it
 };
 const Mapped kAccountsAndBanks[] = {
     {"XianHACCT", "现汇账号"},          {"GouHACCT", "购汇账号"},           {"QitaACCT", "其他账号"},
@@ -80,12 +82,24 @@ const Mapped kAccountsAndBanks[] = {
     {"HuiKRRemark", "汇款附言"},        {"OuterComp", "汇款人名称"},        {"OUTERCOMPADDR", "汇款人地址"},
 };
 const Mapped kTradeColumns[] = {
-    {"INNERCOUNTRY", "收款人国家或地区"}, {"INNERCOUNTRYCODE", "收款人区域编码"}, {"ZUICZYDATE", "最迟装运日期"},
-    {"JIAOYCODE1", "交易编码1"},        {"JIAOYCODE2", "交易编码2"},         {"JIAOYJE1", "交易金额1"},
-    {"JIAOYJE2", "交易金额2"},          {"JIAOYREMARK1", "交易附言1"},       {"JIAOYREMARK2", "交易附言2"},
-    {"BGDNO", "报关单号"},              {"BGDJE", "报关单币种金额"},         {"BGDHZJE", "报关核注金额"},
-    {"HETNO", "合同号"},                {"FAPNO", "发票号"},                 {"WAIHJPJBANO", "外汇局批备号"},
-    {"BGDJYDWDM", "报关单经营单位代码"}, {"SHENQRNAME", "申请人姓名"},        {"OUTERPHONE", "申请人电话"},
+    {"INNERCOUNTRY", "收款人国家或地区", EntryLimits::kPartyCountry},
+    {"INNERCOUNTRYCODE", "收款人区域编码", EntryLimits::kRegionCode},
+    {"ZUICZYDATE", "最迟装运日期", EntryLimits::kShipmentDate},
+    {"JIAOYCODE1", "交易编码1", EntryLimits::kTradeCode},
+    {"JIAOYCODE2", "交易编码2", EntryLimits::kTradeCode},
+    {"JIAOYJE1", "交易金额1", EntryLimits::kTradeAmount},
+    {"JIAOYJE2", "交易金额2", EntryLimits::kTradeAmount},
+    {"JIAOYREMARK1", "交易附言1", EntryLimits::kTradeRemark},
+    {"JIAOYREMARK2", "交易附言2", EntryLimits::kTradeRemark},
+    {"BGDNO", "报关单号", EntryLimits::kDeclarationNumbers},
+    {"BGDJE", "报关单币种金额", EntryLimits::kDeclarationAmounts},
+    {"BGDHZJE", "报关核注金额", EntryLimits::kDeclarationAmounts},
+    {"HETNO", "合同号", EntryLimits::kContractNumber},
+    {"FAPNO", "发票号", EntryLimits::kInvoiceNumber},
+    {"WAIHJPJBANO", "外汇局批备号", EntryLimits::kApprovalNumber},
+    {"BGDJYDWDM", "报关单经营单位代码", EntryLimits::kUnitCode},
+    {"SHENQRNAME", "申请人姓名", EntryLimits::kApplicant},
+    {"OUTERPHONE", "申请人电话", EntryLimits::kPartyPhone},
 };
 
 } // namespace
@@ -101,18 +115,18 @@ TfmCheckJWH* TfmCheckJWH::open()
 
 void TfmCheckJWH::declareFields()
 {
-    addEdit(u"OuterComp"_s);
-    addEdit(u"OUTERCOMPADDR"_s, QString(), 40);
-    addEdit(u"InnerComp"_s);
-    addEdit(u"InnerAddr"_s, QString(), 40);
-    addEdit(u"InnerBank"_s, QString(), 40);
-    addEdit(u"InnerBankAcct"_s);
-    addEdit(u"InnerBankAddr"_s, QString(), 40);
-    addEdit(u"INNERCOUNTRY"_s);
-    addEdit(u"INNERCOUNTRYCODE"_s);
-    addEdit(u"INNERAGENTBANK"_s, u"单位属性项: 自定义2"_s);
-    addEdit(u"INNERAGENTBANKAddr"_s, u"单位属性项:自定义3"_s);
-    addEdit(u"INNERAGENTBANKAcct"_s, u"单位属性项:自定义1"_s);
+    addEdit(u"OuterComp"_s, QString(), EntryLimits::kPartyName);
+    addEdit(u"OUTERCOMPADDR"_s, QString(), EntryLimits::kRemittanceBox);
+    addEdit(u"InnerComp"_s, QString(), EntryLimits::kPartyName);
+    addEdit(u"InnerAddr"_s, QString(), EntryLimits::kRemittanceBox);
+    addEdit(u"InnerBank"_s, QString(), EntryLimits::kRemittanceBox);
+    addEdit(u"InnerBankAcct"_s, QString(), EntryLimits::kPartyAccount);
+    addEdit(u"InnerBankAddr"_s, QString(), EntryLimits::kRemittanceBox);
+    addEdit(u"INNERCOUNTRY"_s, QString(), EntryLimits::kPartyCountry);
+    addEdit(u"INNERCOUNTRYCODE"_s, QString(), EntryLimits::kRegionCode);
+    addEdit(u"INNERAGENTBANK"_s, u"单位属性项: 自定义2"_s, EntryLimits::kPartyCustom);
+    addEdit(u"INNERAGENTBANKAddr"_s, u"单位属性项:自定义3"_s, EntryLimits::kPartyCustom);
+    addEdit(u"INNERAGENTBANKAcct"_s, u"单位属性项:自定义1"_s, EntryLimits::kPartyCustom);
     for (const char* name : {"TOTALJEXX", "TOTALJEDX"}) {
         QLineEdit* total = addReadOnly(QString::fromLatin1(name), u"合计金额自动汇总无需输入"_s);
         // The totals are worked out; the user goes on to the first amount.
@@ -121,7 +135,7 @@ void TfmCheckJWH::declareFields()
                 field(u"XIANHJE"_s)->setFocus();
         });
     }
-    addEdit(u"zdMoney"_s);
+    addEdit(u"zdMoney"_s, QString(), EntryLimits::kCurrencyName);
     const std::pair<const char*, const char*> ticks[] = {
         {"CK_DUIG", "对公"},          {"CK_DUIS", "对私"},           {"CK_DUIS_CHINESE", "中国居民"},
         {"CK_DUIS_NOCHINESE", "非中国居民"}, {"CK_FEE_OUR", "汇款人付"},  {"CK_FEE_BEN", "收款人付"},
@@ -136,14 +150,15 @@ void TfmCheckJWH::declareFields()
         hookEdits(box);
     }
     for (const char* name : {"DUIGIDENTITY", "DUISIDENTITY"})
-        selectAllOnDoubleClick(addEdit(QString::fromLatin1(name), u"可在 设计模式-设置默认值，以免每次输入"_s));
-    addMemo(u"HuiKRRemark"_s);
+        selectAllOnDoubleClick(
+            addEdit(QString::fromLatin1(name), u"可在 设计模式-设置默认值，以免每次输入"_s, EntryLimits::kPartyIdentity));
+    addMemo(u"HuiKRRemark"_s, QString(), EntryLimits::kRemittanceMessage);
     for (const Mapped& m : kTradeColumns) {
         const QString name = QString::fromLatin1(m.box);
         if (field(name))
             continue;
         const bool memo = name == u"BGDNO"_s || name == u"BGDJE"_s || name == u"BGDHZJE"_s;
-        memo ? (void)addMemo(name) : (void)addEdit(name);
+        memo ? (void)addMemo(name, QString(), m.maxBytes) : (void)addEdit(name, QString(), m.maxBytes);
     }
     declareBillNumber(false);
     addDatePicker(u"SelDate"_s, u"点击选择日期"_s);
@@ -158,7 +173,7 @@ void TfmCheckJWH::declareFields()
         box->setFocusPolicy(Qt::ClickFocus);
         onEnter(box, [this, box] { openAmountEditor(box); });
     }
-    m_accounts = addCombo(u"CBWaiHuiAcct"_s, u"字典管理-外汇账户（添加/修改）"_s);
+    m_accounts = addCombo(u"CBWaiHuiAcct"_s, u"字典管理-外汇账户（添加/修改）"_s, EntryLimits::kPartyAccount);
     onEnter(m_accounts, [this] { fillDictionary(u"CBWaiHuiAcct"_s, u"外汇账户"_s); });
     // The account list writes only into the account box it was opened over.
     const auto writeBack = [this] {
@@ -173,7 +188,8 @@ void TfmCheckJWH::declareFields()
         m_accounts->hide();
     });
     for (const char* name : kAccountBoxes) {
-        QLineEdit* box = addEdit(QString::fromLatin1(name), u"外汇账号（可在，字典管理-外汇账户 添加修改）"_s);
+        QLineEdit* box =
+            addEdit(QString::fromLatin1(name), u"外汇账号（可在，字典管理-外汇账户 添加修改）"_s, EntryLimits::kPartyAccount);
         onEnter(box, [this, box] {
             m_accountBox = box;
             openOverlay(m_accounts, box);
@@ -192,7 +208,7 @@ void TfmCheckJWH::declareFields()
 void TfmCheckJWH::declareNameOverlay(const QString& boxName, const QString& overlayName, bool remitter)
 {
     auto* box = qobject_cast<QLineEdit*>(field(boxName));
-    QComboBox* overlay = addCombo(overlayName, QString(), 200);
+    QComboBox* overlay = addCombo(overlayName, QString(), EntryLimits::kNameBox);
     const QString kind = remitter ? u"我方单位"_s : u"往来单位"_s;
     const auto fill = [this, remitter](TPerson* p) { remitter ? setSender(p) : setReceiver(p); };
     onEnter(box, [this, box, overlay, kind] {

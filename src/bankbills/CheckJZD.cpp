@@ -2,6 +2,7 @@
 
 #include "bankbills/BillAmount.h"
 #include "bankbills/BillCaption.h"
+#include "core/EntryLimits.h"
 #include "core/LayoutCache.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -49,12 +50,12 @@ void TfmCheckJZD::declareFields()
     field(u"zdInComp"_s)->setToolTip(u"收款单位全称"_s);
     declareAmount({});
     declareIssueDate(true);
-    QComboBox* kind = addCombo(u"zdPJZL"_s, u"自定义1"_s);
-    QComboBox* count = addCombo(u"zdPJZS"_s);
+    QComboBox* kind = addCombo(u"zdPJZL"_s, u"自定义1"_s, EntryLimits::kBillKind);
+    QComboBox* count = addCombo(u"zdPJZS"_s, QString(), EntryLimits::kBillCount);
     for (int n = 1; n <= 9; ++n)
         count->addItem(QString::number(n));
     count->setEditText(QString());
-    addEdit(u"zdPJHM"_s);
+    addEdit(u"zdPJHM"_s, QString(), EntryLimits::kBillNumbers);
     for (const char* name : {"cgPJZL", "cgPJZS", "cgPJHM"})
         addReadOnly(QString::fromLatin1(name));
     twin(u"zdPJZL"_s, u"cgPJZL"_s);

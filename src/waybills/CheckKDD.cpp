@@ -6,6 +6,7 @@
 #include "bankbills/BillControls.h"
 #include "core/AppCore.h"
 #include "core/DAOPerson.h"
+#include "core/EntryLimits.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/LayoutCache.h"
@@ -96,23 +97,26 @@ TfmCheckKDD* TfmCheckKDD::open()
 void TfmCheckKDD::declareSide(bool sender)
 {
     const SideFields& f = sender ? kSender : kReceiver;
-    QComboBox* name = addCombo(n(f.name), QString(), 80);
-    QLineEdit* contact = addEdit(n(f.contact), sender ? QStringLiteral("寄方联系人") : QStringLiteral("收方联系人"));
+    QComboBox* name = addCombo(n(f.name), QString(), EntryLimits::kWaybillName);
+    QLineEdit* contact = addEdit(n(f.contact), sender ? QStringLiteral("寄方联系人") : QStringLiteral("收方联系人"),
+                                 EntryLimits::kPartyContact);
     if (sender)
         contact->setFont(windowsBold(contact->font()));
-    addEdit(n(f.province), sender ? QStringLiteral("寄方所在省") : QStringLiteral("收方所在省"));
-    addEdit(n(f.city), sender ? QStringLiteral("寄方所在县/市") : QStringLiteral("收方所在县/市"));
-    addEdit(n(f.town), sender ? QStringLiteral("发件人镇/区") : QStringLiteral("收件人镇/区"));
-    TBillMemo* address = addMemo(n(f.address), sender ? QStringLiteral("寄方地址") : QStringLiteral("收件方地址"));
+    addEdit(n(f.province), sender ? QStringLiteral("寄方所在省") : QStringLiteral("收方所在省"), EntryLimits::kPartyRegion);
+    addEdit(n(f.city), sender ? QStringLiteral("寄方所在县/市") : QStringLiteral("收方所在县/市"), EntryLimits::kPartyRegion);
+    addEdit(n(f.town), sender ? QStringLiteral("发件人镇/区") : QStringLiteral("收件人镇/区"), EntryLimits::kPartyRegion);
+    TBillMemo* address = addMemo(n(f.address), sender ? QStringLiteral("寄方地址") : QStringLiteral("收件方地址"),
+                                 EntryLimits::kPartyAddress);
     address->setLineWrapMode(QPlainTextEdit::NoWrap);
     address->installEventFilter(this);
     address->viewport()->installEventFilter(this);
     m_selectAllOnDoubleClick << address << name->lineEdit();
     name->lineEdit()->installEventFilter(this);
-    addEdit(n(f.phone), sender ? QStringLiteral("寄方联系电话") : QStringLiteral("收方联系电话"));
-    QLineEdit* mobile = addEdit(n(f.mobile), sender ? QStringLiteral("寄件方手机") : QStringLiteral("收方手机"));
-    addEdit(n(f.country), sender ? QStringLiteral("寄方所在国家") : QStringLiteral("收方所在国家"));
-    addEdit(n(f.postCode), sender ? QStringLiteral("寄方邮编") : QStringLiteral("收方邮编"));
+    addEdit(n(f.phone), sender ? QStringLiteral("寄方联系电话") : QStringLiteral("收方联系电话"), EntryLimits::kPartyPhone);
+    QLineEdit* mobile = addEdit(n(f.mobile), sender ? QStringLiteral("寄件方手机") : QStringLiteral("收方手机"),
+                                EntryLimits::kPartyPhone);
+    addEdit(n(f.country), sender ? QStringLiteral("寄方所在国家") : QStringLiteral("收方所在国家"), EntryLimits::kPartyCountry);
+    addEdit(n(f.postCode), sender ? QStringLiteral("寄方邮编") : QStringLiteral("收方邮编"), EntryLimits::kPostCode);
     TBillShape* shape = sender ? addShape(QStringLiteral("shpHKR"), QStringLiteral("点击选取寄件人"), true)
                                : addShape(QStringLiteral("shpskr"), QStringLiteral("点击选取收件人"), false);
 
@@ -145,23 +149,26 @@ void TfmCheckKDD::declareFields()
     connect(qobject_cast<QLineEdit*>(field(QStringLiteral("zdSKRXS"))), &QLineEdit::textChanged, this,
             [this] { zdSKRXSChange(); });
 
-    addEdit(QStringLiteral("zdPJBH"), QStringLiteral("速递单号"));
-    addCombo(QStringLiteral("zdUserCode"), QString(), 50);
+    addEdit(QStringLiteral("zdPJBH"), QStringLiteral("速递单号"), EntryLimits::kBillNumber);
+    addCombo(QStringLiteral("zdUserCode"), QString(), EntryLimits::kCourierAccount);
     QComboBox* sign = addCombo(QStringLiteral("zdSign"),
-                               QStringLiteral("寄件人签名-可在字典管理中修改预选项，设计模式中设置默认值"), 50);
-    QComboBox* fromSite = addCombo(QStringLiteral("cbFromSite"), QStringLiteral("请在字典管理中修改始发站为您所在地区"));
-    addCombo(QStringLiteral("cbDestSite"), QStringLiteral("目的站"));
-    TBillMemo* goods = addMemo(QStringLiteral("zdWPNR"), QStringLiteral("物品内容(鼠标双击下拉选择)"));
-    TBillMemo* remark = addMemo(QStringLiteral("zdBz"), QStringLiteral("备注说明(鼠标双击下拉选择)"));
+                               QStringLiteral("寄件人签名-可在字典管理中修改预选项，设计模式中设置默认值"), EntryLimits::kSignature);
+    QComboBox* fromSite =
+        addCombo(QStringLiteral("cbFromSite"), QStringLiteral("请在字典管理中修改始发站为您所在地区"), EntryLimits::kStation);
+    addCombo(QStringLiteral("cbDestSite"), QStringLiteral("目的站"), EntryLimits::kStation);
+    TBillMemo* goods = addMemo(QStringLiteral("zdWPNR"), QStringLiteral("物品内容(鼠标双击下拉选择)"), EntryLimits::kGoods);
+    TBillMemo* remark =
+        addMemo(QStringLiteral("zdBz"), QStringLiteral("备注说明(鼠标双击下拉选择)"), EntryLimits::kWaybillRemark);
     goods->viewport()->installEventFilter(this);
     remark->viewport()->installEventFilter(this);
     QComboBox* pieces = addCombo(QStringLiteral("edtAmount"),
-                                 QStringLiteral("可在设计模式中设置默认值，或者字典管理中设置下拉预选项"));
+                                 QStringLiteral("可在设计模式中设置默认值，或者字典管理中设置下拉预选项"),
+                                 EntryLimits::kPieces);
     for (int p : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 50, 100})
         pieces->addItem(QString::number(p));
     pieces->setEditText(QString());
-    addEdit(QStringLiteral("edtWeight"), QStringLiteral("重量"));
-    addEdit(QStringLiteral("edtMoney"), QStringLiteral("总费用"));
+    addEdit(QStringLiteral("edtWeight"), QStringLiteral("重量"), EntryLimits::kFee);
+    addEdit(QStringLiteral("edtMoney"), QStringLiteral("总费用"), EntryLimits::kTotalFee);
     QLineEdit* amount =
         addEdit(QStringLiteral("zdJEDX1"), QStringLiteral("金额大写(只需输入小写),如启用大写，请在设计模式里设定其等宽打印参数"));
     amount->installEventFilter(this);
@@ -172,12 +179,12 @@ void TfmCheckKDD::declareFields()
         {"zdBJJE", "保价金额"},   {"zdBJFee", "保价费"},
     };
     for (const auto& [name, hint] : fees)
-        addEdit(n(name), QString::fromUtf8(hint));
+        addEdit(n(name), QString::fromUtf8(hint), EntryLimits::kFee);
     declareFreeFields(true);
-    addEdit(QStringLiteral("zdJFKHBM"), QStringLiteral("寄方客户编号"));
-    addEdit(QStringLiteral("zdSFKHBM"), QStringLiteral("收方客户编号"));
-    addEdit(QStringLiteral("zdTxt1"), QStringLiteral("固定文字"));
-    addEdit(QStringLiteral("zdTxt2"), QStringLiteral("固定文字"));
+    addEdit(QStringLiteral("zdJFKHBM"), QStringLiteral("寄方客户编号"), EntryLimits::kCustomerCode);
+    addEdit(QStringLiteral("zdSFKHBM"), QStringLiteral("收方客户编号"), EntryLimits::kCustomerCode);
+    addEdit(QStringLiteral("zdTxt1"), QStringLiteral("固定文字"), EntryLimits::kFixedText);
+    addEdit(QStringLiteral("zdTxt2"), QStringLiteral("固定文字"), EntryLimits::kFixedText);
     addEdit(QStringLiteral("zdNian"), QStringLiteral("寄出年"));
     addEdit(QStringLiteral("zdYue"), QStringLiteral("寄出月"));
     addEdit(QStringLiteral("zdRi"), QStringLiteral("寄出日"));
@@ -197,12 +204,12 @@ void TfmCheckKDD::declareFields()
 
 void TfmCheckKDD::declareFloatingPickers()
 {
-    Cb_S = addCombo(QStringLiteral("Cb_S"));
-    Cb_XS = addCombo(QStringLiteral("Cb_XS"));
-    cbCountry = addCombo(QStringLiteral("cbCountry"));
+    Cb_S = addCombo(QStringLiteral("Cb_S"), QString(), EntryLimits::kPartyRegion);
+    Cb_XS = addCombo(QStringLiteral("Cb_XS"), QString(), EntryLimits::kPartyRegion);
+    cbCountry = addCombo(QStringLiteral("cbCountry"), QString(), EntryLimits::kPartyCountry);
     cbCountry->setEditText(QStringLiteral("中国"));
-    cbBZ = addCombo(QStringLiteral("cbBZ"), QString(), 200);
-    cb_zdWPNR = addCombo(QStringLiteral("cb_zdWPNR"), QString(), 80);
+    cbBZ = addCombo(QStringLiteral("cbBZ"), QString(), EntryLimits::kWaybillRemark);
+    cb_zdWPNR = addCombo(QStringLiteral("cb_zdWPNR"), QString(), EntryLimits::kGoods);
     for (QComboBox* picker : {Cb_S, Cb_XS, cbCountry, cbBZ, cb_zdWPNR}) {
         picker->installEventFilter(this);
         picker->lineEdit()->installEventFilter(this);

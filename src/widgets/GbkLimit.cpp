@@ -89,6 +89,8 @@ public:
         connect(edit, &QPlainTextEdit::textChanged, this, &PlainTextLimit::check);
     }
 
+    int maxBytes() const { return m_max; }
+
     void setTextUnchecked(const QString& text)
     {
         m_quiet = true;
@@ -156,4 +158,21 @@ void setLimitedPlainText(QPlainTextEdit* edit, const QString& text)
         }
     }
     edit->setPlainText(text);
+}
+
+int gbkLimitOf(const QWidget* box)
+{
+    if (const auto* c = qobject_cast<const QComboBox*>(box))
+        box = c->lineEdit();
+    if (const auto* e = qobject_cast<const QLineEdit*>(box)) {
+        const auto* v = qobject_cast<const GbkLengthValidator*>(e->validator());
+        return v ? v->maxBytes() : 0;
+    }
+    if (box) {
+        for (QObject* child : box->children()) {
+            if (const auto* limit = dynamic_cast<const PlainTextLimit*>(child))
+                return limit->maxBytes();
+        }
+    }
+    return 0;
 }

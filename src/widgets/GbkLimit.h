@@ -9,6 +9,7 @@
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 class GbkLengthValidator : public QValidator {
     Q_OBJECT
@@ -31,5 +32,7 @@ void setGbkLimit(QLineEdit* edit, int maxBytes);
 void setGbkLimit(QComboBox* box, int maxBytes);
 // A multi-line box: a typed or pasted text is cut at the limit.
 void setGbkLimit(QPlainTextEdit* edit, int maxBytes);
+// The limit set on a line edit, an editable combo box or a multi-line box; 0 when it has none.
+int gbkLimitOf(const QWidget* box);
 // Puts text into a limited multi-line box without checking it.
 void setLimitedPlainText(QPlainTextEdit* edit, const QString& text);

@@ -258,7 +258,7 @@ TEST_F(DesignerChoice, DoubleClickInSeveralModeStartsAFreshChoice)
     EXPECT_EQ(form->selection().names(), QStringList{"CGNIAN"});
     EXPECT_FALSE(form->box("ZDYT")->isRed());
     EXPECT_TRUE(form->box("CGNIAN")->isRed());
-    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 143);
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 145);
 }
 
 TEST_F(DesignerChoice, ItemListClickAddsOnlyTheFirstChoice)

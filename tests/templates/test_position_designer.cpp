@@ -312,8 +312,8 @@ TEST_F(Designer, StepBarSetsTheStepOfMovesAndBoxes)
     EXPECT_EQ(control<QLabel>("lbStep")->text(), "2mm");
     EXPECT_EQ(control<QSpinBox>("edtCtlX")->singleStep(), 20);
     click("btLeft");
-    EXPECT_EQ(number("CtlX", "ZDYT"), 686);
-    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 686);
+    EXPECT_EQ(number("CtlX", "ZDYT"), 695);
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 695);
 }
 
 // Every box stands where the printer puts its text: the items printed in the print loop's order with the

@@ -1,5 +1,6 @@
 // The shipped templates: every kind can be filled in and printed in a fresh run folder, and prints inside
 // the boxes of its picture.
+#include "LayoutMarks.h"
 #include "support/PdfBoxes.h"
 #include "support/RunFolderFixture.h"
 #include "support/ScriptedPrompts.h"
@@ -30,6 +31,8 @@
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using layoutmarks::layoutItem;
+using layoutmarks::printedWords;
 
 namespace {
 
@@ -40,30 +43,6 @@ constexpr double kTolerance = 0.05;
 constexpr double kPagePoint = 25.4 / 72 / 2 + 0.01;
 // Text starts this far inside its box (the layout's rule).
 constexpr double kTextPad = 0.8;
-
-const formgen::Item* layoutItem(const formgen::Template& t, const QString& name)
-{
-    for (const formgen::Item& it : t.items) {
-        if (it.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &it;
-    }
-    return nullptr;
-}
-
-// The box of the pre-printed words of a mark, when it prints words.
-std::optional<QRectF> printedWords(const formgen::Mark& mk)
-{
-    switch (mk.kind) {
-    case formgen::Mark::Label:
-    case formgen::Mark::VLabel:
-    case formgen::Mark::Title:
-        return QRectF(mk.x, mk.y, mk.w, mk.h);
-    case formgen::Mark::Digits:
-        return QRectF(mk.x, mk.y, 11 * mk.w, mk.size); // the place names over the cells
-    default:
-        return std::nullopt;
-    }
-}
 
 // The text a reader takes from the PDF is the value printed: the font's text mapping names some
 // characters by their look-alike radicals (⺠ for 民, ⽰ for 示) and ￥ by its narrow form.

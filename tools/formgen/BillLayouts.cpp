@@ -2,6 +2,8 @@
 // and every item's box and print font. All lengths are millimetres from the paper's top-left corner.
 #include "BlankForm.h"
 
+#include "core/EntryLimits.h"
+
 #include <cmath>
 
 namespace formgen {
@@ -492,13 +494,13 @@ static Template customForm()
         label(13.5, 20, 16, 8, "全  称"), label(13.5, 28, 16, 8, "账  号"), label(13.5, 36, 16, 8, "开户银行"),
         label(13.5, 44, 16, 8, "省 / 市县", 3.0),
         vline(30, 20, 32), hline(13, 28, 92), hline(13, 36, 92), hline(13, 44, 92),
-        label(52, 44, 5, 8, "省"), label(92, 44, 12, 8, "市/县", 3.0),
+        label(55.5, 44, 5, 8, "省"), label(92, 44, 12, 8, "市/县", 3.0),
         vline(105, 20, 32),
         vlabel(105.5, 20, 6, 32, "收款人"), vline(112, 20, 32),
         label(112.5, 20, 16, 8, "全  称"), label(112.5, 28, 16, 8, "账  号"), label(112.5, 36, 16, 8, "开户银行"),
         label(112.5, 44, 16, 8, "省 / 市县", 3.0),
         vline(129, 20, 32), hline(112, 28, 92), hline(112, 36, 92), hline(112, 44, 92),
-        label(151, 44, 5, 8, "省"), label(191, 44, 12, 8, "市/县", 3.0),
+        label(154.5, 44, 5, 8, "省"), label(191, 44, 12, 8, "市/县", 3.0),
         hline(6, 52, 198),
         vlabel(6.5, 52, 6, 20, "金额"), vline(13, 52, 20),
         label(13.5, 53, 20, 6, "人民币"), label(13.5, 59, 20, 6, "（大写）", 3.0), vline(34, 52, 20),
@@ -526,11 +528,11 @@ static Template customForm()
         text("ZDOUTCOMP", 30.5, 20.5, 74, 7, 11),
         text("ZDOUTBANKACCT", 30.5, 28.5, 74, 7, 11),
         text("ZDOUTBANK", 30.5, 36.5, 74, 7, 11),
-        text("ZDOUTPROV", 30.5, 44.5, 21, 7, 11), text("ZDOUTCITY", 57.5, 44.5, 34, 7, 11),
+        text("ZDOUTPROV", 30.5, 44.5, 24.5, 7, 11), text("ZDOUTCITY", 61, 44.5, 30.5, 7, 11),
         text("ZDINCOMP", 129.5, 20.5, 74, 7, 11),
         text("ZDINBANKACCT", 129.5, 28.5, 74, 7, 11),
         text("ZDINBANK", 129.5, 36.5, 74, 7, 11),
-        text("ZDINPROV", 129.5, 44.5, 21, 7, 11), text("ZDINCITY", 156.5, 44.5, 34, 7, 11),
+        text("ZDINPROV", 129.5, 44.5, 24.5, 7, 11), text("ZDINCITY", 160, 44.5, 30.5, 7, 11),
         bolded(memo("ZDJEDX", 34.5, 52.5, 101, 12, 12, 2)),
         text("ZDYT", 30.5, 72.5, 74, 7, 11),
         text("ZDZFMM", 129.5, 72.5, 74, 7, 12),
@@ -566,7 +568,7 @@ static Template waybill()
         vline(65, 13, 8),
         hline(4, 21, 111), label(5, 21, 13, 8, "单位名称", 3.0),
         hline(4, 29, 111), label(5, 29, 13, 8, "所在地区", 3.0),
-        label(40, 29, 5, 8, "省"), label(70, 29, 5, 8, "市"), label(105, 29, 9, 8, "区/镇", 2.6),
+        label(44, 29, 5, 8, "省"), label(75, 29, 5, 8, "市"), label(105, 29, 9, 8, "区/镇", 2.6),
         hline(4, 37, 111), label(5, 37, 13, 16, "详细地址", 3.0),
         hline(4, 53, 111), label(5, 53, 13, 8, "手机"), vline(60, 53, 16), label(61, 53, 11, 8, "邮编"),
         cells(73, 54, 6, 6, 6),
@@ -576,7 +578,7 @@ static Template waybill()
         vline(176, 13, 8),
         hline(115, 21, 111), label(116, 21, 13, 8, "单位名称", 3.0),
         hline(115, 29, 111), label(116, 29, 13, 8, "所在地区", 3.0),
-        label(151, 29, 5, 8, "省"), label(181, 29, 5, 8, "市"), label(216, 29, 9, 8, "区/镇", 2.6),
+        label(155, 29, 5, 8, "省"), label(186, 29, 5, 8, "市"), label(216, 29, 9, 8, "区/镇", 2.6),
         hline(115, 37, 111), label(116, 37, 13, 16, "详细地址", 3.0),
         hline(115, 53, 111), label(116, 53, 13, 8, "手机"), vline(171, 53, 16), label(172, 53, 11, 8, "邮编"),
         cells(184, 54, 6, 6, 6),
@@ -616,8 +618,8 @@ static Template waybill()
         text("ZDHKRLXR", 18.5, 13.5, 36, 7, 11, true),
         text("ZDHKRDH", 65.5, 13.5, 49, 7, 11),
         text("ZDHKR", 18.5, 21.5, 96, 7, 11),
-        text("ZDHKRS", 18.5, 29.5, 21, 7, 11), text("ZDHKRXS", 45.5, 29.5, 24, 7, 11),
-        text("EDTFJRTOWN", 75.5, 29.5, 29, 7, 11),
+        text("ZDHKRS", 18.5, 29.5, 25, 7, 11), text("ZDHKRXS", 49.5, 29.5, 25, 7, 11),
+        text("EDTFJRTOWN", 80.5, 29.5, 24, 7, 11),
         memo("ZDHKRDZ", 18.5, 37.5, 96, 15, 11, 2),
         text("HKRHANDSET", 18.5, 53.5, 41, 7, 11),
         spaced("ZDHKRYB", 73, 54, 36, 6, 11, 6),
@@ -627,8 +629,8 @@ static Template waybill()
         text("ZDSKRLXR", 129.5, 13.5, 36, 7, 11, true),
         text("ZDSKRDH", 176.5, 13.5, 49, 7, 11),
         withInit(text("ZDSKR", 129.5, 21.5, 96, 7, 11), "单击我或红圈选择收件人...:)"),
-        text("ZDSKRS", 129.5, 29.5, 21, 7, 11), text("ZDSKRXS", 156.5, 29.5, 24, 7, 11),
-        text("EDTSJRTOWN", 186.5, 29.5, 29, 7, 11),
+        text("ZDSKRS", 129.5, 29.5, 25, 7, 11), text("ZDSKRXS", 160.5, 29.5, 25, 7, 11),
+        text("EDTSJRTOWN", 191.5, 29.5, 24, 7, 11),
         memo("ZDSKRDZ", 129.5, 37.5, 96, 15, 11, 2),
         text("SKRHANDSET", 129.5, 53.5, 41, 7, 11),
         spaced("ZDSKRYB", 184, 54, 36, 6, 11, 6),
@@ -673,16 +675,87 @@ static QString han(int bytes)
     return s;
 }
 
-static QString digitsText(int n)
+// Chinese text of n GBK bytes, ending in a Latin capital when n is odd.
+static QString hanBytes(int bytes)
 {
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QLatin1Char(char('0' + (i + 1) % 10));
-    return s;
+    return han(bytes) + (bytes % 2 ? QStringLiteral("W") : QString());
 }
 
-// The longest value of each item: the limit of its entry box, or of the address-book field that fills it
-// (全称 and 开户银行 80 bytes, 账号 32); dates are capitals of 2026-12-26 where the form writes capitals.
+// The bytes of typed text an item must hold: its entry box's limit, or for a party field what the address
+// book puts into it when that is more. 0 for the items the program writes (dates, amounts, cells, ticks).
+static int heldBytes(const QString& kind, const QString& name)
+{
+    using namespace EntryLimits;
+    const bool waybill = kind == QStringLiteral("快递单");
+    const bool remittance = kind == QStringLiteral("境外汇款申请书");
+    struct Held {
+        const char* name;
+        int bytes;
+    };
+    static const Held waybillItems[] = {
+        {"ZDHKR", kWaybillName}, {"ZDSKR", kWaybillName}, {"ZDHKRLXR", kPartyContact}, {"ZDSKRLXR", kPartyContact},
+        {"ZDHKRS", kPartyRegion}, {"ZDSKRS", kPartyRegion}, {"ZDHKRXS", kPartyRegion}, {"ZDSKRXS", kPartyRegion},
+        {"EDTFJRTOWN", kPartyRegion}, {"EDTSJRTOWN", kPartyRegion}, {"ZDHKRDZ", kPartyAddress},
+        {"ZDSKRDZ", kPartyAddress}, {"ZDHKRDH", kPartyPhone},
+        // 合并手机到电话 joins the handset to the receiver's phone: phone, "\", handset.
+        {"ZDSKRDH", 2 * kPartyPhone + 1}, {"HKRHANDSET", kPartyPhone}, {"SKRHANDSET", kPartyPhone},
+        {"ZDHKRYB", kPostCode}, {"ZDSKRYB", kPostCode}, {"EDTCOUNTRYFROM", kPartyCountry}, {"EDTCOUNTRYDEST", kPartyCountry}, {"ZDSIGN", kSignature},
+        {"CBFROMSITE", kStation}, {"CBDESTSITE", kStation}, {"ZDJFKHBM", kCustomerCode}, {"ZDSFKHBM", kCustomerCode},
+        {"ZDPJBH", kBillNumber}, {"ZDUSERCODE", kCourierAccount}, {"ZDWPNR", kGoods}, {"ZDBZ", kWaybillRemark},
+        {"EDTAMOUNT", kPieces}, {"EDTWEIGHT", kFee}, {"EDTMONEY", kTotalFee}, {"ZDDAISJE", kFee}, {"ZDTIJI", kFee},
+        {"ZDSHOUXUFEE", kFee}, {"ZDBJJE", kFee}, {"ZDBJFEE", kFee}, {"ZDYUNFEE", kFee}, {"ZDJIAJIFEE", kFee},
+        {"ZDBAOZFEE", kFee}, {"ZDSONGHFEE", kFee}, {"ZDQITAFEE", kFee}, {"ZDTXT1", kFixedText}, {"ZDTXT2", kFixedText},
+    };
+    static const Held remittanceItems[] = {
+        {"OUTERCOMP", kPartyName}, {"OUTERCOMPADDR", kPartyAddress}, {"INNERCOMP", kPartyName},
+        {"INNERADDR", kPartyAddress}, {"INNERBANK", kPartyBank}, {"INNERBANKACCT", kPartyAccount},
+        {"INNERBANKADDR", kPartyBankAddress}, {"INNERCOUNTRY", kPartyCountry}, {"INNERCOUNTRYCODE", kRegionCode},
+        {"INNERAGENTBANK", kPartyCustom}, {"INNERAGENTBANKADDR", kPartyCustom}, {"INNERAGENTBANKACCT", kPartyCustom},
+        {"DUIGIDENTITY", kPartyIdentity}, {"DUISIDENTITY", kPartyIdentity}, {"HUIKRREMARK", kRemittanceMessage},
+        {"XIANHACCT", kPartyAccount}, {"GOUHACCT", kPartyAccount}, {"QITAACCT", kPartyAccount},
+        {"ZDMONEY", kCurrencyName}, {"ZUICZYDATE", kShipmentDate}, {"JIAOYCODE1", kTradeCode},
+        {"JIAOYCODE2", kTradeCode}, {"JIAOYJE1", kTradeAmount}, {"JIAOYJE2", kTradeAmount},
+        {"JIAOYREMARK1", kTradeRemark}, {"JIAOYREMARK2", kTradeRemark}, {"BGDNO", kDeclarationNumbers},
+        {"BGDJE", kDeclarationAmounts}, {"BGDHZJE", kDeclarationAmounts}, {"HETNO", kContractNumber},
+        {"FAPNO", kInvoiceNumber}, {"WAIHJPJBANO", kApprovalNumber}, {"BGDJYDWDM", kUnitCode},
+        {"SHENQRNAME", kApplicant}, {"OUTERPHONE", kPartyPhone}, {"ZDPJBH", kBillNumber},
+    };
+    // The bank bills; a counterfoil twin (CG…) holds what its face box holds.
+    static const Held bankItems[] = {
+        {"OUTCOMP", kPartyName}, {"INCOMP", kPartyName}, {"THIRDCOMP", kPartyName},
+        {"OUTBANK", kPartyBank}, {"INBANK", kPartyBank}, {"THIRDBANK", kPartyBank},
+        {"OUTBANKACCT", kPartyAccount}, {"INBANKACCT", kPartyAccount}, {"THIRDBANKACCT", kPartyAccount},
+        {"OUTPROV", kPartyRegion}, {"INPROV", kPartyRegion}, {"THIRDPROV", kPartyRegion},
+        {"OUTCITY", kPartyRegion}, {"INCITY", kPartyRegion}, {"THIRDCITY", kPartyRegion},
+        {"OUTBANKNO", kDraftBankNumber}, {"OUTBANKADDR", kDraftBankAddress},
+        {"YT", kUse}, {"ZFMM", kPaymentCode}, {"PJBH", kBillNumber}, {"REMARK", kRemark},
+        {"CDXYBH", kAgreementNumber}, {"PJZL", kBillKind}, {"PJZS", kBillCount}, {"PJHM", kBillNumbers},
+        {"INCONTACTOR", kPayer}, {"MONEY", kCurrencyName},
+    };
+    const auto find = [&](const auto& table, const QString& key) {
+        for (const Held& h : table) {
+            if (key == QString::fromLatin1(h.name))
+                return h.bytes;
+        }
+        return 0;
+    };
+    if (waybill) {
+        if (const int n = find(waybillItems, name))
+            return n;
+    } else if (remittance) {
+        if (const int n = find(remittanceItems, name))
+            return n;
+    } else if (name.startsWith(QStringLiteral("ZD")) || name.startsWith(QStringLiteral("CG"))) {
+        if (const int n = find(bankItems, name.mid(2)))
+            return n;
+    }
+    if (name.startsWith(QStringLiteral("ZDDEF")) && !name.startsWith(QStringLiteral("ZDDEFCHECK")))
+        return kFreeField;
+    return 0;
+}
+
+// The longest value the program writes into an item: dates are capitals of 2026-12-26 where the form
+// writes capitals, amounts the largest the forms take.
 static QString longestValue(const QString& kind, const QString& name)
 {
     const bool waybill = kind == QStringLiteral("快递单");
@@ -715,7 +788,6 @@ static QString longestValue(const QString& kind, const QString& name)
         {"CGRI", cheque ? QStringLiteral("26") : QStringLiteral("贰拾陆")},
         {"ZDNIANYUERI", QStringLiteral("2026年12月26日")},
         {"ZDTIMEOUTDATE", QStringLiteral("贰零贰柒年壹拾贰月贰拾陆日")},
-        {"ZUICZYDATE", QStringLiteral("2026-12-26")},
         {"ZDJEDX", capitalAmount},
         {"TOTALJEDX", QStringLiteral("美元玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分")},
         {"ZDJEDX1", QStringLiteral("玖万玖仟玖佰玖拾玖元玖角玖分")},
@@ -724,88 +796,12 @@ static QString longestValue(const QString& kind, const QString& name)
         {"XIANHJE", QStringLiteral("999,999,999.99")},
         {"GOUHJE", QStringLiteral("999,999,999.99")},
         {"QITAJE", QStringLiteral("999,999,999.99")},
-        {"JIAOYJE1", QStringLiteral("999,999,999.99")},
-        {"JIAOYJE2", QStringLiteral("999,999,999.99")},
-        {"ZDMONEY", waybill ? QString() : han(8)},
-        {"ZDOUTBANK", han(cheque ? 40 : 80)},
-        {"ZDZFMM", digitsText(cheque ? 40 : 16)},
-        {"ZDPJBH", digitsText(waybill ? 20 : 16)},
-        {"ZDCDXYBH", digitsText(20)},
-        {"ZDDEF1", kind == QStringLiteral("承兑汇票") ? digitsText(20) : QString()}, // the contract number
-        {"ZDOUTBANKNO", digitsText(24)},
-        {"ZDHKRYB", digitsText(6)},
-        {"ZDSKRYB", digitsText(6)},
     };
     for (const Entry& e : entries) {
         if (name == QString::fromLatin1(e.name) && !e.value.isEmpty())
             return e.value;
     }
-    if (waybill) {
-        const Entry fees[] = {
-            {"EDTAMOUNT", QStringLiteral("9999")},   {"EDTWEIGHT", QStringLiteral("9999.99")},
-            {"ZDTIJI", QStringLiteral("9999.99")},   {"ZDBJJE", QStringLiteral("99999.99")},
-            {"ZDYUNFEE", QStringLiteral("9999.99")}, {"ZDBJFEE", QStringLiteral("9999.99")},
-            {"ZDBAOZFEE", QStringLiteral("9999.99")}, {"ZDQITAFEE", QStringLiteral("9999.99")},
-            {"ZDDAISJE", QStringLiteral("9999.99")}, {"ZDSHOUXUFEE", QStringLiteral("9999.99")},
-            {"ZDJIAJIFEE", QStringLiteral("9999.99")}, {"ZDSONGHFEE", QStringLiteral("9999.99")},
-            {"EDTMONEY", QStringLiteral("99999.99")},
-        };
-        for (const Entry& e : fees) {
-            if (name == QString::fromLatin1(e.name))
-                return e.value;
-        }
-        if (name == QStringLiteral("ZDHKRDZ") || name == QStringLiteral("ZDSKRDZ"))
-            return han(160);
-        if (name == QStringLiteral("ZDBZ"))
-            return han(200);
-        if (name == QStringLiteral("ZDWPNR"))
-            return han(80);
-        if (name == QStringLiteral("ZDHKR") || name == QStringLiteral("ZDSKR"))
-            return han(80);
-        if (name.endsWith(QStringLiteral("LXR")))
-            return han(16);
-        if (name.endsWith(QStringLiteral("DH")))
-            return digitsText(20);
-        if (name.endsWith(QStringLiteral("HANDSET")) || name.endsWith(QStringLiteral("KHBM")))
-            return digitsText(15);
-        if (name == QStringLiteral("ZDUSERCODE"))
-            return digitsText(50);
-        if (name == QStringLiteral("ZDSIGN"))
-            return han(50);
-        if (name == QStringLiteral("ZDHKRS") || name == QStringLiteral("ZDSKRS"))
-            return han(16);
-        return han(16); // cities, towns, stations
-    }
-    if (name.endsWith(QStringLiteral("ACCT")) || name.endsWith(QStringLiteral("IDENTITY")))
-        return digitsText(32);
-    if (name.endsWith(QStringLiteral("COMP")) || name.endsWith(QStringLiteral("BANK")) ||
-        name == QStringLiteral("ZDOUTBANKADDR"))
-        return han(80);
-    if (name.endsWith(QStringLiteral("PROV")))
-        return han(16);
-    if (name.endsWith(QStringLiteral("CITY")))
-        return han(20);
-    if (name.endsWith(QStringLiteral("ADDR")) || name == QStringLiteral("INNERCOUNTRY"))
-        return han(40);
-    if (name == QStringLiteral("ZDREMARK") || name == QStringLiteral("HUIKRREMARK"))
-        return han(60);
-    if (name == QStringLiteral("ZDYT") || name == QStringLiteral("CGYT"))
-        return han(20); // the use, picked from its dictionary
-    if (name == QStringLiteral("INNERCOUNTRYCODE"))
-        return digitsText(3);
-    if (name.startsWith(QStringLiteral("JIAOYCODE")))
-        return digitsText(6);
-    if (name == QStringLiteral("ZDPJZS"))
-        return digitsText(4);
-    if (name == QStringLiteral("ZDPJHM") || name == QStringLiteral("HETNO") || name == QStringLiteral("FAPNO") ||
-        name == QStringLiteral("WAIHJPJBANO") || name == QStringLiteral("BGDJYDWDM") ||
-        name == QStringLiteral("OUTERPHONE"))
-        return digitsText(20);
-    if (name.startsWith(QStringLiteral("BGD")))
-        return digitsText(30);
-    if (name == QStringLiteral("ZDPJZL"))
-        return han(16); // the bill kind, from its dictionary
-    return han(40); // names of people, custom items
+    return QString();
 }
 
 std::vector<Template> billTemplates()
@@ -825,8 +821,10 @@ std::vector<Template> billTemplates()
         waybill(),
     };
     for (Template& t : templates) {
-        for (Item& it : t.items)
-            it.sample = longestValue(t.kind, it.name);
+        for (Item& it : t.items) {
+            it.limit = heldBytes(t.kind, it.name);
+            it.sample = it.limit > 0 ? hanBytes(it.limit) : longestValue(t.kind, it.name);
+        }
     }
     return templates;
 }

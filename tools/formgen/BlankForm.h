@@ -79,8 +79,12 @@ struct Item {
     double pitch = 0;    // equal-width cells in millimetres (postcodes), 0 = normal text
     QString init;        // initial value of the entry control
     bool tick = false;   // a tick item: the mark prints in the 3.2 mm square at (x, y + 0.9)
-    // The longest value the item must print (one of its kind: a full name, an account, capitals of a
-    // date); the generator wraps and sizes the item so that it prints inside the box.
+    // GBK bytes of typed text the item must hold: what its entry box takes, or the address book puts into
+    // it. The generator sizes the item for any text of that length, Chinese, Latin or mixed. 0: the program
+    // writes the value, and the item holds the longest value it writes (sample).
+    int limit = 0;
+    // The longest value the item must print: for a typed item a Chinese text of its limit, else the longest
+    // value the program writes (capitals of a date, an amount).
     QString sample;
 };
 

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
@@ -29,6 +30,7 @@ constexpr double kEdge = 0.1;       // glyph boxes keep this far from the top an
 constexpr double kLineGap = 0.3;    // between the glyph boxes of two wrapped lines, mm
 constexpr int kCanvasFontPt = 9;    // the printer canvas's font before its first output
 constexpr int kSmallestPt = 6;      // the engine prints no wrapped line smaller
+constexpr double kTickSquare = 3.2; // the square a tick prints on, mm; also the tick's pitch
 const QString kSerif = QStringLiteral("AR PL UMing CN"); // what 宋体 prints with
 
 QString sqlText(const QString& s)
@@ -70,6 +72,26 @@ public:
         return QFontMetricsF(f).horizontalAdvance(s) / kPx * em(pt);
     }
     double height(int pt) const { return m_height * em(pt); }
+    // The ink of a text in millimetres from the top-left corner the engine prints it at.
+    QRectF ink(const QString& s, bool bold, int pt) const
+    {
+        QFont f(kSerif);
+        f.setPixelSize(kPx);
+        f.setBold(bold);
+        f.setKerning(false);
+        const QFontMetricsF fm(f);
+        const QRectF r = fm.tightBoundingRect(s).translated(0, fm.ascent());
+        const double k = em(pt) / kPx;
+        return QRectF(r.left() * k, r.top() * k, r.width() * k, r.height() * k);
+    }
+    // The widest a GBK byte of any text prints, in ems: a printable ASCII character, or half a Chinese one.
+    double byteEm(bool bold) const
+    {
+        double widest = width(QStringLiteral("汉"), bold, 1) / 2;
+        for (char c = 0x21; c < 0x7f; ++c)
+            widest = std::max(widest, width(QString(QLatin1Char(c)), bold, 1));
+        return widest / em(1);
+    }
 
 private:
     static constexpr int kPx = 1000;
@@ -144,17 +166,30 @@ QString layOut(const Item& it, const Before& before, const Metrics& m, Row& r, d
     auto vertical = [&](double top, double height) {
         return top >= it.y + kEdge - 1e-6 && top + height <= it.y + it.h - kEdge + 1e-6;
     };
-    if (it.tick || it.centre) {
-        // A tick on its square; a digit (or the capital numeral of its kind) in the middle of its cell.
+    if (it.tick) {
+        // A tick prints through the spaced output, which measures the item's own font whatever came before:
+        // its ink centred on the square.
+        const QRectF ink = m.ink(s, it.bold, pt);
+        const double x = it.x + 1.6 - (ink.left() + ink.right()) / 2 - em(pt);
+        const double y = it.y + 0.9 + 1.6 - (ink.top() + ink.bottom()) / 2;
+        if (!vertical(y, m.height(pt)))
+            return QStringLiteral("is too tall for its box");
+        r.fitParam = QString::number(tenths(kTickSquare));
+        r.ctlX = tenths(x);
+        r.ctlY = tenths(y);
+        return QString();
+    }
+    if (it.centre) {
+        // A digit (or the capital numeral of its kind) in the middle of its cell.
         const QString glyph = s == QStringLiteral("￥") ? QStringLiteral("8") : s;
         const double w = m.width(glyph, it.bold, pt);
-        const double centre = it.tick ? it.x + 1.6 : it.x + it.w / 2;
-        const double y = it.tick ? it.y + 0.9 + 1.6 - m.height(pt) / 2 : it.y + (it.h - m.height(pt)) / 2;
+        const double centre = it.x + it.w / 2;
+        const double y = it.y + (it.h - m.height(pt)) / 2;
         if (!vertical(y, m.height(pt)))
             return QStringLiteral("is too tall for its box");
         // Centred after the filled term, moved as little as keeps it inside after every other term. The
         // currency sign moves 1 mm left of where a digit would start.
-        const bool sign = it.centre && !it.name.startsWith(QStringLiteral("ZDDX"));
+        const bool sign = !it.name.startsWith(QStringLiteral("ZDDX"));
         const double wSign = m.width(QStringLiteral("￥"), it.bold, pt);
         double lo = -1e9, hi = 1e9;
         for (int t : before.terms) {
@@ -172,76 +207,79 @@ QString layOut(const Item& it, const Before& before, const Metrics& m, Row& r, d
         r.ctlY = tenths(y);
         return QString();
     }
+    if (s.isEmpty())
+        return QStringLiteral("has neither a limit nor a longest value");
     if (it.pitch > 0) {
-        // Spaced output measures the item's own font, whatever came before.
+        // Spaced output measures the item's own font, whatever came before: one cell a character.
+        const int characters = it.limit > 0 ? it.limit : int(s.size());
         const double w = m.width(QStringLiteral("8"), it.bold, pt);
         const double x = it.x + (it.pitch - w) / 2 - em(pt);
         const double y = it.y + (it.h - m.height(pt)) / 2;
-        if (!vertical(y, m.height(pt)) || !inside(x + em(pt), (s.size() - 1) * it.pitch + w))
+        if (!vertical(y, m.height(pt)) || !inside(x + em(pt), (characters - 1) * it.pitch + w))
             return QStringLiteral("does not fit its cells");
         r.fitParam = QString::number(tenths(it.pitch));
         r.ctlX = tenths(x);
         r.ctlY = tenths(y);
         return QString();
     }
+    // Text. A typed item holds any text of its limit: every byte as wide as the widest one, and a wrapped
+    // line one byte longer when a Chinese character straddles the wrap. A written one holds its value.
+    const bool typed = it.limit > 0;
+    const int bytes = typed ? it.limit : gbkBytes(s);
+    const double perByte = typed ? m.byteEm(it.bold) : m.width(s, it.bold, 1) / em(1) / bytes; // ems
+    const int straddle = typed ? 1 : 0;
+    const auto lineWidth = [&](int n, int size) { return n * perByte * em(size); };
     const double right = it.x + it.w - kRightPad;
-    {
-        // One line at the item's size.
-        const double x = std::max(it.x + kTextPad - tF, it.x - tMin);
-        const double y = it.y + (it.h - m.height(pt)) / 2;
-        if (x + tMax + m.width(s, it.bold, pt) <= right && vertical(y, m.height(pt))) {
-            r.ctlX = tenths(x);
-            r.ctlY = tenths(y);
-            return QString();
-        }
-    }
     // Wrapped: BreakNum double-byte characters a line. A value of at most that many prints on one line at
     // the item's size with the term of the item before; longer ones print every line at the break size,
     // the first after that term, the others after the break font's own.
-    const int bytes = gbkBytes(s);
-    const double unitEm = m.width(s, it.bold, 1) / em(1) / (bytes / 2.0); // one double-byte unit, in ems
-    for (; pt >= kSmallestPt; --pt) {
-        for (int b = pt; b >= kSmallestPt; --b) {
-            const double lowTerm = std::min(tMin, em(b));
-            const double x = std::max(it.x + kTextPad - std::min(tF, em(b)), it.x - lowTerm);
-            const double singleRoom = right - (x + tMax);
-            const double wrappedRoom = right - (x + std::max(tMax, em(b)));
-            const int n = int(std::floor(std::min(singleRoom / (unitEm * em(pt)), wrappedRoom / (unitEm * em(b)))));
-            if (n < 1)
-                continue;
-            const int lines = (bytes + 2 * n - 1) / (2 * n);
-            if (lines == 1) {
-                // The longest value takes one line at this smaller size: no wrapping.
-                const double x1 = std::max(it.x + kTextPad - tF, it.x - tMin);
-                const double y1 = it.y + (it.h - m.height(pt)) / 2;
-                if (x1 + tMax + m.width(s, it.bold, pt) > right || !vertical(y1, m.height(pt)))
-                    continue;
-                r.fontSize = pt;
-                r.leaves = {pt};
-                r.leavesFilled = pt;
+    // The largest size the longest text prints at wins: on one line at that size, or wrapped at that break
+    // size below the largest single-line size that still holds a full line.
+    for (int size = pt; size >= kSmallestPt; --size) {
+        {
+            const double x1 = std::max(it.x + kTextPad - tF, it.x - tMin);
+            const double y1 = it.y + (it.h - m.height(size)) / 2;
+            if (x1 + tMax + lineWidth(bytes, size) <= right && vertical(y1, m.height(size))) {
+                r.fontSize = size;
+                r.leaves = {size};
+                r.leavesFilled = size;
+                r.ctlLH = tenths(m.height(size) + kLineGap);
                 r.ctlX = tenths(x1);
                 r.ctlY = tenths(y1);
                 return QString();
             }
+        }
+        const int b = size;
+        for (int single = pt; single >= b; --single) {
+            const double lowTerm = std::min(tMin, em(b));
+            const double x = std::max(it.x + kTextPad - std::min(tF, em(b)), it.x - lowTerm);
+            const double singleRoom = right - (x + tMax);
+            const double wrappedRoom = right - (x + std::max(tMax, em(b)));
+            // 2n bytes on one line at the item's size, 2n + straddle at the break size.
+            const int n = int(std::floor(std::min(singleRoom / lineWidth(2, single),
+                                                  (wrappedRoom / lineWidth(1, b) - straddle) / 2)));
+            if (n < 1 || 2 * n >= bytes)
+                continue;
+            const int lines = (bytes + 2 * n - 1) / (2 * n);
             const double step = tenths(m.height(b) + kLineGap) / 10.0;
             const double block = (lines - 1) * step + m.height(b);
             double y = it.y + (it.h - block) / 2;
             // A short value prints on one line, at the full size, where the first line goes.
-            y = std::min(y, it.y + it.h - kEdge - m.height(pt));
-            if (!vertical(y, block) || !vertical(y, m.height(pt)))
+            y = std::min(y, it.y + it.h - kEdge - m.height(single));
+            if (!vertical(y, block) || !vertical(y, m.height(single)))
                 continue;
-            r.fontSize = pt;
+            r.fontSize = single;
             r.breakFontSize = b;
             r.breakNum = QString::number(n);
             r.ctlLH = tenths(step);
             r.ctlX = tenths(x);
             r.ctlY = tenths(y);
-            r.leaves = {pt, b};
-            r.leavesFilled = lines > 1 ? b : pt;
+            r.leaves = {single, b};
+            r.leavesFilled = lines > 1 ? b : single;
             return QString();
         }
     }
-    return QStringLiteral("cannot hold \"%1\" (%2 bytes) in %3 x %4 mm").arg(s).arg(bytes).arg(it.w).arg(it.h);
+    return QStringLiteral("cannot hold %1 bytes in %2 x %3 mm").arg(bytes).arg(it.w).arg(it.h);
 }
 
 // Entry-only controls (the date picker, the picker shapes) never print.
@@ -309,12 +347,16 @@ bool layOutTemplate(const Template& t, const std::vector<DictItem>& order, const
         before.filled = kCanvasFontPt;
         std::vector<int> cellEntry; // what comes before a row of digit cells: the cells left may be empty
         bool inCells = false;
+        // Any item before a text may be empty and print nothing: the text follows whatever printed last.
+        std::vector<int> anyBefore = before.terms;
         for (const Item* it : printed) {
             Before mine = before;
             if (it->centre && !it->tick) {
                 if (!inCells)
                     cellEntry = before.terms;
                 mine.terms.insert(mine.terms.end(), cellEntry.begin(), cellEntry.end());
+            } else if (!it->tick) {
+                mine.terms = anyBefore;
             }
             inCells = it->centre && !it->tick;
             Row r;
@@ -329,6 +371,10 @@ bool layOutTemplate(const Template& t, const std::vector<DictItem>& order, const
                              qPrintable(r.breakNum), r.breakFontSize);
             before.terms = r.leaves;
             before.filled = r.leavesFilled;
+            for (int pt : r.leaves) {
+                if (std::find(anyBefore.begin(), anyBefore.end(), pt) == anyBefore.end())
+                    anyBefore.push_back(pt);
+            }
         }
         lastLeaves = before.terms;
     }
