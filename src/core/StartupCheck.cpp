@@ -1,5 +1,7 @@
 #include "core/StartupCheck.h"
 
+#include "core/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +99,8 @@ StartupProblem mainDatabase(const QString& path)
         return done(fatal(path, sqliteReason(rc, QString::fromUtf8(sqlite3_errmsg(db)))));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 250);
+    if (!Db::harden(db))
+        return done(fatal(path, u"数据库连接无法设为安全模式。"_s));
 
     QStringList tables;
     sqlite3_stmt* st = nullptr;

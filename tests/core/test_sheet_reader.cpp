@@ -1,4 +1,7 @@
 // Sheet reading: workbooks written here by libxlsxwriter, by hand (zip parts), by a Perl .xls writer, and CSV bytes.
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
+
 #include "core/Functions.h"
 #include "core/SheetReader.h"
 
@@ -317,6 +320,78 @@ TEST_F(SheetReaderTest, EmptyFilesOpenWithNoRows)
         EXPECT_EQ(sheet.rowCount(), 0);
         EXPECT_EQ(sheet.columnCount(), 0);
     }
+}
+
+// A 100 KB workbook whose rows each hold one cell in the last column: read sparsely, and only as far as an
+// import reads, quickly and in little memory.
+TEST_F(SheetReaderTest, FarCellsAndLongSheetsStayWithinTheBudget)
+{
+    for (const QByteArray& first : {QByteArray(), QByteArray("收款人全称")}) {
+        SCOPED_TRACE(first.toStdString());
+        const QString file = path(u"far.xlsx"_s);
+        QFile::remove(file);
+        ASSERT_TRUE(CraftedFiles::writeXlsx(file, CraftedFiles::farColumnRows(20000, first)));
+        ResourceWatch watch;
+        SheetReader sheet;
+        ASSERT_TRUE(sheet.open(file)) << sheet.errorString().toStdString();
+        watch.stop();
+        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.memoryGrowth(), 200 * ResourceWatch::kMiB);
+        EXPECT_EQ(sheet.rowCount(), SheetReader::kMaxRows);
+        EXPECT_TRUE(sheet.rowsLeftOut());
+        EXPECT_EQ(sheet.columnCount(), 16384);
+        EXPECT_EQ(sheet.value(6001, 16384), u"x"_s);
+        EXPECT_EQ(sheet.value(6001, 1), first.isEmpty() ? QString() : QString::fromUtf8(first) + u"6001"_s);
+        EXPECT_EQ(sheet.value(6002, 16384), QString());
+        EXPECT_EQ(sheet.value(17, 16383), QString());
+    }
+}
+
+TEST_F(SheetReaderTest, MoreCellsThanTheBudgetAreRefusedByName)
+{
+    // 1,000,001 cells on 1,000 rows, as CSV.
+    QByteArray csv;
+    const QByteArray row = QByteArray("1,").repeated(1000) + "\n";
+    for (int r = 0; r < 1000; ++r)
+        csv += row;
+    csv += "1\n";
+    writeBytes(u"many.csv"_s, csv);
+    ResourceWatch watch;
+    SheetReader sheet;
+    EXPECT_FALSE(sheet.open(path(u"many.csv"_s)));
+    watch.stop();
+    EXPECT_TRUE(sheet.overBudget());
+    EXPECT_TRUE(sheet.errorString().contains(path(u"many.csv"_s))) << sheet.errorString().toStdString();
+    EXPECT_TRUE(sheet.errorString().contains(u"1000000"_s)) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.rowCount(), 0);
+    EXPECT_LT(watch.elapsedMs(), 10000);
+    EXPECT_LT(watch.memoryGrowth(), 200 * ResourceWatch::kMiB);
+    // Exactly the budget is read.
+    csv.chop(2);
+    writeBytes(u"many.csv"_s, csv);
+    ASSERT_TRUE(sheet.open(path(u"many.csv"_s))) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.rowCount(), 1000);
+    EXPECT_FALSE(sheet.overBudget());
+}
+
+// A 6 KB .xls whose one far cell declares a sheet of 65536 × 256 places.
+TEST_F(SheetReaderTest, AnXlsDeclaringAHugeAreaIsRefusedBeforeItIsRead)
+{
+    writeBytes(u"far.pl"_s, "use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                            "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 255, 'x');\n"
+                            "$wb->close();\n");
+    QProcess perl;
+    perl.start(u"perl"_s, {path(u"far.pl"_s), path(u"far.xls"_s)});
+    ASSERT_TRUE(perl.waitForFinished(30000));
+    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    ResourceWatch watch;
+    SheetReader sheet;
+    EXPECT_FALSE(sheet.open(path(u"far.xls"_s)));
+    watch.stop();
+    EXPECT_TRUE(sheet.overBudget());
+    EXPECT_TRUE(sheet.errorString().contains(path(u"far.xls"_s))) << sheet.errorString().toStdString();
+    EXPECT_LT(watch.elapsedMs(), 10000);
+    EXPECT_LT(watch.memoryGrowth(), 200 * ResourceWatch::kMiB);
 }
 
 } // namespace
