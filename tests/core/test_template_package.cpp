@@ -364,7 +364,7 @@ TEST_F(PackageTest, APackageIsReadThroughItsRealTablesOnly)
         }
         watch.stop();
         EXPECT_LT(watch.elapsedMs(), 10000);
-        EXPECT_LT(watch.memoryGrowth(), 200 * ResourceWatch::kMiB);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
         EXPECT_EQ(md5(package()), sum);
     }
@@ -441,7 +441,7 @@ TEST_F(PackageTest, ACutOrDamagedPictureIsRefusedAndAPictureOfTheLargestSizeTrav
     EXPECT_EQ(run.imported, 1);
     EXPECT_EQ(md5(picture), QCryptographicHash::hash(largest, QCryptographicHash::Md5));
     EXPECT_LT(watch.elapsedMs(), 10000);
-    EXPECT_LT(watch.memoryGrowth(), 200 * ResourceWatch::kMiB);
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
 }
 

@@ -370,7 +370,7 @@ TEST_F(DivaImportTest, AWorkbookOfFarCellsEndsAtTheRowCapQuickly)
     EXPECT_EQ(form->lblResult->text(), DivaImport::kRowCapMessage + u"\r\n共有 5999 条导入成功！\r\n"_s);
     EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), 5999);
     EXPECT_LT(watch.elapsedMs(), 10000);
-    EXPECT_LT(watch.memoryGrowth(), 200 * ResourceWatch::kMiB);
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
 }
 
 TEST_F(DivaImportTest, AFileOverTheCellBudgetSaysSo)

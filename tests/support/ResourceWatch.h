@@ -22,6 +22,14 @@ public:
     qint64 tempFileBytes() const { return m_tempPeak; }
 
     static constexpr qint64 kMiB = 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+    // The memory a test allows for what the program itself holds within `bytes`: under AddressSanitizer
+    // its redzones and the quarantine of freed blocks roughly double the resident figure.
+    static constexpr qint64 allowance(qint64 bytes) { return kSanitized ? 2 * bytes : bytes; }
 
 private:
     void sample();

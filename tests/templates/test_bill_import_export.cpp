@@ -181,7 +181,7 @@ TEST_F(BillImportExportTest, APackageWithAnEndlessViewIsRefusedAtOnce)
         EXPECT_FALSE(f->btImport->isEnabled());
         EXPECT_TRUE(lastError().contains(u"_cktypetable"_s)) << lastError().toStdString();
         EXPECT_LT(watch.elapsedMs(), 10000);
-        EXPECT_LT(watch.memoryGrowth(), 200 * ResourceWatch::kMiB);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
         // The form still serves: a sound package lists.
         makePackage({u"支票（转账支票）"_s});
