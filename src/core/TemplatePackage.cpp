@@ -350,6 +350,13 @@ void TemplatePackage::query(QSqlQuery& q, const QString& sql, const QVariantList
         throw DbError(failureText(q));
 }
 
+bool TemplatePackage::nextRow(QSqlQuery& q) const
+{
+    // The limit is for SQLite finding the next row, not for what is done with the rows already found.
+    m_timer->restart();
+    return q.next();
+}
+
 QString TemplatePackage::failureText(const QSqlQuery& q) const
 {
     return (m_timer->expired() ? timeoutText() : q.lastError().text()) + u":"_s + m_path;
@@ -361,7 +368,7 @@ QStringList TemplatePackage::templateNames() const
     // Table order; one row past the limit tells that there are more.
     query(q, u"select checktypeid, typename from _ckTypeTable limit "_s + QString::number(kMaxTemplates + 1));
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(1).toString();
     if (q.lastError().isValid())
         throw DbError(failureText(q));
@@ -401,7 +408,7 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
     if (m_withItems) {
         query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
               {e.packageId});
-        while (q.next()) {
+        while (nextRow(q)) {
             if (t.items.size() == kMaxItems)
                 throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
             const QSqlRecord stored = q.record();
@@ -428,7 +435,7 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
                               + QString::number(kMaxItems + 1),
                  {e.packageId})) {
         QList<std::pair<QString, QString>> rows;
-        while (options.next() && rows.size() <= kMaxItems)
+        while (rows.size() <= kMaxItems && nextRow(options))
             rows.append({options.value(0).toString(), options.value(1).toString()});
         if (options.lastError().isValid())
             t.optionsError = failureText(options);

@@ -73,7 +73,8 @@ namespace Db {
 class StatementTimer;
 }
 
-// A package opened for reading, through its real tables only, with every statement under a time limit.
+// A package opened for reading, through its real tables only; SQLite may take at most kStatementLimitMs
+// for a statement to start or to find its next row.
 class TemplatePackage {
 public:
     // Opens the file read-only; a file that is no SQLite package, or whose _CKTypeTable, _ckControl or
@@ -103,6 +104,8 @@ private:
     QSqlDatabase database() const;
     // Runs a statement of the package under the time limit; throws DbError.
     void query(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) const;
+    // The next row, with the time limit counted afresh.
+    bool nextRow(QSqlQuery& q) const;
     QString failureText(const QSqlQuery& q) const;
     QString timeoutText() const;
     QString m_path;
