@@ -5,6 +5,7 @@
 #include "core/Notices.h"
 #include "core/RunFolder.h"
 #include "core/StartupCheck.h"
+#include "core/TemplatePackage.h"
 #include "platform/Notice.h"
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
@@ -32,6 +33,8 @@ void prepareApplication(QApplication& app)
     // What the core has to say is shown as a message box.
     Notices::setHandler(showNotice);
     installPositionDesigner();
+    // Template pictures may be as large as packages carry them.
+    PackageFiles::allowLargestPictures();
 }
 
 StartupForms& startupForms()

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace Db {
 
 double jetVal(const QString& text)
@@ -174,13 +176,6 @@ std::function<void()>& busyNotice()
     static std::function<void()> notice;
     return notice;
 }
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 // Another program holds the file locked: wait in short steps, say so once the wait is noticeable, give up at
 // the limit (the statement then fails with "database is locked").
 int busyWait(void*, int count)
@@ -196,6 +191,66 @@ int busyWait(void*, int count)
     return 1;
 }
 } // namespace
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+static qint64 nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool harden(sqlite3* handle)
+{
+    if (!handle)
+        return false;
+    // Each setting is read back: a library that ignores one is not taken for a hardened one.
+    const auto set = [handle](int op, int on) {
+        int now = -1;
+        return sqlite3_db_config(handle, op, on, &now) == SQLITE_OK && now == on;
+    };
+    bool ok = set(SQLITE_DBCONFIG_DEFENSIVE, 1);
+    ok = set(SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0) && ok;
+    ok = set(SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0) && ok;
+    ok = set(SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0) && ok;
+    ok = sqlite3_enable_load_extension(handle, 0) == SQLITE_OK && ok;
+    return ok;
+}
+
+StatementTimer::StatementTimer(const QSqlDatabase& db, int limitMs) : m_handle(handleOf(db)), m_limitMs(limitMs)
+{
+    restart();
+    if (m_handle)
+        sqlite3_progress_handler(m_handle, 1000, &StatementTimer::check, this);
+}
+
+StatementTimer::~StatementTimer()
+{
+    if (m_handle)
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+}
+
+void StatementTimer::restart()
+{
+    m_deadline = nowMs() + m_limitMs;
+}
+
+int StatementTimer::check(void* self)
+{
+    auto* t = static_cast<StatementTimer*>(self);
+    if (nowMs() < t->m_deadline)
+        return 0;
+    t->m_expired = true;
+    return 1;
+}
 
 void setBusyLimit(int ms)
 {
@@ -214,13 +269,11 @@ void setBusyNotice(std::function<void()> notice)
 
 bool registerFunctions(QSqlDatabase& db)
 {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* handle = handleOf(db);
     if (!handle)
         return false;
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // Pure functions: usable in views and indexes even with trusted_schema off.
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     bool ok = sqlite3_create_function(handle, "val", 1, flags, nullptr, sqlVal, nullptr, nullptr) == SQLITE_OK;
     ok = sqlite3_create_function(handle, "cdate", 1, flags, nullptr, sqlCDate, nullptr, nullptr) == SQLITE_OK && ok;
     ok = sqlite3_create_function(handle, "ucase", 1, flags, nullptr, sqlUCase, nullptr, nullptr) == SQLITE_OK && ok;
@@ -243,16 +296,25 @@ QSqlDatabase open(const QString& connectionName, const QString& path, bool readO
     // SQLite would create a missing file; a missing database is an error here.
     if (!QFileInfo::exists(path))
         return db;
-    if (db.open()) {
-        if (sqlite3* handle = handleOf(db))
-            sqlite3_busy_handler(handle, busyWait, nullptr);
-        registerFunctions(db);
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        // History searches scan whole tables; a page cache of 64 MiB keeps them from reading the file again.
-        q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
-    }
+    if (db.open())
+        setUpOpened(db);
     return db;
+}
+
+bool setUpOpened(QSqlDatabase& db)
+{
+    sqlite3* handle = handleOf(db);
+    if (!harden(handle)) {
+        db.close();
+        return false;
+    }
+    sqlite3_busy_handler(handle, busyWait, nullptr);
+    registerFunctions(db);
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // History searches scan whole tables; a page cache of 64 MiB keeps them from reading the file again.
+    q.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    return true;
 }
 
 void close(const QString& connectionName)

@@ -8,12 +8,43 @@
 
 #include <functional>
 
+struct sqlite3;
+
 namespace Db {
 
 inline const QString kMainConnection = QStringLiteral("main");
 
-// Opens (or reopens) a named connection on an SQLite file. Read-only files are opened read-only.
+// Opens (or reopens) a named connection on an SQLite file. Read-only files are opened read-only. The
+// connection is hardened (see harden); one that cannot be is closed again.
 QSqlDatabase open(const QString& connectionName, const QString& path, bool readOnly = false);
+// What open does to a connection once the file is open: hardening, lock waits, functions, cache. False (and
+// the connection closed) when it cannot be hardened.
+bool setUpOpened(QSqlDatabase& db);
+// Settings for a file that may come from anyone: defensive mode, no FTS3 tokenizer pointers, no
+// extensions, functions with side effects refused in schema code. False when one cannot be set.
+bool harden(sqlite3* handle);
+// The sqlite3 handle behind an open connection, or nothing.
+sqlite3* handleOf(const QSqlDatabase& db);
+
+// Interrupts every statement of the connection that runs longer than the limit, while it lives; such a
+// statement fails and expired() turns true. restart() starts the count again for the next statement.
+class StatementTimer {
+public:
+    StatementTimer(const QSqlDatabase& db, int limitMs);
+    ~StatementTimer();
+    StatementTimer(const StatementTimer&) = delete;
+    StatementTimer& operator=(const StatementTimer&) = delete;
+    void restart();
+    bool expired() const { return m_expired; }
+    int limitMs() const { return m_limitMs; }
+
+private:
+    static int check(void* self);
+    sqlite3* m_handle;
+    int m_limitMs;
+    qint64 m_deadline = 0;
+    bool m_expired = false;
+};
 // A statement waits at most this long (ms) for a lock another program holds, then fails.
 void setBusyLimit(int ms);
 int busyLimit();

@@ -25,7 +25,7 @@ class ShippedSchema {
 public:
     explicit ShippedSchema(const QStringList& files)
     {
-        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
+        if (sqlite3_open(":memory:", &m_db) != SQLITE_OK || !Db::harden(m_db))
             return;
         for (const QString& f : files) {
             QFile file(f);

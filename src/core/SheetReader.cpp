@@ -13,16 +13,22 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The largest sheet Excel itself allows; cells beyond it are ignored rather than allocated.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+// The largest sheet Excel itself allows; references beyond it are ignored.
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetColumns = 16384;
 constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
+// Places of the declared sheet areas of an .xls: freexl keeps 16 bytes for each, used or not, and a few
+// bytes of a file can declare 65536 × 256 of them.
+constexpr qint64 kMaxXlsArea = 4000000;
+// Cell formats Excel allows in one workbook; more are not read.
+constexpr size_t kMaxStyles = 65536;
 
 bool hasValue(const SheetReader::Cell& c)
 {
@@ -68,13 +74,13 @@ bool parseRef(QStringView ref, int& row, int& column)
     int i = 0, c = 0, r = 0;
     while (i < ref.size() && ref[i].isLetter()) {
         c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        if (c > kMaxColumns) return false;
+        if (c > kSheetColumns) return false;
         ++i;
     }
     const int letters = i;
     while (i < ref.size() && ref[i].isDigit()) {
         r = r * 10 + (ref[i].unicode() - '0');
-        if (r > kMaxRows) return false;
+        if (r > kSheetRows) return false;
         ++i;
     }
     if (letters == 0 || i == letters || i != ref.size()) return false;
@@ -109,15 +115,109 @@ QString relationshipId(const QXmlStreamAttributes& attrs)
     return {};
 }
 
+// The places of every sheet area the .xls declares (DIMENSIONS records of its Workbook stream), read from the
+// compound file without freexl, which would allocate them all; -1 when the file is no compound file with a
+// workbook stream.
+qint64 xlsDeclaredArea(const QByteArray& file)
+{
+    const auto u16 = [](const QByteArray& b, qint64 at) -> quint32 {
+        return at >= 0 && at + 2 <= b.size() ? quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 : 0;
+    };
+    const auto u32 = [&](const QByteArray& b, qint64 at) -> quint32 {
+        return at >= 0 && at + 4 <= b.size() ? u16(b, at) | u16(b, at + 2) << 16 : 0xFFFFFFFFu;
+    };
+    if (!file.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return -1;
+    const quint32 shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
+    if ((shift != 9 && shift != 12) || miniShift != 6)
+        return -1;
+    const qint64 sector = qint64(1) << shift;
+    const qint64 sectors = file.size() / sector; // an upper bound for every chain
+    const auto sectorAt = [&](quint32 n) { return (qint64(n) + 1) * sector; };
+
+    // The FAT: its sectors are listed in the header, then in the DIFAT chain. It needs no more entries than
+    // the file has sectors, whatever the lists claim.
+    const qint64 fatSectorsNeeded = sectors / (sector / 4) + 1;
+    QList<quint32> fatSectors;
+    for (int i = 0; i < 109; ++i)
+        fatSectors << u32(file, 0x4C + 4 * i);
+    quint32 difat = u32(file, 0x44);
+    for (qint64 guard = 0; difat < 0xFFFFFFFAu && guard < sectors && fatSectors.size() < fatSectorsNeeded + 109;
+         ++guard) {
+        for (qint64 i = 0; i < sector / 4 - 1; ++i)
+            fatSectors << u32(file, sectorAt(difat) + 4 * i);
+        difat = u32(file, sectorAt(difat) + sector - 4);
+    }
+    QList<quint32> fat;
+    for (quint32 fs : fatSectors) {
+        if (fs >= 0xFFFFFFFAu || qint64(fs) >= sectors)
+            continue;
+        for (qint64 i = 0; i < sector / 4 && fat.size() < sectors; ++i)
+            fat << u32(file, sectorAt(fs) + 4 * i);
+    }
+    const auto chain = [&](quint32 start, const QList<quint32>& table, qint64 unit, const QByteArray& from,
+                           qint64 base, qint64 limit) {
+        QByteArray out;
+        for (qint64 n = 0; start < 0xFFFFFFFAu && n < limit && qint64(start) < table.size(); ++n) {
+            out += from.mid(base + qint64(start) * unit, unit);
+            start = table.at(qint64(start));
+        }
+        return out;
+    };
+    const QByteArray directory = chain(u32(file, 0x30), fat, sector, file, sector, sectors);
+    QByteArray workbook;
+    const QByteArray root = directory.left(128);
+    for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
+        const qint64 nameBytes = std::min<qint64>(u16(directory, at + 64), 64);
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
+                                                std::max<qint64>(0, nameBytes / 2 - 1));
+        if (uchar(directory[at + 66]) != 2 || (name != u"Workbook"_s && name != u"Book"_s))
+            continue;
+        const quint32 start = u32(directory, at + 116);
+        const qint64 size = u32(directory, at + 120);
+        if (size < qint64(u32(file, 0x38))) {
+            // A small stream lies in the mini stream, itself a chain of the root entry.
+            const QList<quint32> miniFat = [&] {
+                QList<quint32> t;
+                const QByteArray bytes = chain(u32(file, 0x3C), fat, sector, file, sector, sectors);
+                for (qint64 i = 0; i + 4 <= bytes.size(); i += 4)
+                    t << u32(bytes, i);
+                return t;
+            }();
+            const QByteArray mini = chain(u32(root, 116), fat, sector, file, sector, sectors);
+            workbook = chain(start, miniFat, 64, mini, 0, mini.size() / 64 + 1);
+        } else {
+            workbook = chain(start, fat, sector, file, sector, sectors);
+        }
+        workbook.truncate(size);
+        break;
+    }
+    if (workbook.isEmpty())
+        return -1;
+    qint64 area = 0;
+    for (qint64 at = 0; at + 4 <= workbook.size();) {
+        const quint32 type = u16(workbook, at), length = u16(workbook, at + 2);
+        if (type == 0x0200) {
+            // BIFF8: first row, row after the last (32 bits each), then the columns (16 bits); BIFF5: all 16 bits.
+            const bool biff8 = length >= 14;
+            const qint64 rows = biff8 ? u32(workbook, at + 8) : u16(workbook, at + 6);
+            const qint64 columns = biff8 ? u16(workbook, at + 14) : u16(workbook, at + 10);
+            area += rows * columns;
+        }
+        at += 4 + length;
+    }
+    return area;
+}
+
 } // namespace
 
 const SheetReader::Cell& SheetReader::cell(int row, int column) const
 {
     static const Cell empty;
     if (row < 1 || row > int(m_rows.size())) return empty;
-    const auto& r = m_rows[size_t(row - 1)];
-    if (column < 1 || column > int(r.size())) return empty;
-    return r[size_t(column - 1)];
+    const Row& r = m_rows[size_t(row - 1)];
+    const auto it = std::lower_bound(r.begin(), r.end(), column, [](const auto& p, int c) { return p.first < c; });
+    return it != r.end() && it->first == column ? it->second : empty;
 }
 
 QString SheetReader::numberText(double v)
@@ -185,6 +285,9 @@ bool SheetReader::open(const QString& path)
 {
     m_rows.clear();
     m_columns = 0;
+    m_cells = 0;
+    m_rowsLeftOut = false;
+    m_overBudget = false;
     m_path = path;
     m_format = Format::None;
     m_error.clear();
@@ -237,6 +340,9 @@ bool SheetReader::readSheet(int index)
 {
     m_rows.clear();
     m_columns = 0;
+    m_cells = 0;
+    m_rowsLeftOut = false;
+    m_overBudget = false;
     m_currentSheet = -1;
     bool ok = false;
     switch (m_format) {
@@ -247,6 +353,7 @@ bool SheetReader::readSheet(int index)
     }
     if (!ok) {
         m_rows.clear();
+        m_cells = 0;
         return false;
     }
     m_error.clear();
@@ -261,22 +368,44 @@ bool SheetReader::fail(const QString& why)
     return false;
 }
 
-void SheetReader::setCell(int row, int column, Cell c)
+bool SheetReader::setCell(int row, int column, Cell c)
 {
-    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns || !hasValue(c)) return;
+    if (row < 1 || column < 1 || column > kSheetColumns || !hasValue(c)) return true;
+    if (row > kMaxRows) {
+        m_rowsLeftOut = true;
+        return false;
+    }
     if (int(m_rows.size()) < row) m_rows.resize(size_t(row));
-    auto& r = m_rows[size_t(row - 1)];
-    if (int(r.size()) < column) r.resize(size_t(column));
-    r[size_t(column - 1)] = std::move(c);
+    Row& r = m_rows[size_t(row - 1)];
+    // Cells come in column order; one out of order is put in its place.
+    const auto it = r.empty() || r.back().first < column
+                        ? r.end()
+                        : std::lower_bound(r.begin(), r.end(), column,
+                                           [](const auto& p, int col) { return p.first < col; });
+    if (it != r.end() && it->first == column) {
+        it->second = std::move(c);
+        return true;
+    }
+    if (m_cells >= kMaxCells) {
+        m_overBudget = true;
+        return false;
+    }
+    r.emplace(it, column, std::move(c));
+    ++m_cells;
+    return true;
+}
+
+bool SheetReader::overBudgetFail(const QString& what, int limit)
+{
+    m_overBudget = true;
+    return fail(u"文件[%1]的%2超过%3个，不能读取"_s.arg(m_path, what).arg(limit));
 }
 
 void SheetReader::trimUsed()
 {
     m_columns = 0;
-    for (auto& r : m_rows) {
-        while (!r.empty() && !hasValue(r.back())) r.pop_back();
-        m_columns = std::max(m_columns, int(r.size()));
-    }
+    for (const Row& r : m_rows)
+        if (!r.empty()) m_columns = std::max(m_columns, r.back().first);
     while (!m_rows.empty() && m_rows.back().empty()) m_rows.pop_back();
 }
 
@@ -336,9 +465,11 @@ bool SheetReader::readXlsx(int index)
     QStringList shared;
     if (const auto sst = zip.read(u"xl/sharedStrings.xml"_s)) {
         QXmlStreamReader xml(*sst);
-        while (!xml.atEnd())
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-                shared << readStringItem(xml);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
+            if (shared.size() >= kMaxCells) return overBudgetFail(u"共享文本"_s, kMaxCells);
+            shared << readStringItem(xml);
+        }
     }
 
     // Style index → number format code; "" is General.
@@ -357,7 +488,7 @@ bool SheetReader::readXlsx(int index)
                               xml.attributes().value(u"formatCode"_s).toString());
             } else if (xml.name() == u"cellXfs") {
                 inCellXfs = true;
-            } else if (inCellXfs && xml.name() == u"xf") {
+            } else if (inCellXfs && xml.name() == u"xf" && styles.size() < kMaxStyles) {
                 const int id = xml.attributes().value(u"numFmtId"_s).toInt();
                 Style s;
                 if (custom.contains(id)) {
@@ -431,13 +562,24 @@ bool SheetReader::readXlsx(int index)
                 cell.number = style.date && date1904 ? d + 1462 : d;
             }
         }
-        setCell(row, column, std::move(cell));
+        if (!setCell(row, column, std::move(cell))) break;
     }
-    return !xml.hasError() || fail(u"工作表内容有误："_s + xml.errorString());
+    if (m_overBudget) return overBudgetFail(u"单元格"_s, kMaxCells);
+    return m_rowsLeftOut || !xml.hasError() || fail(u"工作表内容有误："_s + xml.errorString());
 }
 
 bool SheetReader::listXls()
 {
+    {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCsvBytes)
+            return overBudgetFail(u"字节"_s, int(kMaxCsvBytes));
+        const qint64 declared = xlsDeclaredArea(f.readAll());
+        if (declared < 0)
+            return fail(u"不是有效的Excel(xls)文件"_s);
+        if (declared > kMaxXlsArea)
+            return overBudgetFail(u"单元格区域"_s, int(kMaxXlsArea));
+    }
     const void* handle = nullptr;
     const int rc = freexl_open_info(QFile::encodeName(m_path).constData(), &handle);
     if (rc != FREEXL_OK) {
@@ -468,8 +610,9 @@ bool SheetReader::readXls(int index)
     unsigned int rows = 0;
     unsigned short columns = 0;
     ok = ok && freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK;
-    for (unsigned int r = 0; ok && r < rows && r < unsigned(kMaxRows); ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
+    bool going = true;
+    for (unsigned int r = 0; ok && going && r < rows; ++r) {
+        for (unsigned short c = 0; going && c < columns; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
             Cell cell;
@@ -489,10 +632,11 @@ bool SheetReader::readXls(int index)
                 break;
             default: break;
             }
-            setCell(int(r) + 1, int(c) + 1, std::move(cell));
+            going = setCell(int(r) + 1, int(c) + 1, std::move(cell));
         }
     }
     freexl_close(handle);
+    if (m_overBudget) return overBudgetFail(u"单元格"_s, kMaxCells);
     return ok || fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
 }
 
@@ -513,15 +657,16 @@ bool SheetReader::readCsv()
     int row = 1, column = 1;
     QString field;
     bool quoted = false, any = false;
+    bool going = true;
     auto flush = [&] {
         Cell c;
         c.kind = Cell::Kind::Text;
         c.text = field;
-        setCell(row, column, std::move(c));
+        going = setCell(row, column, std::move(c));
         field.clear();
         ++column;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; going && i < text.size(); ++i) {
         const QChar ch = text.at(i);
         any = true;
         if (quoted) {
@@ -545,6 +690,7 @@ bool SheetReader::readCsv()
             field += ch;
         }
     }
-    if (any) flush();
+    if (going && any) flush();
+    if (m_overBudget) return overBudgetFail(u"单元格"_s, kMaxCells);
     return true;
 }

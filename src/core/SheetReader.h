@@ -1,7 +1,8 @@
 #pragma once
 // Reads one worksheet of an .xlsx, .xls/.et or .csv file into memory, giving each cell's value as text
 // and, for account-like columns, the text the sheet displays. The first sheet is read on opening; any other
-// one of the workbook can be read afterwards.
+// one of the workbook can be read afterwards. Only cells holding a value are kept, and a read stops after
+// kMaxRows rows (the imports take at most the title row and 6000 rows) or kMaxCells cells.
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,11 @@ public:
         QString text;        // Text as stored; for .xls dates the text freexl gives
         QString format;      // number format code; empty means General
     };
+
+    // Rows read of a sheet: the title row and 6000 data rows; a sheet with more rows keeps these.
+    static constexpr int kMaxRows = 6001;
+    // Cells with a value a sheet may hold; a sheet with more is not read (errorString() names the limit).
+    static constexpr int kMaxCells = 1000000;
 
     // Reads the first sheet. False when the file cannot be opened or read as a workbook (errorString() says why).
     bool open(const QString& path);
@@ -32,8 +38,12 @@ public:
     // Reads another sheet of the workbook opened; false (and an empty sheet) when it cannot be read.
     bool selectSheet(int index);
 
-    // Rows and columns up to the last one holding a value (0 for an empty sheet).
+    // Rows and columns up to the last one holding a value (0 for an empty sheet), of the rows read.
     int rowCount() const { return int(m_rows.size()); }
+    // The sheet has rows past kMaxRows, which were not read.
+    bool rowsLeftOut() const { return m_rowsLeftOut; }
+    // The last open or selectSheet failed because the file holds more than a reader's budget.
+    bool overBudget() const { return m_overBudget; }
     int columnCount() const { return m_columns; }
 
     // 1-based; outside the sheet gives an empty cell.
@@ -55,10 +65,17 @@ private:
     bool readXls(int index);
     bool readCsv();
     bool fail(const QString& why);
-    void setCell(int row, int column, Cell c);
+    // False when reading has to stop: past the last row read, or past the cell budget.
+    bool setCell(int row, int column, Cell c);
+    bool overBudgetFail(const QString& what, int limit);
     void trimUsed();
 
-    std::vector<std::vector<Cell>> m_rows;
+    // Per row, its cells with a value, by column.
+    using Row = std::vector<std::pair<int, Cell>>;
+    std::vector<Row> m_rows;
+    int m_cells = 0;
+    bool m_rowsLeftOut = false;
+    bool m_overBudget = false;
     int m_columns = 0;
     QString m_path;
     Format m_format = Format::None;

@@ -1,9 +1,7 @@
 #include "core/SqlConsole.h"
 
+#include "core/Database.h"
 #include "core/Functions.h"
-
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -11,19 +9,33 @@
 
 namespace {
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 struct AuthState {
     bool refused = false;
 };
+
+bool oneOf(const char* name, std::initializer_list<const char*> names)
+{
+    if (!name)
+        return false;
+    for (const char* n : names)
+        if (sqlite3_stricmp(name, n) == 0)
+            return true;
+    return false;
+}
+
+// Pragmas that only report; anything else could change the connection beyond the transaction (query_only),
+// the file's structure (writable_schema) or how it is written (journal_mode, synchronous).
+bool readOnlyPragma(const char* name, const char* argument)
+{
+    if (oneOf(name, {"table_info", "table_xinfo", "table_list", "index_list", "index_info", "index_xinfo",
+                     "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check", "database_list",
+                     "collation_list", "function_list", "module_list", "pragma_list", "compile_options",
+                     "page_count", "freelist_count", "data_version"}))
+        return true;
+    // These only read while no value is given.
+    return !argument && oneOf(name, {"user_version", "schema_version", "application_id", "page_size", "encoding",
+                                     "journal_mode", "foreign_keys", "auto_vacuum", "cache_size"});
+}
 
 int authorize(void* state, int action, const char* a, const char* b, const char*, const char*)
 {
@@ -33,10 +45,14 @@ int authorize(void* state, int action, const char* a, const char* b, const char*
     case SQLITE_DETACH:
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
+    case SQLITE_CREATE_VTABLE:
         deny = true;
         break;
+    case SQLITE_PRAGMA:
+        deny = !readOnlyPragma(a, b);
+        break;
     case SQLITE_FUNCTION:
-        deny = b && sqlite3_stricmp(b, "load_extension") == 0;
+        deny = oneOf(b, {"load_extension", "fts3_tokenizer"});
         break;
     default:
         break;
@@ -85,10 +101,16 @@ bool onlyBlanksAndComments(sqlite3* h, const char* tail)
 
 SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statement, QString* error)
 {
+    return run(db, statement, Options(), error);
+}
+
+SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statement, const Options& options,
+                                   QString* error)
+{
     const QString sql = trimText(statement);
     if (sql.isEmpty())
         return Result::Empty;
-    sqlite3* h = handleOf(db);
+    sqlite3* h = Db::handleOf(db);
     if (!h) {
         if (error)
             *error = QStringLiteral("no open connection");
@@ -103,14 +125,21 @@ SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statem
 
     if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(Result::Failed);
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(h);
     AuthState state;
     Result result = Result::Done;
     QString message;
+    bool writes = false;
     {
         AuthorizerScope scope(h, &state);
+        Db::StatementTimer timer(db, options.timeLimitMs);
         Statement first;
         const char* tail = nullptr;
-        auto refusedOr = [&](Result r) { return state.refused ? Result::Refused : r; };
+        auto refusedOr = [&](Result r) {
+            if (state.refused)
+                return Result::Refused;
+            return timer.expired() ? Result::Stopped : r;
+        };
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &first.stmt, &tail) != SQLITE_OK)
             result = refusedOr(Result::Failed);
         else if (!first.stmt)
@@ -118,6 +147,8 @@ SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statem
         else if (!onlyBlanksAndComments(h, tail))
             result = refusedOr(Result::NotOneStatement);
         else {
+            writes = !sqlite3_stmt_readonly(first.stmt);
+            timer.restart();
             int rc;
             while ((rc = sqlite3_step(first.stmt)) == SQLITE_ROW) {
             }
@@ -125,9 +156,13 @@ SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statem
                 result = refusedOr(Result::Failed);
         }
         if (result != Result::Done)
-            message = QString::fromUtf8(sqlite3_errmsg(h));
+            message = timer.expired() ? QStringLiteral("interrupted after %1 ms").arg(timer.limitMs())
+                                      : QString::fromUtf8(sqlite3_errmsg(h));
     }
-    // The authorizer is gone: the transaction can end now.
+    // The authorizer and the timer are gone: the transaction can end now.
+    if (result == Result::Done && writes && options.confirm
+        && !options.confirm(qint64(sqlite3_total_changes64(h) - changesBefore)))
+        result = Result::RolledBack;
     if (result != Result::Done) {
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         if (error)

@@ -1,5 +1,7 @@
 #include "core/StartupCheck.h"
 
+#include "core/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,6 +129,12 @@ Inspection inspect(const QByteArray& file)
         return done();
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 250);
+    if (!Db::harden(db)) {
+        sqlite3_close(db);
+        seen.rc = SQLITE_ERROR;
+        seen.detail = u"数据库连接无法设为安全模式。"_s;
+        return seen;
+    }
     sqlite3_stmt* st = nullptr;
     seen.rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &st, nullptr);
     if (seen.rc == SQLITE_OK) {
@@ -153,6 +161,11 @@ int rollBack(const QByteArray& file, QString* detail)
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 250);
+        if (!Db::harden(db)) {
+            sqlite3_close(db);
+            *detail = u"数据库连接无法设为安全模式。"_s;
+            return SQLITE_ERROR;
+        }
         rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK)

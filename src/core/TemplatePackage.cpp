@@ -8,12 +8,22 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 
 #include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sqlite3.h>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+#include <jerror.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,28 +47,112 @@ FileKind fileKind(const QString& path)
     return FileKind::Other;
 }
 
+namespace {
+
+// libjpeg reports through longjmp; nothing with a destructor lives in the frames it jumps over.
+struct JpegErrors {
+    jpeg_error_mgr mgr;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr c)
+{
+    auto* e = reinterpret_cast<JpegErrors*>(c->err);
+    (*c->err->format_message)(c, e->message);
+    longjmp(e->jump, 1);
+}
+
+// A warning means cut or damaged data (libjpeg would fill in grey and go on): it ends the decoding.
+void jpegMessage(j_common_ptr c, int level)
+{
+    if (level < 0)
+        jpegFailed(c);
+}
+
+constexpr long kMaxJpegMemory = 128L * 1024 * 1024;
+
+enum class JpegCheck { Whole, TooLarge, NeedsTooMuchMemory, Damaged };
+
+// Decodes every scanline of the picture into one row buffer: the whole picture is read without being kept.
+JpegCheck decodeWhole(const unsigned char* data, unsigned long size, char* message)
+{
+    jpeg_decompress_struct cinfo;
+    JpegErrors errors;
+    JSAMPLE* volatile row = nullptr;
+    JpegCheck result = JpegCheck::Whole;
+    cinfo.err = jpeg_std_error(&errors.mgr);
+    errors.mgr.error_exit = jpegFailed;
+    errors.mgr.emit_message = jpegMessage;
+    errors.message[0] = 0;
+    if (setjmp(errors.jump)) {
+        result = cinfo.err->msg_code == JERR_NO_BACKING_STORE || cinfo.err->msg_code == JERR_OUT_OF_MEMORY
+                     ? JpegCheck::NeedsTooMuchMemory
+                     : JpegCheck::Damaged;
+        std::memcpy(message, errors.message, JMSG_LENGTH_MAX);
+        std::free(row);
+        jpeg_destroy_decompress(&cinfo);
+        return result;
+    }
+    jpeg_create_decompress(&cinfo);
+    // Progressive pictures keep all their coefficients; beyond this they are refused, not swapped out.
+    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+    jpeg_mem_src(&cinfo, data, size);
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.image_width > unsigned(kMaxPictureSide) || cinfo.image_height > unsigned(kMaxPictureSide)) {
+        jpeg_destroy_decompress(&cinfo);
+        return JpegCheck::TooLarge;
+    }
+    jpeg_start_decompress(&cinfo);
+    row = static_cast<JSAMPLE*>(std::malloc(size_t(cinfo.output_width) * size_t(cinfo.output_components)));
+    if (!row) {
+        jpeg_destroy_decompress(&cinfo);
+        return JpegCheck::NeedsTooMuchMemory;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[1] = {row};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    std::free(row);
+    jpeg_destroy_decompress(&cinfo);
+    return result;
+}
+
+} // namespace
+
 QString checkPicture(const QByteArray& bytes, QImage* decoded)
 {
     if (bytes.isEmpty())
         return u"没有图片"_s;
     if (bytes.size() > kMaxPictureBytes)
         return u"图片超过16MB"_s;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (reader.format() != "jpeg")
+    if (!bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)))
         return u"图片不是JPEG格式"_s;
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-        return u"图片尺寸超过8000×8000"_s;
-    const QImage image = reader.read();
-    if (image.isNull())
-        return u"图片无法解码:"_s + reader.errorString();
-    if (decoded)
-        *decoded = image;
+    char message[JMSG_LENGTH_MAX] = {};
+    switch (decodeWhole(reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size(),
+                        message)) {
+    case JpegCheck::Whole: break;
+    case JpegCheck::TooLarge: return u"图片尺寸超过%1×%1"_s.arg(kMaxPictureSide);
+    case JpegCheck::NeedsTooMuchMemory: return u"图片解码所需内存超过%1MB"_s.arg(kMaxJpegMemory / (1024 * 1024));
+    case JpegCheck::Damaged: return u"图片无法解码:"_s + QString::fromLocal8Bit(message);
+    }
+    if (decoded) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        *decoded = reader.read();
+        if (decoded->isNull())
+            return u"图片无法解码:"_s + reader.errorString();
+    }
     return QString();
+}
+
+void allowLargestPictures()
+{
+    if (QImageReader::allocationLimit() < kPictureAllocationMiB)
+        QImageReader::setAllocationLimit(kPictureAllocationMiB);
 }
 
 const QStringList& itemColumns()
@@ -161,10 +255,35 @@ QVariant column(const QSqlRecord& record, const QString& name)
     return i < 0 ? QVariant() : record.value(i);
 }
 
-void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
+// The package's tables, by lower-case name: type and statement in sqlite_master.
+struct SchemaEntry {
+    QString type, sql;
+};
+
+// Why the package cannot be read through its tables; empty when it can. Views, virtual tables and missing
+// tables are refused: reading them could run anything their definition says.
+QString schemaProblem(const QSqlDatabase& db)
 {
-    if (!Db::exec(q, sql, values))
-        throw DbError(q.lastError().text());
+    QSqlQuery q(db);
+    if (!q.exec(u"select lower(name), type, sql from sqlite_master "
+                "where lower(name) in ('_cktypetable', '_ckcontrol', '_config')"_s))
+        return q.lastError().text();
+    QHash<QString, SchemaEntry> found;
+    while (q.next())
+        found.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
+    if (q.lastError().isValid())
+        return q.lastError().text();
+    const auto plainTable = [&](const QString& name) {
+        const SchemaEntry e = found.value(name);
+        return e.type == u"table"_s && !e.sql.simplified().startsWith(u"create virtual"_s, Qt::CaseInsensitive);
+    };
+    for (const QString& name : {u"_cktypetable"_s, u"_ckcontrol"_s}) {
+        if (!plainTable(name))
+            return u"票据包中的"_s + name + u"不是数据表"_s;
+    }
+    if (found.contains(u"_config"_s) && !plainTable(u"_config"_s))
+        return u"票据包中的_config不是数据表"_s;
+    return QString();
 }
 
 } // namespace
@@ -181,38 +300,93 @@ TemplatePackage::TemplatePackage(const QString& path) : m_path(path), m_connecti
     case FileKind::Sqlite:
         break;
     }
-    QSqlDatabase db = Db::open(m_connection, path, true);
-    if (!db.isOpen()) {
-        const QString reason = db.lastError().text();
-        Db::close(m_connection);
-        throw PackageError(kAccessMessage, reason);
+    QString problem;
+    {
+        QSqlDatabase db = Db::open(m_connection, path, true);
+        if (db.isOpen()) {
+            // A damaged page is an error, not something to read through; no value may outgrow a picture by far.
+            QSqlQuery q(db);
+            q.exec(u"PRAGMA cell_size_check = ON"_s);
+            sqlite3_limit(Db::handleOf(db), SQLITE_LIMIT_LENGTH, int(2 * kMaxPictureBytes));
+            m_timer = std::make_unique<Db::StatementTimer>(db, kStatementLimitMs);
+            problem = schemaProblem(db);
+            if (m_timer->expired())
+                problem = timeoutText();
+            m_timer->restart();
+            m_withItems = problem.isEmpty() && q.exec(u"select * from _Config limit 0"_s);
+        } else {
+            problem = db.lastError().text();
+            if (problem.trimmed().isEmpty())
+                problem = u"无法打开"_s;
+        }
     }
-    QSqlQuery q(db);
-    m_withItems = q.exec(u"select * from _Config limit 0"_s);
+    if (!problem.isEmpty()) {
+        m_timer.reset();
+        Db::close(m_connection);
+        throw PackageError(kAccessMessage, problem + u":"_s + path);
+    }
 }
 
 TemplatePackage::~TemplatePackage()
 {
+    m_timer.reset();
     Db::close(m_connection);
+}
+
+QSqlDatabase TemplatePackage::database() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+QString TemplatePackage::timeoutText() const
+{
+    return u"票据包的读取超过%1秒，已中止"_s.arg(kStatementLimitMs / 1000);
+}
+
+void TemplatePackage::query(QSqlQuery& q, const QString& sql, const QVariantList& values) const
+{
+    m_timer->restart();
+    if (!Db::exec(q, sql, values))
+        throw DbError(failureText(q));
+}
+
+bool TemplatePackage::nextRow(QSqlQuery& q) const
+{
+    // The limit is for SQLite finding the next row, not for what is done with the rows already found.
+    m_timer->restart();
+    return q.next();
+}
+
+QString TemplatePackage::failureText(const QSqlQuery& q) const
+{
+    return (m_timer->expired() ? timeoutText() : q.lastError().text()) + u":"_s + m_path;
 }
 
 QStringList TemplatePackage::templateNames() const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    run(q, u"select checktypeid, typename from _ckTypeTable order by rowid"_s);
+    QSqlQuery q(database());
+    // Table order; one row past the limit tells that there are more.
+    query(q, u"select checktypeid, typename from _ckTypeTable limit "_s + QString::number(kMaxTemplates + 1));
     QStringList out;
-    while (q.next())
+    while (nextRow(q))
         out << q.value(1).toString();
+    if (q.lastError().isValid())
+        throw DbError(failureText(q));
+    if (out.size() > kMaxTemplates)
+        throw DbError(u"票据包中的模板超过%1个:"_s.arg(kMaxTemplates) + m_path);
     return out;
 }
 
 std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& fullName) const
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const QSqlDatabase db = database();
     QSqlQuery q(db);
-    run(q, u"select * from _CKTypeTable where TypeName = ? order by rowid limit 1"_s, {fullName});
-    if (!q.next())
+    query(q, u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw DbError(failureText(q));
         return std::nullopt;
+    }
     const QSqlRecord row = q.record();
     Entry e;
     e.packageId = column(row, u"CheckTypeID"_s).toInt();
@@ -232,8 +406,11 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
 
     t.withItems = m_withItems;
     if (m_withItems) {
-        run(q, u"select * from _ckControl where CheckTypeID = ? order by rowid"_s, {e.packageId});
-        while (q.next()) {
+        query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
+              {e.packageId});
+        while (nextRow(q)) {
+            if (t.items.size() == kMaxItems)
+                throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
             const QSqlRecord stored = q.record();
             QSqlRecord item;
             for (const QString& name : itemColumns()) {
@@ -247,28 +424,40 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
             }
             t.items << item;
         }
+        if (q.lastError().isValid())
+            throw DbError(failureText(q));
         q.finish();
     }
+    // Table order, which is the order the export wrote them in.
     QSqlQuery options(db);
-    if (Db::exec(options, u"select DMName, DMValue from _Config where CheckTypeId = ? order by Id"_s, {e.packageId})) {
+    m_timer->restart();
+    if (Db::exec(options, u"select DMName, DMValue from _Config where CheckTypeId = ? limit "_s
+                              + QString::number(kMaxItems + 1),
+                 {e.packageId})) {
         QList<std::pair<QString, QString>> rows;
-        while (options.next())
+        while (rows.size() <= kMaxItems && nextRow(options))
             rows.append({options.value(0).toString(), options.value(1).toString()});
         if (options.lastError().isValid())
-            t.optionsError = options.lastError().text();
+            t.optionsError = failureText(options);
+        else if (rows.size() > kMaxItems)
+            t.optionsError = u"票据包中单据的配置项目超过%1个:"_s.arg(kMaxItems) + m_path;
         else
             t.options = rows;
     } else {
-        t.optionsError = options.lastError().text();
+        t.optionsError = failureText(options);
     }
     return e;
 }
 
 QByteArray TemplatePackage::pictureBytes(const QString& fullName) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    run(q, u"select Img_Bytes from _CKTypeTable where TypeName = ? order by rowid limit 1"_s, {fullName});
-    return q.next() ? q.value(0).toByteArray() : QByteArray();
+    QSqlQuery q(database());
+    query(q, u"select Img_Bytes from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
+    if (q.next())
+        return q.value(0).toByteArray();
+    if (q.lastError().isValid())
+        throw DbError(failureText(q));
+    return QByteArray();
 }
 
 PackageImporter::PackageImporter(const TemplatePackage& package, TemplateRepository repository)

@@ -7,17 +7,26 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace PackageFiles {
 
 inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxPictureSide = 8000;
+// What a package may hold, and how long one of its statements may run.
+inline constexpr int kMaxTemplates = 1000;
+inline constexpr int kMaxItems = 10000;
+inline constexpr int kStatementLimitMs = 5000;
+// Qt's image allocation limit (MiB) that lets a picture of the largest size be shown.
+inline constexpr int kPictureAllocationMiB = 256;
 
 inline const QString kOldFormatMessage = QStringLiteral("该票据包为旧版本格式，不能导入！");
 inline const QString kAccessMessage = QStringLiteral(":),数据包访问异常！");
@@ -28,9 +37,11 @@ enum class FileKind { Sqlite, Jet, Other };
 // What the file's first bytes say it is.
 FileKind fileKind(const QString& path);
 
-// Empty when the bytes are a JPEG picture within the limits (checked before decoding); else the reason.
-// The decoded picture goes to decoded when given.
+// Empty when the bytes are a JPEG picture within the limits (checked before decoding) that decodes whole and
+// without damage; else the reason. The decoded picture goes to decoded when given.
 QString checkPicture(const QByteArray& bytes, QImage* decoded = nullptr);
+// Raises Qt's image allocation limit to kPictureAllocationMiB, so that pictures of the largest size load.
+void allowLargestPictures();
 
 // The item columns a package carries, in the package's order (CtlFontColor does not travel).
 const QStringList& itemColumns();
@@ -58,10 +69,16 @@ private:
     QString m_reason;
 };
 
-// A package opened for reading.
+namespace Db {
+class StatementTimer;
+}
+
+// A package opened for reading, through its real tables only; SQLite may take at most kStatementLimitMs
+// for a statement to start or to find its next row.
 class TemplatePackage {
 public:
-    // Opens the file read-only; a file that is no SQLite package throws PackageError.
+    // Opens the file read-only; a file that is no SQLite package, or whose _CKTypeTable, _ckControl or
+    // _Config is no plain table, throws PackageError.
     explicit TemplatePackage(const QString& path);
     ~TemplatePackage();
     TemplatePackage(const TemplatePackage&) = delete;
@@ -70,7 +87,7 @@ public:
     const QString& path() const { return m_path; }
     // "V928" packages carry items (they have _Config); "V927" ones do not.
     bool carriesItems() const { return m_withItems; }
-    // Full names of the carried templates, in table order. Throws DbError.
+    // Full names of the carried templates, in table order. Throws DbError, also for more than kMaxTemplates.
     QStringList templateNames() const;
 
     struct Entry {
@@ -84,9 +101,17 @@ public:
     QByteArray pictureBytes(const QString& fullName) const;
 
 private:
+    QSqlDatabase database() const;
+    // Runs a statement of the package under the time limit; throws DbError.
+    void query(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) const;
+    // The next row, with the time limit counted afresh.
+    bool nextRow(QSqlQuery& q) const;
+    QString failureText(const QSqlQuery& q) const;
+    QString timeoutText() const;
     QString m_path;
     QString m_connection;
     bool m_withItems = false;
+    std::unique_ptr<Db::StatementTimer> m_timer;
 };
 
 // Imports templates of one package into the main database (or another connection to it).

@@ -133,8 +133,10 @@ bool TfrmImportMatchDIVA::openSheet()
     m_sheet = std::make_unique<SheetReader>();
     if (m_sheet->open(trimText(ed_file->text())))
         return true;
+    // A file past the reader's budget is readable in itself: the message names the limit instead.
+    const QString why = m_sheet->overBudget() ? m_sheet->errorString() : kOpenFailed;
     m_sheet.reset();
-    inform(kOpenFailed);
+    inform(why);
     return false;
 }
 

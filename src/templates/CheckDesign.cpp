@@ -7,6 +7,7 @@
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
+#include "core/Operators.h"
 #include "core/SqlConsole.h"
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
@@ -1330,8 +1331,8 @@ void TfmCheckDesign::nSelectFanClick()
 
 bool TfmCheckDesign::consolePermitted() const
 {
-    AppCore& core = AppCore::instance();
-    return SqlConsole::permitted(AppCore::isOnValue(core.configValue(u"进入系统需验证"_s)), core.CurrentRoleName);
+    // An unreadable login option counts as on, as for the login itself.
+    return SqlConsole::permitted(Operators().loginRequired(), AppCore::instance().CurrentRoleName);
 }
 
 void TfmCheckDesign::StatusBar1Click()
@@ -1352,9 +1353,25 @@ void TfmCheckDesign::btRunSqlClick()
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const SqlConsole::Result result = SqlConsole::run(AppCore::instance().database(), sql);
-    if (result != SqlConsole::Result::Done && result != SqlConsole::Result::Empty)
+    SqlConsole::Options options;
+    options.timeLimitMs = consoleTimeLimitMs;
+    options.confirm = [](qint64 changes) {
+        return prompts().messageBox(u"命令已执行，改变了 %1 行数据。\r提交这些改变吗？（是：提交，否：撤销）"_s.arg(changes),
+                                    u"确认"_s, PromptIcon::Question, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    switch (SqlConsole::run(AppCore::instance().database(), sql, options)) {
+    case SqlConsole::Result::Done:
+    case SqlConsole::Result::Empty:
+    case SqlConsole::Result::RolledBack:
+        break;
+    case SqlConsole::Result::Stopped:
+        informTip(u"命令运行超过%1秒，已中止，数据没有改变。"_s.arg(consoleTimeLimitMs / 1000.0));
+        break;
+    default:
         informTip(kConsoleFailed);
+    }
 }
 
 void TfmCheckDesign::btShowIdClick()

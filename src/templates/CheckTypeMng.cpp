@@ -220,7 +220,7 @@ void TfrmCheckTypeMng::refresh()
             db.close();
             db.setDatabaseName(file);
             if (db.open())
-                Db::registerFunctions(db);
+                Db::setUpOpened(db);
         }
     } catch (const std::exception& e) {
         prompts().inform(u"模板列表失败:Error="_s + QString::fromUtf8(e.what()));

@@ -4,6 +4,8 @@
 #include "core/Database.h"
 #include "core/Functions.h"
 
+#include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -69,6 +71,62 @@ TEST_F(DatabaseTest, EveryTableIsShipped)
     pkg = QSqlDatabase();
     Db::close("pkg");
     EXPECT_EQ(AppCore::instance().configValue("version"), fileVersionText(2));
+}
+
+TEST_F(DatabaseTest, EveryConnectionIsHardened)
+{
+    QSqlDatabase readOnly = Db::open("ro", runPath + "Data/Template.a01", true);
+    ASSERT_TRUE(readOnly.isOpen());
+    for (QSqlDatabase db : {AppCore::instance().database(), readOnly}) {
+        SCOPED_TRACE(db.connectionName().toStdString());
+        QSqlQuery q(db);
+        // No pointer goes to or comes from the FTS3 module.
+        EXPECT_FALSE(q.exec("select fts3_tokenizer('simple', x'4141414141414141')"));
+        ASSERT_TRUE(q.exec("select fts3_tokenizer('simple') is null"));
+        ASSERT_TRUE(q.next());
+        EXPECT_TRUE(q.value(0).toBool());
+        EXPECT_FALSE(q.exec("select load_extension('libm.so.6')"));
+        ASSERT_TRUE(q.exec("pragma trusted_schema"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    readOnly = QSqlDatabase();
+    Db::close("ro");
+}
+
+TEST_F(DatabaseTest, TheSchemaCannotBeWrittenByHandAndOurFunctionsServeInViews)
+{
+    QSqlDatabase db = AppCore::instance().database();
+    QSqlQuery q(db);
+    q.exec("pragma writable_schema = on");
+    EXPECT_FALSE(q.exec("update sqlite_master set sql = 'create table configtable (x' where name = 'configtable'"));
+    q.exec("pragma writable_schema = off");
+    ASSERT_TRUE(q.exec("create view amounts as select val('12.5元') as v, ucase('a') as u"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("select v, u from amounts")) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 12.5);
+    ASSERT_TRUE(q.exec("drop view amounts"));
+    QProcess sqlite;
+    sqlite.start("sqlite3", {"-readonly", db.databaseName(), "pragma integrity_check"});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), "ok");
+}
+
+TEST_F(DatabaseTest, AStatementPastItsTimeIsStopped)
+{
+    QSqlDatabase db = AppCore::instance().database();
+    QSqlQuery q(db);
+    {
+        Db::StatementTimer timer(db, 200);
+        EXPECT_FALSE(q.exec("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"));
+        EXPECT_TRUE(timer.expired());
+        timer.restart();
+        EXPECT_TRUE(q.exec("select count(*) from configtable"));
+    }
+    // Without the timer nothing is stopped.
+    EXPECT_TRUE(q.exec("with recursive c(x) as (select 1 union all select x + 1 from c where x < 300000) "
+                       "select count(*) from c"));
 }
 
 } // namespace

@@ -1,4 +1,7 @@
 // Sheet reading: workbooks written here by libxlsxwriter, by hand (zip parts), by a Perl .xls writer, and CSV bytes.
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
+
 #include "core/Functions.h"
 #include "core/SheetReader.h"
 
@@ -27,6 +30,31 @@ protected:
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+
+    // Runs a Perl script of Spreadsheet::WriteExcel that writes the .xls named by its argument.
+    void writeXlsWithPerl(const QByteArray& script, const QString& name)
+    {
+        writeBytes(u"write.pl"_s, script);
+        QProcess perl;
+        perl.start(u"perl"_s, {path(u"write.pl"_s), path(name)});
+        ASSERT_TRUE(perl.waitForFinished(30000));
+        ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    }
+
+    // The file is refused, quickly and in little memory, with a message naming it and the limit.
+    void expectOverBudget(const QString& name, const QString& limit)
+    {
+        ResourceWatch watch;
+        SheetReader sheet;
+        EXPECT_FALSE(sheet.open(path(name)));
+        watch.stop();
+        EXPECT_TRUE(sheet.overBudget());
+        EXPECT_TRUE(sheet.errorString().contains(path(name))) << sheet.errorString().toStdString();
+        EXPECT_TRUE(sheet.errorString().contains(limit)) << sheet.errorString().toStdString();
+        EXPECT_EQ(sheet.rowCount(), 0);
+        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     }
 
     // An .xlsx put together from its parts, for what libxlsxwriter cannot write (phonetic runs, 1904 dates).
@@ -243,25 +271,20 @@ TEST_F(SheetReaderTest, BrokenOrForeignFilesDoNotOpen)
 
 TEST_F(SheetReaderTest, XlsWrittenByPerlWriterReadsThroughFreexl)
 {
-    const QString script = path(u"write.pl"_s);
-    writeBytes(u"write.pl"_s,
-               "use utf8;\nuse Spreadsheet::WriteExcel;\n"
-               "my $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
-               "my $ws = $wb->add_worksheet('导入');\nmy $other = $wb->add_worksheet('其他');\n"
-               "my $date = $wb->add_format(num_format => 'yyyy-mm-dd');\n"
-               "$ws->write_string(0, 0, '收款人全称');\n$ws->write_string(0, 1, '金额');\n"
-               "$ws->write_string(0, 2, '出票日期');\n"
-               "$ws->write_string(1, 0, '甲公司');\n$ws->write_number(1, 1, 1234.5);\n"
-               "$ws->write_date_time(1, 2, '2026-03-05T', $date);\n"
-               "my $stamp = $wb->add_format(num_format => 'yyyy-mm-dd hh:mm:ss');\n"
-               "$ws->write_date_time(2, 2, '2026-03-05T14:30:15', $stamp);\n"
-               "$ws->write_date_time(3, 2, '2026-03-06T', $stamp);\n"
-               "$ws->write_number(3, 1, 42);\n"
-               "$other->write_string(0, 0, '别的表');\n$other->activate();\n$wb->close();\n");
-    QProcess perl;
-    perl.start(u"perl"_s, {script, path(u"drafts.xls"_s)});
-    ASSERT_TRUE(perl.waitForFinished(30000));
-    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+    writeXlsWithPerl("use utf8;\nuse Spreadsheet::WriteExcel;\n"
+                     "my $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                     "my $ws = $wb->add_worksheet('导入');\nmy $other = $wb->add_worksheet('其他');\n"
+                     "my $date = $wb->add_format(num_format => 'yyyy-mm-dd');\n"
+                     "$ws->write_string(0, 0, '收款人全称');\n$ws->write_string(0, 1, '金额');\n"
+                     "$ws->write_string(0, 2, '出票日期');\n"
+                     "$ws->write_string(1, 0, '甲公司');\n$ws->write_number(1, 1, 1234.5);\n"
+                     "$ws->write_date_time(1, 2, '2026-03-05T', $date);\n"
+                     "my $stamp = $wb->add_format(num_format => 'yyyy-mm-dd hh:mm:ss');\n"
+                     "$ws->write_date_time(2, 2, '2026-03-05T14:30:15', $stamp);\n"
+                     "$ws->write_date_time(3, 2, '2026-03-06T', $stamp);\n"
+                     "$ws->write_number(3, 1, 42);\n"
+                     "$other->write_string(0, 0, '别的表');\n$other->activate();\n$wb->close();\n",
+                     u"drafts.xls"_s);
 
     SheetReader sheet;
     ASSERT_TRUE(sheet.open(path(u"drafts.xls"_s)));
@@ -317,6 +340,60 @@ TEST_F(SheetReaderTest, EmptyFilesOpenWithNoRows)
         EXPECT_EQ(sheet.rowCount(), 0);
         EXPECT_EQ(sheet.columnCount(), 0);
     }
+}
+
+// A 100 KB workbook whose rows each hold one cell in the last column: read sparsely, and only as far as an
+// import reads, quickly and in little memory.
+TEST_F(SheetReaderTest, FarCellsAndLongSheetsStayWithinTheBudget)
+{
+    for (const QByteArray& first : {QByteArray(), QByteArray("收款人全称")}) {
+        SCOPED_TRACE(first.toStdString());
+        const QString file = path(u"far.xlsx"_s);
+        QFile::remove(file);
+        ASSERT_TRUE(CraftedFiles::writeXlsx(file, CraftedFiles::farColumnRows(20000, first)));
+        ResourceWatch watch;
+        SheetReader sheet;
+        ASSERT_TRUE(sheet.open(file)) << sheet.errorString().toStdString();
+        watch.stop();
+        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+        EXPECT_EQ(sheet.rowCount(), SheetReader::kMaxRows);
+        EXPECT_TRUE(sheet.rowsLeftOut());
+        EXPECT_EQ(sheet.columnCount(), 16384);
+        EXPECT_EQ(sheet.value(6001, 16384), u"x"_s);
+        EXPECT_EQ(sheet.value(6001, 1), first.isEmpty() ? QString() : QString::fromUtf8(first) + u"6001"_s);
+        EXPECT_EQ(sheet.value(6002, 16384), QString());
+        EXPECT_EQ(sheet.value(17, 16383), QString());
+    }
+}
+
+TEST_F(SheetReaderTest, MoreCellsThanTheBudgetAreRefusedByName)
+{
+    // 1,000,001 cells on 1,000 rows, as CSV.
+    QByteArray csv;
+    const QByteArray row = QByteArray("1,").repeated(1000) + "\n";
+    for (int r = 0; r < 1000; ++r)
+        csv += row;
+    csv += "1\n";
+    writeBytes(u"many.csv"_s, csv);
+    expectOverBudget(u"many.csv"_s, u"1000000"_s);
+    // Exactly the budget is read.
+    csv.chop(2);
+    writeBytes(u"many.csv"_s, csv);
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"many.csv"_s))) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.rowCount(), 1000);
+    EXPECT_FALSE(sheet.overBudget());
+}
+
+// A 6 KB .xls whose one far cell declares a sheet of 65536 × 256 places.
+TEST_F(SheetReaderTest, AnXlsDeclaringAHugeAreaIsRefusedBeforeItIsRead)
+{
+    writeXlsWithPerl("use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                     "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 255, 'x');\n"
+                     "$wb->close();\n",
+                     u"far.xls"_s);
+    expectOverBudget(u"far.xls"_s, u"4000000"_s);
 }
 
 } // namespace

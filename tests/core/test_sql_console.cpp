@@ -2,6 +2,7 @@
 #include "core/SqlConsole.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -71,6 +72,17 @@ TEST_F(SqlConsoleTest, RefusedOrFailedStatementsChangeNothing)
         {QStringLiteral("savepoint a"), R::Refused},
         {QStringLiteral("release a"), R::Refused},
         {QStringLiteral("select load_extension('libx')"), R::Refused},
+        // A pointer handed to the FTS3 module, and the table that would use it.
+        {QStringLiteral("select fts3_tokenizer('simple', x'4141414141414141')"), R::Refused},
+        {QStringLiteral("create virtual table temp.x using fts3(tokenize=simple)"), R::Refused},
+        {QStringLiteral("create virtual table v using fts4(a)"), R::Refused},
+        // Settings that outlive the transaction, or change the file's structure.
+        {QStringLiteral("pragma query_only = on"), R::Refused},
+        {QStringLiteral("pragma writable_schema = on"), R::Refused},
+        {QStringLiteral("pragma journal_mode = off"), R::Refused},
+        {QStringLiteral("pragma foreign_keys = on"), R::Refused},
+        {QStringLiteral("pragma user_version = 7"), R::Refused},
+        {QStringLiteral("delete from u; pragma query_only = on"), R::Refused},
         {QStringLiteral("delete from u; attach database '") + attached + QStringLiteral("' as x"), R::Refused},
         {QStringLiteral("insert into missing values (1)"), R::Failed},
         // The second row breaks the key after the first was written.
@@ -83,6 +95,67 @@ TEST_F(SqlConsoleTest, RefusedOrFailedStatementsChangeNothing)
         EXPECT_EQ(tableText(), "1a,2b|1") << c.sql.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(attached));
+    // Nothing of it stays: the next save works, and the file is sound.
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("insert into u values (9)")));
+    EXPECT_TRUE(q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'v'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    ASSERT_TRUE(q.exec(QStringLiteral("pragma integrity_check")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "ok");
+}
+
+TEST_F(SqlConsoleTest, PragmasThatOnlyReportRun)
+{
+    for (const QString& sql : {QStringLiteral("pragma table_info(t)"), QStringLiteral("pragma index_list(t)"),
+                               QStringLiteral("pragma integrity_check"), QStringLiteral("pragma quick_check"),
+                               QStringLiteral("pragma journal_mode"), QStringLiteral("pragma user_version"),
+                               QStringLiteral("select * from pragma_table_info('t')")})
+        EXPECT_EQ(SqlConsole::run(db, sql), R::Done) << sql.toStdString();
+}
+
+TEST_F(SqlConsoleTest, ALongStatementIsStoppedAndChangesNothing)
+{
+    SqlConsole::Options options;
+    options.timeLimitMs = 300;
+    const QString endless = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) ");
+    for (const QString& sql : {endless + QStringLiteral("select count(*) from c"),
+                               QStringLiteral("insert into u ") + endless + QStringLiteral("select x + 10 from c")}) {
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        EXPECT_EQ(SqlConsole::run(db, sql, options, &error), R::Stopped) << sql.toStdString();
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(tableText(), "1a,2b|1");
+    }
+    // The connection is free again and writes.
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("insert into u values (9)")));
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("delete from u where id = 9")), R::Done);
+    EXPECT_EQ(tableText(), "1a,2b|1");
+}
+
+TEST_F(SqlConsoleTest, ChangesAreShownBeforeTheyAreCommitted)
+{
+    QList<qint64> asked;
+    bool answer = false;
+    SqlConsole::Options options;
+    options.confirm = [&](qint64 changes) {
+        asked << changes;
+        return answer;
+    };
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = 'z'"), options), R::RolledBack);
+    EXPECT_EQ(tableText(), "1a,2b|1");
+    answer = true;
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = 'z' where id = 1"), options), R::Done);
+    EXPECT_EQ(tableText(), "1z,2b|1");
+    // A statement that writes nothing is not asked about.
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("select * from t"), options), R::Done);
+    EXPECT_EQ(asked, (QList<qint64>{2, 1}));
+    EXPECT_TRUE(db.transaction());
+    EXPECT_TRUE(db.rollback());
 }
 
 TEST_F(SqlConsoleTest, TheAuthorizerIsGoneAfterEveryRun)

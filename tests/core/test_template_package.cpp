@@ -1,4 +1,6 @@
 // Template packages: export into an SQLite package, import back, and the faults a package can carry.
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
 
 #include "TemplateFixtures.h"
@@ -309,13 +311,146 @@ TEST_F(PackageTest, FilesThatAreNoPackage)
         ASSERT_TRUE(back.open(QIODevice::ReadOnly));
         EXPECT_EQ(back.readAll(), c.content);
     }
-    // An SQLite file without the tables opens, and listing it fails.
+    // An SQLite file without the tables is refused when it is opened.
     QFile empty(package());
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
     empty.close();
     writePackage(package(), {QStringLiteral("create table other (a)")});
-    TemplatePackage pkg(package());
-    EXPECT_THROW(pkg.templateNames(), DbError);
+    try {
+        TemplatePackage pkg(package());
+        ADD_FAILURE() << "opened";
+    } catch (const PackageError& e) {
+        EXPECT_EQ(e.message(), kAccessMessage);
+    }
+}
+
+// A package whose tables are something else than plain tables: each is refused on opening, at once, and the
+// file and the database stay as they were.
+TEST_F(PackageTest, APackageIsReadThroughItsRealTablesOnly)
+{
+    const QString endless = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) ");
+    struct Case {
+        const char* what;
+        QStringList statements;
+    };
+    const QList<Case> cases = {
+        {"_CKTypeTable a view over an endless query",
+         {QStringLiteral("drop table _CKTypeTable"),
+          QStringLiteral("create view _CKTypeTable as ") + endless
+              + QStringLiteral("select x as CheckTypeID, 'T' || x as TypeName, randomblob(100) as Img_Bytes from c "
+                               "order by random()")}},
+        {"_ckControl a view",
+         {QStringLiteral("drop table _ckControl"),
+          QStringLiteral("create view _ckControl as ") + endless + QStringLiteral("select x as CheckTypeID from c")}},
+        {"_Config a view",
+         {QStringLiteral("drop table _Config"), QStringLiteral("create view _Config as select 1 as Id")}},
+        {"_CKTypeTable a virtual table",
+         {QStringLiteral("drop table _CKTypeTable"),
+          QStringLiteral("create virtual table _CKTypeTable using fts4(CheckTypeID, TypeName)")}},
+        {"no _ckControl", {QStringLiteral("drop table _ckControl")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
+        writePackage(package(), c.statements);
+        const QByteArray sum = md5(package());
+        ResourceWatch watch;
+        try {
+            TemplatePackage pkg(package());
+            ADD_FAILURE() << "opened";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.message(), kAccessMessage);
+            EXPECT_TRUE(e.reason().contains(package())) << e.reason().toStdString();
+        }
+        watch.stop();
+        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+        EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
+        EXPECT_EQ(md5(package()), sum);
+    }
+}
+
+TEST_F(PackageTest, APackageHoldsAtMostAThousandTemplatesAndTenThousandItemsEach)
+{
+    const QString numbers = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c where x < %1) ");
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
+    // 10,001 items of the one template.
+    writePackage(package(), {QStringLiteral("insert into _ckControl (CheckTypeID, CtlName) ") + numbers.arg(10000)
+                             + QStringLiteral("select 3, 'X' || x from c")});
+    {
+        const Run run = importAll(package());
+        EXPECT_EQ(run.failed, 1);
+        EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）")});
+        EXPECT_TRUE(lastError().contains(QStringLiteral("10000"))) << lastError().toStdString();
+        EXPECT_EQ(count("CKTypeTable", "TypeName = '支票（转账支票）'"), 1);
+    }
+    // 1,000 templates list; one more does not.
+    writePackage(package(), {QStringLiteral("insert into _CKTypeTable (CheckTypeID, TypeName) ") + numbers.arg(999)
+                             + QStringLiteral("select 100 + x, '支票（' || x || '）' from c")});
+    EXPECT_EQ(TemplatePackage(package()).templateNames().size(), 1000);
+    writePackage(package(), {QStringLiteral("insert into _CKTypeTable (CheckTypeID, TypeName) values (5000, '多')")});
+    try {
+        TemplatePackage(package()).templateNames();
+        ADD_FAILURE() << "listed";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("1000"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(PackageTest, ACutOrDamagedPictureIsRefusedAndAPictureOfTheLargestSizeTravels)
+{
+    const QByteArray whole = CraftedFiles::jpeg(400, 300);
+    EXPECT_EQ(checkPicture(whole), QString());
+    EXPECT_TRUE(checkPicture(CraftedFiles::cut(whole, 0.6)).startsWith(QStringLiteral("图片无法解码")));
+    QByteArray damaged = whole;
+    for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i)
+        damaged[i] = char(0xFF);
+    EXPECT_TRUE(checkPicture(damaged).startsWith(QStringLiteral("图片无法解码")));
+    EXPECT_EQ(checkPicture(CraftedFiles::jpeg(8001, 16, 1)), QStringLiteral("图片尺寸超过8000×8000"));
+
+    // A cut picture in a package: that template fails, nothing of it comes in.
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
+    writePackage(package(), {QStringLiteral("update _CKTypeTable set Img_Bytes = ?")}, {CraftedFiles::cut(whole, 0.6)});
+    const QString picture = runPath + QStringLiteral("Image/zp3.jpg");
+    const QByteArray pictureSum = md5(picture);
+    {
+        ResourceWatch watch;
+        const Run run = importAll(package());
+        watch.stop();
+        EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）")});
+        EXPECT_TRUE(lastError().startsWith(QStringLiteral("图片无法解码"))) << lastError().toStdString();
+        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_EQ(md5(picture), pictureSum);
+    }
+
+    // A local template with an 8000 × 8000 picture goes out and comes back in.
+    const QByteArray largest = CraftedFiles::jpeg(8000, 8000);
+    ASSERT_LE(largest.size(), kMaxPictureBytes);
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(largest);
+    }
+    ResourceWatch watch;
+    QStringList messages;
+    EXPECT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}, &messages), std::make_pair(1, 0));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char(' ')).toStdString();
+    QFile::remove(picture);
+    const Run run = importAll(package());
+    watch.stop();
+    EXPECT_EQ(run.imported, 1);
+    EXPECT_EQ(md5(picture), QCryptographicHash::hash(largest, QCryptographicHash::Md5));
+    EXPECT_LT(watch.elapsedMs(), 10000);
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+    EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
+}
+
+TEST(PackageFiles, APictureOfTheLargestSizeCanBeShown)
+{
+    allowLargestPictures();
+    QImage image;
+    ASSERT_EQ(checkPicture(CraftedFiles::jpeg(8000, 8000), &image), QString());
+    EXPECT_EQ(image.size(), QSize(8000, 8000));
 }
 
 TEST_F(PackageTest, AnEmptyPackageWithoutInitValueExportsNothing)

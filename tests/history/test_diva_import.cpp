@@ -1,6 +1,8 @@
 // The acceptance-draft import driven as a user does: a file chosen, titles matched, the run started, the
 // questions answered. Workbooks are written here by libxlsxwriter and a Perl .xls writer.
 #include "bankbills/DivaFixture.h"
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
 
 #include "core/AppCore.h"
 #include "core/ImportLog.h"
@@ -355,6 +357,29 @@ TEST_F(DivaImportTest, AtMostRowsTwoToSixThousand)
     EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), 5999);
     EXPECT_EQ(form->lblResult->text(), DivaImport::kRowCapMessage + u"\r\n共有 5999 条导入成功！\r\n"_s);
     EXPECT_EQ(scalar(u"select max([金额] + 0) from MultiPrintDIVA"_s).toInt(), 5998);
+}
+
+TEST_F(DivaImportTest, AWorkbookOfFarCellsEndsAtTheRowCapQuickly)
+{
+    // 20,000 rows, each with a cell in the last column; the payee in column A.
+    ASSERT_TRUE(CraftedFiles::writeXlsx(path(u"far.xlsx"_s), CraftedFiles::farColumnRows(20000, "收款人全称")));
+    ResourceWatch watch;
+    choose(path(u"far.xlsx"_s));
+    start();
+    watch.stop();
+    EXPECT_EQ(form->lblResult->text(), DivaImport::kRowCapMessage + u"\r\n共有 5999 条导入成功！\r\n"_s);
+    EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), 5999);
+    EXPECT_LT(watch.elapsedMs(), 10000);
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+}
+
+TEST_F(DivaImportTest, AFileOverTheCellBudgetSaysSo)
+{
+    const QByteArray row = QByteArray("1,").repeated(1001) + "\n";
+    writeBytes(u"many.csv"_s, row.repeated(1000));
+    choose(path(u"many.csv"_s));
+    EXPECT_TRUE(prompts->saw(u"超过1000000个"_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts->saw(path(u"many.csv"_s)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/MainCommands.h"
 #include "core/TemplatePackage.h"
 #include "support/ModalDriver.h"
+#include "support/ResourceWatch.h"
 #include "templates/BillImportExport.h"
 #include "templates/CheckTypeMng.h"
 #include "templates/ImageShow.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -154,6 +156,38 @@ TEST_F(BillImportExportTest, FilesTheImportPageRefuses)
         EXPECT_EQ(lastMessage(), u"请选择标准的棠鹭票据包，例如：中国银行进账单.bpk"_s);
         for (QPushButton* b : {f->btImport, f->btImpAdd, f->btImpAddAll, f->btImpClear})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    });
+}
+
+// "浏览.." on a package whose template table is a view over an endless query ends at once in the message.
+TEST_F(BillImportExportTest, APackageWithAnEndlessViewIsRefusedAtOnce)
+{
+    makePackage({u"支票（转账支票）"_s});
+    {
+        QSqlDatabase db = Db::open(u"edit"_s, package());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(u"drop table _CKTypeTable"_s));
+        ASSERT_TRUE(q.exec(u"create view _CKTypeTable as with recursive c(x) as (select 1 union all select x + 1 "
+                           "from c) select x as CheckTypeID, 'T' || x as TypeName from c"_s));
+    }
+    Db::close(u"edit"_s);
+    withForm(TfrmBillImportExport::Pages::Both, [&](TfrmBillImportExport* f) {
+        ResourceWatch watch;
+        prompts->files << package();
+        click(f->btImpBrowse);
+        watch.stop();
+        EXPECT_EQ(lastMessage(), u":),数据包访问异常！"_s);
+        EXPECT_EQ(f->lstImpFrom->count(), 0);
+        EXPECT_FALSE(f->btImport->isEnabled());
+        EXPECT_TRUE(lastError().contains(u"_cktypetable"_s)) << lastError().toStdString();
+        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+        EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
+        // The form still serves: a sound package lists.
+        makePackage({u"支票（转账支票）"_s});
+        prompts->files << package();
+        click(f->btImpBrowse);
+        EXPECT_EQ(f->lstImpSel->count(), 1);
     });
 }
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
@@ -110,6 +111,27 @@ public:
     {
         QTest::mouseClick(b, Qt::LeftButton);
         settle();
+    }
+    // The console stays shut: its panel does not show, and a statement does not run (nothing is asked).
+    void expectConsoleClosed(TfmCheckDesign& f)
+    {
+        clickStatusBar(f, 31);
+        EXPECT_TRUE(f.panelEgret->isHidden());
+        f.edtRunSql->setText(u"delete from ckControl"_s);
+        prompts->records.clear();
+        f.btRunSqlClick();
+        EXPECT_TRUE(prompts->records.isEmpty());
+    }
+    // Opens design mode and runs the statement in the console, after the steps given.
+    void runInConsole(const QString& sql, const std::function<void(TfmCheckDesign&)>& before = {})
+    {
+        design([&](TfmCheckDesign& f) {
+            if (before)
+                before(f);
+            clickStatusBar(f, 31);
+            f.edtRunSql->setText(sql);
+            clickButton(f.btRunSql);
+        });
     }
     void clickStatusBar(TfmCheckDesign& f, int times)
     {
@@ -382,12 +404,7 @@ TEST_F(DesignTest, WithTheLoginOnOnlyAnAdministratorReachesTheConsole)
     AppCore::instance().setConfigByname(u"进入系统需验证"_s, u"1"_s);
     AppCore::instance().CurrentRoleName = u"录单员"_s;
     design([&](TfmCheckDesign& f) {
-        clickStatusBar(f, 31);
-        EXPECT_TRUE(f.panelEgret->isHidden());
-        f.edtRunSql->setText(u"delete from ckControl"_s);
-        prompts->records.clear();
-        f.btRunSqlClick();
-        EXPECT_TRUE(prompts->records.isEmpty());
+        expectConsoleClosed(f);
     });
     EXPECT_GT(scalar(u"select count(*) from ckControl"_s).toInt(), 0);
     AppCore::instance().CurrentRoleName = u"管理员"_s;
@@ -415,6 +432,9 @@ TEST_F(DesignTest, TheConsoleRunsOneConfirmedStatementAndRefusesTheRest)
     for (const Case& c : cases) {
         prompts->records.clear();
         prompts->buttons.enqueue(QMessageBox::Yes);
+        // The change it made is committed.
+        if (!c.refused)
+            prompts->buttons.enqueue(QMessageBox::Yes);
         design([&](TfmCheckDesign& f) {
             clickStatusBar(f, 31);
             f.edtRunSql->setText(c.sql);
@@ -426,6 +446,7 @@ TEST_F(DesignTest, TheConsoleRunsOneConfirmedStatementAndRefusesTheRest)
         EXPECT_EQ(asked->text, u"确认运行以下命令吗？\r"_s + c.sql);
         EXPECT_EQ(asked->buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(prompts->saw(u"命令不正确！"_s), c.refused) << c.sql.toStdString();
+        EXPECT_EQ(prompts->saw(u"命令已执行，改变了 1 行数据。"_s), !c.refused) << c.sql.toStdString();
     }
     EXPECT_EQ(scalar(u"select count(*) from ckControl"_s).toInt(), items);
     EXPECT_EQ(scalar(u"select count(*) from NameDict where CtlData = 'x'"_s).toInt(), xData);
@@ -439,6 +460,66 @@ TEST_F(DesignTest, TheConsoleRunsOneConfirmedStatementAndRefusesTheRest)
         clickButton(f.btRunSql);
     });
     EXPECT_EQ(scalar(u"select count(*) from ckControl"_s).toInt(), items);
+}
+
+// The console runs a statement typed into it and answered Yes; what follows is answered by the script.
+TEST_F(DesignTest, TheConsoleShowsTheChangeBeforeItIsCommitted)
+{
+    const int items = scalar(u"select count(*) from ckControl where CheckTypeID = 1"_s).toInt();
+    ASSERT_GT(items, 0);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        prompts->records.clear();
+        prompts->buttons << QMessageBox::Yes << answer;
+        runInConsole(u"update ckControl set CtlX = 7 where CheckTypeID = 1"_s);
+        EXPECT_TRUE(prompts->saw(u"命令已执行，改变了 %1 行数据。"_s.arg(items)));
+        EXPECT_EQ(scalar(u"select count(*) from ckControl where CheckTypeID = 1 and CtlX = 7"_s).toInt(),
+                  answer == QMessageBox::Yes ? items : 0);
+    }
+}
+
+TEST_F(DesignTest, TheConsoleRefusesWhatCouldOutliveItAndTheNextSaveWorks)
+{
+    const QStringList refused = {
+        u"select fts3_tokenizer('simple', x'4141414141414141')"_s,
+        u"create virtual table temp.t using fts3(tokenize=simple)"_s,
+        u"pragma query_only = on"_s,
+        u"pragma writable_schema = on"_s,
+    };
+    for (const QString& sql : refused) {
+        prompts->records.clear();
+        prompts->buttons << QMessageBox::Yes;
+        runInConsole(sql);
+        EXPECT_TRUE(prompts->saw(u"命令不正确！"_s)) << sql.toStdString();
+        AppCore::instance().setConfigByname(u"console-probe"_s, sql);
+        EXPECT_EQ(AppCore::instance().configValue(u"console-probe"_s), sql);
+    }
+    EXPECT_EQ(scalar(u"select count(*) from sqlite_temp_master"_s).toInt(), 0);
+}
+
+TEST_F(DesignTest, AConsoleStatementRunningTooLongIsStopped)
+{
+    prompts->buttons << QMessageBox::Yes;
+    QElapsedTimer clock;
+    clock.start();
+    runInConsole(u"update NameDict set CtlData = 'loop' where (with recursive c(x) as (select 1 "
+                 "union all select x + 1 from c) select count(*) from c) > 0"_s,
+                 [](TfmCheckDesign& f) { f.consoleTimeLimitMs = 500; });
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(prompts->saw(u"命令运行超过0.5秒，已中止，数据没有改变。"_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(u"select count(*) from NameDict where CtlData = 'loop'"_s).toInt(), 0);
+    AppCore::instance().setConfigByname(u"console-probe"_s, u"after"_s);
+    EXPECT_EQ(AppCore::instance().configValue(u"console-probe"_s), u"after"_s);
+}
+
+TEST_F(DesignTest, AnUnreadableLoginOptionKeepsTheConsoleClosed)
+{
+    AppCore::instance().CurrentRoleName = u"录单员"_s;
+    design([&](TfmCheckDesign& f) {
+        exec(u"alter table configtable rename to configtable_away"_s);
+        expectConsoleClosed(f);
+        exec(u"alter table configtable_away rename to configtable"_s);
+    });
+    EXPECT_GT(scalar(u"select count(*) from ckControl"_s).toInt(), 0);
 }
 
 TEST_F(DesignTest, ThePreviewButtonFollowsThePositionDesignerHook)

@@ -2,6 +2,8 @@
 // dialog, boxes chosen, buttons clicked and the questions answered through the prompt service; once through
 // the real dialogs.
 #include "ContactFixture.h"
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
 #include "support/ModalDriver.h"
 
 #include "core/SheetReader.h"
@@ -377,6 +379,21 @@ TEST_F(ContactFormTest, TheImportAndItsRulesEditorRunThroughTheRealDialogs)
     EXPECT_TRUE(frmImport.isNull());
     EXPECT_TRUE(frmImportColumnCfg.isNull());
     EXPECT_EQ(column(u"CKPersonalInfoTable"_s, u"联系人"_s), QStringList{u"赵六"_s});
+}
+
+// A workbook whose 20,000 rows each hold one cell in the last column: read at once, and it has no titles.
+TEST_F(ContactFormTest, AWorkbookOfFarCellsEndsInItsMessageAtOnce)
+{
+    const QString file = runPath + u"far.xlsx"_s;
+    ASSERT_TRUE(CraftedFiles::writeXlsx(file, CraftedFiles::farColumnRows(20000)));
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
+        ResourceWatch watch;
+        browse(form, *prompts, file);
+        watch.stop();
+        EXPECT_TRUE(prompts->saw(u"Excel的[Sheet1]没有可识别的列"_s)) << prompts->texts().join(u'|').toStdString();
+        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+    });
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Watches the test process while it reads an untrusted file: how long it took, how far its resident memory
+// grew above where it stood at the start, and the largest total size of the temporary files it held open
+// (SQLite removes its temporary files at once, so they are found as removed files still open).
+#include <QtGlobal>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+class ResourceWatch {
+public:
+    ResourceWatch();
+    ~ResourceWatch();
+    ResourceWatch(const ResourceWatch&) = delete;
+    ResourceWatch& operator=(const ResourceWatch&) = delete;
+
+    // Ends the watch; the figures stay as they were then.
+    void stop();
+    qint64 elapsedMs() const;
+    qint64 memoryGrowth() const;
+    qint64 tempFileBytes() const { return m_tempPeak; }
+
+    static constexpr qint64 kMiB = 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+    // The memory a test allows for what the program itself holds within `bytes`: under AddressSanitizer
+    // its redzones and the quarantine of freed blocks roughly double the resident figure.
+    static constexpr qint64 allowance(qint64 bytes) { return kSanitized ? 2 * bytes : bytes; }
+
+private:
+    void sample();
+    std::chrono::steady_clock::time_point m_start, m_end;
+    qint64 m_startRss = 0;
+    std::atomic<qint64> m_rssPeak{0};
+    std::atomic<qint64> m_tempPeak{0};
+    std::atomic<bool> m_running{true};
+    std::thread m_thread;
+};
