@@ -267,8 +267,12 @@ QString previewText(const DictItem& dict)
 
 QString designerText(const TemplateItem& item, const DictItem& dict)
 {
+    // The designer draws a box for every item, an empty digit cell too: its label names the box.
     const QString value = trimText(item.initValue);
-    return value.isEmpty() ? previewText(dict) : value;
+    if (!value.isEmpty())
+        return value;
+    const QString data = trimText(dict.ctlData);
+    return data.isEmpty() ? trimText(dict.ctlLabel) : data;
 }
 
 

@@ -153,7 +153,7 @@ TEST_F(DesignTest, ClickingItemsThatNothingChangedWritesNoRowAndSaysNothing)
     exec(u"create trigger CountWrites after update on ckControl begin insert into Writes values (1); end"_s);
     QStringList titles;
     design([&](TfmCheckDesign& f) {
-        connect(&f, &QWidget::windowTitleChanged, &f, [&](const QString& t) { titles << t; });
+        QObject::connect(&f, &QWidget::windowTitleChanged, &f, [&](const QString& t) { titles << t; });
         prompts->records.clear();
         for (const QString& label : {u"承兑协议号"_s, u"票据编号"_s, u"承兑协议号"_s, u"票据编号"_s})
             select(f, label);
