@@ -4,6 +4,7 @@
 #include "core/PrintEngine.h"
 #include "core/RunFolder.h"
 #include "platform/Printers.h"
+#include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/QPrinterCanvas.h"
 #include "platform/RecordingCanvas.h"
@@ -12,10 +13,16 @@
 #include "support/PrintBill.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPrinter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -119,5 +126,89 @@ void BM_BillToPdf(benchmark::State& state)
 }
 // Each font face in a PDF costs a few milliseconds: Qt maps the whole of Unicode back from its glyphs.
 BENCHMARK(BM_BillToPdf)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)->ReportAggregatesOnly(true);
+
+// The anchor: a bare QPrinter writing the same 80 texts to a PDF in the same face, each text once at its
+// item's place, with nothing read from a database or laid out.
+void printBare(const QList<BillItem>& items, const QString& file)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(600);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setOutputFileName(file);
+    QPainter painter(&printer);
+    painter.setFont(printQFont(PrintFont{QStringLiteral("宋体"), 12}));
+    const int ascent = painter.fontMetrics().ascent();
+    for (int i = 0; i < items.size(); ++i) {
+        const int x = (100 + (i % 4) * 500) * 600 / 254;
+        const int y = (100 + (i / 4) * 60) * 600 / 254;
+        painter.drawText(QPoint(x, y + ascent), items[i].text);
+    }
+    painter.end();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+// The bill in one face through the engine and the bare QPrinter, in turns within one run: both medians and
+// their ratio as counters (milliseconds).
+void BM_BillToPdfAgainstBareQPrinter(benchmark::State& state)
+{
+    Bill bill(1);
+    AppCore::instance().setCurrentPrinter(kPdfPrinterName);
+    PrintCanvas& canvas = AppCore::instance().printCanvas();
+    PrintEngine engine(&canvas);
+    const QString bare = bill.dir.path() + "/bare.pdf";
+    // Fonts loaded once for both, as in a session.
+    canvas.begin();
+    bill.printAll(engine);
+    canvas.end();
+    printBare(bill.items, bare);
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        for (int round = 0; round < 40; ++round) {
+            QElapsedTimer t;
+            const auto runEngine = [&] {
+                t.start();
+                if (!canvas.begin())
+                    return false;
+                bill.printAll(engine);
+                const bool ok = canvas.end();
+                ours.push_back(t.nsecsElapsed() / 1e6);
+                return ok;
+            };
+            const auto runBare = [&] {
+                t.start();
+                printBare(bill.items, bare);
+                theirs.push_back(t.nsecsElapsed() / 1e6);
+            };
+            // Turns, so neither always runs on a warm or a cold cache.
+            bool ok = true;
+            if (round % 2 == 0) {
+                ok = runEngine();
+                runBare();
+            } else {
+                runBare();
+                ok = runEngine();
+            }
+            if (!ok) {
+                state.SkipWithError("the PDF was not written");
+                return;
+            }
+        }
+    }
+    if (bill.prompts->messages) {
+        state.SkipWithError("an item reported an error");
+        return;
+    }
+    const double a = median(ours), b = median(theirs);
+    state.counters["engine_ms"] = a;
+    state.counters["bare_qprinter_ms"] = b;
+    state.counters["ratio"] = b > 0 ? a / b : 0;
+}
+BENCHMARK(BM_BillToPdfAgainstBareQPrinter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

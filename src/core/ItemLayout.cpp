@@ -4,6 +4,7 @@
 
 #include "core/Functions.h"
 #include "core/TemplateRepository.h"
+#include "platform/PrintFonts.h"
 
 #include <limits>
 
@@ -165,10 +166,30 @@ ItemLayoutOptions ItemLayoutOptions::designer(bool firstPainting)
     return o;
 }
 
+PrintFont printFont(const QString& name, int size, int bold, int italic, int underline)
+{
+    PrintFont f;
+    f.name = name.isEmpty() ? QStringLiteral("宋体") : name;
+    f.pointSize = size;
+    f.bold = bold > 0;
+    f.italic = italic > 0;
+    f.underline = underline > 0;
+    return f;
+}
+
+TenthMm averageWidthTerm(const PrintFont& font, int dpi)
+{
+    if (dpi <= 0)
+        return TenthMm(0);
+    return TenthMm(qRound(2.0 * printerAverageCharWidth(font, dpi) * 254.0 / dpi));
+}
+
 ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
                       const ItemLayoutOptions& options)
 {
     ItemLayout out;
+    if (options.fontBefore)
+        out.fontAfter = *options.fontBefore;
     const QString body = trimText(text);
     if (body.isEmpty())
         return out;
@@ -231,22 +252,48 @@ ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOf
             first = x + TenthMm(4) - options.digitCellPitch * int(code.size() - 2);
     }
 
+    // The term follows what the printer does, whatever this surface draws: it selects the item's font
+    // (at the break size on several lines) for each line it prints; a whole line is measured with the font
+    // the output before it left, a character of a pitch with the font just selected.
+    const int printerSize = out.lineCount > 1 ? qMax(6, item.storedBreakFontSize) : item.fontSize;
+    const PrintFont own = printFont(item.storedFontName, printerSize, item.bold, item.italic, item.underLine);
+    const bool printerCells = !item.fitParam.isEmpty() && textToInt(item.fitParam).has_value();
+    const auto term = [&](const PrintFont& font) {
+        return options.fontBefore ? averageWidthTerm(font, options.termDpi) : TenthMm(0);
+    };
     for (int k = 0; k < printed.size(); ++k) {
         const QString& line = printed.at(k);
-        if (!options.drawBlankLines && trimText(line).isEmpty())
+        const bool blank = trimText(line).isEmpty();
+        if (!options.drawBlankLines && blank)
             continue;
         const TenthMm lx = k == 0 ? first : x;
         const TenthMm ly = y + out.lineStep * k;
+        if (printerCells && !blank)
+            out.fontAfter = own;
+        const TenthMm shift = term(out.fontAfter);
+        if (!blank)
+            out.fontAfter = own;
         if (!out.cells) {
-            out.pieces.append({lx, ly, line, k, -1});
+            out.pieces.append({lx + shift, ly, line, k, -1, shift});
             continue;
         }
         int index = 0;
         for (qsizetype i = 0; i < line.size(); ++index) {
             const qsizetype len = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
-            out.pieces.append({lx + pitch * index, ly, line.mid(i, len), k, index});
+            out.pieces.append({lx + pitch * index + shift, ly, line.mid(i, len), k, index, shift});
             i += len;
         }
+    }
+    return out;
+}
+
+QList<ItemLayout> layoutJob(const QList<JobItem>& items, TenthMm xOffset, TenthMm yOffset, ItemLayoutOptions options)
+{
+    QList<ItemLayout> out;
+    options.fontBefore = PrintFont();
+    for (const JobItem& j : items) {
+        out << layoutItem(*j.item, j.text, xOffset, yOffset, options);
+        options.fontBefore = out.last().fontAfter;
     }
     return out;
 }
@@ -316,6 +363,7 @@ QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& i
         }
         b.text = p.text;
         b.fontSize = layout.fontSize;
+        b.term = p.term;
         out << b;
     }
     return out;

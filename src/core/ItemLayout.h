@@ -4,6 +4,7 @@
 // shift). The printer, the whole-print preview and the print-position designer only convert and draw
 // these pieces; where they differ, the difference is an option here.
 #include "core/Lengths.h"
+#include "platform/PrintCanvas.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +49,11 @@ struct ItemLayoutOptions {
     bool wrapMayStraddle = true;
     // BreakNum made of digits that are no number (too many) fails the item; off: it wraps nothing.
     bool strictWrap = true;
+    // The printer puts every output twice the average character width of the font selected before it to
+    // the right. The screen surfaces add that term here, from the font the canvas holds before the item,
+    // measured at the printer's resolution; unset, the pieces carry no term (the printer adds its own).
+    std::optional<PrintFont> fontBefore;
+    int termDpi = 600;
 
     // What the printer does.
     static ItemLayoutOptions printer(const QString& separator, const QString& currencyCode, TenthMm digitCellPitch);
@@ -64,6 +70,7 @@ struct LayoutPiece {
     QString text;
     int line = 0;   // printed line, from 0
     int cell = -1;  // character of the line, from 0; -1 for a whole line
+    TenthMm term;   // the printer's x term included in x (ItemLayoutOptions::fontBefore)
 };
 
 struct ItemLayout {
@@ -77,12 +84,28 @@ struct ItemLayout {
     bool badPitch = false;
     // The printer reads BreakNum as a number: digits too many for one are an error of the item.
     bool badWrap = false;
+    // The font the canvas holds after the item: its own when something printed, else the one before.
+    PrintFont fontAfter;
     bool isEmpty() const { return pieces.isEmpty(); }
 };
+
+// A template font as the printer selects it; "宋体" when the name is empty, a style on above 0.
+PrintFont printFont(const QString& name, int size, int bold, int italic, int underline);
+// Twice the average character width of a font at a printer's resolution, in tenths of a millimetre.
+TenthMm averageWidthTerm(const PrintFont& font, int dpi);
 
 // Lays out one item; offsets are the whole-print offsets added to the item's position.
 ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
                       const ItemLayoutOptions& options);
+
+// One item of a print job and the text it prints.
+struct JobItem {
+    const TemplateItem* item = nullptr;
+    QString text;
+};
+// Lays out the items of one job in the print loop's order, each after the font the output before it
+// left and the first after a fresh canvas's font, as the printer places them.
+QList<ItemLayout> layoutJob(const QList<JobItem>& items, TenthMm xOffset, TenthMm yOffset, ItemLayoutOptions options);
 
 // A digit cell of an amount ("亿位" … "分位", "大写万位", "存根元位"): one narrow box per digit.
 bool isDigitCell(const QString& label);
@@ -112,5 +135,6 @@ struct DesignerBox {
     QString name;
     QString text;
     int fontSize = 0;
+    TenthMm term; // the printer's x term in x: a box dropped at x stands for the item at x less the term
 };
 QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel);

@@ -38,19 +38,12 @@ int clampToInt(__int128 v)
     return int(v);
 }
 
-const QString kDefaultFont = QStringLiteral("宋体");
 // The system's window-text colour.
 const QString kWindowTextColor = QStringLiteral("-2147483640");
 
 PrintFont makeFont(const QString& name, int size, int bold, int italic, int underline)
 {
-    PrintFont f;
-    f.name = name.isEmpty() ? kDefaultFont : name;
-    f.pointSize = size;
-    f.bold = bold > 0;
-    f.italic = italic > 0;
-    f.underline = underline > 0;
-    return f;
+    return printFont(name, size, bold, italic, underline);
 }
 
 void output(PrintCanvas& canvas, int x, int y, const QString& text)

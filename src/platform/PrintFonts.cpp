@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace {
@@ -92,4 +93,34 @@ QFont windowsBold(QFont font)
     if (!regular.isEmpty())
         font.setStyleName(regular);
     return font;
+}
+
+QFont printQFont(const PrintFont& font)
+{
+    installFontSubstitutions();
+    QFont f(font.name);
+    if (font.pointSize > 0)
+        f.setPointSize(font.pointSize);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    // GDI's TextOut neither kerns nor substitutes glyphs. Shaping would also swap the digits after a Latin
+    // letter for CJK-font variants the PDF's text layer cannot map back ("NO001" read as "NO").
+    f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+int printerAverageCharWidth(const PrintFont& font, int dpi)
+{
+    if (font.pointSize <= 0 || dpi <= 0)
+        return 0;
+    // The em height as GDI makes it for a point size: MulDiv(size, dpi, 72).
+    const int em = (font.pointSize * dpi + 36) / 72;
+    const double share = windowsAverageCharWidthEm(font.name);
+    if (share > 0)
+        return qRound(em * share);
+    QFont f = printQFont(font);
+    f.setPixelSize(qMax(1, em));
+    return QFontMetrics(f).averageCharWidth();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Templates name Windows fonts; these are the installed fonts that stand in for them.
+#include "platform/PrintCanvas.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -20,3 +22,8 @@ QFont windowsScreenFont(const QFont& desktop);
 // Bold as GDI makes it of 宋体, which has no bold face: the regular face thickened, so bold text needs no
 // second face.
 QFont windowsBold(QFont font);
+// The Qt font that draws a template font: unkerned and unshaped, as GDI's TextOut draws.
+QFont printQFont(const PrintFont& font);
+// The average character width a printer reports for a template font at its resolution, in device pixels:
+// half the em of a face with half-width Latin (as GDI reports 宋体), else the stand-in's own average.
+int printerAverageCharWidth(const PrintFont& font, int dpi);

@@ -56,17 +56,7 @@ int QPrinterCanvas::physicalOffsetY() const
 
 QFont QPrinterCanvas::toQFont(const PrintFont& font)
 {
-    QFont f(font.name);
-    if (font.pointSize > 0)
-        f.setPointSize(font.pointSize);
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    f.setUnderline(font.underline);
-    // GDI's TextOut neither kerns nor substitutes glyphs. Shaping would also swap the digits after a Latin
-    // letter for CJK-font variants the PDF's text layer cannot map back ("NO001" read as "NO").
-    f.setKerning(false);
-    f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
+    return printQFont(font);
 }
 
 int QPrinterCanvas::averageCharWidth() const
@@ -82,15 +72,7 @@ int QPrinterCanvas::averageCharWidth() const
     const auto it = m_widths.constFind(key);
     if (it != m_widths.constEnd())
         return *it;
-    int width = 0;
-    const double share = windowsAverageCharWidthEm(m_font.name);
-    if (share > 0 && m_font.pointSize > 0) {
-        // The em height as GDI makes it for a point size: MulDiv(size, dpi, 72).
-        const int em = (m_font.pointSize * dpi + 36) / 72;
-        width = qRound(em * share);
-    } else {
-        width = QFontMetrics(toQFont(m_font), m_printer.get()).averageCharWidth();
-    }
+    const int width = printerAverageCharWidth(m_font, dpi);
     m_widths.insert(key, width);
     return width;
 }
@@ -147,6 +129,9 @@ bool QPrinterCanvas::begin()
         }
     }
     m_ops.clear();
+    // Every job starts from a fresh canvas: the first item's x term must not read the last job's font.
+    m_font = PrintFont();
+    m_color = 0xFF000000;
     m_printing = true;
     return true;
 }

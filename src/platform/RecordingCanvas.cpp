@@ -34,6 +34,9 @@ bool RecordingCanvas::begin()
     c.copies = m_copies;
     c.orientation = m_orientation;
     calls.append(c);
+    // As a printer canvas: every job starts from the font and colour a fresh canvas has.
+    m_font = PrintFont();
+    m_color = 0xFF000000;
     m_printing = true;
     return true;
 }

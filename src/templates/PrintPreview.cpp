@@ -303,19 +303,25 @@ void Tfm_PrintPreview::btLoadCheckItemClick()
         edtYCm->setText(QString::number(m_yMove / 100.0));
         placeItems(TenthMm(m_xMove), TenthMm(m_yMove));
 
-        QList<DictItem> dict = repo.dictItems(r->kind());
-        const ItemLayoutOptions options = ItemLayoutOptions::preview(m_dpi);
-        int number = 0;
-        for (const TemplateItem& item : repo.items(FCheckTypeID)) {
-            if (!item.isPrintable())
+        // In the print loop's order, so that each item stands after the font the printer leaves before it.
+        const QList<TemplateItem> items = repo.items(FCheckTypeID);
+        QList<JobItem> job;
+        for (const DictItem& d : repo.dictItems(r->kind())) {
+            const QString type = d.type();
+            if (!d.isPrinted() || (type != u"TEXT"_s && type != u"CHECKBOX"_s))
                 continue;
-            const auto d = std::find_if(dict.cbegin(), dict.cend(), [&](const DictItem& x) {
-                return x.isPrinted() && x.ctlName.compare(item.ctlName, Qt::CaseInsensitive) == 0;
+            const auto item = std::find_if(items.cbegin(), items.cend(), [&](const TemplateItem& x) {
+                return x.ctlName.compare(d.ctlName, Qt::CaseInsensitive) == 0;
             });
-            if (d == dict.cend())
-                continue;
+            if (item != items.cend() && item->isPrintable())
+                job.append({&*item, previewText(d)});
+        }
+        const QList<ItemLayout> layouts = layoutJob(job, TenthMm(0), TenthMm(0), ItemLayoutOptions::preview(m_dpi));
+        int number = 0;
+        for (qsizetype k = 0; k < job.size(); ++k) {
+            const TemplateItem& item = *job[k].item;
+            const ItemLayout& layout = layouts[k];
             ++number;
-            const ItemLayout layout = layoutItem(item, previewText(*d), TenthMm(0), TenthMm(0), options);
             QFont font(item.fontName());
             if (item.fontSize > 0)
                 font.setPointSize(item.fontSize);

@@ -9,6 +9,7 @@
 #include "templates/PrintOffset.h"
 
 #include <QAction>
+#include <QHash>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -121,7 +123,7 @@ void installPositionDesigner()
 // Boxes
 
 TDesignerBox::TDesignerBox(const DesignerBox& box, const QFont& font, TfmTemplateDesigner* owner)
-    : m_owner(owner), m_text(box.text), m_size(box.width.value, box.height.value), m_font(font)
+    : m_owner(owner), m_text(box.text), m_size(box.width.value, box.height.value), m_font(font), m_term(box.term)
 {
     setObjectName(box.name);
     setPos(box.x.value, box.y.value);
@@ -846,6 +848,34 @@ void TfmTemplateDesigner::reportError(const DbError& e, const QString& prefix, b
 // ---------------------------------------------------------------------------------------------------------
 // Painting
 
+namespace {
+
+// The font the printer holds before each printable item, by upper-case name: the items in print order,
+// each printing the text the designer paints, so that every box stands where the printer puts its text.
+QHash<QString, PrintFont> fontsBeforeItems(const QList<TemplateRepository::DesignerRow>& rows)
+{
+    QList<const TemplateRepository::DesignerRow*> order;
+    for (auto r = rows.crbegin(); r != rows.crend(); ++r) {
+        if (r->item.isPrintable())
+            order << &*r;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto* a, const auto* b) { return a->dict.showOrd < b->dict.showOrd; });
+    QList<JobItem> job;
+    for (const auto* r : order)
+        job.append({&r->item, designerText(r->item, r->dict)});
+    const QList<ItemLayout> layouts = layoutJob(job, TenthMm(0), TenthMm(0), ItemLayoutOptions::designer(true));
+    QHash<QString, PrintFont> out;
+    PrintFont before;
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        out.insert(order[k]->item.ctlName.toUpper(), before);
+        before = layouts[k].fontAfter;
+    }
+    return out;
+}
+
+} // namespace
+
 void TfmTemplateDesigner::btLoadCheckItemClick()
 {
     computeScale();
@@ -859,11 +889,14 @@ void TfmTemplateDesigner::btLoadCheckItemClick()
     try {
         TemplateRepository repo;
         const QList<TemplateRepository::DesignerRow> rows = repo.designerRows(FCheckTypeID, m_kind, false);
-        const ItemLayoutOptions options = ItemLayoutOptions::designer(true);
+        const QHash<QString, PrintFont> before = fontsBeforeItems(rows);
         QList<TemplateRepository::ItemValue> boxesToStore;
         for (const TemplateRepository::DesignerRow& row : rows) {
-            if (row.item.isPrintable())
+            if (row.item.isPrintable()) {
+                ItemLayoutOptions options = ItemLayoutOptions::designer(true);
+                options.fontBefore = before.value(row.item.ctlName.toUpper());
                 APaintNewItem(row, options, false, false);
+            }
             // Only the column that is 0 is written: a stored size must not go through the pixel round trip.
             if (row.item.ctlW == TenthMm(0))
                 boxesToStore.append({row.item.ctlName, QStringLiteral("CtlW"),
@@ -887,10 +920,14 @@ void TfmTemplateDesigner::ARePaintItem(const QString& name, bool selected)
         return;
     }
     try {
-        const std::optional<TemplateRepository::DesignerRow> row =
-            TemplateRepository().designerRow(FCheckTypeID, m_kind, name);
-        if (row)
-            APaintNewItem(*row, ItemLayoutOptions::designer(false), selected, true);
+        TemplateRepository repo;
+        const std::optional<TemplateRepository::DesignerRow> row = repo.designerRow(FCheckTypeID, m_kind, name);
+        if (row) {
+            ItemLayoutOptions options = ItemLayoutOptions::designer(false);
+            options.fontBefore =
+                fontsBeforeItems(repo.designerRows(FCheckTypeID, m_kind, true)).value(row->item.ctlName.toUpper());
+            APaintNewItem(*row, options, selected, true);
+        }
     } catch (const DbError& e) {
         reportError(e, QString(), true);
     }
@@ -1158,7 +1195,8 @@ bool TfmTemplateDesigner::canDrag(const TDesignerBox* box) const
 void TfmTemplateDesigner::boxDragged(TDesignerBox* box)
 {
     m_loading = true;
-    edtCtlX->setValue(GetMMCentByPix(box->left()).value);
+    // The box shows where the printer puts the text, its x term to the right of the item's position.
+    edtCtlX->setValue((GetMMCentByPix(box->left()) - box->xTerm()).value);
     edtCtlY->setValue(GetMMCentByPix(box->top()).value);
     m_loading = false;
     m_stored.remove(edtCtlX);

@@ -49,6 +49,8 @@ public:
     QSize size() const { return m_size; }
     PagePx left() const { return PagePx(int(pos().x())); }
     PagePx top() const { return PagePx(int(pos().y())); }
+    // How far right of the item's position the printer puts this piece (its x term).
+    TenthMm xTerm() const { return m_term; }
     const QFont& font() const { return m_font; }
     // Selected: red and opaque; else the normal colour, transparent or not.
     void setLook(bool selected, bool transparent);
@@ -66,6 +68,7 @@ private:
     QString m_text;
     QSize m_size;
     QFont m_font;
+    TenthMm m_term;
     bool m_red = false;
     bool m_opaque = true;
     bool m_pressed = false;

@@ -67,7 +67,7 @@ TEST_F(BillFrameTest, TheFormIsInTheSongStandInAndItsBoldIsTheRegularFaceThicken
     form = open();
     ASSERT_TRUE(form);
     const QFont face = form->font();
-    EXPECT_EQ(face.families(), QStringList{QFont::substitute(QStringLiteral("宋体"))});
+    EXPECT_EQ(face.families(), QStringList{QStringLiteral("AR PL UMing CN")});
     EXPECT_EQ(face.pixelSize(), 12);
     EXPECT_FALSE(face.kerning());
     EXPECT_TRUE(face.styleStrategy() & QFont::PreferNoShaping);

@@ -7,6 +7,7 @@
 #include "core/ItemLayout.h"
 #include "core/PrintEngine.h"
 #include "core/TemplateRepository.h"
+#include "platform/PrintFonts.h"
 #include "platform/RecordingCanvas.h"
 
 #include <QSqlQuery>
@@ -261,69 +262,55 @@ TEST(Lengths, NamedConversions)
     EXPECT_EQ(tenthsToPage(TenthMm(100), 0).value, 0);
 }
 
-class SurfacesAgree : public RunFolderTest {};
 
-// Every printed item of every shipped template, with its sample text: the printer (avg width and top offset
-// 0, so only the conversion remains) and the preview put each line within one screen pixel of each other.
-TEST_F(SurfacesAgree, PrinterAndPreviewLandAtTheSameMillimetres)
+// The screen surfaces add the printer's x term themselves: laid out as one job, every piece stands where
+// the printer puts it after the font of the output before (a fresh canvas's for the first item, the break
+// size after a wrapped item, its own font for a line of cells), within a tenth of a millimetre.
+TEST(ItemLayout, AJobCarriesThePrintersTermFromItemToItem)
 {
-    constexpr int kPrinterDpi = 600, kScreenDpi = 96;
-    constexpr double kPixelMm = 25.4 / kScreenDpi;
-    RecordingCanvas canvas;
-    canvas.resolutionX = canvas.resolutionY = kPrinterDpi;
-    canvas.offsetY = 0;
-    canvas.averageWidth = [](const PrintFont&) { return 0; };
-    ASSERT_TRUE(canvas.begin());
+    constexpr int kDpi = 600;
+    TemplateItem plain = itemAt(100, 50);
+    TemplateItem wrapped = itemAt(300, 120);
+    wrapped.breakNum = QStringLiteral("5");
+    wrapped.storedBreakFontSize = 7;
+    wrapped.storedLineStep = TenthMm(40);
+    TemplateItem big = itemAt(500, 300);
+    big.storedFontName = QStringLiteral("黑体");
+    big.fontSize = 22;
+    TemplateItem cells = itemAt(700, 400);
+    cells.fitParam = QStringLiteral("40");
+    TemplateItem after = itemAt(900, 500);
+    after.fontSize = 10;
+    const QList<JobItem> job = {{&plain, QStringLiteral("NO001")}, {&wrapped, kAddress}, {&big, QStringLiteral("甲")},
+                                {&cells, QStringLiteral("1234")},  {&after, QStringLiteral("乙")}, {&plain, QStringLiteral("丙")}};
 
-    TemplateRepository repo;
-    QSqlQuery q(AppCore::instance().database());
-    ASSERT_TRUE(Db::exec(q, QStringLiteral("select CheckTypeID from CKTypeTable")));
-    QList<int> ids;
-    while (q.next())
-        ids << q.value(0).toInt();
-    ASSERT_FALSE(ids.isEmpty());
-    int compared = 0;
-    for (int id : ids) {
-        const TemplateRecord t = *repo.load(id);
-        QHash<QString, DictItem> dict;
-        for (const DictItem& d : repo.dictItems(t.kind()))
-            dict.insert(d.ctlName.toUpper(), d);
-        for (const TemplateItem& it : repo.items(id)) {
-            if (!it.isPrintable() || !dict.contains(it.ctlName.toUpper()))
-                continue;
-            const QString text = previewText(dict.value(it.ctlName.toUpper()));
-            const ItemLayout printed = layoutItem(it, text, TenthMm(0), TenthMm(0),
-                                                  ItemLayoutOptions::printer(QString(), QString(), TenthMm(0)));
-            const ItemLayout shown =
-                layoutItem(it, text, TenthMm(0), TenthMm(0), ItemLayoutOptions::preview(kScreenDpi));
-            if (printed.badPitch)
-                continue;
-            canvas.clear();
-            printLayout(canvas, printed, it);
-            const QList<CanvasCall> calls = canvas.texts();
-            ASSERT_EQ(calls.size(), printed.pieces.size());
-            const QList<PreviewLabel> labels = previewLabels(shown, it, kScreenDpi);
-            // The first piece of every line on both surfaces.
-            QHash<int, std::pair<double, double>> printerLines, previewLines;
-            for (qsizetype i = 0; i < calls.size(); ++i) {
-                if (!printerLines.contains(printed.pieces[i].line))
-                    printerLines.insert(printed.pieces[i].line, {calls[i].x * 25.4 / kPrinterDpi, calls[i].y * 25.4 / kPrinterDpi});
-            }
-            for (const PreviewLabel& l : labels) {
-                if (!previewLines.contains(l.line))
-                    previewLines.insert(l.line, {l.x.value * kPixelMm, l.y.value * kPixelMm});
-            }
-            const QString what = t.typeName + QStringLiteral(" ") + it.ctlName;
-            ASSERT_EQ(printerLines.keys().size(), previewLines.keys().size()) << what.toStdString();
-            for (auto i = printerLines.cbegin(); i != printerLines.cend(); ++i) {
-                ASSERT_TRUE(previewLines.contains(i.key())) << what.toStdString();
-                EXPECT_LE(std::abs(i.value().first - previewLines[i.key()].first), kPixelMm) << what.toStdString();
-                EXPECT_LE(std::abs(i.value().second - previewLines[i.key()].second), kPixelMm) << what.toStdString();
-                ++compared;
-            }
-        }
+    RecordingCanvas canvas;
+    canvas.resolutionX = canvas.resolutionY = kDpi;
+    canvas.averageWidth = [](const PrintFont& f) { return printerAverageCharWidth(f, kDpi); };
+    ASSERT_TRUE(canvas.begin());
+    QList<int> printedX;
+    for (const JobItem& j : job) {
+        const ItemLayout printed =
+            layoutItem(*j.item, j.text, TenthMm(0), TenthMm(0), ItemLayoutOptions::printer(QString(), QString(), TenthMm(0)));
+        EXPECT_TRUE(printed.pieces.front().x == j.item->ctlX) << "the printer's own layout carries no term";
+        canvas.clear();
+        printLayout(canvas, printed, *j.item);
+        for (const CanvasCall& c : canvas.texts())
+            printedX << c.x;
     }
-    EXPECT_GT(compared, 20);
+    ItemLayoutOptions options = ItemLayoutOptions::printer(QString(), QString(), TenthMm(0));
+    options.termDpi = kDpi;
+    QList<int> laidX;
+    for (const ItemLayout& l : layoutJob(job, TenthMm(0), TenthMm(0), options)) {
+        for (const LayoutPiece& p : l.pieces)
+            laidX << p.x.value;
+    }
+    ASSERT_EQ(laidX.size(), printedX.size());
+    for (qsizetype i = 0; i < laidX.size(); ++i)
+        EXPECT_NEAR(laidX[i], printedX[i] * 254.0 / kDpi, 1.0) << "piece " << i;
+    // The first item follows 宋体 9 (2 x 38 px at 600 dpi), the last one the 10 pt item before it.
+    EXPECT_EQ(laidX.first(), 100 + 32);
+    EXPECT_EQ(laidX.last(), 100 + qRound(2.0 * 42 * 254 / kDpi));
 }
 
 } // namespace

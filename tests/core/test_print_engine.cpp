@@ -439,3 +439,41 @@ TEST_F(PrintEngineTest, SharedEnginePrintsOnTheCanvasInForce)
 }
 
 } // namespace
+
+namespace {
+
+// Every job starts from a fresh canvas: the first item's x term reads the font a new canvas has, never the
+// one the last job left, so one bill prints at the same device points however many jobs came before.
+TEST_F(PrintEngineTest, EveryJobStartsFromTheFontOfAFreshCanvas)
+{
+    addItem("zdA", {{"CtlFontSize", 12}});
+    addItem("zdBig", {{"CtlFontName", "黑体"}, {"CtlFontSize", 28}, {"Bold", 1}});
+    canvas.averageWidth = [](const PrintFont& f) { return f.pointSize + (f.bold ? 3 : 0); };
+    const auto job = [&](const QStringList& names) {
+        if (canvas.isPrinting())
+            canvas.end();
+        canvas.clear();
+        EXPECT_TRUE(canvas.begin());
+        for (const QString& n : names)
+            EXPECT_TRUE(print(n, "NO001 张三"));
+        EXPECT_TRUE(canvas.end());
+        return canvas.texts();
+    };
+    const QList<CanvasCall> first = job({"zdA", "zdA"});
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].x, tenthsToDevice(TenthMm(100), 360).value + 2 * 9) << "a fresh canvas holds 宋体 9";
+    EXPECT_EQ(first[1].x, tenthsToDevice(TenthMm(100), 360).value + 2 * 12) << "inside a job: the font before";
+    // A job that ends on another font changes nothing for the next one.
+    job({"zdBig"});
+    for (int round = 0; round < 3; ++round) {
+        const QList<CanvasCall> again = job({"zdA", "zdA"});
+        ASSERT_EQ(again.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(again[i].x, first[i].x) << "round " << round;
+            EXPECT_EQ(again[i].y, first[i].y);
+        }
+        job({"zdA", "zdBig"});
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/PrintEngine.h"
+#include "platform/PrintFonts.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QProcess>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -44,6 +48,27 @@ TEST(PrinterCanvas, WindowsFontsKeepTheirGdiAverageWidth)
     // Other fonts are measured.
     canvas.setFont(PrintFont{QStringLiteral("DejaVu Sans"), 12});
     EXPECT_GT(canvas.averageCharWidth(), 0);
+}
+
+// The templates' wrap widths and cell pitches assume the Windows faces' half-width Latin: each stand-in, as
+// the program resolves it, advances every printable ASCII character half as far as 汉.
+TEST(PrintFonts, StandInsHaveHalfWidthLatin)
+{
+    int checked = 0;
+    for (const QString& name : windowsFontNames()) {
+        if (windowsAverageCharWidthEm(name) <= 0)
+            continue;
+        QFont f = printQFont(PrintFont{name, 12});
+        f.setPixelSize(1000);
+        EXPECT_EQ(QFontInfo(f).family(), standInFamily(name)) << name.toStdString();
+        const QFontMetricsF m(f);
+        const double han = m.horizontalAdvance(QString::fromUtf8("汉"));
+        EXPECT_NEAR(han, 1000, 10) << name.toStdString();
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            EXPECT_NEAR(m.horizontalAdvance(QString(QChar(c))), han / 2, 10) << name.toStdString() << " '" << char(c) << "'";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8);
 }
 
 class PrintPdfTest : public RunFolderTest {
@@ -124,6 +149,35 @@ TEST_F(PrintPdfTest, ItemsLandWithinATenthOfAMillimetre)
         EXPECT_NEAR(w->x, e.x + shift, 0.1) << e.text.toStdString();
         EXPECT_NEAR(w->y, e.y, 0.1) << e.text.toStdString();
     }
+}
+
+// The PDF's text layer names the characters printed, not look-alike radicals: a search for 银行 finds them.
+TEST_F(PrintPdfTest, TheTextLayerReadsBackTheCharactersInEveryStandIn)
+{
+    const QStringList faces{"宋体", "黑体", "楷体", "微软雅黑"};
+    const QString words = QString::fromUtf8("工商银行 行工支大月日角文人民 示");
+    QSqlQuery q(AppCore::instance().database());
+    for (int i = 0; i < faces.size(); ++i)
+        ASSERT_TRUE(Db::exec(q,
+                             "insert into ckControl (CheckTypeID, CtlName, CtlX, CtlY, CtlFontName, CtlFontSize, "
+                             "BreakFontSize, CtlFontColor, CtlLH, BreakNum, FitParam) "
+                             "values (?, ?, 100, ?, ?, 12, 12, '', 40, '', '')",
+                             {kType, QStringLiteral("zd%1").arg(i), 100 + 100 * i, faces[i]}));
+    QPrinterCanvas& canvas = pdfCanvas();
+    const QString file = dir->path() + "/layer.pdf";
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    for (int i = 0; i < faces.size(); ++i)
+        ASSERT_TRUE(print(QStringLiteral("zd%1").arg(i), words));
+    ASSERT_TRUE(canvas.end());
+    QProcess reader;
+    reader.start("pdftotext", {"-enc", "UTF-8", file, "-"});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_EQ(text.count(QString::fromUtf8("工商银行")), faces.size()) << text.toStdString();
+    EXPECT_EQ(text.count(QString::fromUtf8("行工支大月日角文人民")), faces.size()) << text.toStdString();
+    for (QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
 }
 
 // Bill numbers mix letters and digits; the PDF's text must read back as printed.

@@ -221,6 +221,7 @@ TEST_F(DesignTest, KeyboardMovesStayOnThePictureAndSizesNeverFallBelowOnePixel)
 
 TEST_F(DesignTest, DraggingABoxMovesTheEntryBoxOnly)
 {
+    const QVariant x = column(1, agreement, u"CtlX"_s), y = column(1, agreement, u"CtlY"_s);
     design([&](TfmCheckDesign& f) {
         QWidget* box = f.itemControl(agreement);
         QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
@@ -235,8 +236,8 @@ TEST_F(DesignTest, DraggingABoxMovesTheEntryBoxOnly)
     });
     EXPECT_EQ(column(1, agreement, u"SrcX"_s).toInt(), 300);
     EXPECT_EQ(column(1, agreement, u"SrcY"_s).toInt(), 200);
-    EXPECT_EQ(column(1, agreement, u"CtlX"_s).toInt(), 342);
-    EXPECT_EQ(column(1, agreement, u"CtlY"_s).toInt(), 642);
+    EXPECT_EQ(column(1, agreement, u"CtlX"_s), x);
+    EXPECT_EQ(column(1, agreement, u"CtlY"_s), y);
 }
 
 TEST_F(DesignTest, NudgesMoveThePrintPositionByOneMillimetreWithinTheLimits)
@@ -331,6 +332,7 @@ TEST_F(DesignTest, AStoredValueOutsideAnEditorsRangeIsSavedAsStored)
 
 TEST_F(DesignTest, AnEditorTextThatIsNoNumberNeverReachesTheRow)
 {
+    const QVariant stored = column(1, agreement, u"CtlX"_s);
     for (const QString& typed : {u"1.2.3"_s, u"."_s}) {
         prompts->records.clear();
         design([&](TfmCheckDesign& f) {
@@ -339,7 +341,7 @@ TEST_F(DesignTest, AnEditorTextThatIsNoNumberNeverReachesTheRow)
             leave(f, f.ctlY);
         });
         EXPECT_TRUE(prompts->saw(u"保存设置失败！"_s)) << typed.toStdString();
-        EXPECT_EQ(column(1, agreement, u"CtlX"_s), QVariant(342)) << typed.toStdString();
+        EXPECT_EQ(column(1, agreement, u"CtlX"_s), stored) << typed.toStdString();
     }
     // The key filter turns a letter into Enter in the entry-box editors.
     design([&](TfmCheckDesign& f) {

@@ -21,6 +21,7 @@ TEST_F(DesignerFromDesignMode, PreviewButtonOpensTheDesignerOnTheTemplate)
     installPositionDesigner();
     QString title;
     int stepped = -1;
+    const int shippedX = scalar(QStringLiteral("select CtlX from ckControl where CheckTypeID = 1 and CtlName = 'ZDCDXYBH'")).toInt();
     prompts->onModal = [&](QDialog* d) -> int {
         if (auto* design = qobject_cast<TfmCheckDesign*>(d)) {
             design->show();
@@ -56,7 +57,7 @@ TEST_F(DesignerFromDesignMode, PreviewButtonOpensTheDesignerOnTheTemplate)
     main->action(QStringLiteral("nDesign"))->trigger();
     settle();
     EXPECT_EQ(title, "【承兑汇票（银行承兑汇票）】打印设置");
-    EXPECT_EQ(stepped, 342 + 5);
+    EXPECT_EQ(stepped, shippedX + 5);
 }
 
 } // namespace

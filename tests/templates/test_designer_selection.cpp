@@ -24,7 +24,7 @@ TEST_F(DesignerChoice, SingleModeKeepsOnlyThePressedBox)
     EXPECT_FALSE(form->severalMode());
     EXPECT_EQ(control<QListWidget>("lstSelectedNames")->count(), 1);
     // The property panel shows the chosen item.
-    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 87);
+    EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), number("CtlX", "ZDPJBH"));
 }
 
 TEST_F(DesignerChoice, SeveralModePressTogglesAndShowsTheBatchPages)
@@ -204,6 +204,7 @@ TEST_F(DesignerChoice, SpreadInChoiceOrder)
 {
     open();
     setItem("ZDPJBH", "CtlX = 200");
+    const int firstY = number("CtlY", "ZDPJBH");
     choose({"ZDPJBH", "CGNIAN", "ZDYT"});
     click("btSpreadX");
     EXPECT_EQ(number("CtlX", "ZDPJBH"), 200);
@@ -212,17 +213,18 @@ TEST_F(DesignerChoice, SpreadInChoiceOrder)
     EXPECT_EQ(form->statusText(3), "2个等宽分布修改成功！");
     control<QSpinBox>("edtIncreaseY")->setValue(100);
     click("btSpreadY");
-    EXPECT_EQ(number("CtlY", "ZDYT"), 107 + 200);
+    EXPECT_EQ(number("CtlY", "ZDYT"), firstY + 200);
 }
 
 TEST_F(DesignerChoice, SpreadStopsWhenTheFirstItemHasNoRow)
 {
     open();
+    const int x = number("CtlX", "ZDYT");
     choose({"ZDPJBH", "ZDYT"});
     sql("delete from ckControl where CheckTypeID = 3 and CtlName = 'ZDPJBH'");
     click("btSpreadX");
     EXPECT_EQ(form->statusText(3), "没有找到第一个项目的距左参数,中断分布动作！");
-    EXPECT_EQ(number("CtlX", "ZDYT"), 706);
+    EXPECT_EQ(number("CtlX", "ZDYT"), x);
 }
 
 } // namespace

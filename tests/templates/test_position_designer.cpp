@@ -1,6 +1,11 @@
 // The print-position designer: the page at true scale, painting, single-item edits, drags and paper size.
 #include "DesignerFixture.h"
 
+#include "core/ItemLayout.h"
+#include "core/PrintEngine.h"
+#include "core/TemplateRepository.h"
+#include "platform/PrintFonts.h"
+#include "platform/RecordingCanvas.h"
 #include "templates/PrintOffset.h"
 
 #include <QCheckBox>
@@ -27,10 +32,13 @@ TEST_F(Designer, PageIsTheSurfaceOfThePaperWidthAtScreenDpi)
     // A box stands at px() of the stored position, named by the item and hinting its name.
     TDesignerBox* b = form->box("ZDYT");
     ASSERT_TRUE(b);
+    const int x = number("CtlX", "ZDYT"), w = number("CtlW", "ZDYT"), h = number("CtlH", "ZDYT");
     EXPECT_EQ(b->itemName(), "ZDYT");
-    EXPECT_EQ(b->left(), form->GetPixByMMCent(TenthMm(706)));
-    EXPECT_EQ(b->top(), form->GetPixByMMCent(TenthMm(440)));
-    EXPECT_EQ(b->size(), QSize(form->GetPixByMMCent(TenthMm(690)).value, form->GetPixByMMCent(TenthMm(70)).value));
+    // Where the printer puts it: its x term (the font the item before leaves) to the right.
+    EXPECT_GT(b->xTerm(), TenthMm(0));
+    EXPECT_EQ(b->left(), form->GetPixByMMCent(TenthMm(x) + b->xTerm()));
+    EXPECT_EQ(b->top(), form->GetPixByMMCent(TenthMm(number("CtlY", "ZDYT"))));
+    EXPECT_EQ(b->size(), QSize(form->GetPixByMMCent(TenthMm(w)).value, form->GetPixByMMCent(TenthMm(h)).value));
     EXPECT_EQ(b->text(), "货款");
     EXPECT_FALSE(b->isRed());
     // The item list: CtlCName=CtlName, highest dictionary order first.
@@ -67,18 +75,19 @@ TEST_F(Designer, FirstPaintingWritesOnlyTheMissingPrintBoxColumn)
 TEST_F(Designer, ZoomHalvesThePixelsAndKeepsTheRows)
 {
     open();
+    const int storedX = number("CtlX", "ZDYT"), storedY = number("CtlY", "ZDYT"), storedW = number("CtlW", "ZDYT");
     const PagePx x100 = form->box("ZDYT")->left();
     const PagePx y100 = form->box("ZDYT")->top();
     auto* zoom = control<QComboBox>("cbZoom");
     zoom->setCurrentText("50");
     emit zoom->textActivated("50");
     EXPECT_EQ(form->surfaceSize().width(), 425);
-    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(706)));
+    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(storedX) + form->box("ZDYT")->xTerm()));
     EXPECT_LE(std::abs(form->box("ZDYT")->left().value * 2 - x100.value), 1);
     EXPECT_LE(std::abs(form->box("ZDYT")->top().value * 2 - y100.value), 1);
-    EXPECT_EQ(number("CtlX", "ZDYT"), 706);
-    EXPECT_EQ(number("CtlY", "ZDYT"), 440);
-    EXPECT_EQ(number("CtlW", "ZDYT"), 690);
+    EXPECT_EQ(number("CtlX", "ZDYT"), storedX);
+    EXPECT_EQ(number("CtlY", "ZDYT"), storedY);
+    EXPECT_EQ(number("CtlW", "ZDYT"), storedW);
 }
 
 TEST_F(Designer, CellsOnlyAbove25Tenths)
@@ -97,7 +106,7 @@ TEST_F(Designer, CellsOnlyAbove25Tenths)
             EXPECT_EQ(form->boxesOf("ZDYT").size(), 2);
             EXPECT_EQ(second->text(), "款");
             // Each cell 2.6 mm further on paper, one pitch wide.
-            EXPECT_EQ(second->left(), form->GetPixByMMCent(TenthMm(706 + 26)));
+            EXPECT_EQ(second->left(), form->GetPixByMMCent(TenthMm(number("CtlX", "ZDYT") + 26) + second->xTerm()));
             EXPECT_EQ(second->size().width(), form->GetPixByMMCent(TenthMm(26)).value);
         }
         form->close();
@@ -108,17 +117,18 @@ TEST_F(Designer, CellsOnlyAbove25Tenths)
 TEST_F(Designer, WrappedLinesStep45OnTheFirstPaintingAnd50AfterAnEdit)
 {
     setItem("ZDYT", "CtlLH = 0, BreakNum = '3', BreakFontSize = 9, InitValue = ?", {QStringLiteral("第一行字第二行字")});
+    const int y = number("CtlY", "ZDYT");
     open();
     ASSERT_TRUE(form->box("ZDYTL1"));
     EXPECT_FALSE(form->box("ZDYT"));
     EXPECT_EQ(form->box("ZDYTL0")->text(), "第一行");
-    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(440 + 45)));
+    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(y + 45)));
     EXPECT_EQ(form->box("ZDYTL1")->size().height(), form->GetPixByMMCent(TenthMm(45)).value);
     press("ZDYTL0");
     EXPECT_TRUE(form->box("ZDYTL0")->isRed());
     control<QSpinBox>("edtFontSize")->setValue(14);
     EXPECT_EQ(number("CtlFontSize", "ZDYT"), 14);
-    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(440 + 50)));
+    EXPECT_EQ(form->box("ZDYTL1")->top(), form->GetPixByMMCent(TenthMm(y + 50)));
     EXPECT_TRUE(form->box("ZDYTL1")->isRed());
     EXPECT_EQ(number("CtlLH", "ZDYT"), 0);
 }
@@ -190,6 +200,7 @@ TEST_F(Designer, PaperSizeSavedReloadsTheOpenWholePrintSettings)
 
 TEST_F(Designer, DropAtZoom50StoresTheBoxPixelsInTenths)
 {
+    const int w = number("CtlW", "ZDYT"), h = number("CtlH", "ZDYT");
     open();
     auto* zoom = control<QComboBox>("cbZoom");
     zoom->setCurrentText("50");
@@ -197,10 +208,11 @@ TEST_F(Designer, DropAtZoom50StoresTheBoxPixelsInTenths)
     press("ZDYT");
     drag("ZDYT", QPoint(120, 80));
     EXPECT_EQ(form->statusText(3).isEmpty(), false);
-    EXPECT_EQ(number("CtlX", "ZDYT"), form->GetMMCentByPix(PagePx(120)).value);
+    // The box stands where the printer prints: the item stands its x term to the left of it.
+    EXPECT_EQ(number("CtlX", "ZDYT"), (form->GetMMCentByPix(PagePx(120)) - form->box("ZDYT")->xTerm()).value);
     EXPECT_EQ(number("CtlY", "ZDYT"), form->GetMMCentByPix(PagePx(80)).value);
-    EXPECT_EQ(number("CtlW", "ZDYT"), 690);
-    EXPECT_EQ(number("CtlH", "ZDYT"), 70);
+    EXPECT_EQ(number("CtlW", "ZDYT"), w);
+    EXPECT_EQ(number("CtlH", "ZDYT"), h);
     ASSERT_TRUE(form->box("ZDYT"));
     EXPECT_EQ(form->box("ZDYT")->left(), PagePx(120));
     EXPECT_TRUE(form->box("ZDYT")->isRed());
@@ -215,7 +227,7 @@ TEST_F(Designer, OutOfRangeStoredValuesSurviveTheSavesOfSeveralBoxes)
     EXPECT_EQ(control<QSpinBox>("edtCtlW")->value(), 3000);
     drag("ZDYT", QPoint(300, 150));
     EXPECT_EQ(number("CtlW", "ZDYT"), 3500);
-    EXPECT_EQ(number("CtlX", "ZDYT"), form->GetMMCentByPix(PagePx(300)).value);
+    EXPECT_EQ(number("CtlX", "ZDYT"), (form->GetMMCentByPix(PagePx(300)) - form->box("ZDYT")->xTerm()).value);
     control<QCheckBox>("ckMutiLineOn")->click();
     EXPECT_EQ(value("BreakNum", "ZDYT").toString(), "50");
     EXPECT_EQ(number("CtlLH", "ZDYT"), 20);
@@ -243,7 +255,7 @@ TEST_F(Designer, SingleEditsSaveTheirColumnAndReportIt)
     control<QSpinBox>("edtCtlX")->setValue(800);
     EXPECT_EQ(number("CtlX", "ZDYT"), 800);
     EXPECT_EQ(form->statusText(3), "ZDYT:CtlX=800属性保存成功~");
-    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(800)));
+    EXPECT_EQ(form->box("ZDYT")->left(), form->GetPixByMMCent(TenthMm(800) + form->box("ZDYT")->xTerm()));
     control<QCheckBox>("ckBold")->click();
     EXPECT_EQ(number("Bold", "ZDYT"), 1);
     EXPECT_TRUE(form->box("ZDYT")->font().bold());
@@ -302,6 +314,44 @@ TEST_F(Designer, StepBarSetsTheStepOfMovesAndBoxes)
     click("btLeft");
     EXPECT_EQ(number("CtlX", "ZDYT"), 686);
     EXPECT_EQ(control<QSpinBox>("edtCtlX")->value(), 686);
+}
+
+// Every box stands where the printer puts its text: the items printed in the print loop's order with the
+// texts the designer paints, each one's first output within one page pixel of its first box.
+TEST_F(Designer, EveryBoxStandsWhereThePrinterPutsItsText)
+{
+    open();
+    ASSERT_TRUE(form);
+    constexpr int kDpi = 600;
+    auto canvas = std::make_shared<RecordingCanvas>();
+    canvas->resolutionX = canvas->resolutionY = kDpi;
+    canvas->averageWidth = [](const PrintFont& f) { return printerAverageCharWidth(f, kDpi); };
+    AppCore::instance().setPrintCanvas(canvas);
+    PrintEngine& engine = AppCore::instance().printEngine();
+    TemplateRepository repo;
+    QList<TemplateRepository::DesignerRow> rows = repo.designerRows(kCheque, QStringLiteral("支票"), true);
+    std::reverse(rows.begin(), rows.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.dict.showOrd < b.dict.showOrd; });
+    ASSERT_TRUE(canvas->begin());
+    int compared = 0;
+    for (const TemplateRepository::DesignerRow& row : rows) {
+        const QString text = designerText(row.item, row.dict);
+        canvas->clear();
+        ASSERT_TRUE(engine.printCheckItem(kCheque, TenthMm(0), TenthMm(0), row.item.ctlName, text, QString()));
+        const QList<CanvasCall> out = canvas->texts();
+        if (out.isEmpty())
+            continue;
+        const QList<TDesignerBox*> boxes = form->boxesOf(row.item.ctlName);
+        ASSERT_FALSE(boxes.isEmpty()) << row.item.ctlName.toStdString();
+        int left = boxes.first()->left().value;
+        for (TDesignerBox* b : boxes)
+            left = std::min(left, b->left().value);
+        const double printed = out.first().x * 25.4 / kDpi;
+        EXPECT_LE(std::abs(left * form->scale() - printed), form->scale()) << row.item.ctlName.toStdString();
+        ++compared;
+    }
+    canvas->end();
+    EXPECT_GT(compared, 15);
 }
 
 } // namespace

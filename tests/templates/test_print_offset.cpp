@@ -1,9 +1,13 @@
 #include "TemplateFormFixture.h"
+#include "support/PdfBoxes.h"
 
 #include "app/MainMDI.h"
 #include "core/ItemLayout.h"
 #include "core/MainCommands.h"
 #include "core/PrintEngine.h"
+#include "formgen/BlankForm.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
 #include "core/TemplateRepository.h"
 #include "platform/RecordingCanvas.h"
 #include "core/IniFile.h"
@@ -20,7 +24,11 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QStandardPaths>
 #include <QUrlQuery>
+
+#include <algorithm>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -272,7 +280,8 @@ TEST_F(PrintPreviewTest, LabelsStandAtOneRoundingOfTheirPosition)
         ASSERT_EQ(labels.size(), 1);
         EXPECT_EQ(labels[0]->objectName(), u"lb1"_s);
         EXPECT_EQ(labels[0]->toolTip(), u"lb1"_s);
-        EXPECT_EQ(labels[0]->x(), 17) << "round(12 / 254 * 96) + 12";
+        // After the term of a fresh canvas's 宋体 9: 2 x 38 px at 600 dpi, 3.2 mm.
+        EXPECT_EQ(labels[0]->x(), 29) << "round((12 + 32) / 254 * 96) + 12";
         EXPECT_EQ(labels[0]->y(), tenthsToScreen(TenthMm(100), 96).value + 12);
         EXPECT_EQ(labels[0]->text(), u"甲"_s);
     });
@@ -399,3 +408,116 @@ TEST_F(PrintPreviewTest, ATemplateWithoutKindShowsNoPreview)
 }
 
 } // namespace
+
+namespace {
+
+// The top-left corner of each line of a page, in millimetres: words within 0.5 mm of one height are a line.
+std::vector<std::pair<double, double>> linesOf(const PdfPage& page)
+{
+    std::map<int, std::pair<double, double>> lines;
+    for (const PdfWord& w : page.words) {
+        const int key = int(std::lround(w.y * 2));
+        auto it = lines.find(key);
+        if (it == lines.end() && lines.count(key - 1))
+            it = lines.find(key - 1);
+        else if (it == lines.end() && lines.count(key + 1))
+            it = lines.find(key + 1);
+        if (it == lines.end())
+            lines.emplace(key, std::make_pair(w.x, w.y));
+        else
+            it->second = {std::min(it->second.first, w.x), std::min(it->second.second, w.y)};
+    }
+    std::vector<std::pair<double, double>> out;
+    for (const auto& [key, corner] : lines)
+        out.push_back(corner);
+    return out;
+}
+
+} // namespace
+
+// A bill printed to PDF and the preview showing the same texts as its sample data: every item's label
+// stands where its word prints, within one screen pixel, on every shipped template. The printer moves each
+// output by twice the average width of the font before it; the preview follows the same order of fonts.
+TEST_F(PrintPreviewTest, EveryLabelStandsWhereThePrinterPutsItsWord)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    constexpr double kPixel = 25.4 / 96;
+    TemplateRepository repo;
+    int compared = 0;
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        SCOPED_TRACE(t.kind.toStdString() + " " + t.variant.toStdString());
+        const std::optional<TemplateRecord> record = repo.load(t.id);
+        ASSERT_TRUE(record);
+        QHash<QString, QString> samples;
+        for (const formgen::Item& it : t.items)
+            samples.insert(it.name.toUpper(), it.sample);
+        // The items in print order, each with a value of its own; the preview shows the same as its samples.
+        struct Printed {
+            QString name, text, separator;
+        };
+        QList<Printed> job;
+        const QList<TemplateItem> items = repo.items(t.id);
+        for (const DictItem& d : repo.dictItems(t.kind)) {
+            const QString type = d.type();
+            const bool tick = type == u"CHECKBOX"_s;
+            if (!d.isPrinted() || (type != u"TEXT"_s && !tick))
+                continue;
+            const bool placed = std::any_of(items.cbegin(), items.cend(), [&](const TemplateItem& i) {
+                return i.isPrintable() && i.ctlName.compare(d.ctlName, Qt::CaseInsensitive) == 0;
+            });
+            const QString text = samples.value(d.ctlName.toUpper());
+            if (!placed || text.trimmed().isEmpty())
+                continue;
+            job.append({d.ctlName, text, tick ? QString() : u"##"_s});
+            exec("update NameDict set CtlData = ? where CheckTypeName = ? and CtlName = ?", {text, t.kind, d.ctlName});
+        }
+        ASSERT_GT(job.size(), 10);
+
+        // One job, each item on a page of its own so that every word read back is the item's; the canvas
+        // keeps its font from page to page as from item to item.
+        QPrinterCanvas canvas(kPdfPrinterName);
+        PrintEngine engine(&canvas);
+        canvas.setPaperSize(QSizeF(toMillimetres(record->paperWidth()), toMillimetres(record->paperHeight())));
+        const QString file = dir->path() + u"/preview%1.pdf"_s.arg(t.id);
+        prompts->files.enqueue(file);
+        ASSERT_TRUE(canvas.begin());
+        for (qsizetype k = 0; k < job.size(); ++k) {
+            if (k > 0)
+                canvas.newPage();
+            ASSERT_TRUE(engine.printCheckItem(t.id, record->xMove, record->yMove, job[k].name, job[k].text,
+                                              job[k].separator));
+        }
+        ASSERT_TRUE(canvas.end());
+        const QList<PdfPage> pages = readPdfBoxes(file);
+        ASSERT_EQ(pages.size(), job.size());
+
+        withPreview(t.id, [&](Tfm_PrintPreview* p) {
+            ASSERT_EQ(p->dpi(), 96);
+            const QPoint panel = p->pnlItems->pos();
+            for (qsizetype k = 0; k < job.size(); ++k) {
+                const QString prefix = u"lb"_s + QString::number(k + 1);
+                // The top-left corner of each line of labels, in millimetres on the paper.
+                std::map<int, double> rows;
+                for (QLabel* l : itemLabels(p)) {
+                    if (l->objectName() != prefix && !l->objectName().startsWith(prefix + u'_'))
+                        continue;
+                    const int y = l->y() - 12 + panel.y();
+                    const double x = (l->x() - 12 + panel.x()) * kPixel;
+                    rows[y] = rows.count(y) ? std::min(rows[y], x) : x;
+                }
+                const std::vector<std::pair<double, double>> words = linesOf(pages[k]);
+                const std::string what = job[k].name.toStdString() + " " + wordsOf(pages[k]);
+                ASSERT_EQ(rows.size(), words.size()) << what;
+                size_t line = 0;
+                for (const auto& [y, x] : rows) {
+                    EXPECT_LE(std::abs(x - words[line].first), kPixel) << what << " line " << line;
+                    EXPECT_LE(std::abs(y * kPixel - words[line].second), kPixel) << what << " line " << line;
+                    ++line;
+                    ++compared;
+                }
+            }
+        });
+    }
+    EXPECT_GT(compared, 200);
+}
