@@ -85,8 +85,8 @@ void TBillForm::reinitOpenForms()
 
 void TBillForm::setToolButtonShown(QToolButton* button, bool shown)
 {
-    if (QAction* a = m_buttonActions.value(button))
-        a->setVisible(shown);
+    if (button)
+        button->setVisible(shown);
 }
 
 QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint,
@@ -99,17 +99,27 @@ QToolButton* TBillForm::addToolButton(const QString& name, const QString& captio
     b->setAutoRaise(true);
     b->setMinimumHeight(45);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QAction* at = before ? m_buttonActions.value(before) : nullptr;
-    m_buttonActions.insert(b, at ? toolBarCheck->insertWidget(at, b) : toolBarCheck->addWidget(b));
+    // Before the given button, else before the closing stretch.
+    int at = before ? m_tools->indexOf(before) : -1;
+    if (at < 0) {
+        at = m_tools->count();
+        if (at > 0 && m_tools->itemAt(at - 1)->spacerItem())
+            --at;
+    }
+    m_tools->insertWidget(at, b);
     return b;
 }
 
 void TBillForm::buildToolBar()
 {
-    toolBarCheck = new QToolBar(this);
+    // A row of buttons that wraps to a second row where the form is too narrow for all of them.
+    toolBarCheck = new QFrame(this);
     toolBarCheck->setObjectName(QStringLiteral("toolBarCheck"));
+    m_tools = new WrapRowLayout(toolBarCheck);
+    m_tools->setContentsMargins(2, 2, 2, 2);
+    m_tools->setSpacing(0);
+    m_tools->addStretch(1);
     toolBarCheck->setFixedHeight(kToolBarHeight);
-    toolBarCheck->setMovable(false);
     btUpOrDown = addToolButton(QStringLiteral("btUpOrDown"), QStringLiteral("下"), QString());
     btMoveXY = addToolButton(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), QStringLiteral("打印整体偏移"));
     btDesign = addToolButton(QStringLiteral("btDesign"), QStringLiteral("设计模式"), QStringLiteral("单据模板的细节项目调整"));
@@ -532,6 +542,8 @@ void TBillForm::fitToDocumentArea()
     const QSize frame = sub->sizeHint() - m_naturalSize;
     const QSize room = area->viewport()->size();
     const QSize size = m_naturalSize.boundedTo((room - frame).expandedTo(QSize(160, 120)));
+    // Narrower than the picture, the buttons may need another row.
+    toolBarCheck->setFixedHeight(qMax(kToolBarHeight, m_tools->heightForWidth(size.width())));
     setFixedSize(size);
     sub->setFixedSize(size + frame);
     // Moved back inside when it would stand out of the area.
@@ -653,7 +665,9 @@ void TBillForm::loadParam(int id, const QString& variant)
     // The window is as large as the picture with the bars around it, as far as the document area allows;
     // the MDI frame adds its border.
     const QSize below = layOutPicture(width, height);
-    m_naturalSize = QSize(below.width(), below.height() + kTabBarHeight + kToolBarHeight);
+    const int tools = qMax(kToolBarHeight, m_tools->heightForWidth(below.width()));
+    toolBarCheck->setFixedHeight(tools);
+    m_naturalSize = QSize(below.width(), below.height() + kTabBarHeight + tools);
     fitToDocumentArea();
     // A picture name from the table is a bare file name in Image/; anything else shows no picture.
     const QString path =

@@ -38,6 +38,7 @@ class QTabBar;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class WrapRowLayout;
 class PrintEngine;
 class TAmountInput;
 struct BillCaptionTexts;
@@ -179,7 +180,7 @@ public:
     bool fieldShown(const QString& name) const;
 
     // Frame controls.
-    QToolBar* toolBarCheck = nullptr;
+    QFrame* toolBarCheck = nullptr;
     QToolButton *btUpOrDown = nullptr, *btMoveXY = nullptr, *btDesign = nullptr, *btSaveSKRen = nullptr,
                 *bt2CheckJZD = nullptr, *btOpenCheck = nullptr, *btNewCheck = nullptr, *btSaveAs = nullptr,
                 *btSaveCheck = nullptr, *btPrint1 = nullptr, *btPrintAndSave = nullptr, *btMultiPrintS = nullptr,
@@ -412,7 +413,7 @@ private:
     QHBoxLayout* m_options = nullptr;
     QList<QWidget*> m_fields;
     QHash<QWidget*, std::function<void()>> m_onEnter;
-    QHash<QToolButton*, QAction*> m_buttonActions;
+    WrapRowLayout* m_tools = nullptr;
     QList<QCheckBox*> m_hideBoxes;
     BillAmount m_amount;
     bool m_toolBarBottom = false;

@@ -703,9 +703,14 @@ TemplateRepository::DesignSave TemplateRepository::saveDesignItem(int id, const 
     };
     QStringList sets, same;
     QVariantList values, unchanged;
+    // A text column left empty reads the same whether it holds NULL or ''.
+    static const QStringList texts = {QStringLiteral("CtlFontName"), QStringLiteral("InitValue"),
+                                      QStringLiteral("FitParam"), QStringLiteral("BreakNum")};
     for (const auto& [column, value] : columns) {
-        sets << QLatin1String(column) + QStringLiteral(" = ?");
-        same << QLatin1String(column) + QStringLiteral(" is ?");
+        const QString c = QLatin1String(column);
+        sets << c + QStringLiteral(" = ?");
+        same << (texts.contains(c) ? QStringLiteral("ifnull(") + c + QStringLiteral(", '') = ifnull(?, '')")
+                                   : c + QStringLiteral(" is ?"));
         values << value;
         unchanged << value;
     }

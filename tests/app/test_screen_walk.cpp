@@ -54,37 +54,42 @@ protected:
         settle();
         prompts->onModal = [this](QDialog* d) {
             QPointer<QDialog> dialog = d;
-            const QString kind = QString::fromLatin1(d->metaObject()->className());
             d->show();
             settle();
             if (dialog)
-                checkWindow(dialog, kind);
-            // The forms these open in turn.
-            static const QHash<QString, QStringList> inner = {
-                {QStringLiteral("Tfm_PersonManage"), {QStringLiteral("btInsert")}},
-                {QStringLiteral("TfrmPrintOffset"), {QStringLiteral("btPreviewIt")}},
-                {QStringLiteral("TfmCheckDesign"), {QStringLiteral("btPreview")}},
-                {QStringLiteral("TfrmMutiPrintDIVA"), {QStringLiteral("btToExcel")}},
-            };
-            if (depth < 2) {
-                ++depth;
-                for (const QString& name : inner.value(kind)) {
-                    auto* b = dialog ? dialog->findChild<QPushButton*>(name) : nullptr;
-                    if (b && b->isEnabled()) {
-                        b->click();
-                        settle();
-                    } else {
-                        problem(kind, QStringLiteral("cannot open what %1 opens").arg(name));
-                    }
-                }
-                --depth;
-            }
-            visited << kind;
+                visit(dialog);
             if (dialog)
                 dialog->reject();
             settle();
             return int(QDialog::Rejected);
         };
+    }
+    // Checks a shown window and opens the forms it leads to.
+    void visit(QWidget* window)
+    {
+        QPointer<QWidget> w = window;
+        const QString kind = QString::fromLatin1(window->metaObject()->className());
+        checkWindow(window, kind);
+        static const QHash<QString, QStringList> inner = {
+            {QStringLiteral("Tfm_PersonManage"), {QStringLiteral("btInsert")}},
+            {QStringLiteral("TfrmPrintOffset"), {QStringLiteral("btPreviewIt")}},
+            {QStringLiteral("TfmCheckDesign"), {QStringLiteral("btPreview")}},
+            {QStringLiteral("TfrmMutiPrintDIVA"), {QStringLiteral("btToExcel")}},
+        };
+        if (depth < 2) {
+            ++depth;
+            for (const QString& name : inner.value(kind)) {
+                auto* b = w ? w->findChild<QPushButton*>(name) : nullptr;
+                if (b && b->isEnabled()) {
+                    b->click();
+                    settle();
+                } else {
+                    problem(kind, QStringLiteral("cannot open what %1 opens").arg(name));
+                }
+            }
+            --depth;
+        }
+        visited << kind;
     }
     void TearDown() override
     {
@@ -182,10 +187,18 @@ protected:
                                  .arg(mdi->viewport()->width()).arg(mdi->viewport()->height()));
         checkCaptions(main.get(), command);
         ++windows;
-        // The batch list and the repeat print's prompt, where the form has them.
+        // The batch list, where the form has one: modal for the waybill, a window of its own for the draft.
         if (auto* batch = sub->findChild<QToolButton*>(QStringLiteral("btMultiPrintS")); batch && batch->isVisible()) {
+            const QWidgetList before = QApplication::topLevelWidgets();
             batch->click();
             settle();
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && !before.contains(w) && qobject_cast<QDialog*>(w)) {
+                    visit(w);
+                    w->close();
+                    settle();
+                }
+            }
         }
     }
 

@@ -149,15 +149,20 @@ TEST_F(DesignTest, AnItemWithoutARowGetsAHiddenRowAtThePreviousBox)
 
 TEST_F(DesignTest, ClickingItemsThatNothingChangedWritesNoRowAndSaysNothing)
 {
-    exec(u"create table Writes (n integer)"_s);
-    exec(u"create trigger CountWrites after update on ckControl begin insert into Writes values (1); end"_s);
+    exec(u"create table Writes (n text)"_s);
+    exec(u"create trigger CountWrites after update on ckControl begin insert into Writes values ("
+         "quote(old.CtlX)||quote(new.CtlX)||quote(old.CtlY)||quote(new.CtlY)||quote(old.CtlLH)||quote(new.CtlLH)||'|'||"
+         "quote(old.SrcX)||quote(new.SrcX)||quote(old.SrcW)||quote(new.SrcW)||quote(old.NeedShow)||quote(new.NeedShow)||'|'||"
+         "quote(old.CtlFontName)||quote(new.CtlFontName)||quote(old.CtlFontSize)||quote(new.CtlFontSize)||'|'||"
+         "quote(old.InitValue)||quote(new.InitValue)||quote(old.Bold)||quote(new.Bold)||quote(old.FitParam)||quote(new.FitParam)||'|'||"
+         "quote(old.BreakFontSize)||quote(new.BreakFontSize)||quote(old.BreakNum)||quote(new.BreakNum)||quote(old.SrcH)||quote(new.SrcH)||quote(old.SrcY)||quote(new.SrcY)); end"_s);
     QStringList titles;
     design([&](TfmCheckDesign& f) {
         QObject::connect(&f, &QWidget::windowTitleChanged, &f, [&](const QString& t) { titles << t; });
         prompts->records.clear();
         for (const QString& label : {u"承兑协议号"_s, u"票据编号"_s, u"承兑协议号"_s, u"票据编号"_s})
             select(f, label);
-        EXPECT_EQ(scalar(u"select count(*) from Writes"_s).toInt(), 0);
+        EXPECT_EQ(scalar(u"select count(*) from Writes"_s).toInt(), 0) << scalar(u"select group_concat(n, ' ## ') from Writes"_s).toString().toStdString();
         EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
         for (const QString& t : titles)
             EXPECT_FALSE(t.contains(u"修改成功"_s)) << t.toStdString();

@@ -416,7 +416,7 @@ TEST_F(BatchListTest, TheListRunsItsRealModalLoopTwice)
         });
         driver.start();
         // Through the toolbar button the user sees.
-        ASSERT_TRUE(kdd->btMultiPrintS->isVisible());
+        ASSERT_TRUE(kdd->btMultiPrintS->isVisibleTo(kdd));
         kdd->btMultiPrintS->click();
         EXPECT_TRUE(driver.done()) << "round " << round;
         EXPECT_EQ(rows, 1) << "round " << round;

@@ -45,8 +45,8 @@ TEST_F(KddFormTest, OpensFromItsCommandOnTheDefaultTemplate)
     EXPECT_LT(kdd->btSaveSKRen->x(), kdd->btPaste->x());
     EXPECT_LT(kdd->btPaste->x(), kdd->btOpenCheck->x());
     // The batch list and the repeat print are reached from the toolbar, as on the acceptance draft.
-    EXPECT_TRUE(kdd->btMultiPrintS->isVisible());
-    EXPECT_TRUE(kdd->btMultiPrintF->isVisible());
+    EXPECT_TRUE(kdd->btMultiPrintS->isVisibleTo(kdd));
+    EXPECT_TRUE(kdd->btMultiPrintF->isVisibleTo(kdd));
     EXPECT_EQ(kdd->btMultiPrintS->text(), QStringLiteral("批量打印"));
     EXPECT_EQ(kdd->btMultiPrintF->text(), QStringLiteral("重复打印"));
     EXPECT_FALSE(kdd->bt2CheckJZD->isVisible());
