@@ -12,7 +12,11 @@
 #include "sysdata/SystemForms.h"
 #include "widgets/ToolPictures.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -749,12 +753,31 @@ void Tfm_Main::resizeEvent(QResizeEvent* event)
         btFirstUserClick();
 }
 
+namespace {
+// Where the desktop's editing keys (select all, copy, paste, undo) belong to the widget.
+bool isTextEditor(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+} // namespace
+
 bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched != this) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->modifiers() | key->key());
         if (m_hiddenKeys.contains(pressed) && isActiveWindow()) {
+            if (isTextEditor(QApplication::focusWidget())) {
+                // An entry box keeps the desktop's keys (Ctrl+A selects all): accepted here, the key goes
+                // to the box as a key press and never reaches the hidden command.
+                event->accept();
+                return true;
+            }
             // Left unaccepted, the key goes to the window's shortcut.
             event->ignore();
             return true;

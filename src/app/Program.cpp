@@ -13,6 +13,7 @@
 #include "sysdata/SystemForms.h"
 #include "templates/TemplateDesigner.h"
 #include "widgets/ExportExcelForm.h"
+#include "widgets/ScreenFit.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -74,6 +75,7 @@ Tfm_Main* startMainWindow()
 {
     if (!runFolderCanServe())
         return nullptr;
+    ScreenFit::install();
     auto* main = new Tfm_Main;
     main->setAttribute(Qt::WA_DeleteOnClose);
     StartupForms& forms = startupForms();

@@ -16,6 +16,7 @@
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "widgets/WrapRowLayout.h"
 #include "widgets/FormControls.h"
 #include "widgets/FormLayout.h"
 #include "widgets/GbkLimit.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -83,8 +85,8 @@ void TBillForm::reinitOpenForms()
 
 void TBillForm::setToolButtonShown(QToolButton* button, bool shown)
 {
-    if (QAction* a = m_buttonActions.value(button))
-        a->setVisible(shown);
+    if (button)
+        button->setVisible(shown);
 }
 
 QToolButton* TBillForm::addToolButton(const QString& name, const QString& caption, const QString& hint,
@@ -97,17 +99,27 @@ QToolButton* TBillForm::addToolButton(const QString& name, const QString& captio
     b->setAutoRaise(true);
     b->setMinimumHeight(45);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QAction* at = before ? m_buttonActions.value(before) : nullptr;
-    m_buttonActions.insert(b, at ? toolBarCheck->insertWidget(at, b) : toolBarCheck->addWidget(b));
+    // Before the given button, else before the closing stretch.
+    int at = before ? m_tools->indexOf(before) : -1;
+    if (at < 0) {
+        at = m_tools->count();
+        if (at > 0 && m_tools->itemAt(at - 1)->spacerItem())
+            --at;
+    }
+    m_tools->insertWidget(at, b);
     return b;
 }
 
 void TBillForm::buildToolBar()
 {
-    toolBarCheck = new QToolBar(this);
+    // A row of buttons that wraps to a second row where the form is too narrow for all of them.
+    toolBarCheck = new QFrame(this);
     toolBarCheck->setObjectName(QStringLiteral("toolBarCheck"));
+    m_tools = new WrapRowLayout(toolBarCheck);
+    m_tools->setContentsMargins(2, 2, 2, 2);
+    m_tools->setSpacing(0);
+    m_tools->addStretch(1);
     toolBarCheck->setFixedHeight(kToolBarHeight);
-    toolBarCheck->setMovable(false);
     btUpOrDown = addToolButton(QStringLiteral("btUpOrDown"), QStringLiteral("下"), QString());
     btMoveXY = addToolButton(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), QStringLiteral("打印整体偏移"));
     btDesign = addToolButton(QStringLiteral("btDesign"), QStringLiteral("设计模式"), QStringLiteral("单据模板的细节项目调整"));
@@ -159,7 +171,8 @@ void TBillForm::buildOptionBar()
     shortbar = new QFrame(panelImgBg);
     shortbar->setObjectName(QStringLiteral("shortbar"));
     shortbar->setFixedHeight(kOptionBarHeight);
-    m_options = new QHBoxLayout(shortbar);
+    // A bar narrower than its options wraps them to a further row.
+    m_options = new WrapRowLayout(shortbar);
     m_options->setContentsMargins(4, 2, 4, 2);
     cfgDateChinese = addOption(QStringLiteral("cfgDateChinese"), QStringLiteral("大写日期"));
     cfgMiniYear = addOption(QStringLiteral("cfgMiniYear"), QStringLiteral("2位年"));
@@ -256,9 +269,15 @@ void TBillForm::buildFrame()
         hookEdits(box);
     }
 
+    // The picture keeps its true size; where the document area is smaller it scrolls.
+    scrollImgBg = new QScrollArea(this);
+    scrollImgBg->setObjectName(QStringLiteral("scrollImgBg"));
+    scrollImgBg->setFrameShape(QFrame::NoFrame);
+    scrollImgBg->setWidget(panelImgBg);
+
     m_layout->addWidget(toolBarCheck);
     m_layout->addWidget(panelTab);
-    m_layout->addWidget(panelImgBg);
+    m_layout->addWidget(scrollImgBg);
 
     connect(cbFirstTypeName, &QComboBox::activated, this, [this] { cbFirstTypeNameChange(); });
     connect(tbcCheckTypeName, &QTabBar::currentChanged, this, [this] { tbcCheckTypeNameChange(); });
@@ -502,6 +521,40 @@ void TBillForm::attachToMainWindow()
     }
 }
 
+void TBillForm::fitToDocumentArea()
+{
+    if (!m_naturalSize.isValid())
+        return;
+    setFixedSize(m_naturalSize);
+    QMdiSubWindow* sub = subWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!sub)
+        return;
+    sub->adjustSize();
+    sub->setFixedSize(sub->sizeHint());
+    if (!area)
+        return;
+    if (m_watchedArea != area->viewport()) {
+        m_watchedArea = area->viewport();
+        m_watchedArea->installEventFilter(this);
+    }
+    // Until the main window shows, its document area has no size of its own to fit.
+    if (!area->isVisible())
+        return;
+    const QSize frame = sub->sizeHint() - m_naturalSize;
+    const QSize room = area->viewport()->size();
+    const QSize size = m_naturalSize.boundedTo((room - frame).expandedTo(QSize(160, 120)));
+    // Narrower than the picture, the buttons may need another row.
+    toolBarCheck->setFixedHeight(qMax(kToolBarHeight, m_tools->heightForWidth(size.width())));
+    setFixedSize(size);
+    sub->setFixedSize(size + frame);
+    // Moved back inside when it would stand out of the area.
+    const QPoint at(qBound(0, sub->x(), qMax(0, room.width() - sub->width())),
+                    qBound(0, sub->y(), qMax(0, room.height() - sub->height())));
+    if (at != sub->pos())
+        sub->move(at);
+}
+
 QMdiSubWindow* TBillForm::subWindow() const
 {
     return qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -611,13 +664,13 @@ void TBillForm::loadParam(int id, const QString& variant)
     const int height = record->screenHeight.value, width = record->screenWidth.value;
     const QString checkBoxs = record->checkBoxs;
     loadCheckBox(checkBoxs);
-    // The window is exactly as large as the picture with the bars around it; the MDI frame adds its border.
+    // The window is as large as the picture with the bars around it, as far as the document area allows;
+    // the MDI frame adds its border.
     const QSize below = layOutPicture(width, height);
-    setFixedSize(below.width(), below.height() + kTabBarHeight + kToolBarHeight);
-    if (QMdiSubWindow* sub = subWindow()) {
-        sub->adjustSize();
-        sub->setFixedSize(sub->sizeHint());
-    }
+    const int tools = qMax(kToolBarHeight, m_tools->heightForWidth(below.width()));
+    toolBarCheck->setFixedHeight(tools);
+    m_naturalSize = QSize(below.width(), below.height() + kTabBarHeight + tools);
+    fitToDocumentArea();
     // A picture name from the table is a bare file name in Image/; anything else shows no picture.
     const QString path =
         TemplateRepository().picturePath(record->imgFile.isEmpty() ? m_kind.defaultPicture : record->imgFile);
@@ -630,9 +683,12 @@ void TBillForm::loadParam(int id, const QString& variant)
 
 QSize TBillForm::layOutPicture(int width, int height)
 {
-    panelImgBg->setFixedSize(width, height + kOptionBarHeight);
+    // As high as its rows of options need at the picture's width.
+    const int bar = qMax(kOptionBarHeight, shortbar->layout()->heightForWidth(width));
+    panelImgBg->setFixedSize(width, height + bar);
     bgImage->setGeometry(0, 0, width, height);
-    shortbar->setGeometry(0, height, width, kOptionBarHeight);
+    shortbar->setFixedHeight(bar);
+    shortbar->setGeometry(0, height, width, bar);
     return panelImgBg->size();
 }
 
@@ -892,6 +948,7 @@ void TBillForm::FormShow()
         sub->move(left, top);
     else
         move(left, top);
+    fitToDocumentArea();
     placeToolBar(bar == QLatin1String("bottom"));
     MainCommands::setBackgroundMenu(false);
     const int screenHeight = screenSize().height();
@@ -1012,6 +1069,10 @@ void TBillForm::onEnter(QWidget* control, std::function<void()> action)
 
 bool TBillForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedArea && event->type() == QEvent::Resize) {
+        fitToDocumentArea();
+        return false;
+    }
     if (watched == bgImage && event->type() == QEvent::MouseButtonRelease) {
         bgImageClick();
         return false;

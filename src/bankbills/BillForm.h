@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -31,12 +32,13 @@ class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
 class QPlainTextEdit;
-class QSize;
+class QScrollArea;
 class QSqlRecord;
 class QTabBar;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
+class WrapRowLayout;
 class PrintEngine;
 class TAmountInput;
 struct BillCaptionTexts;
@@ -178,7 +180,7 @@ public:
     bool fieldShown(const QString& name) const;
 
     // Frame controls.
-    QToolBar* toolBarCheck = nullptr;
+    QFrame* toolBarCheck = nullptr;
     QToolButton *btUpOrDown = nullptr, *btMoveXY = nullptr, *btDesign = nullptr, *btSaveSKRen = nullptr,
                 *bt2CheckJZD = nullptr, *btOpenCheck = nullptr, *btNewCheck = nullptr, *btSaveAs = nullptr,
                 *btSaveCheck = nullptr, *btPrint1 = nullptr, *btPrintAndSave = nullptr, *btMultiPrintS = nullptr,
@@ -187,6 +189,7 @@ public:
     QTabBar* tbcCheckTypeName = nullptr;
     QComboBox* cbFirstTypeName = nullptr;
     QFrame* panelImgBg = nullptr;
+    QScrollArea* scrollImgBg = nullptr;
     QLabel* bgImage = nullptr;
     QFrame* shortbar = nullptr;
     QCheckBox *cfgDateChinese = nullptr, *cfgMiniYear = nullptr, *cfgJEDXRMBChecked = nullptr, *cfgNoPrtSheep = nullptr,
@@ -315,6 +318,8 @@ protected:
     virtual void lookUpDrawer(const QString& name);
     // Whether Enter in the payee box looks the typed text up as a mnemonic.
     virtual bool findsPayeeByMnemonic() const { return true; }
+    // The title of the address-book picker a red circle opens.
+    virtual QString partyPickTitle(bool drawer) const;
     // Whether a typed account fills its side's bank from the address book.
     virtual bool accountFindsBank() const { return true; }
     // Whether a side's account list follows its name while it is typed; a member that fills it on leaving
@@ -344,6 +349,9 @@ protected:
     virtual int printerCopies(int requested) const { return requested < 2 ? 1 : requested; }
     // Where the kind stands in the reload after design mode; below 0 it keeps its layout until reopened.
     virtual int designReloadOrder() const { return 0; }
+    // Fits the form into the main window's document area: its natural size at most, the picture scrolling
+    // where the area is smaller, the sub-window moved inside.
+    void fitToDocumentArea();
     // Shows or hides a toolbar button (the hand-over and the batch button belong to some kinds only).
     void setToolButtonShown(QToolButton* button, bool shown);
 
@@ -405,11 +413,14 @@ private:
     QHBoxLayout* m_options = nullptr;
     QList<QWidget*> m_fields;
     QHash<QWidget*, std::function<void()>> m_onEnter;
-    QHash<QToolButton*, QAction*> m_buttonActions;
+    WrapRowLayout* m_tools = nullptr;
     QList<QCheckBox*> m_hideBoxes;
     BillAmount m_amount;
     bool m_toolBarBottom = false;
     bool m_shown = false;
+    // The size the template's picture and bars ask for, and the document area it is fitted into.
+    QSize m_naturalSize;
+    QPointer<QWidget> m_watchedArea;
     bool m_closing = false;
     bool m_committing = false;
     bool m_jobPrinted = false;

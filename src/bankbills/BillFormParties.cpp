@@ -409,11 +409,15 @@ void TBillForm::fillDictionary(const QString& boxName, const QString& dictionary
     setItems(box, items);
 }
 
+QString TBillForm::partyPickTitle(bool drawer) const
+{
+    return drawer ? QStringLiteral("选择出票人账户") : QStringLiteral("选择收款人账户");
+}
+
 void TBillForm::pickParty(bool drawer)
 {
-    const std::unique_ptr<TPerson> person = drawer
-                                                ? PartyPickers::fetchOnePerson(kOwnUnits, QStringLiteral("选择出票人账户"))
-                                                : PartyPickers::fetchOnePerson(kCounterparties, QStringLiteral("选择收款人账户"));
+    const std::unique_ptr<TPerson> person
+        = PartyPickers::fetchOnePerson(drawer ? kOwnUnits : kCounterparties, partyPickTitle(drawer));
     if (!person)
         return;
     // A picked party is an edit of the bill.

@@ -1,4 +1,5 @@
 #include "bankbills/CheckDIVA.h"
+#include "widgets/WrapRowLayout.h"
 #include "widgets/Prompts.h"
 
 #include "bankbills/BillCaption.h"
@@ -159,7 +160,7 @@ void TfmCheckDIVA::arrangeOptionBar()
         {cfgNoPrtDate, cfgNoPrtOutter, cfgNoPrtSheep, cfgNoPrtJEXX, cfgNoPrtJEDX},
     };
     for (const QList<QWidget*>& line : lines) {
-        auto* row = new QHBoxLayout;
+        auto* row = new WrapRowLayout;
         for (QWidget* w : line) {
             bar->removeWidget(w);
             row->addWidget(w);

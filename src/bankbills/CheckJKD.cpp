@@ -9,6 +9,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 
+#include <QToolButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ void TfmCheckJKD::declareFields()
     mirrorAmountInput();
     // The slip has no drawer.
     cfgNoPrtOutter->hide();
+    btRmember->setText(u"记住选项"_s);
     connect(cfgMoneyType, &QComboBox::activated, this, [this] { setFieldText(u"zdMoney"_s, FMoneyName); });
 }
 
@@ -92,6 +94,11 @@ void TfmCheckJKD::renderAmount()
 QString TfmCheckJKD::saveMessage(bool inserted) const
 {
     return inserted ? u"新缴款单保存成功!"_s : u"缴款单修改保存成功（要修改成新缴款单请先点击【复制】按钮）！"_s;
+}
+
+QString TfmCheckJKD::partyPickTitle(bool drawer) const
+{
+    return drawer ? TBillForm::partyPickTitle(drawer) : u"选取收款人帐户"_s;
 }
 
 void TfmCheckJKD::lookUpPayee(const QString& name)

@@ -33,6 +33,7 @@ protected:
     void renderAmount() override;
     QString saveMessage(bool inserted) const override;
     void lookUpPayee(const QString& name) override;
+    QString partyPickTitle(bool drawer) const override;
 };
 
 extern QPointer<TfmCheckJKD> fmCheckJKD;

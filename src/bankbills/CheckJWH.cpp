@@ -284,6 +284,7 @@ void TfmCheckJWH::arrangeOptionBar()
 {
     auto* bar = qobject_cast<QBoxLayout*>(shortbar->layout());
     lbBiz->setText(u"外币种:"_s);
+    btRmember->setText(u"记住选项"_s);
     auto* lbFormat = new QLabel(u"日期格式："_s, shortbar);
     cfgDateFormat = new QComboBox(shortbar);
     cfgDateFormat->setObjectName(u"cfgDateFormat"_s);
@@ -303,6 +304,15 @@ void TfmCheckJWH::arrangeOptionBar()
     setToolButtonShown(btMultiPrintF, false);
     // A currency chosen shows on the form at once.
     connect(cfgMoneyType, &QComboBox::activated, this, [this] { setFieldText(u"zdMoney"_s, FMoneyName); });
+}
+
+void TfmCheckJWH::templateLoaded()
+{
+    // A tick box narrower than its caption at the screen font grows to the right to show it whole.
+    for (QCheckBox* box : panelImgBg->findChildren<QCheckBox*>()) {
+        if (box->objectName().startsWith(u"CK_"_s) && !box->isHidden() && box->width() < box->sizeHint().width())
+            box->resize(box->sizeHint().width(), box->height());
+    }
 }
 
 QSize TfmCheckJWH::layOutPicture(int width, int height)

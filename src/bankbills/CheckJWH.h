@@ -42,6 +42,7 @@ protected:
     bool closeAsks() const override;
     QString saveMessage(bool inserted) const override;
     QSize layOutPicture(int width, int height) override;
+    void templateLoaded() override;
 
 private:
     void arrangeOptionBar();

@@ -218,19 +218,23 @@ static QString safeFileStem(const QString& caption)
     return stem;
 }
 
-bool ExcelApplication::addWorkbook(const QString& caption, QString& error)
+bool ExcelApplication::addWorkbook(const QString& caption, QString& error, const QString& file)
 {
     closeWorkbooks();
-    const QString folder = AppCore::instance().runPath() + QStringLiteral("Temp/");
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("无法建立文件夹 ") + folder;
-        return false;
+    if (!file.isEmpty()) {
+        m_path = file;
+    } else {
+        const QString folder = AppCore::instance().runPath() + QStringLiteral("Temp/");
+        if (!QDir().mkpath(folder)) {
+            error = QStringLiteral("无法建立文件夹 ") + folder;
+            return false;
+        }
+        const QString base = folder + safeFileStem(caption) + QLatin1Char('_')
+                             + currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        m_path = base + QStringLiteral(".xlsx");
+        for (int n = 2; QFile::exists(m_path); ++n)
+            m_path = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx");
     }
-    const QString base = folder + safeFileStem(caption) + QLatin1Char('_')
-                         + currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    m_path = base + QStringLiteral(".xlsx");
-    for (int n = 2; QFile::exists(m_path); ++n)
-        m_path = base + QLatin1Char('_') + QString::number(n) + QStringLiteral(".xlsx");
 
     const Xlsx* x = xlsx(&error);
     if (!x)

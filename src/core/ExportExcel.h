@@ -48,8 +48,8 @@ int buildCsv(const ExportTable& table, QString& text, const ExportTick& tick = {
 // Writes the bytes in one go, replacing the file; false with the reason on failure.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& error);
 
-// The spreadsheet program: one workbook with one sheet, kept in memory until it is shown, then written as
-// .xlsx into Temp/ of the run folder and opened with the desktop's associated program.
+// The spreadsheet program: one workbook with one sheet, kept in memory until it is saved as .xlsx, then
+// opened with the desktop's associated program.
 class ExcelApplication {
 public:
     ExcelApplication();
@@ -57,8 +57,9 @@ public:
     ExcelApplication(const ExcelApplication&) = delete;
     ExcelApplication& operator=(const ExcelApplication&) = delete;
 
-    // Adds the workbook; the caption becomes its title and the start of its file name.
-    bool addWorkbook(const QString& caption, QString& error);
+    // Adds the workbook; the caption becomes its title. It is written to file, or without one into Temp/
+    // under a name that starts with the caption.
+    bool addWorkbook(const QString& caption, QString& error, const QString& file = QString());
     bool hasWorkbook() const;
     QString workbookPath() const { return m_path; }
     // Row 0 holds the titles (bold, 9 point); rows from 1 the values, as text cells ("@"), 9 point.

@@ -1,5 +1,7 @@
 #include "core/ItemLayout.h"
 
+#include <QRegularExpression>
+
 #include "core/Functions.h"
 #include "core/TemplateRepository.h"
 #include "platform/PrintFonts.h"
@@ -296,16 +298,28 @@ QList<ItemLayout> layoutJob(const QList<JobItem>& items, TenthMm xOffset, TenthM
     return out;
 }
 
+bool isDigitCell(const QString& label)
+{
+    static const QRegularExpression cell(QStringLiteral("^(存根|大写)?(亿|千万|百万|十万|万|千|百|十|元|角|分)位$"));
+    return cell.match(trimText(label)).hasMatch();
+}
+
 QString previewText(const DictItem& dict)
 {
     const QString data = trimText(dict.ctlData);
-    return data.isEmpty() ? trimText(dict.ctlLabel) : data;
+    if (!data.isEmpty())
+        return data;
+    return isDigitCell(dict.ctlLabel) ? QString() : trimText(dict.ctlLabel);
 }
 
 QString designerText(const TemplateItem& item, const DictItem& dict)
 {
+    // The designer draws a box for every item, an empty digit cell too: its label names the box.
     const QString value = trimText(item.initValue);
-    return value.isEmpty() ? previewText(dict) : value;
+    if (!value.isEmpty())
+        return value;
+    const QString data = trimText(dict.ctlData);
+    return data.isEmpty() ? trimText(dict.ctlLabel) : data;
 }
 
 

@@ -107,7 +107,10 @@ struct JobItem {
 // left and the first after a fresh canvas's font, as the printer places them.
 QList<ItemLayout> layoutJob(const QList<JobItem>& items, TenthMm xOffset, TenthMm yOffset, ItemLayoutOptions options);
 
-// The text the preview shows for an item: its sample data, else its label (both trimmed).
+// A digit cell of an amount ("亿位" … "分位", "大写万位", "存根元位"): one narrow box per digit.
+bool isDigitCell(const QString& label);
+// The text the preview shows for an item: its sample data, else its label (both trimmed); an empty digit
+// cell shows nothing, its label would not fit its cell.
 QString previewText(const DictItem& dict);
 // The text the designer paints: the item's initial value, else its sample data, else its label.
 QString designerText(const TemplateItem& item, const DictItem& dict);

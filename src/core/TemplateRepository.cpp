@@ -694,16 +694,40 @@ TemplateRepository::DesignSave TemplateRepository::saveDesignItem(int id, const 
                                                                   const DesignItemValues& v)
 {
     const QString name = upperAscii(ctlName);
+    const std::pair<const char*, QVariant> columns[] = {
+        {"CtlX", v.ctlX},         {"CtlY", v.ctlY},         {"CtlLH", v.ctlLH},         {"SrcX", v.srcX},
+        {"SrcY", v.srcY},         {"SrcW", v.srcW},         {"SrcH", v.srcH},           {"NeedPrint", v.needPrint},
+        {"NeedShow", v.needShow}, {"CtlFontName", v.fontName}, {"CtlFontSize", v.fontSize}, {"InitValue", v.initValue},
+        {"Bold", v.bold},         {"Italic", v.italic},     {"UnderLine", v.underLine}, {"FitParam", v.fitParam},
+        {"BreakFontSize", v.breakFontSize}, {"BreakNum", v.breakNum},
+    };
+    QStringList sets, same;
+    QVariantList values, unchanged;
+    // A text column left empty reads the same whether it holds NULL or ''.
+    static const QStringList texts = {QStringLiteral("CtlFontName"), QStringLiteral("InitValue"),
+                                      QStringLiteral("FitParam"), QStringLiteral("BreakNum")};
+    for (const auto& [column, value] : columns) {
+        const QString c = QLatin1String(column);
+        sets << c + QStringLiteral(" = ?");
+        same << (texts.contains(c) ? QStringLiteral("ifnull(") + c + QStringLiteral(", '') = ifnull(?, '')")
+                                   : c + QStringLiteral(" is ?"));
+        values << value;
+        unchanged << value;
+    }
+    values << id << name;
+    values += unchanged;
+    // A row that already holds every value is left alone: nothing changed, nothing is written.
     QSqlQuery q(database());
     run(q,
-        QStringLiteral("update ckControl set CtlX = ?, CtlY = ?, CtlLH = ?, SrcX = ?, SrcY = ?, SrcW = ?, SrcH = ?, "
-                       "NeedPrint = ?, NeedShow = ?, CtlFontName = ?, CtlFontSize = ?, InitValue = ?, Bold = ?, "
-                       "Italic = ?, UnderLine = ?, FitParam = ?, BreakFontSize = ?, BreakNum = ? "
-                       "where CheckTypeID = ? and CtlName = ?"),
-        {v.ctlX, v.ctlY, v.ctlLH, v.srcX, v.srcY, v.srcW, v.srcH, v.needPrint, v.needShow, v.fontName, v.fontSize,
-         v.initValue, v.bold, v.italic, v.underLine, v.fitParam, v.breakFontSize, v.breakNum, id, name});
+        QStringLiteral("update ckControl set ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(" where CheckTypeID = ? and CtlName = ? and not (") + same.join(QStringLiteral(" and "))
+            + QStringLiteral(")"),
+        values);
     if (q.numRowsAffected() > 0)
         return DesignSave::Updated;
+    run(q, QStringLiteral("select 1 from ckControl where CheckTypeID = ? and CtlName = ?"), {id, name});
+    if (q.next())
+        return DesignSave::Nothing;
     run(q,
         QStringLiteral("insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlX, CtlY, CtlLH, SrcX, SrcY, SrcH, "
                        "SrcW, NeedPrint, NeedShow, CtlFontName, Bold, Italic, UnderLine, FitParam, BreakNum, "

@@ -1,4 +1,5 @@
 #include "history/HistoryForm.h"
+#include "widgets/WrapRowLayout.h"
 
 #include "bankbills/BillForm.h"
 #include "bankbills/BillRecord.h"
@@ -131,6 +132,7 @@ HistoryMember HistoryMemberRow::member() const
     m.rowColours = rowColours;
     m.voidCaption = voidCaption.toString();
     m.voidPopup = voidPopup.toString();
+    keep(m.openPopup, openPopup);
     keep(m.refreshPopup, refreshPopup);
     keep(m.columnsPopup, columnsPopup);
     if (adjust)
@@ -158,7 +160,7 @@ void THistoryForm::buildForm()
     root->addWidget(GroupBox1);
 
     // Row 1: number, payee, payer.
-    auto* row1 = new QHBoxLayout;
+    auto* row1 = new WrapRowLayout;
     m_numberRow = row1;
     m_conditions->addLayout(row1);
     numberBox = new QComboBox(GroupBox1);
@@ -203,7 +205,7 @@ void THistoryForm::buildForm()
     }
 
     // Row 2: issue dates, amounts, match mode, count and total.
-    auto* row2 = new QHBoxLayout;
+    auto* row2 = new WrapRowLayout;
     m_dateRow = row2;
     m_conditions->addLayout(row2);
     Date1 = new QDateEdit(GroupBox1);
@@ -269,7 +271,7 @@ void THistoryForm::buildForm()
     row2->addStretch(1);
 
     // Button row.
-    m_buttons = new QHBoxLayout;
+    m_buttons = new WrapRowLayout;
     root->addLayout(m_buttons);
     btQur = namedButton(this, u"btQur"_s, u"查 询(&Q)"_s);
     btAll = namedButton(this, u"btAll"_s, u"全 部(&A)"_s);
@@ -343,7 +345,7 @@ void THistoryForm::buildForm()
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
-    N5 = PopupMenu1->addAction(u"打开查看"_s);
+    N5 = PopupMenu1->addAction(m_member.openPopup);
     N5->setObjectName(u"N5"_s);
     connect(N5, &QAction::triggered, this, [this] { DBGrid1DblClick(true); });
     if (!m_member.voidPopup.isEmpty()) {

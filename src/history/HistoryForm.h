@@ -70,6 +70,7 @@ struct HistoryMember {
     bool rowColours = false;
     QString voidCaption; // empty: no void button
     QString voidPopup;   // empty: no popup item
+    QString openPopup = QStringLiteral("打开查看");
     QString refreshPopup = QStringLiteral("刷新");
     QString columnsPopup = QStringLiteral("【隐藏/显示数据列】");
 };
@@ -89,6 +90,7 @@ struct HistoryMemberRow {
     bool rowColours = false;
     QStringView voidCaption = {};
     QStringView voidPopup = {};
+    QStringView openPopup = {};
     QStringView refreshPopup = {};
     QStringView columnsPopup = {};
     // What else the kind sets, last.

@@ -19,6 +19,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/ExportExcelForm.h"
 #include "widgets/FormControls.h"
+#include "widgets/WrapRowLayout.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/GridRowClicks.h"
@@ -158,7 +159,7 @@ TfrmMutiPrintDIVA::TfrmMutiPrintDIVA() : TBatchListForm(kFormName)
 
 void TfrmMutiPrintDIVA::buildTopPanel(QVBoxLayout* outer)
 {
-    auto* row = new QHBoxLayout;
+    auto* row = new WrapRowLayout;
     btStartPrint = namedButton(this, u"btStartPrint"_s, u"批量打印所有记录"_s);
     btSelPrint = namedButton(this, u"btSelPrint"_s, u"打印打选中记录"_s);
     cbFilterFields = new QComboBox(this);
@@ -212,6 +213,7 @@ void TfrmMutiPrintDIVA::buildSecondPanel(QVBoxLayout* outer)
     auto* link = new QLabel(u"<a href=\"#\">2、若打印机为链条连续进纸,必须选用匹配的纸型.怎样设置批打纸张[有图]?</a>"_s, this);
     link->setObjectName(u"lbPaperHelp"_s);
     connect(link, &QLabel::linkActivated, this, [] { MainCommands::run(u"N8"_s); });
+    FormControls::siteLink(link);
     tips->addWidget(link);
     tips->addStretch(1);
     outer->addLayout(tips);

@@ -23,7 +23,7 @@ using Forgets = HistoryMember::AllForgets;
 const HistoryMemberRow kZP{.code = u"ZP", .caption = u"支票查询", .billName = u"支票", .newBillCommand = u"m_new_zp",
                            .payerLabel = u"出票帐号：", .payerPickTitle = u"选择支票账户", .startPickerUnticks = true,
                            .rowColours = true, .voidCaption = u"作废选中(&F)", .voidPopup = u"【作废】选中",
-                           .refreshPopup = u"【刷新】", .columnsPopup = u"【显示隐藏数据列】",
+                           .openPopup = u"【打开查看】", .refreshPopup = u"【刷新】", .columnsPopup = u"【显示隐藏数据列】",
                            // The payer box takes the drawer's account.
                            .adjust = [](HistoryMember& m) {
                                m.payerBox = u"filterOutBankAcct"_s;
@@ -37,7 +37,7 @@ const HistoryMemberRow kDHD{.code = u"DHD", .caption = u"电汇单查询", .bill
                             .newBillCommand = u"m_new_dhd", .payerLabel = u"汇款/申请单位：",
                             .payerPickTitle = u"选择汇款或申请单位", .allForgets = Forgets::Never,
                             .startPickerUnticks = true, .rowColours = true, .voidCaption = u"作废选中",
-                            .voidPopup = u"【作废】选中", .refreshPopup = u"【刷新】",
+                            .voidPopup = u"【作废】选中", .openPopup = u"【打开】查看", .refreshPopup = u"【刷新】",
                             .columnsPopup = u"【显示/隐藏数据列】"};
 const HistoryMemberRow kJKD{.code = u"JKD", .caption = u"现金缴款单查询", .billName = u"缴款单",
                             .newBillCommand = u"m_new_JKD", .numberBox = u"cb_CDXYBH", .allForgets = Forgets::Never,

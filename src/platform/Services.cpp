@@ -46,6 +46,15 @@ QSize screenSize()
     return QSize(1024, 768);
 }
 
+QRect availableScreenArea()
+{
+    if (services().screenSize)
+        return QRect(QPoint(0, 0), services().screenSize());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
 QDateTime currentDateTime()
 {
     if (services().now)

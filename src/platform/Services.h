@@ -1,6 +1,7 @@
 #pragma once
 // The things a test must be able to replace: prompts, launcher, screen, clock, printers, web host.
 #include <QDateTime>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -32,5 +33,7 @@ void installServices(const Services& s);
 PromptService& prompts();
 Launcher& launcher();
 QSize screenSize();
+// The part of the screen windows may take (without the desktop's panels); the whole test screen in tests.
+QRect availableScreenArea();
 QDateTime currentDateTime();
 QDate today();

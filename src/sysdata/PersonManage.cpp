@@ -453,6 +453,8 @@ void Tfm_PersonManage::runSearch(SearchFrom from)
         DBGrid1->closeDataSet();
     showSelectionCount();
     showListedInTitle();
+    // The form outlives its first showing: the total is counted again with every list.
+    showTotalCount();
 }
 
 void Tfm_PersonManage::showListedInTitle()

@@ -179,6 +179,7 @@ TfrmBillImportExport::TfrmBillImportExport(QWidget* parent) : QDialog(parent)
     connect(btImpClear, &QPushButton::clicked, this, [this] { btImpClearClick(); });
     connect(btImport, &QPushButton::clicked, this, [this] { btImportClick(); });
     connect(lbDownload, &QLabel::linkActivated, this, [this] { lbDownloadClick(); });
+    FormControls::siteLink(lbDownload);
     connect(btExpAdd, &QPushButton::clicked, this, [this] { btExpAddClick(); });
     connect(btExpAddAll, &QPushButton::clicked, this, [this] { btExpAddAllClick(); });
     connect(btExpClear, &QPushButton::clicked, this, [this] { btExpClearClick(); });

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
+#include "core/ItemLayout.h"
 #include "core/LayoutCache.h"
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
@@ -59,9 +60,13 @@ const QString kNoCurrent = u"部分未启用项目，可以点击左侧列表中
 const QString kSaveFailed = u"保存设置失败！"_s;
 const QString kNotFound = u"找不到对应的项目定义~~"_s;
 const QString kMeasureRefused = u"测量数值不可能小于0，请查看打印参数示意图原理~"_s;
-const QString kWrapOn = u"超       个汉字换行,行高    0.1毫米,折行字号"_s;
+// The wrap row reads "超 [count] 个汉字换行,行高 [step] 0.1毫米,折行字号 [size]".
+const QString kWrapOn = u"超"_s;
+const QString kWrapLH = u"个汉字换行,行高"_s;
+const QString kWrapSize = u"0.1毫米,折行字号"_s;
 const QString kWrapOff = u"必要时强制折行打印"_s;
-const QString kCellsOn = u"(邮编等)分格等宽打印,格子宽       (0.1毫米)."_s;
+const QString kCellsOn = u"(邮编等)分格等宽打印,格子宽"_s;
+const QString kCellsUnit = u"(0.1毫米)."_s;
 const QString kCellsOff = u"必要时等宽打印"_s;
 const QString kConsoleFailed = u"命令不正确！"_s;
 
@@ -471,8 +476,11 @@ void TfmCheckDesign::buildItemPage()
     WrapNum = addNumber(u"WrapNum"_s, {1, 120}, true);
     ctlLH = addNumber(u"ctlLH"_s, {20, 150}, true);
     CtlBreakFontSize = addNumber(u"CtlBreakFontSize"_s, {6, 20}, true);
+    lbWrapLH = new QLabel(kWrapLH, panelPrint);
+    lbWrapSize = new QLabel(kWrapSize, panelPrint);
     box = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{ckWordBreak, lbWordBreak, WrapNum, ctlLH, CtlBreakFontSize})
+    for (QWidget* w : std::initializer_list<QWidget*>{ckWordBreak, lbWordBreak, WrapNum, lbWrapLH, ctlLH, lbWrapSize,
+                                                      CtlBreakFontSize})
         box->addWidget(w);
     box->addStretch();
     print->addLayout(box);
@@ -482,8 +490,9 @@ void TfmCheckDesign::buildItemPage()
     lbFitPrint = new QLabel(kCellsOff, panelPrint);
     lbFitPrint->setObjectName(u"lbFitPrint"_s);
     FitParam = addNumber(u"FitParam"_s, {0, 1000}, true);
+    lbFitUnit = new QLabel(kCellsUnit, panelPrint);
     box = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{ckFitPrint, lbFitPrint, FitParam})
+    for (QWidget* w : std::initializer_list<QWidget*>{ckFitPrint, lbFitPrint, FitParam, lbFitUnit})
         box->addWidget(w);
     box->addStretch();
     print->addLayout(box);
@@ -567,6 +576,9 @@ void TfmCheckDesign::buildItemPage()
         if (!faces.contains(f))
             faces << f;
     CtlFontName->addItems(faces);
+    // No item chosen: no face shown.
+    CtlFontName->setCurrentIndex(-1);
+    CtlFontName->setEditText(QString());
 }
 
 void TfmCheckDesign::buildConsolePage()
@@ -699,7 +711,8 @@ void TfmCheckDesign::setPosition(const TemplateRepository& repo, const DictItem&
         if (type == u"TEXT"_s) {
             auto* e = new QLineEdit(panelImgBg);
             e->setFrame(false);
-            e->setText(it.initValue.isEmpty() ? item.ctlLabel : it.initValue);
+            // An empty digit cell shows no label: it would not fit its narrow box.
+            e->setText(!it.initValue.isEmpty() ? it.initValue : isDigitCell(item.ctlLabel) ? QString() : item.ctlLabel);
             e->setReadOnly(true);
             setBackground(e, kTextColor);
             e->resize(50, 18);
@@ -945,7 +958,8 @@ void TfmCheckDesign::paintControlStyle(QWidget* control, bool selected)
 QString TfmCheckDesign::getCtrName() const
 {
     QWidget* c = d->current;
-    if (auto* e = qobject_cast<QLineEdit*>(c))
+    // An empty digit cell shows no text; its list entry names it.
+    if (auto* e = qobject_cast<QLineEdit*>(c); e && !e->text().isEmpty())
         return e->text();
     if (auto* box = qobject_cast<QCheckBox*>(c))
         return u"勾选-"_s + box->text();
@@ -1184,12 +1198,13 @@ void TfmCheckDesign::refreshSample()
 void TfmCheckDesign::refreshWrapCaptions()
 {
     const bool wrap = ckWordBreak->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(WrapNum), static_cast<QWidget*>(ctlLH),
-                       static_cast<QWidget*>(CtlBreakFontSize)})
+    for (QWidget* w : {static_cast<QWidget*>(WrapNum), static_cast<QWidget*>(lbWrapLH), static_cast<QWidget*>(ctlLH),
+                       static_cast<QWidget*>(lbWrapSize), static_cast<QWidget*>(CtlBreakFontSize)})
         w->setVisible(wrap);
     lbWordBreak->setText(wrap ? kWrapOn : kWrapOff);
     const bool cells = ckFitPrint->isChecked();
     FitParam->setVisible(cells);
+    lbFitUnit->setVisible(cells);
     lbFitPrint->setText(cells ? kCellsOn : kCellsOff);
 }
 

@@ -108,6 +108,8 @@ public:
     QCheckBox *ckBold = nullptr, *ckItalic = nullptr, *ckUnderLine = nullptr, *ckWordBreak = nullptr,
               *ckFitPrint = nullptr;
     QLabel *lbWordBreak = nullptr, *lbFitPrint = nullptr, *lbFont = nullptr;
+    // The words after the wrap count and the line step, and after the cell width: each editor follows its words.
+    QLabel *lbWrapLH = nullptr, *lbWrapSize = nullptr, *lbFitUnit = nullptr;
     QGroupBox* panelPrint = nullptr;
     QLineEdit* edtDefaultVal = nullptr;
     QPushButton *btPrtTop = nullptr, *btPrtBottom = nullptr, *btPrtLeft = nullptr, *btPrtRight = nullptr,

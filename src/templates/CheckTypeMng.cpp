@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using ListTab = TemplateRepository::ListTab;
 
@@ -161,6 +163,7 @@ TfrmCheckTypeMng::TfrmCheckTypeMng(QWidget* parent) : QDialog(parent)
         PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
     });
     connect(lbMore, &QLabel::linkActivated, this, [] { MainCommands::run(u"updates"_s); });
+    FormControls::siteLink(lbMore);
     connect(lbShop, &QLabel::linkActivated, this, [this] { shopAddressClick(); });
     FormCreate();
 }
@@ -245,9 +248,11 @@ void TfrmCheckTypeMng::refresh()
     if (!DBGrid1->openQuery(db, list.sql, list.values)) {
         prompts().inform(u"模板列表失败:Error="_s + DBGrid1->lastError());
     } else {
+        // At least wide enough for the title and the values listed.
         const int widths[] = {35, 200, 30, 30, 50};
         for (int c = 0; c < 5; ++c)
-            DBGrid1->setColumnWidth(c, widths[c]);
+            DBGrid1->setColumnWidth(c, std::max({widths[c], DBGrid1->horizontalHeader()->sectionSizeHint(c),
+                                                 static_cast<QAbstractItemView*>(DBGrid1)->sizeHintForColumn(c)}));
         DBGrid1->setColumnHidden(DBGrid1->fieldIndex(u"TypeFirstName"_s), true);
     }
     setWindowTitle(cbCheckTypeFirstName->currentText() + u"模板管理(查询"_s + QString::number(listedRows()) + u"个)"_s);

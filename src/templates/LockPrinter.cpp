@@ -248,6 +248,7 @@ TfrmPrinterParam::TfrmPrinterParam(QWidget* parent) : QDialog(parent)
     connect(btTestPage, &QPushButton::clicked, this, [this] { btTestPageClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { close(); });
     connect(Label25, &QLabel::linkActivated, this, [this] { Label25Click(); });
+    FormControls::siteLink(Label25);
 }
 
 TfrmPrinterParam::~TfrmPrinterParam() = default;

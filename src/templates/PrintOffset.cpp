@@ -1,4 +1,5 @@
 #include "templates/PrintOffset.h"
+#include "widgets/FormControls.h"
 
 #include "core/Functions.h"
 #include "core/MainCommands.h"
@@ -204,6 +205,7 @@ TfrmPrintOffset::TfrmPrintOffset(QWidget* parent) : QDialog(parent)
     connect(lbHaveALook1, &QLabel::linkActivated, this, [this] { lbHaveALookClick(false); });
     connect(lbHaveALook2, &QLabel::linkActivated, this, [this] { lbHaveALookClick(true); });
     connect(lbLink, &QLabel::linkActivated, this, [this] { linkClick(); });
+    FormControls::siteLink(lbLink);
 }
 
 TfrmPrintOffset::~TfrmPrintOffset() = default;

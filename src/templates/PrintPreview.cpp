@@ -2,6 +2,7 @@
 
 #include "core/Functions.h"
 #include "core/ItemLayout.h"
+#include "core/RulerLabels.h"
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -42,10 +43,33 @@ QLabel* rulerLabel(const QString& text, int left, int top, int width, QWidget* p
     auto* l = new QLabel(text, parent);
     l->setGeometry(left, top, width, 11);
     l->setProperty("ruler", true);
+    l->setProperty("rulerLabel", true);
     QFont f = l->font();
     f.setPixelSize(9);
     l->setFont(f);
     return l;
+}
+
+// One ruler's labels, each as wide as its text, none past the panel's edge nor on another.
+void placeLabels(const QList<QLabel*>& labels, bool horizontal, int limit)
+{
+    QList<RulerLabel> spans;
+    for (QLabel* l : labels) {
+        const int extent = horizontal ? l->fontMetrics().horizontalAdvance(l->text()) + 2 : l->height();
+        if (horizontal)
+            l->resize(extent, l->height());
+        spans << RulerLabel{horizontal ? l->x() : l->y(), horizontal ? extent : l->height()};
+    }
+    const QList<RulerLabel> placed = placeRulerLabels(spans, limit, horizontal ? 2 : 0);
+    for (int i = 0; i < labels.size(); ++i) {
+        QLabel* l = labels[i];
+        if (horizontal)
+            l->move(placed[i].at, l->y());
+        else
+            l->move(l->x(), placed[i].at);
+        l->setProperty("placed", placed[i].shown);
+        l->setVisible(placed[i].shown);
+    }
 }
 
 } // namespace
@@ -148,6 +172,7 @@ Tfm_PrintPreview::Tfm_PrintPreview(QWidget* parent) : QDialog(parent)
     main->addWidget(Splitter1, 1);
     drawRulers(pnlPreview, 15, 10, false);
     drawRulers(pnlItems, 24, 20, true);
+    hideCoveredRulerLabels();
 
     // Enter in an editor is the editor's; no button is pressed by it.
     for (QPushButton* b : findChildren<QPushButton*>())
@@ -185,17 +210,44 @@ void Tfm_PrintPreview::drawRulers(QWidget* on, int topCm, int leftCm, bool inner
     top->move(6, 0);
     auto* left = new TRuler(Qt::Vertical, leftCm, m_dpi, on);
     left->move(0, 7);
+    QList<QLabel*> across, down;
     for (int n = 0; n <= topCm; ++n) {
         const int at = cmPixels(n, m_dpi) + kRulerInset - 5;
         if (n == 0)
-            rulerLabel(u"0cm"_s, at + (inner ? 12 : 0), 12, 25, on);
+            across << rulerLabel(u"0cm"_s, at + (inner ? 12 : 0), 12, 25, on);
         else if (n == topCm && !inner)
-            rulerLabel(QString::number(n) + u"cm(整体偏移)"_s, at, 12, 90, on);
+            across << rulerLabel(QString::number(n) + u"cm(整体偏移)"_s, at, 12, 90, on);
         else
-            rulerLabel(QString::number(n), at, 12, 25, on);
+            across << rulerLabel(QString::number(n), at, 12, 25, on);
     }
     for (int n = 1; n <= leftCm; ++n)
-        rulerLabel(QString::number(n), 14, cmPixels(n, m_dpi) + kRulerInset - 5, 25, on);
+        down << rulerLabel(QString::number(n), 14, cmPixels(n, m_dpi) + kRulerInset - 5, 25, on);
+    const int width = on->minimumWidth() > 0 ? on->minimumWidth() : on->width();
+    const int height = on->minimumHeight() > 0 ? on->minimumHeight() : on->height();
+    placeLabels(across, true, width);
+    placeLabels(down, false, height);
+}
+
+void Tfm_PrintPreview::hideCoveredRulerLabels()
+{
+    // The item panel's labels give way to the fixed rulers' wherever the offset lays one on the other.
+    QList<QRect> fixed;
+    for (QObject* child : pnlPreview->children()) {
+        auto* l = qobject_cast<QLabel*>(child);
+        if (l && l->property("rulerLabel").toBool() && l->property("placed").toBool())
+            fixed << l->geometry();
+    }
+    const QPoint shift = pnlItems->pos();
+    for (QObject* child : pnlItems->children()) {
+        auto* l = qobject_cast<QLabel*>(child);
+        if (!l || !l->property("rulerLabel").toBool())
+            continue;
+        const QRect at = l->geometry().translated(shift);
+        bool covered = false;
+        for (const QRect& r : fixed)
+            covered = covered || (spansOverlap(at.x(), at.width(), r.x(), r.width()) && spansOverlap(at.y(), at.height(), r.y(), r.height()));
+        l->setVisible(l->property("placed").toBool() && !covered);
+    }
 }
 
 bool Tfm_PrintPreview::FormShow()
@@ -299,9 +351,10 @@ void Tfm_PrintPreview::placeItems(TenthMm xMove, TenthMm yMove)
     if (cbIgnoreOffset->isChecked()) {
         pnlItems->move(0, 0);
         pnlItems->raise();
-        return;
+    } else {
+        pnlItems->move(tenthsToScreen(xMove, m_dpi).value, tenthsToScreen(yMove, m_dpi).value);
     }
-    pnlItems->move(tenthsToScreen(xMove, m_dpi).value, tenthsToScreen(yMove, m_dpi).value);
+    hideCoveredRulerLabels();
 }
 
 void Tfm_PrintPreview::offsetEdited()

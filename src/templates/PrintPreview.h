@@ -69,6 +69,7 @@ protected:
 
 private:
     void drawRulers(QWidget* on, int topCm, int leftCm, bool inner);
+    void hideCoveredRulerLabels();
     void offsetEdited();
     void dictEdited(int row, int column);
 

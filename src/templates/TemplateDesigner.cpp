@@ -470,6 +470,8 @@ QWidget* TfmTemplateDesigner::buildPropertyPanel()
     cbFontName = new QComboBox(panel);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
     cbFontName->addItems(designerFonts());
+    // No item chosen: no face shown.
+    cbFontName->setCurrentIndex(-1);
     addRow("打印字体:", cbFontName, nullptr);
     edtFontSize = spin("edtFontSize", 6, 20);
     addRow("字号:", edtFontSize, nullptr);

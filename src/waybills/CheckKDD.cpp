@@ -238,10 +238,10 @@ void TfmCheckKDD::arrangeToolBar()
     btOpenCheck->setToolTip(QStringLiteral("打开历史保存的快递单数据"));
     btMultiPrintS->setToolTip(QStringLiteral("打印固定发件人+ 收件人列表"));
     btMultiPrintF->setToolTip(QStringLiteral("重复打印多份当前填写的单子"));
-    // No command of this configuration shows the batch and repeat buttons.
-    setToolButtonShown(btMultiPrintS, false);
+    // As on the acceptance draft: the batch list, batch printing and its recognition are reached from here.
+    setToolButtonShown(btMultiPrintS, true);
     connect(btMultiPrintS, &QToolButton::clicked, this, [this] { btMultiPrintSClick(); });
-    setToolButtonShown(btMultiPrintF, false);
+    setToolButtonShown(btMultiPrintF, true);
     setToolButtonShown(bt2CheckJZD, false);
 }
 

@@ -30,7 +30,7 @@ TfrmExportExcel::TfrmExportExcel(QWidget* parent) : QDialog(parent)
     rgFormat->setObjectName(QStringLiteral("rgFormat"));
     rbCSV = new QRadioButton(QStringLiteral("CSV表格（快速,默认推荐；导出后可另存为其他表格格式）"), rgFormat);
     rbCSV->setObjectName(QStringLiteral("rbCSV"));
-    rbExcel = new QRadioButton(QStringLiteral("Excel表格（比较慢，需要安装表格软件MSOffice/WPS）"), rgFormat);
+    rbExcel = new QRadioButton(QStringLiteral("Excel表格（.xlsx 文件，导出后用系统关联的表格软件打开）"), rgFormat);
     rbExcel->setObjectName(QStringLiteral("rbExcel"));
     rbCSV->setChecked(true);
     auto* formats = new QVBoxLayout(rgFormat);
@@ -163,15 +163,9 @@ void TfrmExportExcel::exportCsv()
     if (m_grid)
         m_grid->setEnabled(true);
 
-    const QString folder = AppCore::instance().runPath();
-    QString file = prompts().saveFileName(QString(), folder + defaultExportFileName(currentDateTime()),
-                                          QStringLiteral("表格文本(*.csv)"));
-    if (file.isEmpty()) {
-        alert(QStringLiteral("无效的指定导出文件，导出操作被放弃！"), kTell);
+    const QString file = askExportFile(QStringLiteral(".csv"), QStringLiteral("表格文本(*.csv)"));
+    if (file.isEmpty())
         return;
-    }
-    if (!file.contains(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        file += QStringLiteral(".csv");
     QString error;
     if (!writeWholeFile(file, toGbk(text), error)) {
         alert(QStringLiteral("导出失败，文件无法写入：") + file + QLatin1Char('\n') + error, QStringLiteral("错误"));
@@ -202,9 +196,15 @@ void TfrmExportExcel::exportExcel()
         alert(spreadsheetProgramMissingText(), kTell);
         return;
     }
+    // The workbook is saved where the user says, not left unsaved in a program as on Windows.
+    QString file = askExportFile(QStringLiteral(".xlsx"), QStringLiteral("Excel表格(*.xlsx)"));
+    if (file.isEmpty()) {
+        closeExcelApplication(app);
+        return;
+    }
 
     QString error;
-    bool ok = app->addWorkbook(m_title, error);
+    bool ok = app->addWorkbook(m_title, error, file);
     bool stopped = false;
     int written = 0;
     if (ok)
@@ -215,9 +215,6 @@ void TfrmExportExcel::exportExcel()
                 return done % 3 != 0 || keepGoing(false);
             },
             1, &stopped);
-    // A stopped export still hands over what was written; only the count message is left out.
-    if (ok && stopped)
-        alert(QStringLiteral("导出已被中止，已经导出了") + QString::number(written) + QStringLiteral("个."), kTell);
     if (ok) {
         app->autoFit();
         ok = app->save(error);
@@ -227,12 +224,26 @@ void TfrmExportExcel::exportExcel()
         closeExcelApplication(app);
         return;
     }
-    if (!stopped)
-        alert(QString::number(written) + QStringLiteral("条记录导出完成！"), kTell);
-    if (!app->setVisible(error))
-        alert(QStringLiteral("数据导出Excel出错,错误提示:") + error, QStringLiteral("错误"));
-    // The file stays with the user's program.
+    // A stopped export still keeps what was written.
+    const QString count = stopped ? QStringLiteral("导出已被中止，已经导出了") + QString::number(written) + QStringLiteral("个.")
+                                  : QString::number(written) + QStringLiteral("条记录导出完成！");
+    alert(count + QLatin1Char('\n') + QStringLiteral("文件路径:") + file, kTell);
+    // The file is saved and its place told: a desktop without a program for .xlsx is no error.
+    app->setVisible(error);
     closeExcelApplication(app);
+}
+
+QString TfrmExportExcel::askExportFile(const QString& extension, const QString& filter)
+{
+    const QString folder = AppCore::instance().runPath();
+    QString file = prompts().saveFileName(QString(), folder + defaultExportFileName(currentDateTime(), extension), filter);
+    if (file.isEmpty()) {
+        alert(QStringLiteral("无效的指定导出文件，导出操作被放弃！"), kTell);
+        return file;
+    }
+    if (!file.contains(extension, Qt::CaseInsensitive))
+        file += extension;
+    return file;
 }
 
 static QPointer<TfrmExportExcel>& formHolder()

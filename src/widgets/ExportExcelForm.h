@@ -28,6 +28,8 @@ public:
 
     void exportCsv();
     void exportExcel();
+    // The save dialog in the run folder with the default export name; empty (and told) when cancelled.
+    QString askExportFile(const QString& extension, const QString& filter);
 
     QGroupBox* rgFormat = nullptr;
     QRadioButton* rbCSV = nullptr;

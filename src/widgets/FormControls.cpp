@@ -1,6 +1,9 @@
 #include "widgets/FormControls.h"
 
+#include "core/WebLinks.h"
+
 #include <QAction>
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -93,6 +96,29 @@ QAction* namedAction(QMenu* menu, const QString& name, const QString& caption)
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     return a;
+}
+
+namespace {
+class SiteLinkWatch : public QObject {
+public:
+    SiteLinkWatch(QWidget* link, QObject* window) : QObject(link), m_link(link) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            update();
+        return false;
+    }
+    void update() { m_link->setVisible(!WebLinks::siteAddress().isEmpty()); }
+
+private:
+    QWidget* m_link;
+};
+} // namespace
+
+void siteLink(QWidget* link)
+{
+    auto* watch = new SiteLinkWatch(link, link->window());
+    watch->update();
 }
 
 } // namespace FormControls

@@ -41,4 +41,8 @@ QPushButton* namedButton(QWidget* parent, const QString& name, const QString& ca
 // A menu entry with the object name the commands find it by.
 QAction* namedAction(QMenu* menu, const QString& name, const QString& caption);
 
+// A link to a page of the vendor's site: shown only while the site address is set, checked again each
+// time the link's window is shown. Call it once the link lies on its window.
+void siteLink(QWidget* link);
+
 } // namespace FormControls

@@ -19,6 +19,9 @@
 #include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
+#include <QPushButton>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -467,19 +470,71 @@ TEST_F(StartupTest, HiddenMenuItemsKeepTheirShortcuts)
     QTest::keyClick(&m, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
 
-    // Also while an entry box of a bill form has the focus, where Ctrl+A would select all.
+    // Outside an entry box the hidden keys still open their forms.
     int slips = 0;
+    int cheques = 0;
     m.setCommand("m_new_jzd", [&] { ++slips; });
-    auto* box = new QLineEdit;
-    box->setText("abc");
-    QMdiSubWindow* sub = m.mdiArea()->addSubWindow(box);
+    m.setCommand("m_new_zp", [&] { ++cheques; });
+    auto* button = new QPushButton("确定");
+    QMdiSubWindow* sub = m.mdiArea()->addSubWindow(button);
     sub->show();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(button, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(slips, 1);
-    EXPECT_TRUE(box->selectedText().isEmpty());
-    QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(cheques, 1);
+}
+
+TEST_F(StartupTest, EntryBoxesKeepTheDesktopKeys)
+{
+    Tfm_Main& m = start();
+    int opened = 0;
+    for (const char* name : {"m_new_zp", "m_new_jzd", "m_new_dhd"})
+        m.setCommand(name, [&] { ++opened; });
+    m.show();
+    QApplication::setActiveWindow(&m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+
+    auto* line = new QLineEdit("abc");
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setEditText("工商银行");
+    auto* plain = new QPlainTextEdit("备注一行");
+    auto* page = new QWidget;
+    auto* lay = new QVBoxLayout(page);
+    lay->addWidget(line);
+    lay->addWidget(combo);
+    lay->addWidget(plain);
+    m.mdiArea()->addSubWindow(page)->show();
+
+    struct Case {
+        QWidget* focus;
+        std::function<QString()> selected;
+        QString whole;
+    };
+    const Case cases[] = {
+        {line, [&] { return line->selectedText(); }, "abc"},
+        {combo, [&] { return combo->lineEdit()->selectedText(); }, "工商银行"},
+        {plain, [&] { return plain->textCursor().selectedText(); }, "备注一行"},
+    };
+    for (const Case& c : cases) {
+        c.focus->setFocus();
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(c.selected(), c.whole) << c.whole.toStdString();
+        QTest::keyClick(target, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier);
+        EXPECT_EQ(opened, 0) << c.whole.toStdString();
+    }
+    // Copy and paste still work in the box.
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(line->text(), "abcabc");
+    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(StartupTest, LoginRunsBeforeTheFirstFormAndAnEmptyRoleEnds)

@@ -29,7 +29,11 @@ TEST_F(BillFrameTest, OpensOnTheDefaultTemplate)
         tabs << form->tbcCheckTypeName->tabText(i);
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("甲行"), QStringLiteral("乙行"), QStringLiteral("配置常用模板")}));
     EXPECT_EQ(form->tbcCheckTypeName->currentIndex(), 0);
-    EXPECT_EQ(form->size(), QSize(800, 400 + 23 + 51 + 48));
+    // The option bar is at least 48 high, and higher where its options wrap to another row.
+    EXPECT_GE(form->shortbar->height(), 48);
+    // The buttons take 51 or, where they wrap, more.
+    EXPECT_GE(form->toolBarCheck->height(), 51);
+    EXPECT_EQ(form->size(), QSize(800, 400 + 23 + form->toolBarCheck->height() + form->shortbar->height()));
     EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), TBillForm::kPayeePlaceholder);
     EXPECT_EQ(form->fieldText(QStringLiteral("zdNian")), QStringLiteral("2026"));
     EXPECT_EQ(form->fieldText(QStringLiteral("cgNianYueRi")), QStringLiteral("2026年12月14日"));
@@ -139,7 +143,7 @@ TEST_F(BillFrameTest, TemplateSwitchKeepsTypedFieldsAndAppliesTheNewTemplatesOpt
     EXPECT_EQ(form->property("tag").toInt(), 902);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("测试单(乙行)-ID=-1"));
     EXPECT_EQ(form->tbcCheckTypeName->tabText(form->tbcCheckTypeName->currentIndex()), QStringLiteral("乙行"));
-    EXPECT_EQ(form->size(), QSize(760, 420 + 23 + 51 + 48));
+    EXPECT_EQ(form->size(), QSize(760, 420 + 23 + form->toolBarCheck->height() + form->shortbar->height()));
     // Typed fields stay; the new template's options render them again.
     EXPECT_EQ(form->fieldText(QStringLiteral("zdOutComp")), QStringLiteral("示例贸易有限公司"));
     EXPECT_EQ(form->fieldText(QStringLiteral("zdRemark")), QStringLiteral("货款"));

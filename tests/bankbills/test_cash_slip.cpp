@@ -69,6 +69,22 @@ TEST_F(CashSlipTest, TypedPayeeTakesBankAndAccountOfTheFirstRow)
     EXPECT_EQ(text(u"zdInBank"_s), u"样例银行高新支行"_s);
 }
 
+TEST_F(CashSlipTest, ThePayeePickerAndTheRememberButtonReadAsTheSlipHasThem)
+{
+    ASSERT_TRUE(openForm());
+    EXPECT_EQ(form->btRmember->text(), u"记住选项"_s);
+    QString title;
+    prompts->onModal = [&](QDialog* d) {
+        title = d->windowTitle();
+        return int(QDialog::Rejected);
+    };
+    auto* shape = form->field(u"shpskr"_s);
+    ASSERT_TRUE(shape && !shape->isHidden());
+    click(shape);
+    prompts->onModal = nullptr;
+    EXPECT_EQ(title, u"选取收款人帐户"_s);
+}
+
 TEST_F(CashSlipTest, ReopenShowsTheStoredPayeeAndAmount)
 {
     exec(u"insert into DataJKDTable ([流水号], [模板种类], [币种], [金额], [出票日期], [用途], [收款人联系人], "

@@ -6,6 +6,7 @@
 #include "bankbills/DivaRules.h"
 #include "core/DueReminder.h"
 #include "core/LayoutCache.h"
+#include "platform/PrintFonts.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 
@@ -130,6 +131,38 @@ TEST_F(DivaTest, FillSaveAndPrintOneDraft)
     EXPECT_EQ(canvas->paperSize, QSizeF(175, 95));
     // Printing saves nothing.
     EXPECT_EQ(draftRows(), 1);
+}
+
+// One draft printed job after job lands at the same device points, whatever printed in between: each job
+// starts from a fresh canvas, so the first item never reads the font the last job left.
+TEST_F(DivaTest, TheSameDraftPrintsAtTheSamePlacesJobAfterJob)
+{
+    canvas->averageWidth = [](const PrintFont& f) { return printerAverageCharWidth(f, 360); };
+    ASSERT_TRUE(openDiva());
+    enterDrawerFromList();
+    typeAndEnter("zdInComp", "YLKJ");
+    enterDiva("1234.5");
+    click(diva->btSaveCheck);
+    const auto printed = [&] {
+        canvas->clear();
+        click(diva->btPrint1);
+        QList<std::tuple<QString, int, int>> out;
+        for (const CanvasCall& c : canvas->texts())
+            out << std::make_tuple(c.text, c.x, c.y);
+        return out;
+    };
+    const auto another = [&](int size) {
+        // A job of another kind that ends on a large bold face.
+        ASSERT_TRUE(canvas->begin());
+        printTextAt(*canvas, TenthMm(100), TenthMm(100), "X", "黑体", "", size, 1, 0, 0);
+        ASSERT_TRUE(canvas->end());
+    };
+    const auto first = printed();
+    ASSERT_GT(first.size(), 15);
+    for (int size : {28, 6, 16}) {
+        another(size);
+        EXPECT_EQ(printed(), first) << "after a job ending on 黑体 " << size;
+    }
 }
 
 // The road: the shipped draft printed to "PDF 文件" gives a page of the draft's own paper, with the

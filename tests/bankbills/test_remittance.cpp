@@ -192,6 +192,12 @@ TEST_F(RemittanceTest, TickGroupsAreWrittenAndReopenedExactly)
     EXPECT_EQ(form->windowTitle(), u"境外汇款申请书（流水号为：40)"_s);
 }
 
+TEST_F(RemittanceTest, TheRememberButtonReadsAsTheRemittanceHasIt)
+{
+    ASSERT_TRUE(openForm());
+    EXPECT_EQ(form->btRmember->text(), u"记住选项"_s);
+}
+
 TEST_F(RemittanceTest, DoubleClickSelectsAnIdentityBoxWholly)
 {
     ASSERT_TRUE(openForm());

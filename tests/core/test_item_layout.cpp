@@ -230,6 +230,28 @@ TEST(ItemLayout, ItemTexts)
     EXPECT_EQ(designerText(it, d), "init");
 }
 
+TEST(ItemLayout, AnEmptyDigitCellShowsNothing)
+{
+    const std::pair<const char*, bool> labels[] = {
+        {"亿位", true}, {"千万位", true}, {"分位", true}, {"大写万位", true}, {"存根元位", true},
+        {"收件单位", false}, {"金额小写", false}, {"位", false}, {"出票日期", false},
+    };
+    for (const auto& [label, cell] : labels) {
+        DictItem d;
+        d.ctlLabel = QString::fromUtf8(label);
+        EXPECT_EQ(isDigitCell(d.ctlLabel), cell) << label;
+        EXPECT_EQ(previewText(d), cell ? QString() : d.ctlLabel) << label;
+        d.ctlData = QStringLiteral("5");
+        EXPECT_EQ(previewText(d), "5") << "a cell with sample data shows it: " << label;
+    }
+    // Laid out, an empty cell has no piece to draw.
+    TemplateItem it;
+    it.fitParam = QStringLiteral("40");
+    DictItem d;
+    d.ctlLabel = QStringLiteral("亿位");
+    EXPECT_TRUE(layoutItem(it, previewText(d), TenthMm(0), TenthMm(0), ItemLayoutOptions::preview(96)).isEmpty());
+}
+
 TEST(Lengths, NamedConversions)
 {
     EXPECT_EQ(tenthsToScreen(TenthMm(1000), 96).value, tenthMmToPixels(1000, 96));

@@ -191,6 +191,21 @@ TEST_F(NumberPanelTest, ChangingOneNumberOfTheCurrentRow)
     }
 }
 
+TEST_F(NumberPanelTest, PopupItemsReadAsEachKindHasThem)
+{
+    const auto texts = [](TNumberedHistoryForm* f) {
+        QStringList out;
+        for (const QAction* a : f->PopupMenu1->actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    };
+    EXPECT_EQ(texts(openForm<TfmSearch_ZP>()), (QStringList{u"【打开查看】"_s, u"【作废】选中"_s, u"【修改编号】"_s, u"【刷新】"_s,
+                                                        u"【记住表格列宽】"_s, u"【显示隐藏数据列】"_s}));
+    EXPECT_EQ(texts(openForm<TfmSearch_DHD>()), (QStringList{u"【打开】查看"_s, u"【作废】选中"_s, u"【修改编号】"_s, u"【刷新】"_s,
+                                                         u"【记住表格列宽】"_s, u"【显示/隐藏数据列】"_s}));
+}
+
 TEST_F(NumberPanelTest, DraftsAreNumberedFromAStartOverTheSelectedRows)
 {
     struct Case {

@@ -607,20 +607,12 @@ TEST_F(DivaBatchTest, TheExportHoldsTheListedRowsAndTheShownColumns)
             form->btStart->click();
             return form->result();
         };
-        const QString csv = path(u"批打.csv"_s);
-        if (!excel)
-            prompts->files.enqueue(csv);
+        const QString file = path(excel ? u"批打.xlsx"_s : u"批打.csv"_s);
+        prompts->files.enqueue(file);
         launcher->urls.clear();
         click(list->btToExcel);
         prompts->onModal = nullptr;
         EXPECT_EQ(caption, u"棠鹭软件-导出-批量打印导出"_s);
-        QString file = csv;
-        if (excel) {
-            const QStringList made = QDir(path(u"Temp"_s)).entryList({u"*.xlsx"_s}, QDir::Files);
-            ASSERT_EQ(made.size(), 1) << made.join(u'|').toStdString();
-            file = path(u"Temp/"_s + made.first());
-            EXPECT_TRUE(made.first().startsWith(u"批量打印导出"_s));
-        }
         ASSERT_EQ(launcher->urls.size(), 1);
         EXPECT_EQ(launcher->urls.first(), QUrl::fromLocalFile(file));
 

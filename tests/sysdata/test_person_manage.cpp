@@ -146,6 +146,18 @@ TEST_F(PersonManageTest, TheListShowsEveryPartyByNameDescending)
     EXPECT_TRUE(Tfm_PersonManage::instance()) << "the list stays for the next opening";
 }
 
+TEST_F(PersonManageTest, TheTotalIsTheTablesRowCountAtEveryOpening)
+{
+    withList(Opening::All, [&](Tfm_PersonManage* f) { EXPECT_EQ(f->statusPanel(1)->text(), "系统共有[4]条."); });
+    // Rows added while the list was away (a bill form saved a party) count at the next opening.
+    addParty({"戊公司", "往来单位", "", "", "", "", "", "", ""});
+    addParty({"己公司", "我方单位", "", "", "", "", "", "", ""});
+    withList(Opening::All, [&](Tfm_PersonManage* f) {
+        EXPECT_EQ(f->statusPanel(1)->text(), "系统共有[6]条.");
+        EXPECT_EQ(f->lbTitle->text(), "单位及客户资料管理(6)");
+    });
+}
+
 TEST_F(PersonManageTest, TheToolbarOpeningsShowOneKind)
 {
     withList(Opening::OwnUnits, [&](Tfm_PersonManage* f) {

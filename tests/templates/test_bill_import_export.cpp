@@ -292,11 +292,20 @@ TEST_F(BillImportExportTest, TheDownloadLinkOpensTheVendorsPageAndClosesTheForm)
     ini.flush();
     AppCore::instance().releaseUserIni();
     withForm(TfrmBillImportExport::Pages::Both, [&](TfrmBillImportExport* f) {
+        EXPECT_TRUE(f->lbDownload->isVisible());
         emit f->lbDownload->linkActivated(u"#"_s);
         EXPECT_FALSE(f->isVisible());
     });
     ASSERT_EQ(launcher->urls.size(), 1);
     EXPECT_EQ(launcher->urls.first().toString(), u"http://www.example.test/f_xzzx.asp?type=kddPackage"_s);
+}
+
+TEST_F(BillImportExportTest, WithoutASiteTheDownloadLinkIsHidden)
+{
+    withForm(TfrmBillImportExport::Pages::Both, [&](TfrmBillImportExport* f) {
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_FALSE(f->lbDownload->isVisible());
+    });
 }
 
 // The commands that open the form, through the real dialog service.

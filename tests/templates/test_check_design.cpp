@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
@@ -168,6 +169,52 @@ TEST_F(DesignTest, AnItemWithoutARowGetsAHiddenRowAtThePreviousBox)
     EXPECT_FALSE(diva->fieldShown(u"zdRemark"_s));
 }
 
+TEST_F(DesignTest, ClickingItemsThatNothingChangedWritesNoRowAndSaysNothing)
+{
+    exec(u"create table Writes (n text)"_s);
+    exec(u"create trigger CountWrites after update on ckControl begin insert into Writes values ("
+         "quote(old.CtlX)||quote(new.CtlX)||quote(old.CtlY)||quote(new.CtlY)||quote(old.CtlLH)||quote(new.CtlLH)||'|'||"
+         "quote(old.SrcX)||quote(new.SrcX)||quote(old.SrcW)||quote(new.SrcW)||quote(old.NeedShow)||quote(new.NeedShow)||'|'||"
+         "quote(old.CtlFontName)||quote(new.CtlFontName)||quote(old.CtlFontSize)||quote(new.CtlFontSize)||'|'||"
+         "quote(old.InitValue)||quote(new.InitValue)||quote(old.Bold)||quote(new.Bold)||quote(old.FitParam)||quote(new.FitParam)||'|'||"
+         "quote(old.BreakFontSize)||quote(new.BreakFontSize)||quote(old.BreakNum)||quote(new.BreakNum)||quote(old.SrcH)||quote(new.SrcH)||quote(old.SrcY)||quote(new.SrcY)); end"_s);
+    QStringList titles;
+    design([&](TfmCheckDesign& f) {
+        QObject::connect(&f, &QWidget::windowTitleChanged, &f, [&](const QString& t) { titles << t; });
+        prompts->records.clear();
+        for (const QString& label : {u"承兑协议号"_s, u"票据编号"_s, u"承兑协议号"_s, u"票据编号"_s})
+            select(f, label);
+        EXPECT_EQ(scalar(u"select count(*) from Writes"_s).toInt(), 0) << scalar(u"select group_concat(n, ' ## ') from Writes"_s).toString().toStdString();
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+        for (const QString& t : titles)
+            EXPECT_FALSE(t.contains(u"修改成功"_s)) << t.toStdString();
+
+        // A value changed is written and said once.
+        retype(f.SrcX, u"170"_s);
+        leave(f, f.ctlX);
+        select(f, u"承兑协议号"_s);
+        EXPECT_EQ(scalar(u"select count(*) from Writes"_s).toInt(), 1);
+        EXPECT_EQ(titles.filter(u"打印细节修改成功！"_s).size(), 1) << titles.join(u'|').toStdString();
+    });
+}
+
+TEST_F(DesignTest, EmptyDigitCellsAndAnUnsetFontBoxShowNoPlaceholder)
+{
+    design([&](TfmCheckDesign& f) {
+        EXPECT_TRUE(f.CtlFontName->currentText().isEmpty()) << f.CtlFontName->currentText().toStdString();
+        // 亿位 has no sample data: its narrow box on the picture stays empty, its hint names it.
+        auto* cell = qobject_cast<QLineEdit*>(f.itemControl(u"ZDYY"_s));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(cell->text().isEmpty()) << cell->text().toStdString();
+        EXPECT_EQ(cell->toolTip(), u"亿位"_s);
+        auto* name = qobject_cast<QLineEdit*>(f.itemControl(u"ZDOUTCOMP"_s));
+        ASSERT_TRUE(name);
+        EXPECT_FALSE(name->text().isEmpty()) << "a wide box keeps its label or value";
+        select(f, u"亿位"_s);
+        EXPECT_FALSE(f.CtlFontName->currentText().isEmpty());
+    });
+}
+
 TEST_F(DesignTest, KeyboardMovesStayOnThePictureAndSizesNeverFallBelowOnePixel)
 {
     setColumn(agreement, u"SrcY"_s, 430);
@@ -255,10 +302,20 @@ TEST_F(DesignTest, UntickingTheWrapAndLeavingStoresNoWrap)
     design([&](TfmCheckDesign& f) {
         select(f, u"收款人开户行"_s); // BreakNum 20
         EXPECT_TRUE(f.ckWordBreak->isChecked());
-        EXPECT_EQ(f.lbWordBreak->text(), u"超       个汉字换行,行高    0.1毫米,折行字号"_s);
+        // The row reads in its order, each editor after its words.
+        const QList<QWidget*> row{f.lbWordBreak, f.WrapNum, f.lbWrapLH, f.ctlLH, f.lbWrapSize, f.CtlBreakFontSize};
+        EXPECT_EQ(f.lbWordBreak->text(), u"超"_s);
+        EXPECT_EQ(f.lbWrapLH->text(), u"个汉字换行,行高"_s);
+        EXPECT_EQ(f.lbWrapSize->text(), u"0.1毫米,折行字号"_s);
+        for (int i = 0; i + 1 < row.size(); ++i) {
+            EXPECT_TRUE(row[i]->isVisible()) << i;
+            EXPECT_LE(row[i]->geometry().right(), row[i + 1]->x()) << i;
+        }
         click(f.ckWordBreak);
         EXPECT_EQ(f.lbWordBreak->text(), u"必要时强制折行打印"_s);
         EXPECT_TRUE(f.WrapNum->isHidden());
+        EXPECT_TRUE(f.lbWrapLH->isHidden());
+        EXPECT_TRUE(f.lbWrapSize->isHidden());
         leave(f, f.ctlX);
     });
     EXPECT_EQ(column(1, u"ZDINBANK"_s, u"BreakFontSize"_s).toInt(), 0);

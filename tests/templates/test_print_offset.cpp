@@ -179,6 +179,7 @@ TEST_F(PrintOffsetTest, HelpPicturesAndTheSiteLink)
         EXPECT_EQ(viewer->Image1->size(), QSize(400, 400));
         EXPECT_FALSE(viewer->Image1->pixmap().isNull());
         viewer->close();
+        EXPECT_TRUE(f->lbLink->isVisible());
         emit f->lbLink->linkActivated(u"#"_s);
     });
     ASSERT_EQ(launcher->urls.size(), 1);
@@ -309,6 +310,57 @@ TEST_F(PrintPreviewTest, ABlankSampleShowsTheLabelAndAWrapTakesAtMostTwiceItsByt
         for (QLabel* l : itemLabels(p))
             texts << l->text();
         EXPECT_EQ(texts, (QStringList{u"a"_s, u"甲"_s, u"乙"_s}));
+    });
+}
+
+TEST_F(PrintPreviewTest, AnEmptyDigitCellDrawsNothing)
+{
+    const QString name = setItem(0, 0, QString());
+    exec("update NameDict set CtlLabel = '大写亿位' where CheckTypeName = '进账单' and CtlName = ?", {name});
+    withPreview(5, [&](Tfm_PrintPreview* p) { EXPECT_TRUE(itemLabels(p).isEmpty()); });
+    exec("update NameDict set CtlData = '9' where CheckTypeName = '进账单' and CtlName = ?", {name});
+    withPreview(5, [&](Tfm_PrintPreview* p) {
+        ASSERT_EQ(itemLabels(p).size(), 1);
+        EXPECT_EQ(itemLabels(p)[0]->text(), u"9"_s);
+    });
+}
+
+TEST_F(PrintPreviewTest, RulerLabelsNeverLieOnEachOtherAndStayInsideTheirPanel)
+{
+    setItem(0, 0, u"甲"_s);
+    const auto check = [](Tfm_PrintPreview* p, const std::string& when, int zeros) {
+        QList<std::pair<QRect, QString>> shown;
+        for (QWidget* panel : {p->pnlPreview, p->pnlItems}) {
+            const QSize room = panel == p->pnlPreview ? p->pnlPreview->minimumSize() : p->pnlItems->size();
+            for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (!l->property("rulerLabel").toBool() || l->isHidden())
+                    continue;
+                EXPECT_GE(l->x(), 0) << when << " " << l->text().toStdString();
+                EXPECT_LE(l->geometry().right(), room.width()) << when << " " << l->text().toStdString();
+                EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+                const QRect at = panel == p->pnlItems ? l->geometry().translated(p->pnlItems->pos()) : l->geometry();
+                for (const auto& [other, text] : shown)
+                    EXPECT_FALSE(at.intersects(other)) << when << ": " << l->text().toStdString() << " on " << text.toStdString();
+                shown << std::pair{at, l->text()};
+            }
+        }
+        QStringList texts;
+        for (const auto& s : shown)
+            texts << s.second;
+        // Unmoved, the item panel's "0cm" would lie beside the paper's: one shows.
+        if (zeros > 0)
+            EXPECT_EQ(texts.count(u"0cm"_s), zeros) << when;
+        EXPECT_TRUE(texts.contains(u"15cm(整体偏移)"_s)) << when;
+    };
+    withPreview(5, [&](Tfm_PrintPreview* p) {
+        p->XMove->setValue(0);
+        p->YMove->setValue(0);
+        check(p, "at no offset", 1);
+        p->XMove->setValue(-15);
+        check(p, "moved left", 0);
+        p->XMove->setValue(400);
+        p->YMove->setValue(300);
+        check(p, "moved right and down", 0);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/DbGrid.h"
 #include "widgets/InputValue.h"
 
+#include <QToolButton>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -414,7 +415,9 @@ TEST_F(BatchListTest, TheListRunsItsRealModalLoopTwice)
             l->close();
         });
         driver.start();
-        kdd->btMultiPrintSClick();
+        // Through the toolbar button the user sees.
+        ASSERT_TRUE(kdd->btMultiPrintS->isVisibleTo(kdd));
+        kdd->btMultiPrintS->click();
         EXPECT_TRUE(driver.done()) << "round " << round;
         EXPECT_EQ(rows, 1) << "round " << round;
     }

@@ -39,13 +39,16 @@ TEST_F(KddFormTest, OpensFromItsCommandOnTheDefaultTemplate)
     EXPECT_EQ(text(QStringLiteral("zdSign")), signatures.first());
     EXPECT_EQ(text(QStringLiteral("cbFromSite")),
               LayoutCache().loadDMListByName(QStringLiteral("始发站"), QStringLiteral("0,10")).value(0));
-    // Toolbar: the paste button after the receiver button, the batch and repeat buttons hidden.
+    // Toolbar: the paste button after the receiver button.
     EXPECT_TRUE(kdd->btPaste->isVisible());
     EXPECT_EQ(kdd->btSaveSKRen->text(), QStringLiteral("存收件人"));
     EXPECT_LT(kdd->btSaveSKRen->x(), kdd->btPaste->x());
     EXPECT_LT(kdd->btPaste->x(), kdd->btOpenCheck->x());
-    EXPECT_FALSE(kdd->btMultiPrintS->isVisible());
-    EXPECT_FALSE(kdd->btMultiPrintF->isVisible());
+    // The batch list and the repeat print are reached from the toolbar, as on the acceptance draft.
+    EXPECT_TRUE(kdd->btMultiPrintS->isVisibleTo(kdd));
+    EXPECT_TRUE(kdd->btMultiPrintF->isVisibleTo(kdd));
+    EXPECT_EQ(kdd->btMultiPrintS->text(), QStringLiteral("批量打印"));
+    EXPECT_EQ(kdd->btMultiPrintF->text(), QStringLiteral("重复打印"));
     EXPECT_FALSE(kdd->bt2CheckJZD->isVisible());
     // One bill form at a time.
     main->runCommand(QStringLiteral("m_new_kdd"));

@@ -4,6 +4,7 @@
 #include "platform/Printers.h"
 #include "widgets/InputValue.h"
 
+#include <QToolButton>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -130,7 +131,7 @@ TEST_F(KddPrintTest, CopiesAreLimitedToFifty)
     for (const auto& [typed, copies] : cases) {
         canvas->clear();
         answerCopies(QString::fromLatin1(typed));
-        kdd->btMultiPrintFClick();
+        kdd->btMultiPrintF->click();
         ASSERT_EQ(begins(), 1) << typed;
         EXPECT_EQ(canvas->calls.first().copies, copies) << typed;
     }

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -319,11 +320,18 @@ TEST_F(ExportTest, SpreadsheetHasTitlesAboveTheirValuesAsTextWithoutHiddenColumn
     open();
     grid->hideColumn(1); // a hidden middle column
     excel = true;
+    // The user names the file without its extension.
+    prompts->files.enqueue(path("开票"));
     exportGrid("历史开票/2026-12-14");
-    EXPECT_EQ(prompts->texts().last(), "2条记录导出完成！");
-    const QString file = onlyFile(path("Temp/"));
-    ASSERT_FALSE(file.isEmpty());
-    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("历史开票_2026-12-14_20261214_093000"));
+    const QString file = path("开票.xlsx");
+    QStringList proposed;
+    for (const PromptRecord& r : prompts->records)
+        if (r.kind == "save")
+            proposed << r.text;
+    EXPECT_EQ(proposed, QStringList{path("Export20261214_093000.xlsx")}) << "the CSV's name and folder";
+    EXPECT_EQ(prompts->texts().last(), "2条记录导出完成！\n文件路径:" + file);
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(onlyFile(path("Temp/")).isEmpty());
     ASSERT_EQ(launcher->urls.size(), 1);
     EXPECT_EQ(launcher->urls[0], QUrl::fromLocalFile(file));
 
@@ -352,12 +360,12 @@ TEST_F(ExportTest, SpreadsheetAbortCountsTheRowsWrittenAndShowsThem)
     open();
     excel = true;
     abortAfterStart = true;
+    const QString file = path("part.xlsx");
+    prompts->files.enqueue(file);
     exportGrid();
-    EXPECT_EQ(prompts->texts().last(), "导出已被中止，已经导出了3个.");
+    EXPECT_EQ(prompts->texts().last(), "导出已被中止，已经导出了3个.\n文件路径:" + file);
     EXPECT_FALSE(prompts->saw("条记录导出完成"));
     // The rows written so far are handed over to the user's program.
-    const QString file = onlyFile(path("Temp/"));
-    ASSERT_FALSE(file.isEmpty());
     ASSERT_EQ(launcher->urls.size(), 1);
     EXPECT_EQ(launcher->urls[0], QUrl::fromLocalFile(file));
     const auto cells = readXlsx(file);
@@ -376,8 +384,9 @@ TEST_F(ExportTest, SpreadsheetWithoutDataOrWithoutDataSet)
     EXPECT_EQ(prompts->records.last().caption, "询问");
     EXPECT_TRUE(onlyFile(path("Temp/")).isEmpty());
 
+    prompts->files.enqueue(path("sample.xlsx"));
     exportGrid(); // Yes: the empty sample
-    const auto cells = readXlsx(onlyFile(path("Temp/")));
+    const auto cells = readXlsx(path("sample.xlsx"));
     EXPECT_EQ(cells.size(), 4);
     EXPECT_EQ(cells["D1"].text, "备注");
 
@@ -391,16 +400,57 @@ TEST_F(ExportTest, SpreadsheetWriteFailureIsReported)
 {
     addRows(2);
     open();
-    // Temp is a file, so no workbook can be written there.
+    // Temp is a file, so no workbook can be written in it.
     QDir(path("Temp")).removeRecursively();
     QFile blocker(path("Temp"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     excel = true;
+    prompts->files.enqueue(path("Temp/x.xlsx"));
     exportGrid();
     EXPECT_TRUE(prompts->texts().last().startsWith("数据导出Excel出错,错误提示:")) << prompts->texts().last().toStdString();
     EXPECT_FALSE(prompts->saw("条记录导出完成"));
     EXPECT_TRUE(launcher->urls.isEmpty());
+}
+
+TEST_F(ExportTest, SpreadsheetWithoutAnAssociatedProgramStillTellsWhereTheFileIs)
+{
+    addRow("0012", "棠鹭", "备注");
+    addRow("7", "乙", "");
+    open();
+    excel = true;
+    launcher->result = false; // no program opens .xlsx on this desktop
+    const QString file = path("out.xlsx");
+    prompts->files.enqueue(file);
+    exportGrid();
+    EXPECT_EQ(prompts->texts(), (QStringList{"2条记录导出完成！\n文件路径:" + file}));
+    EXPECT_EQ(prompts->records.last().caption, "提示");
+    EXPECT_FALSE(prompts->saw("错误"));
+    // A real reader opens the workbook.
+    const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    QProcess reader;
+    reader.start(python, {QStringLiteral(SLIPWRIGHT_TEST_SOURCE_DIR) + "/tests/support/read_table.py", file});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()),
+              R"([["ID", "编码", "名称", "备注"], ["1", "0012", "棠鹭", "备注"], ["2", "7", "乙", ""]])");
+}
+
+TEST_F(ExportTest, SpreadsheetSaveDialogCancelledWritesNothing)
+{
+    addRows(2);
+    open();
+    excel = true;
+    exportGrid();
+    EXPECT_EQ(prompts->texts(), (QStringList{"无效的指定导出文件，导出操作被放弃！"}));
+    EXPECT_TRUE(QDir(runPath).entryList({"*.xlsx"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(launcher->urls.isEmpty());
+}
+
+TEST_F(ExportTest, TheSpreadsheetOptionSaysWhatItDoesHere)
+{
+    TfrmExportExcel form;
+    EXPECT_EQ(form.rbExcel->text(), "Excel表格（.xlsx 文件，导出后用系统关联的表格软件打开）");
 }
 
 TEST_F(ExportTest, AMissingSpreadsheetWriterIsToldAndWritesNothing)

@@ -1,0 +1,159 @@
+#include "widgets/ScreenFit.h"
+
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMargins>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ScreenFit {
+
+QRect fitInside(const QRect& client, const QRect& area, int titleBar)
+{
+    QRect r = client;
+    r.setWidth(qMin(r.width(), area.width()));
+    r.setHeight(qMin(r.height(), area.height() - titleBar));
+    const int left = qBound(area.left(), r.left(), area.left() + area.width() - r.width());
+    const int top = qBound(area.top() + titleBar, r.top(), area.top() + area.height() - r.height());
+    r.moveTo(left, top);
+    return r;
+}
+
+namespace {
+
+const char* const kScroll = "screenFitScroll";
+
+bool fits(QWidget* w)
+{
+    if (!w || !w->isWindow() || qobject_cast<QMainWindow*>(w))
+        return w && qobject_cast<QMainWindow*>(w);
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::SplashScreen:
+        return false;
+    default:
+        return !w->inherits("QMenu") && !w->inherits("QComboBoxPrivateContainer");
+    }
+}
+
+// Moves the window's contents, laid out or placed by hand, into a scroll area that fills it.
+void scrollContents(QWidget* w, const QSize& needed)
+{
+    auto* area = new QScrollArea(w);
+    area->setObjectName(QLatin1String(kScroll));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* inner = new QWidget;
+    inner->setObjectName(w->objectName() + QStringLiteral("_contents"));
+    if (QLayout* own = w->layout())
+        inner->setLayout(own);
+    for (QObject* child : w->children()) {
+        auto* c = qobject_cast<QWidget*>(child);
+        if (!c || c == area || c->isWindow())
+            continue;
+        const bool shown = !c->isHidden();
+        const QRect at = c->geometry();
+        c->setParent(inner);
+        c->setGeometry(at);
+        if (shown)
+            c->show();
+    }
+    inner->setMinimumSize(needed);
+    area->setWidget(inner);
+    auto* lay = new QVBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(area);
+    lay->activate();
+}
+
+} // namespace
+
+void fitWindow(QWidget* w)
+{
+    if (!fits(w))
+        return;
+    const int title = (w->windowFlags() & Qt::FramelessWindowHint) ? 0 : kTitleBar;
+    const QRect area = availableScreenArea();
+    const QSize room(area.width(), area.height() - title);
+    if (!qobject_cast<QMainWindow*>(w) && !w->findChild<QScrollArea*>(QLatin1String(kScroll), Qt::FindDirectChildrenOnly)) {
+        // What the controls need: the layout's minimum, a fixed size, or the span of hand-placed controls.
+        QSize needed = w->minimumSize().expandedTo(w->minimumSizeHint());
+        if (!w->layout()) {
+            const QRect placed = w->childrenRect();
+            if (!placed.isNull())
+                needed = needed.expandedTo(QSize(placed.right() + 1, placed.bottom() + 1));
+        }
+        if (needed.width() > room.width() || needed.height() > room.height()) {
+            const QSize fixed = w->minimumSize() == w->maximumSize() ? w->minimumSize() : QSize();
+            scrollContents(w, needed);
+            w->setMinimumSize(0, 0);
+            w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (fixed.isValid())
+                w->resize(fixed);
+        }
+    }
+    // The client area goes inside; the frame the platform draws around it (known once the window is
+    // mapped) goes inside too, and its top is allowed at least the title bar's height.
+    const QRect client = w->geometry();
+    const QRect outer = w->frameGeometry();
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                         outer.bottom() - client.bottom());
+    const QRect placed = fitInside(client, area.adjusted(frame.left(), 0, -frame.right(), -frame.bottom()),
+                                   qMax(title, frame.top()));
+    if (placed.size() != client.size())
+        w->resize(placed.size());
+    if (placed.topLeft() != client.topLeft())
+        w->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+namespace {
+
+class Watch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || (event->type() == QEvent::Resize))
+            && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isVisible() && !m_busy) {
+                m_busy = true;
+                fitWindow(w);
+                m_busy = false;
+                // Once mapped, the window's frame is known: fitted again with it.
+                if (event->type() == QEvent::Show)
+                    QTimer::singleShot(0, w, [w] { fitWindow(w); });
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_busy = false;
+};
+
+QPointer<Watch>& watch()
+{
+    static QPointer<Watch> w;
+    return w;
+}
+
+} // namespace
+
+void install()
+{
+    if (!watch() && qApp) {
+        watch() = new Watch(qApp);
+        qApp->installEventFilter(watch());
+    }
+}
+
+} // namespace ScreenFit

@@ -1,0 +1,24 @@
+#pragma once
+// Every window opens inside the available screen, its title bar included: at most the screen's size and
+// moved inside it. A window whose controls need more room than that shows them in a scroll area.
+#include <QRect>
+
+class QWidget;
+
+namespace ScreenFit {
+
+// What the window manager's title bar and frame take above a window's client area.
+constexpr int kTitleBar = 30;
+
+// The client rectangle of a window placed inside area: no larger than the area less the title bar, and
+// moved (not shrunk) as little as it takes to lie inside with its title bar.
+QRect fitInside(const QRect& client, const QRect& area, int titleBar = kTitleBar);
+
+// Fits a top-level window to the available screen; contents that cannot shrink that far go into a
+// scroll area first. Nothing for a widget that is no window, a pop-up or a tool tip.
+void fitWindow(QWidget* window);
+
+// Fits every window of the application as it is shown or resized.
+void install();
+
+} // namespace ScreenFit

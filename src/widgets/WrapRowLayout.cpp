@@ -1,0 +1,116 @@
+#include "widgets/WrapRowLayout.h"
+
+#include <QWidget>
+
+namespace {
+
+bool takesPlace(QLayoutItem* item)
+{
+    return !item->isEmpty() && !item->spacerItem();
+}
+
+} // namespace
+
+bool WrapRowLayout::horizontal() const
+{
+    return direction() == LeftToRight || direction() == RightToLeft;
+}
+
+int WrapRowLayout::oneRowWidth() const
+{
+    const QMargins m = contentsMargins();
+    int width = m.left() + m.right();
+    int n = 0;
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem* item = itemAt(i);
+        if (!takesPlace(item))
+            continue;
+        width += item->sizeHint().width();
+        ++n;
+    }
+    return width + qMax(0, n - 1) * qMax(0, spacing());
+}
+
+int WrapRowLayout::flow(const QRect& rect, QList<Placed>* placed) const
+{
+    const QMargins m = contentsMargins();
+    const QRect area = rect.marginsRemoved(m);
+    const int gap = qMax(0, spacing());
+    struct Cell {
+        QLayoutItem* item;
+        QSize size;
+    };
+    QList<QList<Cell>> rows(1);
+    int x = 0;
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem* item = itemAt(i);
+        if (!takesPlace(item))
+            continue;
+        QSize size = item->sizeHint();
+        // A nested row wider than the whole width takes the width and wraps inside itself.
+        if (size.width() > area.width() && item->hasHeightForWidth())
+            size = QSize(area.width(), item->heightForWidth(area.width()));
+        if (x > 0 && x + size.width() > area.width()) {
+            rows.append(QList<Cell>());
+            x = 0;
+        }
+        rows.last().append({item, size});
+        x += size.width() + gap;
+    }
+    int y = area.top();
+    for (const QList<Cell>& row : rows) {
+        int height = 0;
+        for (const Cell& c : row)
+            height = qMax(height, c.size.height());
+        int left = area.left();
+        for (const Cell& c : row) {
+            if (placed)
+                placed->append({c.item, QRect(left, y + (height - c.size.height()) / 2, c.size.width(), c.size.height())});
+            left += c.size.width() + gap;
+        }
+        y += height + gap;
+    }
+    return y - gap - area.top() + m.top() + m.bottom();
+}
+
+bool WrapRowLayout::hasHeightForWidth() const
+{
+    return horizontal() || QHBoxLayout::hasHeightForWidth();
+}
+
+int WrapRowLayout::heightForWidth(int width) const
+{
+    if (!horizontal())
+        return QHBoxLayout::heightForWidth(width);
+    if (oneRowWidth() <= width)
+        return QHBoxLayout::hasHeightForWidth() ? QHBoxLayout::heightForWidth(width) : sizeHint().height();
+    return flow(QRect(0, 0, width, 0), nullptr);
+}
+
+QSize WrapRowLayout::minimumSize() const
+{
+    if (!horizontal())
+        return QHBoxLayout::minimumSize();
+    // Narrower than one row it wraps: the widest control is the least it takes.
+    const QMargins m = contentsMargins();
+    int width = 0;
+    for (int i = 0; i < count(); ++i) {
+        QLayoutItem* item = itemAt(i);
+        if (takesPlace(item))
+            width = qMax(width, item->hasHeightForWidth() ? item->minimumSize().width() : item->sizeHint().width());
+    }
+    return QSize(width + m.left() + m.right(), QHBoxLayout::minimumSize().height());
+}
+
+void WrapRowLayout::setGeometry(const QRect& rect)
+{
+    if (!horizontal() || oneRowWidth() <= rect.width()) {
+        QHBoxLayout::setGeometry(rect);
+        return;
+    }
+    QLayout::setGeometry(rect);
+    QList<Placed> placed;
+    flow(rect, &placed);
+    for (const Placed& p : placed)
+        p.item->setGeometry(p.at);
+}

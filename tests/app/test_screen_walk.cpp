@@ -1,0 +1,286 @@
+// Every form of the program, opened the way a user opens it on a small screen: each window lies inside the
+// screen, each bill form inside the main window's document area, and no caption, label, tick box, button or
+// column title is narrower than its text.
+#include "support/RunFolderFixture.h"
+
+#include "app/MainMDI.h"
+#include "core/AppCore.h"
+#include "platform/Services.h"
+#include "sysdata/PartyPickers.h"
+#include "widgets/ScreenFit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// What a caption needs: its text without the mnemonic marks.
+QString shownText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+class ScreenWalkTest : public RunFolderTest, public ::testing::WithParamInterface<QSize> {
+protected:
+    void SetUp() override
+    {
+        screen = GetParam();
+        RunFolderTest::SetUp();
+        Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
+        ScreenFit::install();
+        main = std::make_unique<Tfm_Main>();
+        main->setGeometry(ScreenFit::fitInside(QRect(QPoint(0, 0), screen), availableScreenArea()));
+        main->show();
+        settle();
+        prompts->onModal = [this](QDialog* d) {
+            QPointer<QDialog> dialog = d;
+            d->show();
+            settle();
+            if (dialog)
+                visit(dialog);
+            if (dialog)
+                dialog->reject();
+            settle();
+            return int(QDialog::Rejected);
+        };
+    }
+    // Checks a shown window and opens the forms it leads to.
+    void visit(QWidget* window)
+    {
+        QPointer<QWidget> w = window;
+        const QString kind = QString::fromLatin1(window->metaObject()->className());
+        checkWindow(window, kind);
+        static const QHash<QString, QStringList> inner = {
+            {QStringLiteral("Tfm_PersonManage"), {QStringLiteral("btInsert")}},
+            {QStringLiteral("TfrmPrintOffset"), {QStringLiteral("btPreviewIt")}},
+            {QStringLiteral("TfmCheckDesign"), {QStringLiteral("btPreview")}},
+            {QStringLiteral("TfrmMutiPrintDIVA"), {QStringLiteral("btToExcel")}},
+        };
+        if (depth < 2) {
+            ++depth;
+            for (const QString& name : inner.value(kind)) {
+                auto* b = w ? w->findChild<QPushButton*>(name) : nullptr;
+                if (b && b->isEnabled()) {
+                    b->click();
+                    settle();
+                } else {
+                    problem(kind, QStringLiteral("cannot open what %1 opens").arg(name));
+                }
+            }
+            --depth;
+        }
+        visited << kind;
+    }
+    void TearDown() override
+    {
+        prompts->onModal = nullptr;
+        PartyPickers::freeForms();
+        main.reset();
+        settle();
+        RunFolderTest::TearDown();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void problem(const QString& where, const QString& what) { problems << where + QStringLiteral(": ") + what; }
+
+    // Every visible caption of the window at least as wide as its text.
+    void checkCaptions(QWidget* window, const QString& where)
+    {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != window)
+                continue;
+            const QString name = w->objectName();
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                if (l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull())
+                    continue;
+                if (l->width() < l->sizeHint().width())
+                    problem(where, QStringLiteral("label \"%1\" %2 < %3").arg(l->text()).arg(l->width()).arg(l->sizeHint().width()));
+                for (const char* link : {"lbDownload", "lbMore", "lbLink", "Label25", "lbPaperHelp"})
+                    if (name == QLatin1String(link))
+                        problem(where, QStringLiteral("link %1 shown without a site").arg(name));
+            } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+                auto* b = static_cast<QAbstractButton*>(w);
+                if (!b->text().isEmpty() && b->width() < b->sizeHint().width())
+                    problem(where, QStringLiteral("tick box \"%1\" %2 < %3").arg(b->text()).arg(b->width()).arg(b->sizeHint().width()));
+            } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+                if (b->text().isEmpty())
+                    continue;
+                // The text with the style's margins; a style's least button width is no need of the text.
+                const int text = b->fontMetrics().horizontalAdvance(shownText(b->text()))
+                                 + b->style()->pixelMetric(QStyle::PM_ButtonMargin)
+                                 + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                const int needed = qMin(b->sizeHint().width(), text);
+                if (b->width() < needed)
+                    problem(where, QStringLiteral("button \"%1\" %2 < %3").arg(b->text()).arg(b->width()).arg(needed));
+            } else if (auto* h = qobject_cast<QHeaderView*>(w)) {
+                if (h->orientation() != Qt::Horizontal || !h->model())
+                    continue;
+                const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin);
+                for (int i = 0; i < h->count(); ++i) {
+                    if (h->isSectionHidden(i) || h->sectionSize(i) <= 0)
+                        continue;
+                    const QString title = h->model()->headerData(i, Qt::Horizontal).toString();
+                    const int needed = h->fontMetrics().horizontalAdvance(title) + margin;
+                    if (h->sectionSize(i) < needed)
+                        problem(where, QStringLiteral("column \"%1\" %2 < %3").arg(title).arg(h->sectionSize(i)).arg(needed));
+                }
+            }
+        }
+    }
+
+    void checkWindow(QWidget* window, const QString& where)
+    {
+        const QRect area = availableScreenArea();
+        const int title = (window->windowFlags() & Qt::FramelessWindowHint) ? 0 : ScreenFit::kTitleBar;
+        const QRect room = area.adjusted(0, title, 0, 0);
+        if (!room.contains(window->geometry()))
+            problem(where, QStringLiteral("window %1,%2 %3x%4 outside the screen")
+                               .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height()));
+        checkCaptions(window, where);
+        ++windows;
+    }
+
+    // The bill form the command opened, inside the document area.
+    void checkBillForm(const QString& command)
+    {
+        main->runCommand(QStringLiteral("m_CloseALL"));
+        settle();
+        prompts->records.clear();
+        main->runCommand(command);
+        settle();
+        QMdiArea* mdi = main->mdiArea();
+        QMdiSubWindow* sub = mdi->activeSubWindow();
+        if (!sub && !mdi->subWindowList().isEmpty())
+            sub = mdi->subWindowList().first();
+        if (!sub) {
+            problem(command, QStringLiteral("no bill form opened (%1)").arg(prompts->texts().join(QLatin1Char('|'))));
+            return;
+        }
+        if (!mdi->viewport()->rect().contains(sub->geometry()))
+            problem(command, QStringLiteral("bill form %1,%2 %3x%4 outside the document area %5x%6")
+                                 .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
+                                 .arg(mdi->viewport()->width()).arg(mdi->viewport()->height()));
+        checkCaptions(main.get(), command);
+        ++windows;
+        // The batch list, where the form has one: modal for the waybill, a window of its own for the draft.
+        if (auto* batch = sub->findChild<QToolButton*>(QStringLiteral("btMultiPrintS")); batch && batch->isVisible()) {
+            const QWidgetList before = QApplication::topLevelWidgets();
+            batch->click();
+            settle();
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && !before.contains(w) && qobject_cast<QDialog*>(w)) {
+                    visit(w);
+                    w->close();
+                    settle();
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<Tfm_Main> main;
+    QStringList problems;
+    QStringList visited;
+    int windows = 0;
+    int depth = 0;
+};
+
+TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
+{
+    checkWindow(main.get(), QStringLiteral("main window"));
+    for (const char* command : {"m_new_diva", "m_new_kdd", "m_new_zp", "m_new_jzd", "m_new_dhd", "m_new_JKD",
+                                "m_new_JWH", "m_new_Def"})
+        checkBillForm(QString::fromLatin1(command));
+    main->runCommand(QStringLiteral("m_CloseALL"));
+    settle();
+    for (const char* command :
+         {"mDIVASearch", "mKDDSearch", "mZPSearch", "mJZDSearch", "mDHDSearch", "mJWHSearch", "mJKDSearch",
+          "PersonalInfoManage", "nDesign", "nImpExp", "nTempManage", "BaseSet", "N21", "MenuSsSet", "N23",
+          "mTemplateProperty", "mLockPrinter", "AboutSystem"}) {
+        main->runCommand(QString::fromLatin1(command));
+        settle();
+    }
+    EXPECT_GE(windows, 25);
+    for (const char* form : {"Tfm_PersonManage", "Tfrm_PersonInfo", "TfmCheckDesign", "TfmTemplateDesigner",
+                             "TfrmPrintOffset", "Tfm_PrintPreview", "TfrmMutiPrintDIVA", "TfrmMutiPrint",
+                             "TfrmExportExcel", "TfrmCheckTypeMng", "TfrmBillImportExport", "TfmSearch_KDD"})
+        EXPECT_TRUE(visited.contains(QString::fromLatin1(form))) << form << " not reached: " << visited.join(u' ').toStdString();
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
+                                    << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenWalkTest, ::testing::Values(QSize(1024, 768), QSize(1366, 900)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+TEST(ScreenFit, AWindowIsShrunkToTheScreenAndMovedInsideWithItsTitleBar)
+{
+    const QRect area(0, 0, 1024, 768);
+    struct Case {
+        QRect window, placed;
+    } const cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // fits: left alone
+        {{0, 0, 942, 869}, {0, 30, 942, 738}},         // too high: as high as the screen less the title bar
+        {{-50, 10, 1069, 560}, {0, 30, 1024, 560}},    // too wide and up against the top
+        {{900, 700, 300, 200}, {724, 568, 300, 200}},  // off the bottom right: moved in, not shrunk
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenFit::fitInside(c.window, area), c.placed) << c.window.x() << "," << c.window.y();
+    // A frameless window needs no title bar.
+    EXPECT_EQ(ScreenFit::fitInside({0, 0, 398, 239}, area, 0), QRect(0, 0, 398, 239));
+}
+
+TEST(ScreenFit, ControlsLargerThanTheScreenScrollInsideTheWindow)
+{
+    const Services saved = services();
+    Services s = saved;
+    s.screenSize = [] { return QSize(800, 600); };
+    installServices(s);
+    QDialog d;
+    d.setObjectName("big");
+    auto* wide = new QLabel("很宽的标签", &d);
+    wide->setGeometry(0, 0, 1200, 20);
+    auto* low = new QPushButton("确定", &d);
+    low->setGeometry(10, 900, 80, 24);
+    d.setFixedSize(1200, 930);
+    ScreenFit::install();
+    d.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_LE(d.width(), 800);
+    EXPECT_LE(d.height(), 570);
+    EXPECT_GE(d.geometry().y(), 30);
+    // The controls keep their size and place, inside a scroll area.
+    EXPECT_EQ(wide->width(), 1200);
+    EXPECT_EQ(low->pos(), QPoint(10, 900));
+    EXPECT_TRUE(low->isVisibleTo(&d));
+    EXPECT_NE(d.findChild<QScrollArea*>("screenFitScroll"), nullptr);
+    installServices(saved);
+}
+
+} // namespace
