@@ -264,6 +264,15 @@ void TfmCheckJZD::startNewSlip()
 {
     FBill.newBill();
     FCheckID = -1;
+    // Nothing of the slip shown before stays on the handed-over bill.
+    setSender(nullptr);
+    setReceiver(nullptr);
+    setFieldText(u"zdInComp"_s, kPayeePlaceholder);
+    inputJEXX->clear();
+    setJEXX(QString());
+    for (const QString& name : {u"zdPJBH"_s, u"zdRemark"_s, u"zdDef1"_s, u"zdDef2"_s, u"zdDef3"_s, u"zdDef4"_s,
+                                u"zdDef5"_s})
+        setFieldText(name, QString());
 }
 
 bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)

@@ -317,12 +317,19 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
     return !realColumnName(db, table, column).isEmpty();
 }
 
+QVariant bound(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral("");
+    return value;
+}
+
 bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!query.prepare(sql))
         return false;
     for (const QVariant& v : values)
-        query.addBindValue(v);
+        query.addBindValue(bound(v));
     return query.exec();
 }
 
