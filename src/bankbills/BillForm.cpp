@@ -905,10 +905,16 @@ void TBillForm::FormShow()
 
 bool TBillForm::confirmLeavingBill()
 {
-    if (!FSaved && closeAsks()) {
+    // Whether the bill changed is told by its content, not by the saved mark: a setter that leaves the mark
+    // still changes what would be lost.
+    if (closeAsks()) {
         const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes && !save())
+        if (answer != QMessageBox::Yes)
+            return true;
+        // The content changed since the last save, whatever the mark says.
+        FSaved = false;
+        if (!save())
             return false;
     }
     return true;

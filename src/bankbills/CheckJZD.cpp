@@ -283,8 +283,8 @@ bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)
     // A slip the user has not saved is not replaced without the closing question.
     if (!slip->confirmLeavingBill())
         return false;
-    slip->startNewSlip();
     slip->FLoading = true;
+    slip->startNewSlip();
     fill(*slip);
     slip->FLoading = false;
     // The amount handed over becomes the slip's own: a later commit (currency, template) starts from it.

@@ -35,6 +35,9 @@ QString ImportLog::oneLine(const QString& value)
     out.replace(u"\r\n"_s, u" "_s);
     out.replace(u'\r', u' ');
     out.replace(u'\n', u' ');
+    // A text ending in a line break ends there.
+    while (out.endsWith(u' ') && value.endsWith(u'\n'))
+        out.chop(1);
     return out;
 }
 

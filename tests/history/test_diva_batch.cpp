@@ -551,6 +551,7 @@ TEST_F(DivaBatchTest, ATypedRowIsListedWhileAKeywordFilterIsOn)
     addDraft({u"甲"_s, u"1"_s, QString(), QString(), QString()});
     addDraft({u"乙"_s, u"2"_s, QString(), QString(), QString()});
     ASSERT_TRUE(openList());
+    choose(list->cbFilterFields, u"收款人全称"_s);
     list->keyEdit->setEditText(u"甲"_s);
     click(list->btQur);
     ASSERT_EQ(listed(), 1);

@@ -63,7 +63,8 @@ TEST_F(PrintOffsetTest, TheTemplateListFollowsTheCursorKeys)
     withOffset(3, [&](TfrmPrintOffset* f) {
         const QString before = f->windowTitle();
         f->listCheckTypeName->setFocus();
-        QTest::keyClick(f->listCheckTypeName, Qt::Key_Down);
+        const bool last = f->listCheckTypeName->currentRow() == f->listCheckTypeName->count() - 1;
+        QTest::keyClick(f->listCheckTypeName, last ? Qt::Key_Up : Qt::Key_Down);
         const QString now = f->listCheckTypeName->currentItem()->text();
         chosen = TemplateRepository().idByFullName(now).value_or(0);
         ASSERT_GT(chosen, 0);
