@@ -77,7 +77,10 @@ void TfmCheckDHD::loadKindColumns(const QSqlRecord& row)
 
 bool TfmCheckDHD::bt2CheckJZDClick()
 {
-    // Both sides go over as they show, the payee placeholder as no payee.
-    const DepositHandOver h = DepositHandOver::of(*this);
+    // Both sides go over as they show; the payee placeholder goes over as it shows, and the slip counts it
+    // as no payee.
+    DepositHandOver h = DepositHandOver::of(*this);
+    if (h.payeeShown.name == kPayeePlaceholder)
+        h.payeeSide = DepositHandOver::Side::Text;
     return TfmCheckJZD::receiveBill([&h](TfmCheckJZD& slip) { h.fill(slip); });
 }

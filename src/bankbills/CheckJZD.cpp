@@ -267,7 +267,6 @@ void TfmCheckJZD::startNewSlip()
     // Nothing of the slip shown before stays on the handed-over bill.
     setSender(nullptr);
     setReceiver(nullptr);
-    setFieldText(u"zdInComp"_s, kPayeePlaceholder);
     inputJEXX->clear();
     setJEXX(QString());
     for (const QString& name : {u"zdPJBH"_s, u"zdRemark"_s, u"zdDef1"_s, u"zdDef2"_s, u"zdDef3"_s, u"zdDef4"_s,

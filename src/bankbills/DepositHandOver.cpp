@@ -67,7 +67,7 @@ void DepositHandOver::fill(TfmCheckJZD& slip) const
     if (payeeSide == Side::Hand && payee)
         slip.setReceiver(&*payee);
     if (payeeSide != Side::Clear) {
-        slip.setInComp(payeeShown.name == TBillForm::kPayeePlaceholder ? QString() : payeeShown.name);
+        slip.setInComp(payeeShown.name);
         slip.setInBank(payeeShown.bank);
         slip.setInBankAcct(payeeShown.account);
     }

@@ -319,7 +319,8 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
 
 QVariant bound(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+    // A text taken from an empty box is a null QString; a variant made null on purpose stays NULL.
+    if (!value.isNull() && value.typeId() == QMetaType::QString && value.toString().isNull())
         return QStringLiteral("");
     return value;
 }

@@ -287,7 +287,8 @@ TEST_F(BillPrintTest, AnItemThatFailsIsReportedAndTheBillStillPrintsAndSaves)
     EXPECT_EQ(ends, 1) << "the job ends normally";
     EXPECT_EQ(aborts, 0);
     EXPECT_TRUE(printed().contains(QStringLiteral("出票单位"))) << "the other items print";
-    EXPECT_FALSE(printed().contains(QStringLiteral("收款单位")));
+    // The payee prints on the counterfoil only.
+    EXPECT_EQ(printed().count(QStringLiteral("收款单位")), 1);
     EXPECT_EQ(rows(), 1) << "print and save saves the bill";
 }
 

@@ -168,10 +168,12 @@ TEST_F(CustomFormTest, HandOverWithoutADepositSlipStopsQuietly)
 
 TEST_F(CustomFormTest, HandOverFillsARealDepositSlip)
 {
-    // A slip already open with a drawer of its own and nothing that needs saving.
+    // A slip already open with a saved bill of its own: nothing needs saving.
     TfmCheckJZD* slip = openSlip();
     ASSERT_TRUE(slip);
     slip->setOutComp(u"原出票人"_s);
+    slip->FShowSaveMsg = false;
+    ASSERT_TRUE(slip->btSaveCheckClick());
     ASSERT_TRUE(openForm());
     fill(u"zdInComp"_s, u"样例科技有限公司"_s);
     fill(u"zdOutComp"_s, u"手填出票人"_s);
@@ -188,8 +190,9 @@ TEST_F(CustomFormTest, HandOverFillsARealDepositSlip)
     EXPECT_EQ(slip->fieldText(u"cgInComp"_s), u"样例科技有限公司"_s);
     ASSERT_TRUE(slip->FReceiver());
     EXPECT_EQ(slip->FReceiver()->BankAccount(), u"6200009876543210"_s);
-    // A drawer typed by hand is no record: the slip's drawer stays.
-    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), u"原出票人"_s);
+    // A drawer typed by hand goes over as it shows, without a record; nothing of the slip's own drawer stays.
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), u"手填出票人"_s);
+    EXPECT_FALSE(slip->FSender());
     EXPECT_EQ(slip->amount().figures(), u"1234.50"_s);
     EXPECT_EQ(slip->FMoneyName, u"人民币"_s);
     EXPECT_FALSE(slip->fieldText(u"zdJEDX"_s).isEmpty());
