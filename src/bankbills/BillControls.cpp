@@ -1,10 +1,16 @@
 #include "bankbills/BillControls.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <memory>
 
 bool amountKeyAllowed(QChar c)
 {
@@ -20,6 +26,33 @@ QString filterAmountText(const QString& text)
     for (QChar c : text)
         if (amountKeyAllowed(c))
             out += c;
+    return out;
+}
+
+std::optional<QString> arrivedAmountText(const QString& text)
+{
+    QString out;
+    bool point = false, started = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == 0x3000 || u == u'\t')
+            continue;
+        const bool sign = u == u'￥' || u == u'¥' || u == u'$' || u == u'€' || u == u'£' || u == 0xFFE1 || u == 0xFF04;
+        if (sign && !started) {
+            started = true;
+            continue;
+        }
+        started = true;
+        if (u >= u'0' && u <= u'9')
+            out += c;
+        else if (u >= u'０' && u <= u'９')
+            out += QChar(u'0' + (u - u'０'));
+        else if ((u == u'.' || u == u'．') && !point) {
+            point = true;
+            out += QLatin1Char('.');
+        } else if (u != u',' && u != u'，')
+            return std::nullopt;
+    }
     return out;
 }
 
@@ -63,8 +96,13 @@ void TAmountInput::keyPressEvent(QKeyEvent* e)
         emit enterPressed();
         return;
     }
+    if (e->matches(QKeySequence::Paste)) {
+        e->accept();
+        pasteAmount();
+        return;
+    }
     const QString text = e->text();
-    if (!text.isEmpty() && !e->matches(QKeySequence::Paste)) {
+    if (!text.isEmpty()) {
         for (QChar c : text) {
             // Keys without a printable character (arrows, Delete, shortcuts) are not the filter's business.
             const bool printable = c.unicode() >= 0x20 && c.unicode() != 0x7f;
@@ -80,14 +118,43 @@ void TAmountInput::keyPressEvent(QKeyEvent* e)
 
 void TAmountInput::inputMethodEvent(QInputMethodEvent* e)
 {
-    const QString filtered = filterAmountText(e->commitString());
-    if (filtered == e->commitString()) {
+    // A committed text counts whole: "5万" is no 5.
+    const std::optional<QString> taken =
+        e->commitString().isEmpty() ? std::optional<QString>(QString()) : arrivedAmountText(e->commitString());
+    if (taken && *taken == e->commitString()) {
         QLineEdit::inputMethodEvent(e);
         return;
     }
     QInputMethodEvent kept(e->preeditString(), e->attributes());
-    kept.setCommitString(filtered, e->replacementStart(), e->replacementLength());
+    kept.setCommitString(taken.value_or(QString()), e->replacementStart(), e->replacementLength());
     QLineEdit::inputMethodEvent(&kept);
+    if (!taken)
+        emit textRefused();
+}
+
+void TAmountInput::pasteAmount()
+{
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return;
+    const std::optional<QString> taken = arrivedAmountText(pasted);
+    if (!taken) {
+        emit textRefused();
+        return;
+    }
+    insert(*taken);
+}
+
+void TAmountInput::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The menu's paste goes through the same check as Ctrl+V.
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this] { pasteAmount(); });
+        }
+    menu->exec(e->globalPos());
 }
 
 void TAmountInput::focusOutEvent(QFocusEvent* e)

@@ -5,11 +5,17 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include <optional>
+
 // What the amount input box lets through: Enter, Backspace, Escape and "." always; never the space, "-" or a
 // character from "A" (65) up, which covers every letter and every double-byte character.
 bool amountKeyAllowed(QChar c);
 // The characters of an input-method text that the key filter would let through.
 QString filterAmountText(const QString& text);
+// An amount that arrives whole (pasted, or committed by an input method): digits (full-width ones read as
+// digits), at most one decimal point, commas (ASCII or full-width), blanks (U+3000 too) and one leading currency
+// sign. Gives the digits and the point the box takes; nothing for any other text, which is refused whole.
+std::optional<QString> arrivedAmountText(const QString& text);
 
 // A memo whose userEdited tells an edit by the user (keys, input method, paste, drop) from text set by code.
 class TBillMemo : public QPlainTextEdit {
@@ -41,11 +47,18 @@ signals:
     void left();
     // A key the amount filter kept out of the box.
     void keyRefused();
+    // A pasted or committed text that is no amount; the box kept it out whole.
+    void textRefused();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    // Pastes the clipboard's text through arrivedAmountText.
+    void pasteAmount();
 };
 
 // A transparent shape over the picture that opens a picker when the mouse is released over it. It is

@@ -490,6 +490,8 @@ bool TBillForm::createForm()
     cbFirstTypeNameChange();
     // 10.
     buildCommonBlocks();
+    // What the program filled in by itself is no change of the user's.
+    markContentUnchanged();
     return true;
 }
 
@@ -624,13 +626,15 @@ void TBillForm::cbFirstTypeNameChange()
 
 void TBillForm::initFormType()
 {
+    // The layout of the template shown so far says which fields still hold only its initial values.
+    std::unique_ptr<IniFile> previous = std::move(FCheckIni);
     FCheckIni = LayoutCache().OpenCheckInif(FCheckTypeID);
     setProperty("tag", FCheckTypeID);
     if (FCheckTypeID == FLoadedTypeID)
         return;
     loadParam(FCheckTypeID, cbFirstTypeName->currentText());
     loadCheckBoxsConfig();
-    FormLayout().setFormControlsPosition(m_kind.kind, this, FCheckIni.get());
+    placeFields(FLoadedTypeID != 0 ? previous.get() : nullptr, FLoadedTypeID != 0);
     // A template's placement shows what it shows; a ticked hiding option still hides its fields.
     applyHideOptions();
     for (const char* name : {"zdDef1", "zdDef2", "zdYT"})
@@ -960,10 +964,16 @@ void TBillForm::FormShow()
 
 bool TBillForm::confirmLeavingBill()
 {
-    if (!FSaved && closeAsks()) {
+    // Whether the bill changed is told by its content, not by the saved mark: a setter that leaves the mark
+    // still changes what would be lost.
+    if (closeAsks()) {
         const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes && !save())
+        if (answer != QMessageBox::Yes)
+            return true;
+        // The content changed since the last save, whatever the mark says.
+        FSaved = false;
+        if (!save())
             return false;
     }
     return true;
@@ -1014,9 +1024,65 @@ QString TBillForm::closeCaption() const
     return QStringLiteral("关闭票据");
 }
 
+QStringList TBillForm::closeFields() const
+{
+    return {QStringLiteral("zdJEDX"),   QStringLiteral("zdOutComp"), QStringLiteral("zdOutBank"),
+            QStringLiteral("zdOutBankAcct"), QStringLiteral("zdInComp"), QStringLiteral("zdInBank"),
+            QStringLiteral("zdInBankAcct")};
+}
+
+bool TBillForm::isPlaceholder(const QString& text) const
+{
+    return text == kPayeePlaceholder;
+}
+
+QStringList TBillForm::contentSnapshot() const
+{
+    // Every entry box of the picture, the amount being typed included; the option bar only renders them.
+    QStringList out;
+    for (QWidget* w : panelImgBg->findChildren<QWidget*>()) {
+        if (w == shortbar || shortbar->isAncestorOf(w))
+            continue;
+        QString value;
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            value = c->currentText();
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            value = e->text();
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            value = m->toPlainText();
+        else if (auto* b = qobject_cast<QCheckBox*>(w))
+            value = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (auto* d = qobject_cast<QDateEdit*>(w))
+            value = d->date().toString(Qt::ISODate);
+        else
+            continue;
+        out << w->objectName() + QLatin1Char('=') + value;
+    }
+    return out;
+}
+
+void TBillForm::markContentUnchanged()
+{
+    m_baseline = contentSnapshot();
+}
+
+bool TBillForm::contentChanged() const
+{
+    return contentSnapshot() != m_baseline;
+}
+
 bool TBillForm::closeAsks() const
 {
-    return !fieldText(QStringLiteral("zdInComp")).isEmpty() && !fieldText(QStringLiteral("zdJEDX")).isEmpty();
+    if (!contentChanged())
+        return false;
+    for (const QString& name : closeFields()) {
+        const QString text = fieldText(name);
+        if (!text.isEmpty() && !isPlaceholder(text))
+            return true;
+    }
+    return false;
 }
 
 void TBillForm::btCloseClick()
@@ -1032,9 +1098,20 @@ void TBillForm::btCloseClick()
 void TBillForm::btDesignClick()
 {
     MainCommands::run(QStringLiteral("nDesign"));
+    std::unique_ptr<IniFile> previous = std::move(FCheckIni);
     FCheckIni = LayoutCache().OpenCheckInif(FCheckTypeID);
-    FormLayout().setFormControlsPosition(m_kind.kind, this, FCheckIni.get());
+    placeFields(previous.get(), true);
     applyHideOptions();
+}
+
+void TBillForm::placeFields(const IniFile* previous, bool keepBill)
+{
+    // A bill on the form survives a new layout: only what is empty or still shows the former template's
+    // initial values takes the new ones. A form being created takes every initial value.
+    if (keepBill)
+        FormLayout().setFormControlsPositionKeeping(m_kind.kind, this, FCheckIni.get(), previous);
+    else
+        FormLayout().setFormControlsPosition(m_kind.kind, this, FCheckIni.get());
 }
 
 void TBillForm::btMoveXYClick()

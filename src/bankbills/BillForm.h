@@ -295,8 +295,16 @@ protected:
     virtual QString unsavedCopyMessage() const { return {}; }
     virtual QString closeQuestion() const;
     virtual QString closeCaption() const;
-    // Whether closing an unsaved bill asks to save it: the payee and the capital amount are filled in.
-    virtual bool closeAsks() const;
+    // Whether closing an unsaved bill asks to save it: the user changed the bill since it was opened, saved or
+    // reopened, and the capital amount or a party box holds text.
+    bool closeAsks() const;
+    // The capital amount and the party boxes of the kind.
+    virtual QStringList closeFields() const;
+    // A text a party box shows that counts as no text.
+    virtual bool isPlaceholder(const QString& text) const;
+    // What the bill holds now becomes the content the close question compares with.
+    void markContentUnchanged();
+    bool contentChanged() const;
     virtual QString noTemplateMessage() const;
     // Writes a party text into its field and twin; the model trims banks, empties the payee placeholder and
     // marks the bill changed.
@@ -386,6 +394,7 @@ private:
     void loadCheckBox(const QString& captions);
     void loadCheckBoxsConfig();
     void placeToolBar(bool bottom);
+    void placeFields(const IniFile* previous, bool keepBill);
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
@@ -424,7 +433,8 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_jobPrinted = false;
-    // Set when an item of the current job could not be printed: the job then fails as a whole.
-    bool m_itemFailed = false;
     bool m_registeredNumbers = false;
+    QStringList m_baseline;
+
+    QStringList contentSnapshot() const;
 };

@@ -84,7 +84,6 @@ void TBillForm::PrintPrepare()
 void TBillForm::PrinterTransBegin(int copies)
 {
     m_jobPrinted = false;
-    m_itemFailed = false;
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
@@ -93,6 +92,8 @@ void TBillForm::PrinterTransBegin(int copies)
     // A document that does not start (no file chosen for the PDF printer, a queue gone) prints nothing.
     if (!canvas.begin())
         core.printGoAhead = false;
+    else
+        core.printEngine().beginJob();
 }
 
 void TBillForm::NewCheckPage()
@@ -137,9 +138,9 @@ void TBillForm::SendCheckToPrinter(int)
             return QString();
         return FormLayout::controlValue(panelImgBg, name);
     };
+    // An item that cannot print was reported by the engine; the other items still print.
     const auto print = [this, &engine](const QString& name, const QString& value, const QString& separator) {
-        if (!engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator))
-            m_itemFailed = true;
+        engine.printCheckItem(FCheckTypeID, FXMove, FYMove, name, value, separator);
     };
     BillPrintLoop::run(items, valueOf, print, [this](const BillPrintItem& item) { return !printsItem(item); });
 }
@@ -149,11 +150,8 @@ void TBillForm::PrinterTransEnd()
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
-    // A bill with an item missing is no printed bill: nothing goes to the printer.
-    if (m_itemFailed)
-        core.printCanvas().abort();
-    else
-        m_jobPrinted = core.printCanvas().end();
+    core.printEngine().endJob();
+    m_jobPrinted = core.printCanvas().end();
     core.printGoAhead = false;
 }
 

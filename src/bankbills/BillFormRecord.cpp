@@ -109,8 +109,6 @@ std::vector<BillColumn> TBillForm::savedColumns()
 
 bool TBillForm::save()
 {
-    if (refuseSave())
-        return false;
     if (FFromHistory) {
         if (prompts().messageBox(BillTexts::kSaveAsNewQuestion, BillTexts::kSaveCaption, PromptIcon::Information,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
@@ -126,6 +124,9 @@ bool TBillForm::save()
             picker->setDate(now);
         FSaved = false;
     }
+    // A history bill saved as new is no longer the stored row a member may refuse (a voided cheque).
+    if (refuseSave())
+        return false;
     if (FSaved) {
         inform(BillTexts::kAlreadySaved);
         return true;
@@ -152,6 +153,7 @@ bool TBillForm::save()
         }
     }
     FBill.stored(written.id);
+    markContentUnchanged();
     setFormCaption(captionNote(CaptionMoment::Saved));
     return true;
 }
@@ -281,6 +283,7 @@ void TBillForm::BrowseOldCheck(const QString& variant, const QString& idText)
         FLoading = false;
     }
     FBill.reopened(FCheckID, reopenedStatus(status));
+    markContentUnchanged();
     setFormCaption(captionNote(FFromHistory ? CaptionMoment::ReopenedHistory : CaptionMoment::Reopened));
     btSaveAs->setEnabled(FSaved);
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {

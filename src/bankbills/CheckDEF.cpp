@@ -127,14 +127,13 @@ void TfmCheckDef::setFormCaption(const QString& note)
 
 DepositHandOver TfmCheckDef::handOver() const
 {
-    DepositHandOver h = DepositHandOver::make(
-        FReceiver, {fieldText(u"zdInComp"_s), fieldText(u"zdInBank"_s), fieldText(u"zdInBankAcct"_s)}, FSender,
-        {fieldText(u"zdOutComp"_s), fieldText(u"zdOutBank"_s), fieldText(u"zdOutBankAcct"_s)});
-    h.moneyName = FMoneyName;
-    h.amountText = inputJEXX->text();
-    h.billNumber = fieldText(u"zdPJBH"_s);
-    if (auto* picker = qobject_cast<QDateEdit*>(field(u"SelDate"_s)))
-        h.issueDate = picker->date();
+    DepositHandOver h = DepositHandOver::of(*this);
+    // A record still shown by its side goes over as the slip's record.
+    const DepositHandOver sides = DepositHandOver::make(FReceiver, h.payeeShown, FSender, h.drawerShown);
+    h.payeeSide = sides.payeeSide;
+    h.payee = sides.payee;
+    h.drawerSide = sides.drawerSide;
+    h.drawer = sides.drawer;
     return h;
 }
 

@@ -1,6 +1,7 @@
 #include "bankbills/CheckDHD.h"
 
 #include "bankbills/CheckJZD.h"
+#include "bankbills/DepositHandOver.h"
 
 #include "bankbills/BillControls.h"
 
@@ -76,23 +77,10 @@ void TfmCheckDHD::loadKindColumns(const QSqlRecord& row)
 
 bool TfmCheckDHD::bt2CheckJZDClick()
 {
-    return TfmCheckJZD::receiveBill([this](TfmCheckJZD& slip) {
-        slip.setOutComp(fieldText(u"zdOutComp"_s));
-        slip.setOutBank(fieldText(u"zdOutBank"_s));
-        slip.setOutBankAcct(fieldText(u"zdOutBankAcct"_s));
-        // The placeholder goes over as it shows; the slip counts it as no payee.
-        slip.setInComp(fieldText(u"zdInComp"_s));
-        slip.setInBank(fieldText(u"zdInBank"_s));
-        slip.setInBankAcct(fieldText(u"zdInBankAcct"_s));
-        slip.FLoading = false;
-        slip.setMoneyName(FMoneyName);
-        slip.setJEXX(inputJEXX->text());
-        slip.setPJZLei(QString());
-        slip.setPJZShu(u"1"_s);
-        slip.setPJHMa(fieldText(u"zdPJBH"_s));
-        auto* from = qobject_cast<QDateEdit*>(field(u"SelDate"_s));
-        if (auto* to = qobject_cast<QDateEdit*>(slip.field(u"SelDate"_s)); from && to)
-            to->setDate(from->date());
-        slip.SelDateCloseUp();
-    });
+    // Both sides go over as they show; the payee placeholder goes over as it shows, and the slip counts it
+    // as no payee.
+    DepositHandOver h = DepositHandOver::of(*this);
+    if (h.payeeShown.name == kPayeePlaceholder)
+        h.payeeSide = DepositHandOver::Side::Text;
+    return TfmCheckJZD::receiveBill([&h](TfmCheckJZD& slip) { h.fill(slip); });
 }

@@ -329,9 +329,10 @@ QList<TBillForm::HideOption> TfmCheckJWH::hideOptions() const
     return {{cfgNoPrtDate, {u"zdNianYueRi"_s, u"SelDate"_s}}};
 }
 
-bool TfmCheckJWH::closeAsks() const
+QStringList TfmCheckJWH::closeFields() const
 {
-    return !fieldText(u"InnerComp"_s).isEmpty() && !fieldText(u"TOTALJEDX"_s).isEmpty();
+    return {u"TOTALJEDX"_s, u"OuterComp"_s, u"OUTERCOMPADDR"_s, u"InnerComp"_s,
+            u"InnerAddr"_s, u"InnerBank"_s, u"InnerBankAcct"_s};
 }
 
 // ---- parties ------------------------------------------------------------------------------------------------

@@ -39,7 +39,7 @@ protected:
     void loadRow(const QSqlRecord& row, QString& status) override;
     void renderAmount() override { renderAmounts(); }
     void renderIssueDate() override;
-    bool closeAsks() const override;
+    QStringList closeFields() const override;
     QString saveMessage(bool inserted) const override;
     QSize layOutPicture(int width, int height) override;
     void templateLoaded() override;

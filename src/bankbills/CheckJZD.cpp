@@ -265,6 +265,14 @@ void TfmCheckJZD::startNewSlip()
 {
     FBill.newBill();
     FCheckID = -1;
+    // Nothing of the slip shown before stays on the handed-over bill.
+    setSender(nullptr);
+    setReceiver(nullptr);
+    inputJEXX->clear();
+    setJEXX(QString());
+    for (const QString& name : {u"zdPJBH"_s, u"zdRemark"_s, u"zdDef1"_s, u"zdDef2"_s, u"zdDef3"_s, u"zdDef4"_s,
+                                u"zdDef5"_s})
+        setFieldText(name, QString());
 }
 
 bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)
@@ -275,8 +283,8 @@ bool TfmCheckJZD::receiveBill(const std::function<void(TfmCheckJZD&)>& fill)
     // A slip the user has not saved is not replaced without the closing question.
     if (!slip->confirmLeavingBill())
         return false;
-    slip->startNewSlip();
     slip->FLoading = true;
+    slip->startNewSlip();
     fill(*slip);
     slip->FLoading = false;
     // The amount handed over becomes the slip's own: a later commit (currency, template) starts from it.

@@ -1,6 +1,7 @@
 #include "bankbills/CheckZP.h"
 
 #include "bankbills/CheckJZD.h"
+#include "bankbills/DepositHandOver.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "platform/PromptService.h"
@@ -283,42 +284,50 @@ bool TfmCheckZP::printsItem(const BillPrintItem& item) const
 
 // ---- hand-over --------------------------------------------------------------------------------------------
 
-void TfmCheckZP::handPayee(TfmCheckJZD& slip)
+void TfmCheckZP::handPayee(DepositHandOver& h)
 {
     const QString shown = fieldText(u"zdInComp"_s);
-    if (shown.isEmpty() || shown == kPayeePlaceholder) {
-        slip.setReceiver(nullptr);
+    h.payeeSide = DepositHandOver::Side::Clear;
+    if (shown.isEmpty() || shown == kPayeePlaceholder)
         return;
-    }
     const QString name = trimText(shown);
     setFieldText(u"zdInComp"_s, name);
+    // The cheque shows the payee's name alone: its record, or one of that name, brings bank and account.
     if (m_receiver && m_receiver->FullName() == name) {
-        slip.setReceiver(&*m_receiver);
+        h.handPayee(*m_receiver);
         return;
     }
     if (const std::unique_ptr<TPerson> found = TPerson::findByName(name)) {
         m_receiver = *found;
-        slip.setReceiver(found.get());
+        h.handPayee(*found);
         return;
     }
     m_receiver.reset();
-    slip.setInComp(name);
+    h.payeeSide = DepositHandOver::Side::Text;
+    h.payeeShown = {name, QString(), QString()};
 }
 
-void TfmCheckZP::handDrawer(TfmCheckJZD& slip)
+void TfmCheckZP::handDrawer(DepositHandOver& h)
 {
     const QString account = fieldText(u"zdOutBankAcct"_s);
     const QString bank = fieldText(u"zdOutBank"_s);
+    h.drawerSide = DepositHandOver::Side::Clear;
     if (account.isEmpty() && bank.isEmpty())
         return;
-    slip.setOutBank(bank);
-    slip.setOutBankAcct(account);
+    // Bank and account go over as shown; the drawer's name only from the record that holds the account.
+    const auto byRecord = [&h, &bank, &account](const TPerson& found) {
+        h.handDrawer(found);
+        h.drawerShown.bank = bank;
+        h.drawerShown.account = account;
+    };
+    h.drawerSide = DepositHandOver::Side::Text;
+    h.drawerShown = {QString(), bank, account};
     // With a bank alone there is nothing to look up.
     if (account.isEmpty())
         return;
     if (const std::unique_ptr<TPerson> found = TPerson::findByAccount(account)) {
         m_sender = *found;
-        slip.setSender(found.get());
+        byRecord(*found);
         if (!bank.isEmpty() && bank != found->BankName())
             ask(u"账号("_s + account + u")的银行信息与填写的不一致，请核对单位账户相应资料.\n"_s + found->BankName()
                     + u"\n"_s + bank,
@@ -340,24 +349,17 @@ void TfmCheckZP::handDrawer(TfmCheckJZD& slip)
     }
     if (const std::unique_ptr<TPerson> found = TPerson::findByAccount(account)) {
         m_sender = *found;
-        slip.setSender(found.get());
+        byRecord(*found);
     }
 }
 
 bool TfmCheckZP::bt2CheckJZDClick()
 {
     return TfmCheckJZD::receiveBill([this](TfmCheckJZD& slip) {
-        handPayee(slip);
-        handDrawer(slip);
-        slip.FLoading = false;
-        slip.setMoneyName(FMoneyName);
-        slip.setJEXX(inputJEXX->text());
-        slip.setPJZLei(u"支票"_s);
-        slip.setPJZShu(u"1"_s);
-        slip.setPJHMa(fieldText(u"zdPJBH"_s));
-        auto* from = qobject_cast<QDateEdit*>(field(u"SelDate"_s));
-        if (auto* to = qobject_cast<QDateEdit*>(slip.field(u"SelDate"_s)); from && to)
-            to->setDate(from->date());
-        slip.SelDateCloseUp();
+        DepositHandOver h = DepositHandOver::of(*this);
+        handPayee(h);
+        handDrawer(h);
+        h.billType = u"支票"_s;
+        h.fill(slip);
     });
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class DepositHandOver;
 class TfmCheckJZD;
 
 class TfmCheckZP : public TBillForm {
@@ -51,8 +52,8 @@ protected:
     int defaultCellsWidth() const override { return 35; }
 
 private:
-    void handDrawer(TfmCheckJZD& slip);
-    void handPayee(TfmCheckJZD& slip);
+    void handDrawer(DepositHandOver& h);
+    void handPayee(DepositHandOver& h);
 
     std::optional<TPerson> m_sender;
     std::optional<TPerson> m_receiver;

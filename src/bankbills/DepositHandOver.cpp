@@ -8,35 +8,76 @@
 
 DepositHandOver::Side DepositHandOver::decide(const std::optional<TPerson>& held, const Shown& shown)
 {
-    const QString name = trimText(shown.name);
-    if (name.isEmpty() || shown.name == TBillForm::kPayeePlaceholder)
+    const QString name = shown.name == TBillForm::kPayeePlaceholder ? QString() : trimText(shown.name);
+    if (name.isEmpty() && trimText(shown.bank).isEmpty() && trimText(shown.account).isEmpty())
         return Side::Clear;
-    if (!held)
-        return Side::Keep;
+    if (!held || name.isEmpty())
+        return Side::Text;
     const bool same = trimText(held->FullName()) == name && trimText(held->BankName()) == trimText(shown.bank)
                       && trimText(held->BankAccount()) == trimText(shown.account);
-    return same ? Side::Hand : Side::Keep;
+    return same ? Side::Hand : Side::Text;
 }
 
 DepositHandOver DepositHandOver::make(const std::optional<TPerson>& heldPayee, const Shown& payeeShown,
                                       const std::optional<TPerson>& heldDrawer, const Shown& drawerShown)
 {
     DepositHandOver h;
+    h.payeeShown = payeeShown;
     h.payeeSide = decide(heldPayee, payeeShown);
     if (h.payeeSide == Side::Hand)
         h.payee = heldPayee;
+    h.drawerShown = drawerShown;
     h.drawerSide = decide(heldDrawer, drawerShown);
     if (h.drawerSide == Side::Hand)
         h.drawer = heldDrawer;
     return h;
 }
 
+DepositHandOver DepositHandOver::of(const TBillForm& bill)
+{
+    const auto text = [&bill](const char* name) { return bill.fieldText(QString::fromLatin1(name)); };
+    DepositHandOver h = make(std::nullopt, {text("zdInComp"), text("zdInBank"), text("zdInBankAcct")}, std::nullopt,
+                             {text("zdOutComp"), text("zdOutBank"), text("zdOutBankAcct")});
+    h.moneyName = bill.FMoneyName;
+    // What the bill committed, never a text the amount box refused or still holds.
+    h.amountText = bill.amount().isZero() ? QString() : bill.amount().figures();
+    h.billNumber = text("zdPJBH");
+    if (auto* picker = qobject_cast<QDateEdit*>(bill.field(QStringLiteral("SelDate"))))
+        h.issueDate = picker->date();
+    return h;
+}
+
+void DepositHandOver::handPayee(const TPerson& record)
+{
+    payeeSide = Side::Hand;
+    payee = record;
+    payeeShown = {record.FullName(), record.BankName(), record.BankAccount()};
+}
+
+void DepositHandOver::handDrawer(const TPerson& record)
+{
+    drawerSide = Side::Hand;
+    drawer = record;
+    drawerShown = {record.FullName(), record.BankName(), record.BankAccount()};
+}
+
 void DepositHandOver::fill(TfmCheckJZD& slip) const
 {
-    if (payeeSide != Side::Keep)
-        slip.setReceiver(payee ? &*payee : nullptr);
-    if (drawerSide != Side::Keep)
-        slip.setSender(drawer ? &*drawer : nullptr);
+    // A record goes over as the slip's kept record; the texts shown are what the slip then shows.
+    if (payeeSide == Side::Hand && payee)
+        slip.setReceiver(&*payee);
+    if (payeeSide != Side::Clear) {
+        slip.setInComp(payeeShown.name);
+        slip.setInBank(payeeShown.bank);
+        slip.setInBankAcct(payeeShown.account);
+    }
+    if (drawerSide == Side::Hand && drawer)
+        slip.setSender(&*drawer);
+    if (drawerSide != Side::Clear) {
+        slip.setOutComp(drawerShown.name);
+        slip.setOutBank(drawerShown.bank);
+        slip.setOutBankAcct(drawerShown.account);
+    }
     slip.FLoading = false;
     slip.setMoneyName(moneyName);
     slip.setJEXX(amountText);

@@ -379,12 +379,20 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
     return !realColumnName(db, table, column).isEmpty();
 }
 
+QVariant bound(const QVariant& value)
+{
+    // A text taken from an empty box is a null QString; a variant made null on purpose stays NULL.
+    if (!value.isNull() && value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QStringLiteral("");
+    return value;
+}
+
 bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!query.prepare(sql))
         return false;
     for (const QVariant& v : values)
-        query.addBindValue(v);
+        query.addBindValue(bound(v));
     return query.exec();
 }
 

@@ -65,8 +65,12 @@ bool columnExists(const QSqlDatabase& db, const QString& table, const QString& c
 QString realTableName(const QSqlDatabase& db, const QString& table);
 QString realColumnName(const QSqlDatabase& db, const QString& table, const QString& column);
 
-// Prepares and runs a statement with positional values; false on error (the query keeps the error).
+// Prepares and runs a statement with positional values; false on error (the query keeps the error). A null
+// QString is bound as an empty text: an empty box or cell is stored as "", never as NULL. NULL is bound by a
+// null variant (QVariant(), or QVariant(QMetaType(QMetaType::QString))).
 bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values = {});
+// A value as it is bound: a null QString becomes "", anything else stays.
+QVariant bound(const QVariant& value);
 
 // The pieces behind the SQL functions, for use in C++ as well.
 double jetVal(const QString& text);

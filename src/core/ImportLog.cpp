@@ -27,17 +27,31 @@ bool ImportLog::begin()
     return f.exists() || f.open(QIODevice::WriteOnly);
 }
 
+QString ImportLog::oneLine(const QString& value)
+{
+    // An INI value ends at its line: each line break becomes a blank, so sentences stay apart and a text from
+    // the sheet cannot start a key or a section of its own.
+    QString out = value;
+    out.replace(u"\r\n"_s, u" "_s);
+    out.replace(u'\r', u' ');
+    out.replace(u'\n', u' ');
+    // A text ending in a line break ends there.
+    while (out.endsWith(u' ') && value.endsWith(u'\n'))
+        out.chop(1);
+    return out;
+}
+
 void ImportLog::info(const QString& key, const QString& value)
 {
-    m_ini.writeString(kInfo, key, value);
+    m_ini.writeString(kInfo, key, oneLine(value));
 }
 
 void ImportLog::skipped(int sheetRow, const QString& why)
 {
-    m_ini.writeString(kLog, u"N"_s + QString::number(sheetRow), why);
+    m_ini.writeString(kLog, u"N"_s + QString::number(sheetRow), oneLine(why));
 }
 
 void ImportLog::failed(int sheetRow, const QString& what)
 {
-    m_ini.writeString(kErr, u"N"_s + QString::number(sheetRow), what);
+    m_ini.writeString(kErr, u"N"_s + QString::number(sheetRow), oneLine(what));
 }

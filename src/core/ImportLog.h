@@ -1,6 +1,6 @@
 #pragma once
 // The log of a spreadsheet import, ImportLog.txt in the run folder: an INI file whose sections LOG, ERR and
-// INFO each run starts afresh (other sections stay). Values are written as they are, line breaks included.
+// INFO each run starts afresh (other sections stay). Each value is written on one line: a line break becomes a blank.
 #include "core/IniFile.h"
 
 #include <QString>
@@ -21,6 +21,8 @@ public:
     void skipped(int sheetRow, const QString& why);
     void failed(int sheetRow, const QString& what);
     bool flush() { return m_ini.flush(); }
+    // The value as the log writes it: every line break (CR LF, CR or LF) a blank.
+    static QString oneLine(const QString& value);
 
     static inline const QString kLog = QStringLiteral("LOG");
     static inline const QString kErr = QStringLiteral("ERR");

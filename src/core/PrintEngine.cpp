@@ -197,8 +197,12 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
         printLayout(canvas(), layout, *item);
         return true;
     } catch (const std::exception&) {
-        Notices::tell(QStringLiteral("打印") + name + QStringLiteral("出现错误！"), QStringLiteral("错误"),
-                      Notice::Icon::Critical);
+        // Within a job each failing item is named once, however many bills the job prints.
+        if (!m_inJob || !m_reported.contains(name))
+            Notices::tell(QStringLiteral("打印") + name + QStringLiteral("出现错误！"), QStringLiteral("错误"),
+                          Notice::Icon::Critical);
+        if (m_inJob)
+            m_reported.insert(name);
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "core/TemplateRepository.h"
 
 #include <QRgb>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -72,7 +73,17 @@ public:
     // The template's feed direction text ("1" landscape); empty when there is no such template.
     void getHXPaperIn(int typeId, QString& value);
 
+    // Between the two, an item that fails is reported at its first failure only.
+    void beginJob()
+    {
+        m_inJob = true;
+        m_reported.clear();
+    }
+    void endJob() { m_inJob = false; }
+
 private:
     PrintCanvas* m_canvas = nullptr;
     TemplateItemReader m_items;
+    bool m_inJob = false;
+    QSet<QString> m_reported;
 };

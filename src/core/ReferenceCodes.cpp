@@ -54,6 +54,14 @@ int Currencies::changeCode(const QString& name, const QString& code)
     return run(database(), QStringLiteral("update coins set [缩写] = ? where [币种] = ? collate binary"), {code, name});
 }
 
+std::optional<QString> Currencies::code(const QString& name) const
+{
+    QSqlQuery q(database());
+    if (!Db::exec(q, QStringLiteral("select [缩写] from coins where [币种] = ? collate binary"), {name}) || !q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
 Regions::Regions() : m_useMain(true) {}
 
 Regions::Regions(const QSqlDatabase& db) : m_db(db) {}

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <optional>
 #include <QStringList>
 
 class Currencies {
@@ -18,6 +20,8 @@ public:
     int add(const QString& name, const QString& code);
     int remove(const QString& name);
     int changeCode(const QString& name, const QString& code);
+    // The code the table holds for the name (compared exactly); nothing without such a row or on an error.
+    std::optional<QString> code(const QString& name) const;
 
 private:
     QSqlDatabase database() const;

@@ -23,6 +23,15 @@ const QStringList& DivaBatchList::filterColumns()
 
 int DivaBatchList::addFromHistory(const QSqlDatabase& db, const QString& serial, const QString& group)
 {
+    try {
+        return addFromHistoryOrThrow(db, serial, group);
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
+int DivaBatchList::addFromHistoryOrThrow(const QSqlDatabase& db, const QString& serial, const QString& group)
+{
     static const QString columns = u"[模板种类], [票据编号], [出票日期], [承兑协议号], [币种], [金额], [汇票到期日], "
                                    "[收款人全称], [收款人账号], [收款人开户行], [出票人全称], [出票人账号], [付款行名称], "
                                    "[付款行地址], [付款行行号], [自定义1], [自定义2], [自定义3], [其他选项]"_s;
@@ -30,7 +39,7 @@ int DivaBatchList::addFromHistory(const QSqlDatabase& db, const QString& serial,
     if (!Db::exec(q, u"insert into MultiPrintDIVA ("_s + columns + u", [批打分组]) select "_s + columns
                          + u", ? from DataDIVATable where [流水号] = ?"_s,
                   {group, serial.toLongLong()}))
-        return 0;
+        throw DbError(q.lastError().text());
     return std::max(0, q.numRowsAffected());
 }
 

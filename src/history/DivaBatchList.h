@@ -20,6 +20,8 @@ const QStringList& filterColumns();
 // Copies the DataDIVATable row of a 流水号 with the group as 批打分组; the number of rows inserted, 0 on any
 // failure (a row deleted meanwhile inserts none).
 int addFromHistory(const QSqlDatabase& db, const QString& serial, const QString& group);
+// The same, but a statement that fails throws DbError.
+int addFromHistoryOrThrow(const QSqlDatabase& db, const QString& serial, const QString& group);
 
 // Deletes every row. Throws DbError.
 void clear(const QSqlDatabase& db);

@@ -112,7 +112,7 @@ DivaImport::Result DivaImport::run(const SheetReader& sheet, const QList<int>& f
         bool saved = prepared;
         if (saved) {
             for (int f = 0; f < values.size(); ++f)
-                q.bindValue(f, values[f]);
+                q.bindValue(f, Db::bound(values[f]));
             saved = q.exec();
         }
         saved ? ++result.successes : ++result.failures;

@@ -212,6 +212,9 @@ void TfrmImportMatchDIVA::btStartClick()
             text = result.error;
         log.info(u"MessageInfo"_s, text);
         log.flush();
+        // Why the run stopped early is a message of its own, before the result.
+        if (!result.stopMessage.isEmpty() && result.error.isEmpty())
+            inform(result.stopMessage);
         inform(text, u"导入结束"_s);
     }
     progress->hide();

@@ -421,7 +421,8 @@ void TfrmMutiPrintDIVA::btFromWriteClick()
                   {variant, currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)}))
         return;
     const qint64 id = q.lastInsertId().toLongLong();
-    btQurClick();
+    // The new row is empty: a keyword filter would hide it, so the list shows every row.
+    btAllClick();
     const QList<qint64> keys = listedKeys();
     const int row = int(keys.indexOf(id));
     if (row >= 0) {

@@ -3,6 +3,7 @@
 #include "widgets/Prompts.h"
 
 #include "core/AppCore.h"
+#include "core/Errors.h"
 #include "history/DivaBatchList.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,18 @@ public:
     {
         if (m_open && !m_db.commit())
             m_db.rollback();
+    }
+    // Commits now; a commit the database refuses is rolled back and throws DbError.
+    void commit()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        if (!m_db.commit()) {
+            const QString error = m_db.lastError().text();
+            m_db.rollback();
+            throw DbError(error);
+        }
     }
 
 private:
@@ -94,7 +108,15 @@ void TfmSearch_DIVA::btAddALL2MultiPrintClick()
     try {
         PickTransaction transaction;
         for (int r : rows)
-            added += add2MultiPrintByID(gridValueText(DBGrid1->value(r, serialColumn)));
+            added += DivaBatchList::addFromHistoryOrThrow(AppCore::instance().database(),
+                                                          gridValueText(DBGrid1->value(r, serialColumn)), FBatchGroupName);
+        try {
+            transaction.commit();
+        } catch (const DbError&) {
+            // Nothing of this pick is in the list.
+            added = 0;
+            throw;
+        }
     } catch (const std::exception&) {
         inform(u"添加出现异常中断,已经成功添加"_s + QString::number(added) + u"个批打记录！"_s);
         return;

@@ -108,8 +108,10 @@ void TfrmCom::cb_bizChange()
     if (i < 0)
         return;
     ed_bz->setText(cb_biz->itemText(i));
-    // The code of this very row: a name may exist in two letter cases.
-    ed_jm->setText(cb_bzCode->itemText(i));
+    // The code as the table holds it now (a 修改 since the list was read changed it); the name compares
+    // exactly, as a name may exist in two letter cases.
+    const std::optional<QString> stored = Currencies().code(cb_biz->itemText(i));
+    ed_jm->setText(stored ? *stored : cb_bzCode->itemText(i));
 }
 
 void TfrmCom::btaddClick()
@@ -189,5 +191,6 @@ void TfrmCom::btmodClick()
         showMessage(QStringLiteral("币种修改失败！"), QStringLiteral("失败"), PromptIcon::Critical);
         return;
     }
+    cb_bzCode->setItemText(i, code);
     showMessage(QStringLiteral("币种") + kDQ + chosen + kDQ + QStringLiteral("修改成功！"), QStringLiteral("成功"));
 }

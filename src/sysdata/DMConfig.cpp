@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -216,6 +217,11 @@ Tfm_DMConfig::Tfm_DMConfig(QWidget* parent) : QDialog(parent)
 
     connect(Co_CheckType, &QComboBox::currentIndexChanged, this, [this] { Co_CheckTypeChange(); });
     connect(listBoxNames, &QListWidget::itemClicked, this, [this] { loadValues(); });
+    // The cursor keys choose a name just as a click does: the grid shows that name's values.
+    connect(listBoxNames, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now) {
+        if (now && !m_loadingNames)
+            loadValues();
+    });
     connect(ckCommon, &QCheckBox::toggled, this, [this] { loadValues(); });
     connect(btAdd, &QPushButton::clicked, this, [this] { btAddClick(); });
     connect(btNewContent, &QPushButton::clicked, this, [this] { btNewContentClick(); });
@@ -317,10 +323,13 @@ void Tfm_DMConfig::loadNames()
 {
     QStringList names;
     Dictionaries().names(m_checkTypeId, names);
-    listBoxNames->clear();
-    listBoxNames->addItems(names);
-    if (!names.isEmpty())
-        listBoxNames->setCurrentRow(0);
+    {
+        const QScopedValueRollback loading(m_loadingNames, true);
+        listBoxNames->clear();
+        listBoxNames->addItems(names);
+        if (!names.isEmpty())
+            listBoxNames->setCurrentRow(0);
+    }
 }
 
 void Tfm_DMConfig::loadValues()
@@ -368,6 +377,13 @@ void Tfm_DMConfig::btAddClick()
         return;
     }
     loadNames();
+    // The new name is the one chosen now, and the grid shows its values, not those of the name shown before.
+    const QList<QListWidgetItem*> added = listBoxNames->findItems(name, Qt::MatchExactly);
+    if (!added.isEmpty()) {
+        const QScopedValueRollback loading(m_loadingNames, true);
+        listBoxNames->setCurrentItem(added.first());
+    }
+    loadValues();
 }
 
 bool Tfm_DMConfig::postPending()
@@ -416,13 +432,19 @@ void Tfm_DMConfig::Button4Click()
 
 void Tfm_DMConfig::Button3Click()
 {
-    if (!prompts().askYesNo(QStringLiteral("确认删除字典项目吗？"), QString()))
+    const int r = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+    // The question names what goes: the dictionary and the value of the current row.
+    QString question = QStringLiteral("确认删除字典项目吗？");
+    if (r < m_values->rowCount()) {
+        const DictRow shown = m_values->row(r);
+        question += QStringLiteral("\n【") + shown.name + QStringLiteral("】") + shown.value;
+    }
+    if (!prompts().askYesNo(question, QString()))
         return;
     if (m_values->rowCount() == 0) {
         showMessage(QStringLiteral("对不起，没有内容可删除！"));
         return;
     }
-    const int r = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
     if (prompts().messageBox(QStringLiteral("Delete record?"), QString(), PromptIcon::Question,
                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         != QMessageBox::Ok)

@@ -93,4 +93,5 @@ private:
     int m_checkTypeId = 0;
     QString m_selectName;
     bool m_shown = false;
+    bool m_loadingNames = false; // the name list is being filled; its current item follows without a reload
 };

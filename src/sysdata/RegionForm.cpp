@@ -114,6 +114,8 @@ TfrmSsSet::TfrmSsSet(QWidget* parent) : QDialog(parent)
 
     connect(CoS, &QComboBox::currentIndexChanged, this, [this] { loadCities(); });
     connect(lstS, &QListWidget::itemClicked, this, [this] { lstSClick(); });
+    // The cursor keys choose a city just as a click does.
+    connect(lstS, &QListWidget::currentItemChanged, this, [this] { lstSClick(); });
     connect(btAdd, &QPushButton::clicked, this, [this] { btAddClick(); });
     connect(btModify, &QPushButton::clicked, this, [this] { btModifyClick(); });
     connect(btDel, &QPushButton::clicked, this, [this] { btDelClick(); });

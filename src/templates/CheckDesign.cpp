@@ -37,6 +37,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -117,6 +118,7 @@ struct TfmCheckDesign::Private {
     bool messages = true;
     bool loading = false;
     bool suppress = false;
+    bool listSync = false; // the item list is being brought in line by code
     bool closed = false;
     int statusClicks = 0;
     int ticks = 0;
@@ -377,6 +379,11 @@ void TfmCheckDesign::buildForm()
         initFormType();
     });
     connect(listCtlLabel, &QListWidget::itemClicked, this, [this] { listCtlLabelClick(); });
+    // The cursor keys make another item current just as a click does: the editors follow it.
+    connect(listCtlLabel, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now) {
+        if (now && !d->listSync)
+            listCtlLabelClick();
+    });
     connect(ckHidden, &QCheckBox::clicked, this, [this] { ckHiddenClick(); });
     connect(pageControl, &QTabWidget::currentChanged, this, [this](int index) {
         placeHiddenBox();
@@ -835,14 +842,18 @@ void TfmCheckDesign::selectItem(QWidget* clicked)
         silentSave();
     if (listCtlLabel->count() == 0)
         return;
-    if (!listCtlLabel->currentItem())
-        listCtlLabel->setCurrentRow(0);
-    if (clicked) {
-        // A click on the picture makes the item's list entry current.
-        for (const DictItem& item : d->items)
-            if (upperAscii(item.ctlName) == clicked->objectName())
-                for (QListWidgetItem* entry : listCtlLabel->findItems(item.ctlLabel, Qt::MatchExactly))
-                    listCtlLabel->setCurrentItem(entry);
+    {
+        // The list follows the selection here; that is no new choice of the user's.
+        const QScopedValueRollback sync(d->listSync, true);
+        if (!listCtlLabel->currentItem())
+            listCtlLabel->setCurrentRow(0);
+        if (clicked) {
+            // A click on the picture makes the item's list entry current.
+            for (const DictItem& item : d->items)
+                if (upperAscii(item.ctlName) == clicked->objectName())
+                    for (QListWidgetItem* entry : listCtlLabel->findItems(item.ctlLabel, Qt::MatchExactly))
+                        listCtlLabel->setCurrentItem(entry);
+        }
     }
     d->previous = d->current;
     QWidget* control = clicked ? clicked : controlByLabel(listCtlLabel->currentItem()->text());
@@ -1405,6 +1416,19 @@ bool TfmCheckDesign::isItemControl(QObject* o) const
 bool TfmCheckDesign::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // While an item is selected, Ctrl/Shift with a cursor key moves or sizes it: the press reaches no list or
+    // tab bar of the form.
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+        if (w && w->window() == this && arrow && d->current
+            && (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+            event->accept();
+            return true;
+        }
+    }
     // The form sees every key release before the focused control.
     if (type == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);

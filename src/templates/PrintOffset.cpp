@@ -198,6 +198,11 @@ TfrmPrintOffset::TfrmPrintOffset(QWidget* parent) : QDialog(parent)
     connect(UpDown2->first, &QToolButton::clicked, this, [this] { moveBy(YMove, -10); });
     connect(UpDown2->second, &QToolButton::clicked, this, [this] { moveBy(YMove, 10); });
     connect(listCheckTypeName, &QListWidget::itemClicked, this, [this] { loadParam(); });
+    // The cursor keys make another template current just as a click does: the editors follow it.
+    connect(listCheckTypeName, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* now) {
+        if (now)
+            loadParam();
+    });
     connect(btSaveMove, &QPushButton::clicked, this, [this] { btSaveMoveClick(); });
     connect(btPreviewIt, &QPushButton::clicked, this, [this] { btPreviewItClick(); });
     connect(btPrintItemSet, &QPushButton::clicked, this, [this] { btPrintItemSetClick(); });

@@ -373,9 +373,19 @@ QString TfmCheckKDD::closeCaption() const
     return QStringLiteral("关闭快递单");
 }
 
-bool TfmCheckKDD::closeAsks() const
+QStringList TfmCheckKDD::closeFields() const
 {
-    return !fieldText(QStringLiteral("zdSKR")).isEmpty() && !fieldText(QStringLiteral("zdSKRLXR")).isEmpty();
+    QStringList names{QStringLiteral("zdJEDX1")};
+    for (const SideFields* f : {&kSender, &kReceiver})
+        for (const char* name : {f->name, f->contact, f->province, f->city, f->town, f->address, f->phone, f->mobile,
+                                 f->postCode})
+            names << n(name);
+    return names;
+}
+
+bool TfmCheckKDD::isPlaceholder(const QString& text) const
+{
+    return text == WaybillRules::kReceiverPlaceholder || TBillForm::isPlaceholder(text);
 }
 
 QString TfmCheckKDD::noTemplateMessage() const

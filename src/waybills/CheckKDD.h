@@ -69,7 +69,8 @@ protected:
     QString reopenedStatus(const QString& status) const override;
     QString saveRefusal(BillState::SaveClick click) const override;
     QString closeCaption() const override;
-    bool closeAsks() const override;
+    QStringList closeFields() const override;
+    bool isPlaceholder(const QString& text) const override;
     QString noTemplateMessage() const override;
     void emptyPlaceholder() override;
     void handPrintState(PrintEngine& engine) override;

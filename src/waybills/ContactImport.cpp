@@ -190,7 +190,8 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
         for (const auto& [on, item] : all) {
             if (!on)
                 continue;
-            criteria << Db::quoteIdent(info(item).bookColumn) + u" = ?"_s;
+            // A book row stored with NULL counts as empty, as the cell it is compared with.
+            criteria << u"ifnull("_s + Db::quoteIdent(info(item).bookColumn) + u", '') = ?"_s;
             criteriaItems << item;
         }
     }
@@ -242,7 +243,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                 bool skip = false;
                 if (!criteriaItems.isEmpty()) {
                     for (int i = 0; i < criteriaItems.size(); ++i)
-                        repeated.bindValue(i, values[criteriaItems[i]]);
+                        repeated.bindValue(i, Db::bound(values[criteriaItems[i]]));
                     if (!repeated.exec())
                         throw DbError(repeated.lastError().text());
                     const bool exists = repeated.next();
@@ -257,7 +258,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                 }
                 if (!skip) {
                     for (int i = 0; i < stored.size(); ++i)
-                        insert.bindValue(i, values[stored[i]]);
+                        insert.bindValue(i, Db::bound(values[stored[i]]));
                     saved = insert.exec();
                     if (!saved)
                         log.failed(r, u"错误，单位："_s + name + u",联系人："_s + contact + u",电话："_s + phone);

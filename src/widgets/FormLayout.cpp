@@ -95,7 +95,20 @@ void applyInitialValue(QWidget* c, const QString& value)
         ck->setChecked(true); // any initial value ticks a check box
 }
 
+// The text a control shows, for the initial-value rule of a switch: a label's own text, a picture or not.
+QString shownText(QWidget* c)
+{
+    if (auto* l = qobject_cast<QLabel*>(c))
+        return l->text();
+    return valueOf(c);
+}
+
 } // namespace
+
+bool FormLayout::takesInitialValue(const QString& shown, const QString& previousInitial)
+{
+    return shown.isEmpty() || (!previousInitial.isEmpty() && shown == previousInitial);
+}
 
 FormLayout::FormLayout() : m_useMain(true) {}
 
@@ -107,6 +120,17 @@ QSqlDatabase FormLayout::database() const
 }
 
 void FormLayout::setFormControlsPosition(const QString& kind, QWidget* form, const IniFile* cache)
+{
+    placeAll(kind, form, cache, nullptr, false);
+}
+
+void FormLayout::setFormControlsPositionKeeping(const QString& kind, QWidget* form, const IniFile* cache,
+                                               const IniFile* previous)
+{
+    placeAll(kind, form, cache, previous, true);
+}
+
+void FormLayout::placeAll(const QString& kind, QWidget* form, const IniFile* cache, const IniFile* previous, bool keep)
 {
     if (!form || !cache)
         return;
@@ -120,7 +144,7 @@ void FormLayout::setFormControlsPosition(const QString& kind, QWidget* form, con
     // A template names a hundred items or more; one walk of the form finds them all.
     const FormControls::ControlIndex controls(form);
     for (const DictItem& item : items)
-        placeControl(controls.find(item.ctlName), item.ctlName, cache, form);
+        placeControl(controls.find(item.ctlName), item.ctlName, cache, form, previous, keep);
 }
 
 void FormLayout::setFormCtlPositionFromIni(const QString& name, const IniFile* cache, QWidget* form)
@@ -128,7 +152,8 @@ void FormLayout::setFormCtlPositionFromIni(const QString& name, const IniFile* c
     placeControl(FormControls::findControl(form, name), name, cache, form);
 }
 
-void FormLayout::placeControl(QWidget* c, const QString& name, const IniFile* cache, QWidget* form)
+void FormLayout::placeControl(QWidget* c, const QString& name, const IniFile* cache, QWidget* form,
+                              const IniFile* previous, bool keep)
 {
     if (!c || !cache)
         return;
@@ -145,7 +170,24 @@ void FormLayout::placeControl(QWidget* c, const QString& name, const IniFile* ca
         c->hide();
     }
     form->update();
-    if (!dv.isEmpty())
+    if (!keep) {
+        if (!dv.isEmpty())
+            applyInitialValue(c, dv);
+        return;
+    }
+    // A bill already on the form keeps what it holds; only what is empty or still shows the former
+    // template's initial value follows the new template.
+    const QString before = previous ? previous->readString(QStringLiteral("viewdv"), name + QStringLiteral(".dv")) : QString();
+    if (auto* ck = qobject_cast<QCheckBox*>(c)) {
+        if (!ck->isChecked())
+            ck->setChecked(!dv.isEmpty());
+        else if (!before.isEmpty() && dv.isEmpty())
+            ck->setChecked(false);
+        return;
+    }
+    if (!isValueControl(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAbstractSpinBox*>(c))
+        return;
+    if (takesInitialValue(shownText(c), before))
         applyInitialValue(c, dv);
 }
 

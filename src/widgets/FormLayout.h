@@ -25,6 +25,12 @@ public:
     // Places or hides every item of the bill kind on the form; nothing without a form or a cache.
     // A database failure shows "调入项目参数失败!" with the error.
     void setFormControlsPosition(const QString& kind, QWidget* form, const IniFile* cache);
+    // The same for a form that holds a bill: a control takes the template's initial value only while it is
+    // empty or still shows the previous template's initial value (previous: that template's cache, or none),
+    // and such a control becomes empty where the new template has no initial value.
+    void setFormControlsPositionKeeping(const QString& kind, QWidget* form, const IniFile* cache,
+                                        const IniFile* previous);
+    static bool takesInitialValue(const QString& shown, const QString& previousInitial);
 
     // Places one control (found by name, letter case ignored): shown at the cached box when the template
     // shows it, else hidden; then given the template's initial value when it has one.
@@ -36,7 +42,9 @@ public:
     static QString controlValue(QWidget* container, const QString& name);
 
 private:
-    static void placeControl(QWidget* control, const QString& name, const IniFile* cache, QWidget* form);
+    void placeAll(const QString& kind, QWidget* form, const IniFile* cache, const IniFile* previous, bool keep);
+    static void placeControl(QWidget* control, const QString& name, const IniFile* cache, QWidget* form,
+                             const IniFile* previous = nullptr, bool keep = false);
     QSqlDatabase database() const;
 
     QSqlDatabase m_db;

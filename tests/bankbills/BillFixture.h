@@ -106,6 +106,36 @@ inline QString stored(int id, const QString& column)
     return scalar(QStringLiteral("select [") + column + QStringLiteral("] from DataTestTable where [流水号] = ?"), {id}).toString();
 }
 
+// Every item row of template from, every column as it is, for template to.
+inline void copyItems(int from, int to)
+{
+    QSqlQuery cols(db());
+    cols.exec(QStringLiteral("PRAGMA table_info(ckControl)"));
+    QStringList names;
+    while (cols.next())
+        if (cols.value(1).toString().compare(QStringLiteral("CheckTypeID"), Qt::CaseInsensitive) != 0
+            && !cols.value(5).toBool())
+            names << QStringLiteral("[") + cols.value(1).toString() + QStringLiteral("]");
+    exec(QStringLiteral("insert into ckControl (CheckTypeID, ") + names.join(QLatin1Char(',')) + QStringLiteral(") select ?, ")
+             + names.join(QLatin1Char(',')) + QStringLiteral(" from ckControl where CheckTypeID = ?"),
+         {to, from});
+}
+
+// A second template of a kind: template from's row under a new variant (common, not default, enabled) and
+// every one of its items. Answers the new template's id.
+inline int copyTemplate(int from, const QString& variant)
+{
+    const int to = scalar(QStringLiteral("select max(CheckTypeID) + 1 from CKTypeTable")).toInt();
+    exec(QStringLiteral("insert into CKTypeTable (CheckTypeID, TypeFirstName, TypeDescribe, TypeName, ImgFile, XMove, "
+                        "YMove, HVPrint, PWidth, PHeight, TWidth, THeight, Visiable, IsDefault, IsCommon, CheckBoxs, "
+                        "ShowOrd) select ?, TypeFirstName, ?, TypeFirstName || '（' || ? || '）', ImgFile, XMove, YMove, "
+                        "HVPrint, PWidth, PHeight, TWidth, THeight, '启用', '0', '是', CheckBoxs, ShowOrd + 1 "
+                        "from CKTypeTable where CheckTypeID = ?"),
+         {to, variant, variant, from});
+    copyItems(from, to);
+    return to;
+}
+
 struct Item {
     QString name;
     QString type = QStringLiteral("TEXT");

@@ -35,20 +35,8 @@ int count(const QString& table)
 // A second template of a shipped kind: its first template's row and items under a new variant.
 void copyTemplate(const QString& kind, const QString& variant)
 {
-    const int from = scalar(u"select min(CheckTypeID) from CKTypeTable where TypeFirstName = ?"_s, {kind}).toInt();
-    const int to = scalar(u"select max(CheckTypeID) + 1 from CKTypeTable"_s).toInt();
-    exec(u"insert into CKTypeTable (CheckTypeID, TypeFirstName, TypeDescribe, TypeName, ImgFile, XMove, YMove, HVPrint, "
-         "PWidth, PHeight, TWidth, THeight, Visiable, IsDefault, IsCommon, CheckBoxs, ShowOrd) "
-         "select ?, TypeFirstName, ?, TypeFirstName || '（' || ? || '）', ImgFile, XMove, YMove, HVPrint, PWidth, "
-         "PHeight, TWidth, THeight, '启用', '0', '是', CheckBoxs, ShowOrd + 1 from CKTypeTable where CheckTypeID = ?"_s,
-         {to, variant, variant, from});
-    exec(u"insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, "
-         "SrcW, SrcH, CtlFontName, CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, "
-         "BreakNum, ShowOrd, NeedShow, NeedPrint, InitValue) "
-         "select ?, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, SrcX, SrcY, SrcW, SrcH, CtlFontName, "
-         "CtlFontSize, BreakFontSize, CtlFontColor, Bold, Italic, UnderLine, FitParam, BreakNum, ShowOrd, NeedShow, "
-         "NeedPrint, InitValue from ckControl where CheckTypeID = ?"_s,
-         {to, from});
+    billtest::copyTemplate(scalar(u"select min(CheckTypeID) from CKTypeTable where TypeFirstName = ?"_s, {kind}).toInt(),
+                           variant);
 }
 
 TPerson party(const QString& name, const QString& bank, const QString& account)
@@ -267,6 +255,66 @@ TEST_F(BankFormsTest, HandOverStopsWhenTheOldSlipCannotBeSaved)
     EXPECT_EQ(slip->fieldText(u"zdInComp"_s), u"未保存收款人"_s);
 }
 
+TEST_F(BankFormsTest, AHandOverStartsACleanSlip)
+{
+    // The slip shows a saved bill of its own: amount, both sides, its number, remark and a free field.
+    TfmCheckJZD* slip = show(TfmCheckJZD::open());
+    ASSERT_TRUE(slip);
+    const TPerson old = party(u"旧收款人"_s, u"旧银行"_s, u"900"_s);
+    slip->setReceiver(&old);
+    slip->setOutComp(u"旧出票人"_s);
+    slip->setOutBank(u"旧出票行"_s);
+    slip->setOutBankAcct(u"800"_s);
+    amountInto(slip, u"2500"_s);
+    slip->setFieldText(u"zdPJBH"_s, u"J-1"_s);
+    slip->setFieldText(u"zdRemark"_s, u"旧备注"_s);
+    slip->setFieldText(u"zdDef1"_s, u"旧自定义"_s);
+    saveQuietly(slip);
+    const int first = slip->FCheckID;
+    // A wire transfer with a typed payee and a refused amount edit after a committed one.
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    dhd->setOutComp(QString());
+    dhd->setOutBank(QString());
+    dhd->setOutBankAcct(QString());
+    typeChinese(dhd->field(u"zdInComp"_s), u"手填收款人"_s);
+    amountInto(dhd, u"10"_s);
+    amountInto(dhd, u"1.2.3"_s);
+    ASSERT_EQ(dhd->amount().figures(), u"10.00"_s);
+    ASSERT_TRUE(dhd->bt2CheckJZDClick());
+    EXPECT_EQ(slip->amount().figures(), u"10.00"_s) << "the committed amount, not the refused text";
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), u"手填收款人"_s);
+    EXPECT_EQ(slip->fieldText(u"zdInBank"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdInBankAcct"_s), QString());
+    EXPECT_FALSE(slip->FReceiver()) << "the old payee record went with the old bill";
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdOutBankAcct"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdPJBH"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdRemark"_s), QString());
+    EXPECT_EQ(slip->fieldText(u"zdDef1"_s), QString());
+    saveQuietly(slip);
+    EXPECT_NE(slip->FCheckID, first);
+    EXPECT_EQ(scalar(u"select count(*) from DataJZDTable where [票据编号] = 'J-1'"_s).toInt(), 1);
+}
+
+TEST_F(BankFormsTest, AChequeWithAnUnknownAccountHandsNoDrawerName)
+{
+    TPerson drawer = party(u"默认出票人"_s, u"默认银行"_s, u"777"_s);
+    AppCore::instance().defaultDrawer = std::make_unique<TPerson>(drawer);
+    TfmCheckZP* zp = show(TfmCheckZP::open());
+    ASSERT_TRUE(zp);
+    zp->setFieldText(u"zdOutComp"_s, u"手填出票人"_s);
+    zp->setFieldText(u"zdOutBank"_s, u"丙银行"_s);
+    zp->setFieldText(u"zdOutBankAcct"_s, u"333"_s);
+    prompts->buttons.enqueue(QMessageBox::No);
+    ASSERT_TRUE(zp->bt2CheckJZDClick());
+    TfmCheckJZD* slip = fmCheckJZD.data();
+    ASSERT_TRUE(slip);
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), QString()) << "not the default drawer of the new slip";
+    EXPECT_EQ(slip->fieldText(u"zdOutBank"_s), u"丙银行"_s);
+    EXPECT_EQ(slip->fieldText(u"zdOutBankAcct"_s), u"333"_s);
+    AppCore::instance().defaultDrawer.reset();
+}
+
 TEST_F(BankFormsTest, ChequeHandsItsPayeeByRecordOrName)
 {
     struct Case {
@@ -310,7 +358,8 @@ TEST_F(BankFormsTest, ChequeHandsItsDrawerByAccount)
     };
     const Case cases[] = {
         {"known", u"示例银行城东支行"_s, u"6200001234567890"_s, {}, u"棠鹭贸易有限公司"_s, u"示例银行城东支行"_s, {}},
-        {"bank differs", u"别的银行"_s, u"6200001234567890"_s, {}, u"棠鹭贸易有限公司"_s, u"示例银行城东支行"_s,
+        // The slip shows the bank the cheque shows; only the name comes from the record.
+        {"bank differs", u"别的银行"_s, u"6200001234567890"_s, {}, u"棠鹭贸易有限公司"_s, u"别的银行"_s,
          {u"的银行信息与填写的不一致"_s}},
         {"unknown, No", u"丙银行"_s, u"333"_s, {QMessageBox::No}, QString(), u"丙银行"_s, {u"没有单位账户的保存记录"_s}},
         {"bank only", u"丁银行"_s, QString(), {}, QString(), u"丁银行"_s, {}},

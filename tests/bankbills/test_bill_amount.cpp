@@ -57,8 +57,10 @@ TEST_F(BillAmountTest, TypedAmountsRenderFromOneRoundedValue)
         // The key filter drops the minus sign, the blank and letters as they are typed.
         {"-5", false, "5.00", "|||||||￥|5|0|0", "伍元整", ""},
         {"1 2a3", false, "123.00", "|||||￥|1|2|3|0|0", "壹佰贰拾叁元整", ""},
-        // Pasted text passes the filter; the check refuses it.
-        {"-5", true, "", "", "", "金额值必须介于0~1,000,000,000之间！"},
+        // Pasted text is taken whole or not at all: a minus sign is no part of an amount.
+        {"-5", true, "", "", "", "金额只能为数值，例如：123.50"},
+        {"1e308", true, "", "", "", "金额只能为数值，例如：123.50"},
+        {"5万", true, "", "", "", "金额只能为数值，例如：123.50"},
         {"1.2.3", false, "", "", "", "金额只能为数值，例如：123.50"},
         {"1000000000", false, "", "", "", "金额值必须介于0~1,000,000,000之间！"},
         // Just below the limit, but 1,000,000,000.00 once rounded: it would not fit the nine integer cells.
@@ -155,14 +157,20 @@ TEST_F(BillAmountTest, LeavingTheInputBoxOrClickingThePictureCommits)
     EXPECT_TRUE(form->inputJEXX->isHidden());
 }
 
-TEST_F(BillAmountTest, InputMethodTextPassesTheKeyFilterToo)
+TEST_F(BillAmountTest, InputMethodTextIsTakenWholeOrRefused)
 {
     form = open();
     ASSERT_TRUE(form);
     click(control(QStringLiteral("zdJEDX")));
+    prompts->records.clear();
     QInputMethodEvent e;
     e.setCommitString(QStringLiteral("12元3"));
     QApplication::sendEvent(form->inputJEXX, &e);
+    EXPECT_EQ(form->inputJEXX->text(), QString()) << "no 123 made of it";
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("金额只能为数值，例如：123.50")});
+    QInputMethodEvent digits;
+    digits.setCommitString(QStringLiteral("１２３"));
+    QApplication::sendEvent(form->inputJEXX, &digits);
     EXPECT_EQ(form->inputJEXX->text(), QStringLiteral("123"));
 }
 

@@ -1,6 +1,8 @@
 // The print job on the recording canvas: what the loop prints, the go-ahead flag, copies and print-and-save.
 #include "BillFixture.h"
 
+#include "bankbills/BillBatchJob.h"
+#include "core/BatchSequencer.h"
 #include "core/PrintEngine.h"
 #include "platform/Printers.h"
 #include "widgets/InputValue.h"
@@ -265,7 +267,7 @@ TEST_F(BillPrintTest, PrintAndSaveAfterAFailedSaveKeepsTheBill)
     EXPECT_TRUE(form->btPrintAndSave->isEnabled());
 }
 
-TEST_F(BillPrintTest, AnItemThatFailsToPrintFailsTheJob)
+TEST_F(BillPrintTest, AnItemThatFailsIsReportedAndTheBillStillPrintsAndSaves)
 {
     form = open();
     ASSERT_TRUE(form);
@@ -275,17 +277,44 @@ TEST_F(BillPrintTest, AnItemThatFailsToPrintFailsTheJob)
     exec(QStringLiteral("update ckControl set BreakNum = '99999999999' where CheckTypeID = 901 and CtlName = 'ZDINCOMP'"));
     prompts->records.clear();
     click(form->btPrintAndSave);
-    EXPECT_TRUE(prompts->saw(QStringLiteral("打印ZDINCOMP出现错误！")));
-    EXPECT_FALSE(form->lastJobPrinted());
+    EXPECT_EQ(prompts->texts().count(QStringLiteral("打印ZDINCOMP出现错误！")), 1);
+    EXPECT_TRUE(form->lastJobPrinted());
     int ends = 0, aborts = 0;
     for (const CanvasCall& c : canvas->calls) {
         ends += c.kind == CanvasCall::End;
         aborts += c.kind == CanvasCall::Abort;
     }
-    EXPECT_EQ(ends, 0) << "nothing goes to the printer";
-    EXPECT_EQ(aborts, 1);
-    EXPECT_EQ(rows(), 0) << "a bill that did not print is not saved as printed";
-    EXPECT_EQ(form->fieldText(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    EXPECT_EQ(ends, 1) << "the job ends normally";
+    EXPECT_EQ(aborts, 0);
+    EXPECT_TRUE(printed().contains(QStringLiteral("出票单位"))) << "the other items print";
+    // The payee prints on the counterfoil only.
+    EXPECT_EQ(printed().count(QStringLiteral("收款单位")), 1);
+    EXPECT_EQ(rows(), 1) << "print and save saves the bill";
+}
+
+TEST_F(BillPrintTest, AFailingItemIsReportedOncePerJobOfManyBills)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    exec(QStringLiteral("update ckControl set BreakNum = '99999999999' where CheckTypeID = 901 and CtlName = 'ZDOUTCOMP'"));
+    const QStringList drawers{QStringLiteral("甲单位"), QStringLiteral("乙单位"), QStringLiteral("丙单位")};
+    prompts->records.clear();
+    const BatchSteps steps = billJobSteps(form, [this, &drawers](int row) {
+        form->setOutComp(drawers.value(row));
+        form->setInComp(drawers.value(row) + QStringLiteral("收"));
+        return true;
+    });
+    const BatchResult result = BatchSequencer::run(int(drawers.size()), steps);
+    EXPECT_TRUE(result.begun);
+    EXPECT_EQ(result.printed, 3);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("打印ZDOUTCOMP出现错误！")});
+    EXPECT_TRUE(form->lastJobPrinted());
+    for (const QString& d : drawers)
+        EXPECT_TRUE(printed().contains(d + QStringLiteral("收"))) << d.toStdString();
+    // The next job names the item again.
+    prompts->records.clear();
+    click(form->btPrint1);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("打印ZDOUTCOMP出现错误！")});
 }
 
 } // namespace

@@ -110,14 +110,14 @@ TEST_F(CustomFormTest, HandOverPassesOnlyTheRecordTheBoxesStillShow)
              t.fill(u"zdInComp"_s, u"样例科技有限公司"_s);
              t.fill(u"zdInComp"_s, u"另一家公司"_s);
          },
-         DepositHandOver::Side::Keep},
+         DepositHandOver::Side::Text},
         {"picked, then another account",
          [](CustomFormTest& t) {
              t.fill(u"zdInComp"_s, u"样例科技有限公司"_s);
              t.fill(u"zdInBankAcct"_s, u"6200000000000002"_s);
          },
-         DepositHandOver::Side::Keep},
-        {"typed only", [](CustomFormTest& t) { t.fill(u"zdInComp"_s, u"手填单位"_s); }, DepositHandOver::Side::Keep},
+         DepositHandOver::Side::Text},
+        {"typed only", [](CustomFormTest& t) { t.fill(u"zdInComp"_s, u"手填单位"_s); }, DepositHandOver::Side::Text},
         {"placeholder", [](CustomFormTest&) {}, DepositHandOver::Side::Clear},
     };
     std::optional<DepositHandOver> received;
@@ -146,7 +146,8 @@ TEST_F(CustomFormTest, HandOverPassesOnlyTheRecordTheBoxesStillShow)
         EXPECT_EQ(received->count, u"1"_s);
         EXPECT_EQ(received->billNumber, u"NO-7"_s);
         EXPECT_EQ(received->moneyName, u"人民币"_s);
-        EXPECT_EQ(received->amountText, u"1234.5"_s);
+        // The committed amount, as the bill shows it.
+        EXPECT_EQ(received->amountText, u"1234.50"_s);
         EXPECT_EQ(received->issueDate, today());
         main.reset();
         settle();
@@ -167,10 +168,12 @@ TEST_F(CustomFormTest, HandOverWithoutADepositSlipStopsQuietly)
 
 TEST_F(CustomFormTest, HandOverFillsARealDepositSlip)
 {
-    // A slip already open with a drawer of its own and nothing that needs saving.
+    // A slip already open with a saved bill of its own: nothing needs saving.
     TfmCheckJZD* slip = openSlip();
     ASSERT_TRUE(slip);
     slip->setOutComp(u"原出票人"_s);
+    slip->FShowSaveMsg = false;
+    ASSERT_TRUE(slip->btSaveCheckClick());
     ASSERT_TRUE(openForm());
     fill(u"zdInComp"_s, u"样例科技有限公司"_s);
     fill(u"zdOutComp"_s, u"手填出票人"_s);
@@ -187,8 +190,9 @@ TEST_F(CustomFormTest, HandOverFillsARealDepositSlip)
     EXPECT_EQ(slip->fieldText(u"cgInComp"_s), u"样例科技有限公司"_s);
     ASSERT_TRUE(slip->FReceiver());
     EXPECT_EQ(slip->FReceiver()->BankAccount(), u"6200009876543210"_s);
-    // A drawer typed by hand is no record: the slip's drawer stays.
-    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), u"原出票人"_s);
+    // A drawer typed by hand goes over as it shows, without a record; nothing of the slip's own drawer stays.
+    EXPECT_EQ(slip->fieldText(u"zdOutComp"_s), u"手填出票人"_s);
+    EXPECT_FALSE(slip->FSender());
     EXPECT_EQ(slip->amount().figures(), u"1234.50"_s);
     EXPECT_EQ(slip->FMoneyName, u"人民币"_s);
     EXPECT_FALSE(slip->fieldText(u"zdJEDX"_s).isEmpty());
@@ -215,6 +219,32 @@ TEST_F(CustomFormTest, HandOverMakesTheSlipWhenNoneIsOpen)
     ASSERT_TRUE(fmCheckJZD);
     EXPECT_EQ(fmCheckJZD->fieldText(u"zdInBankAcct"_s), u"6200009876543210"_s);
     EXPECT_EQ(fmCheckJZD->amount().figures(), u"20.00"_s);
+}
+
+TEST_F(CustomFormTest, ATypedPayeeReplacesThePickedOneOfTheSlip)
+{
+    // A first hand-over with a picked payee, saved on the slip.
+    ASSERT_TRUE(openForm());
+    fill(u"zdInComp"_s, u"样例科技有限公司"_s);
+    amount(u"20"_s);
+    ASSERT_TRUE(form->bt2CheckJZDClick());
+    TfmCheckJZD* slip = fmCheckJZD.data();
+    ASSERT_TRUE(slip);
+    ASSERT_EQ(slip->fieldText(u"zdInBankAcct"_s), u"6200009876543210"_s);
+    slip->FShowSaveMsg = false;
+    ASSERT_TRUE(slip->btSaveCheckClick());
+    // The next custom form names its payee by hand.
+    delete held.data();
+    settle();
+    ASSERT_TRUE(openForm());
+    fill(u"zdInComp"_s, u"手填单位"_s);
+    fill(u"zdInBank"_s, u"手填银行"_s);
+    amount(u"30"_s);
+    ASSERT_TRUE(form->bt2CheckJZDClick());
+    EXPECT_EQ(slip->fieldText(u"zdInComp"_s), u"手填单位"_s);
+    EXPECT_EQ(slip->fieldText(u"zdInBank"_s), u"手填银行"_s);
+    EXPECT_EQ(slip->fieldText(u"zdInBankAcct"_s), QString());
+    EXPECT_EQ(slip->amount().figures(), u"30.00"_s);
 }
 
 TEST_F(CustomFormTest, AnUnsavedSlipGetsItsClosingQuestionFirst)
@@ -283,11 +313,12 @@ TEST(DepositHandOverRule, DecidesEachSideFromRecordAndBoxes)
     } const cases[] = {
         {true, {u"甲公司"_s, u"甲银行"_s, u"001"_s}, S::Hand},
         {true, {u" 甲公司 "_s, u"甲银行"_s, u"001 "_s}, S::Hand},
-        {true, {u"甲公司"_s, u"乙银行"_s, u"001"_s}, S::Keep},
-        {true, {u"甲公司"_s, u"甲银行"_s, u"002"_s}, S::Keep},
-        {true, {u"乙公司"_s, u"甲银行"_s, u"001"_s}, S::Keep},
-        {false, {u"甲公司"_s, u"甲银行"_s, u"001"_s}, S::Keep},
-        {true, {QString(), u"甲银行"_s, u"001"_s}, S::Clear},
+        {true, {u"甲公司"_s, u"乙银行"_s, u"001"_s}, S::Text},
+        {true, {u"甲公司"_s, u"甲银行"_s, u"002"_s}, S::Text},
+        {true, {u"乙公司"_s, u"甲银行"_s, u"001"_s}, S::Text},
+        {false, {u"甲公司"_s, u"甲银行"_s, u"001"_s}, S::Text},
+        {true, {QString(), u"甲银行"_s, u"001"_s}, S::Text},
+        {true, {TBillForm::kPayeePlaceholder, QString(), QString()}, S::Clear},
         {true, {u"  "_s, QString(), QString()}, S::Clear},
         {true, {TBillForm::kPayeePlaceholder, QString(), QString()}, S::Clear},
     };

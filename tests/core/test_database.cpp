@@ -44,6 +44,24 @@ TEST_F(DatabaseTest, SqlFunctionsAreRegistered)
     EXPECT_EQ(q.value(2).toString(), "ABC中");
 }
 
+TEST_F(DatabaseTest, ANullTextIsBoundAsAnEmptyTextAndOtherValuesStay)
+{
+    QSqlDatabase db = AppCore::instance().database();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("create table t (a text, b text, c integer, d text)"));
+    ASSERT_TRUE(Db::exec(q, "insert into t (a, b, c, d) values (?, ?, ?, ?)",
+                         {QString(), QVariant(), 3, QVariant(QMetaType(QMetaType::QString))}));
+    ASSERT_TRUE(q.exec("select a is null, a = '', b is null, c, d is null from t"));
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(q.value(0).toBool()) << "an empty box is stored as \"\"";
+    EXPECT_TRUE(q.value(1).toBool());
+    EXPECT_TRUE(q.value(2).toBool()) << "a value without a type stays NULL";
+    EXPECT_EQ(q.value(3).toInt(), 3);
+    EXPECT_TRUE(q.value(4).toBool()) << "a null variant of a text stays NULL";
+    EXPECT_EQ(Db::bound(QString()).toString().isNull(), false);
+    EXPECT_EQ(Db::bound(QVariant(7)).toInt(), 7);
+}
+
 TEST_F(DatabaseTest, ColumnProbeIsNotFooledByDoubleQuotes)
 {
     QSqlDatabase db = AppCore::instance().database();

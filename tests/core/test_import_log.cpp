@@ -71,4 +71,17 @@ TEST_F(ImportLogTest, ALineBreakInARowCannotForgeAnEntry)
     EXPECT_EQ(lines.size(), 4) << fileText(log.path()).toStdString(); // two headers, two entries
 }
 
+// The result text's sentences keep a blank between them where the line break was.
+TEST_F(ImportLogTest, SentencesOnSeparateLinesStayApart)
+{
+    ImportLog log;
+    ASSERT_TRUE(log.begin());
+    log.info("MessageInfo", "导入中止，一次最大行数为6000\r\n共有 5 条导入成功！\r\n 其中跳过了1 条");
+    log.skipped(3, "甲\n乙\r丙");
+    ASSERT_TRUE(log.flush());
+    IniFile read(log.path());
+    EXPECT_EQ(read.readString("INFO", "MessageInfo"), "导入中止，一次最大行数为6000 共有 5 条导入成功！  其中跳过了1 条");
+    EXPECT_EQ(read.readString("LOG", "N3"), "甲 乙 丙");
+}
+
 } // namespace

@@ -545,6 +545,52 @@ TEST_F(DivaBatchTest, ATypedRowTakesTheFormsTemplateNowAndZero)
     EXPECT_TRUE(list->DBGrid1->hasFocus());
 }
 
+TEST_F(DivaBatchTest, ATypedRowIsListedWhileAKeywordFilterIsOn)
+{
+    ASSERT_TRUE(openDiva());
+    addDraft({u"甲"_s, u"1"_s, QString(), QString(), QString()});
+    addDraft({u"乙"_s, u"2"_s, QString(), QString(), QString()});
+    ASSERT_TRUE(openList());
+    choose(list->cbFilterFields, u"收款人全称"_s);
+    list->keyEdit->setEditText(u"甲"_s);
+    click(list->btQur);
+    ASSERT_EQ(listed(), 1);
+    click(list->btFromWrite);
+    EXPECT_EQ(list->keyEdit->currentText(), QString());
+    EXPECT_EQ(listed(), 3) << "the new row is there to be filled in";
+    const qint64 id = scalar(u"select max(ID) from MultiPrintDIVA"_s).toLongLong();
+    const QModelIndex current = list->DBGrid1->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(list->DBGrid1->value(current.row(), list->DBGrid1->fieldIndex(u"ID"_s)).toLongLong(), id);
+}
+
+TEST_F(DivaBatchTest, AddingAllReportsAFailedInsertAndStaysOpen)
+{
+    ASSERT_TRUE(openDiva());
+    const QString day = today().toString(u"yyyy-MM-dd"_s);
+    addRow(u"DataDIVATable"_s, {{u"收款人全称"_s, u"历史甲"_s}, {u"出票日期"_s, day}, {u"金额"_s, u"10"_s}});
+    ASSERT_TRUE(openList());
+    exec(u"create trigger refuse before insert on MultiPrintDIVA begin select raise(abort, 'locked'); end"_s);
+    bool open = false;
+    prompts->onModal = [&](QDialog* d) {
+        auto* h = qobject_cast<TfmSearch_DIVA*>(d);
+        if (!h)
+            return int(QDialog::Rejected);
+        h->show();
+        settle();
+        click(h->btAddALL2MultiPrint);
+        open = h->isVisible();
+        return int(QDialog::Accepted);
+    };
+    prompts->records.clear();
+    click(list->btFromHistory);
+    prompts->onModal = nullptr;
+    EXPECT_TRUE(prompts->saw(u"添加出现异常中断,已经成功添加0个批打记录！"_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_FALSE(prompts->saw(u"本次共添加"_s));
+    EXPECT_TRUE(open) << "the history stays open";
+    EXPECT_EQ(listed(), 0);
+}
+
 TEST_F(DivaBatchTest, ClearingAsksTwiceAndNoKeepsTheList)
 {
     ASSERT_TRUE(openDiva());

@@ -165,18 +165,21 @@ TEST_F(DivaImportTest, XlsxRunMatchesTitlesReadsTheFirstSheetAndStopsAtAnUnknown
     EXPECT_EQ(DivaImport::unknownCurrencyMessage(7, u"火星币"_s),
               u"导入中止，第 7 行币种(火星币)不能识别，请填写正确的币种(比如：人民币，欧元等)."_s);
     EXPECT_EQ(form->lblResult->text(), want);
-    ASSERT_FALSE(prompts->records.isEmpty());
+    // Why the run stopped is a box of its own, before the result box.
+    ASSERT_GE(prompts->records.size(), 2);
+    EXPECT_EQ(prompts->records[prompts->records.size() - 2].text, DivaImport::unknownCurrencyMessage(7, u"火星币"_s));
     EXPECT_EQ(prompts->records.last().text, want);
     EXPECT_EQ(prompts->records.last().caption, u"导入结束"_s);
     EXPECT_TRUE(form->btLog->isEnabled());
     EXPECT_FALSE(form->progress->isVisible());
-    // The log holds the text in UTF-8 on one line: a line break from the sheet could start a key of its own.
+    // The log holds the text in UTF-8 on one line, a blank where each line break was: the sentences stay apart
+    // and a line break from the sheet cannot start a key of its own.
+    const QString oneLine = QString(want).replace(u"\r\n"_s, u" "_s);
     QFile log(ImportLog::defaultPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString raw = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(raw.contains(u"MessageInfo="_s + QString(want).remove(u'\r').remove(u'\n') + u'\n'))
-        << raw.toStdString();
-    EXPECT_EQ(logged(), QString(want).remove(u'\r').remove(u'\n'));
+    EXPECT_TRUE(raw.contains(u"MessageInfo="_s + oneLine + u'\n')) << raw.toStdString();
+    EXPECT_EQ(logged(), oneLine);
 }
 
 TEST_F(DivaImportTest, EmptyCurrenciesAskUntilYes)
@@ -356,6 +359,9 @@ TEST_F(DivaImportTest, AtMostRowsTwoToSixThousand)
     start();
     EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), 5999);
     EXPECT_EQ(form->lblResult->text(), DivaImport::kRowCapMessage + u"\r\n共有 5999 条导入成功！\r\n"_s);
+    ASSERT_GE(prompts->records.size(), 2);
+    EXPECT_EQ(prompts->records[prompts->records.size() - 2].text, DivaImport::kRowCapMessage);
+    EXPECT_EQ(prompts->records.last().caption, u"导入结束"_s);
     EXPECT_EQ(scalar(u"select max([金额] + 0) from MultiPrintDIVA"_s).toInt(), 5998);
 }
 

@@ -24,7 +24,9 @@ protected:
         ASSERT_TRUE(Db::exec(q,
                              u"insert into "_s + table
                                  + u" ([票据编号], [金额], [出票日期], [出票人全称]) values (?, ?, ?, ?)"_s,
-                             {number, amount, issued, payer}))
+                             // A null amount stands for a row stored without one (NULL).
+                             {number, amount.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(amount),
+                              issued, payer}))
             << q.lastError().text().toStdString();
     }
     QStringList numbers(const HistoryQuery& query)

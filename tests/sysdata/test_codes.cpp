@@ -75,6 +75,26 @@ TEST_F(CodesTest, CurrencyNamesCompareExactlyEverywhere)
     EXPECT_EQ(column("select [币种] from coins where [币种] = 'euro'"), QStringList{"Euro"});
 }
 
+TEST_F(CodesTest, AChangedCodeIsWhatTheEditorShowsNext)
+{
+    TfrmCom* f = TfrmCom::create();
+    f->show();
+    choose(f->cb_biz, "美元");
+    typeInto(f->ed_jm, "US9");
+    f->btmodClick();
+    ASSERT_EQ(scalar("select [缩写] from coins where [币种] = '美元'").toString(), "US9");
+    typeInto(f->ed_jm, QString());
+    choose(f->cb_biz, "美元");
+    EXPECT_EQ(f->ed_jm->text(), "US9");
+    // A second change of another kind keeps the new code.
+    f->btmodClick();
+    EXPECT_EQ(scalar("select [缩写] from coins where [币种] = '美元'").toString(), "US9");
+    // A code changed by another copy of the program since the list was read is shown too.
+    exec("update coins set [缩写] = 'US7' where [币种] = '美元'");
+    choose(f->cb_biz, "美元");
+    EXPECT_EQ(f->ed_jm->text(), "US7");
+}
+
 TEST_F(CodesTest, CurrencyChecksBeforeWriting)
 {
     TfrmCom* f = TfrmCom::create();

@@ -171,6 +171,56 @@ TEST_F(DictionariesTest, DeletingTheLastValueDropsTheName)
     });
 }
 
+TEST_F(DictionariesTest, AfterAddingANameTheGridShowsItsValuesAndADeleteCannotReachAnotherName)
+{
+    const int before = scalar("select count(*) from DMTable where DMName = '用途'").toInt();
+    ASSERT_GT(before, 0);
+    open(3, [&](Tfm_DMConfig& f) {
+        selectName(f, "用途");
+        ASSERT_FALSE(listed(f).isEmpty());
+        f.edtNewName->setEditText("新字典");
+        f.btAddClick();
+        EXPECT_EQ(f.listBoxNames->currentItem()->text(), "新字典");
+        for (int r = 0; r < f.values()->rowCount(); ++r)
+            EXPECT_EQ(f.values()->row(r).name, "新字典") << listed(f).join('|').toStdString();
+        // A delete now can only reach the new name's rows.
+        answer({QMessageBox::Yes, QMessageBox::Ok});
+        f.Button3Click();
+    });
+    EXPECT_EQ(scalar("select count(*) from DMTable where DMName = '用途'").toInt(), before);
+}
+
+TEST_F(DictionariesTest, TheDeleteQuestionNamesTheValueAndTheKeysChooseANameAsAClickDoes)
+{
+    open(3, [&](Tfm_DMConfig& f) {
+        selectName(f, "用途");
+        const QString value = f.values()->row(0).value;
+        prompts->records.clear();
+        answer({QMessageBox::No});
+        f.DBGrid1->setCurrentIndex(f.values()->index(0, DictValuesModel::ColValue));
+        f.Button3Click();
+        ASSERT_FALSE(prompts->records.isEmpty());
+        EXPECT_TRUE(prompts->records.first().text.startsWith("确认删除字典项目吗？"));
+        EXPECT_TRUE(prompts->records.first().text.contains(value)) << prompts->records.first().text.toStdString();
+        EXPECT_TRUE(prompts->records.first().text.contains("用途"));
+        // The cursor keys on the name list; two names of the template's own.
+        for (const char* name : {"字典甲", "字典乙"}) {
+            f.edtNewName->setEditText(name);
+            f.btAddClick();
+        }
+        ASSERT_GE(f.listBoxNames->count(), 2);
+        const bool last = f.listBoxNames->currentRow() == f.listBoxNames->count() - 1;
+        const QString was = f.listBoxNames->currentItem()->text();
+        f.listBoxNames->setFocus();
+        QTest::keyClick(f.listBoxNames, last ? Qt::Key_Up : Qt::Key_Down);
+        const QString now = f.listBoxNames->currentItem()->text();
+        ASSERT_NE(now, was);
+        EXPECT_EQ(f.edtNewName->currentText(), now);
+        for (int r = 0; r < f.values()->rowCount(); ++r)
+            EXPECT_EQ(f.values()->row(r).name, now);
+    });
+}
+
 TEST_F(DictionariesTest, AHiddenTemplateWorksOnAllTemplates)
 {
     exec("update CKTypeTable set Visiable = '停用隐藏' where CheckTypeID = 4");

@@ -246,6 +246,46 @@ TEST_F(DesignTest, KeyboardMovesStayOnThePictureAndSizesNeverFallBelowOnePixel)
     EXPECT_EQ(column(1, agreement, u"SrcH"_s).toInt(), 33);
 }
 
+TEST_F(DesignTest, TheItemListFollowsTheCursorKeysAsItFollowsClicks)
+{
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        const int row = f.listCtlLabel->currentRow();
+        ASSERT_GE(row, 0);
+        ASSERT_LT(row + 1, f.listCtlLabel->count());
+        f.listCtlLabel->setFocus();
+        settle();
+        QTest::keyClick(f.listCtlLabel, Qt::Key_Down);
+        settle();
+        const QString next = f.listCtlLabel->currentItem()->text();
+        ASSERT_NE(next, u"承兑协议号"_s);
+        // The editors show the item now current, and what is typed goes to that item.
+        EXPECT_NE(f.leName->text(), agreement);
+        const QString name = scalar(u"select CtlName from NameDict where CtlLabel = ? and CheckTypeName = ?"_s,
+                                    {next, diva->billKind().kind})
+                                 .toString();
+        EXPECT_EQ(f.leName->text().toUpper(), name.toUpper());
+    });
+}
+
+TEST_F(DesignTest, ControlAndShiftArrowsMoveTheItemAndNotTheList)
+{
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        QWidget* box = f.itemControl(agreement);
+        const int row = f.listCtlLabel->currentRow();
+        const QPoint at = box->pos();
+        f.listCtlLabel->setFocus();
+        settle();
+        QTest::keyClick(f.listCtlLabel, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(f.listCtlLabel, Qt::Key_Down, Qt::ShiftModifier);
+        settle();
+        EXPECT_EQ(f.listCtlLabel->currentRow(), row) << "the list keeps its item";
+        EXPECT_EQ(f.leName->text(), agreement);
+        EXPECT_EQ(box->y(), at.y() + 1);
+    });
+}
+
 TEST_F(DesignTest, DraggingABoxMovesTheEntryBoxOnly)
 {
     const QVariant x = column(1, agreement, u"CtlX"_s), y = column(1, agreement, u"CtlY"_s);

@@ -65,6 +65,27 @@ protected:
     }
 };
 
+TEST_F(PrintOffsetTest, TheTemplateListFollowsTheCursorKeys)
+{
+    int chosen = 0;
+    withOffset(3, [&](TfrmPrintOffset* f) {
+        const QString before = f->windowTitle();
+        f->listCheckTypeName->setFocus();
+        const bool last = f->listCheckTypeName->currentRow() == f->listCheckTypeName->count() - 1;
+        QTest::keyClick(f->listCheckTypeName, last ? Qt::Key_Up : Qt::Key_Down);
+        const QString now = f->listCheckTypeName->currentItem()->text();
+        chosen = TemplateRepository().idByFullName(now).value_or(0);
+        ASSERT_GT(chosen, 0);
+        ASSERT_NE(chosen, 3);
+        EXPECT_NE(f->windowTitle(), before);
+        EXPECT_EQ(f->lbTypeName->text(), u"当前调整："_s + now);
+        f->XMove->setValue(-7);
+        QTest::mouseClick(f->btSaveMove, Qt::LeftButton);
+    });
+    EXPECT_EQ(column(chosen, "XMove").toInt(), -7) << "the value goes to the template the keys chose";
+    EXPECT_NE(column(3, "XMove").toInt(), -7);
+}
+
 TEST_F(PrintOffsetTest, ANegativeOffsetShowsCentimetresAndPrintsToTheLeft)
 {
     withOffset(3, [&](TfrmPrintOffset* f) {

@@ -31,16 +31,7 @@ inline void cloneGeneral(int id, const QString& variant, const QStringList& hidd
                         "select ?, TypeFirstName, ?, ?, ImgFile, Visiable, '0', IsCommon, XMove, YMove, HVPrint, TWidth, "
                         "THeight, CheckBoxs from CKTypeTable where CheckTypeID = ?"),
          {id, variant, QStringLiteral("快递单（") + variant + QStringLiteral("）"), kGeneral});
-    QSqlQuery cols(billtest::db());
-    cols.exec(QStringLiteral("PRAGMA table_info(ckControl)"));
-    QStringList names;
-    while (cols.next())
-        if (cols.value(1).toString().compare(QStringLiteral("CheckTypeID"), Qt::CaseInsensitive) != 0
-            && !cols.value(5).toBool())
-            names << QStringLiteral("[") + cols.value(1).toString() + QStringLiteral("]");
-    exec(QStringLiteral("insert into ckControl (CheckTypeID, ") + names.join(QLatin1Char(',')) + QStringLiteral(") select ?, ")
-             + names.join(QLatin1Char(',')) + QStringLiteral(" from ckControl where CheckTypeID = ?"),
-         {id, kGeneral});
+    billtest::copyItems(kGeneral, id);
     for (const QString& item : hidden)
         exec(QStringLiteral("update ckControl set NeedShow = 0 where CheckTypeID = ? and upper(CtlName) = ?"), {id, item});
 }

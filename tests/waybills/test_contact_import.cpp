@@ -147,6 +147,29 @@ TEST_F(ContactImportTest, InvalidAndRepeatedRowsAreSkippedAndLogged)
     EXPECT_EQ(import(file, none).imported, 4);
 }
 
+TEST_F(ContactImportTest, RowsWithoutACompanyOrPhoneAreStoredEmptyAndFoundAgain)
+{
+    // No company column, and a row without a landline: the default criteria compare empty texts.
+    const QString file = writeXlsx(u"nocompany.xlsx"_s, {{u"联系人"_s, u"电话"_s, u"地址"_s},
+                                                        {u"钱"_s, u""_s, u"一路"_s},
+                                                        {u"孙"_s, u"3"_s, u"二路"_s}});
+    EXPECT_EQ(import(file).imported, 2);
+    EXPECT_EQ(scalar(u"select count(*) from CKPersonalInfoTable where [全称] is null or [电话] is null"_s).toInt(), 0);
+    EXPECT_EQ(scalar(u"select count(*) from CKPersonalInfoTable where [全称] = '' and [联系人] = '钱' and [电话] = ''"_s).toInt(), 1);
+    // The same rows again are the same contacts.
+    const CI::Result again = import(file);
+    EXPECT_EQ(again.imported, 0);
+    EXPECT_EQ(again.skipped, 2);
+    // A row stored by an older release with NULL counts as empty too.
+    exec(u"insert into CKPersonalInfoTable ([联系人], [地址]) values ('周', '三路')"_s);
+    const QString older = writeXlsx(u"older.xlsx"_s, {{u"联系人"_s, u"地址"_s}, {u"周"_s, u"三路"_s}});
+    EXPECT_EQ(import(older).imported, 0);
+    // The batch list stores its group empty, not NULL.
+    const QString list = writeXlsx(u"list.xlsx"_s, {{u"联系人"_s, u"地址"_s}, {u"吴"_s, u"四路"_s}});
+    EXPECT_EQ(import(list, batch()).imported, 1);
+    EXPECT_EQ(scalar(u"select count(*) from ReceiverList where [批打分组] is null or [全称] is null"_s).toInt(), 0);
+}
+
 TEST_F(ContactImportTest, TheRepeatQuestionSkipsOnYesAndAddsOnNo)
 {
     exec(u"insert into CKPersonalInfoTable ([全称], [联系人], [电话]) values ('甲', '张', '1'), ('乙', '李', '2')"_s);

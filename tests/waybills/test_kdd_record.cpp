@@ -171,15 +171,25 @@ TEST_F(KddRecordTest, AReopenedWaybillShowsEveryFieldAndIsAHistoryWaybill)
     EXPECT_EQ(waybillRows(), 1);
 }
 
-TEST_F(KddRecordTest, ClosingAsksOnlyWithAReceiverNameAndContact)
+TEST_F(KddRecordTest, ClosingAsksOnceAPartyBoxWasTyped)
 {
+    // Nothing typed: nothing to lose.
     ASSERT_TRUE(openKdd());
-    typeChinese(ctl(QStringLiteral("zdSKR")), QStringLiteral("只有名称的收件人"));
-    ASSERT_FALSE(kdd->FSaved);
     kdd->btCloseClick();
     settle();
     EXPECT_FALSE(fmCheckKDD);
     EXPECT_TRUE(prompts->records.isEmpty());
+
+    // A receiver name alone is typed work too.
+    ASSERT_TRUE(openKdd());
+    typeChinese(ctl(QStringLiteral("zdSKR")), QStringLiteral("只有名称的收件人"));
+    ASSERT_FALSE(kdd->FSaved);
+    prompts->buttons.enqueue(QMessageBox::No);
+    kdd->btCloseClick();
+    settle();
+    EXPECT_FALSE(fmCheckKDD);
+    EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("是否保存该快递单？")});
+    prompts->records.clear();
 
     ASSERT_TRUE(openKdd());
     enterReceiver();
