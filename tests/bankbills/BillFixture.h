@@ -1,6 +1,7 @@
 #pragma once
 // A small bill kind over fixture templates, its member form, and helpers that drive the form as a user does.
 #include "support/RunFolderFixture.h"
+#include "support/TypeText.h"
 
 #include "app/MainMDI.h"
 #include "bankbills/BillControls.h"
@@ -296,17 +297,8 @@ public:
         w->setFocus();
         QApplication::processEvents();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        // Ctrl+A belongs to a main-window command; the user selects with the cursor keys.
-        if (qobject_cast<QPlainTextEdit*>(target)) {
-            QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
-            QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-        } else {
-            QTest::keyClick(target, Qt::Key_Home);
-            QTest::keyClick(target, Qt::Key_End, Qt::ShiftModifier);
-        }
-        QInputMethodEvent e;
-        e.setCommitString(text);
-        QApplication::sendEvent(target, &e);
+        selectAllByKeys(target);
+        commitText(target, text);
     }
     void click(QWidget* w)
     {

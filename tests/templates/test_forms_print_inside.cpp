@@ -4,6 +4,7 @@
 #include "LayoutMarks.h"
 #include "bankbills/BillFixture.h"
 #include "support/PdfBoxes.h"
+#include "support/TypeText.h"
 
 #include "bankbills/CheckDEF.h"
 #include "bankbills/CheckDHD.h"
@@ -187,19 +188,11 @@ private:
         }
         const QString value = valueFor(script, id, limit, it.pitch > 0);
         const bool ascii = script == Script::Latin;
-        if (qobject_cast<QPlainTextEdit*>(target)) {
-            QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
-            QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-        } else {
-            QTest::keyClick(target, Qt::Key_Home);
-            QTest::keyClick(target, Qt::Key_End, Qt::ShiftModifier);
-        }
+        selectAllByKeys(target);
         if (ascii) {
             QTest::keyClicks(target, value);
         } else {
-            QInputMethodEvent e;
-            e.setCommitString(value);
-            QApplication::sendEvent(target, &e);
+            commitText(target, value);
         }
         settle();
         return value;

@@ -1,6 +1,7 @@
 #pragma once
 // The recognition dialog opened the way its openers do, with the clipboard set by the test.
 #include "support/RunFolderFixture.h"
+#include "support/TypeText.h"
 
 #include "core/AppCore.h"
 #include "core/Database.h"
@@ -70,16 +71,8 @@ protected:
         w->setFocus();
         QApplication::processEvents();
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        if (qobject_cast<QPlainTextEdit*>(target)) {
-            QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
-            QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
-        } else {
-            QTest::keyClick(target, Qt::Key_Home);
-            QTest::keyClick(target, Qt::Key_End, Qt::ShiftModifier);
-        }
-        QInputMethodEvent e;
-        e.setCommitString(text);
-        QApplication::sendEvent(target, &e);
+        selectAllByKeys(target);
+        commitText(target, text);
     }
     static void click(QWidget* w)
     {
