@@ -70,10 +70,13 @@ public:
         qunsetenv("SLIPWRIGHT_HOME");
     }
 
+    // As the bill form prints: one job, the template's rows read once.
     void printAll(PrintEngine& engine)
     {
+        engine.beginJob();
         for (const BillItem& item : items)
             engine.printCheckItem(kType, TenthMm(20), TenthMm(-10), item.name, item.text, QStringLiteral("##"));
+        engine.endJob();
     }
 
     QTemporaryDir dir;

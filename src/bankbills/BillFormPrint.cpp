@@ -32,6 +32,8 @@ void TBillForm::PrintPrepare()
 {
     AppCore& core = AppCore::instance();
     core.printGoAhead = false;
+    // A job left without its end holds no template rows into this one.
+    core.printEngine().endJob();
     if (cbFirstTypeName->currentText().isEmpty()) {
         cbFirstTypeName->show();
         inform(noTemplateMessage());
@@ -148,9 +150,9 @@ void TBillForm::SendCheckToPrinter(int)
 void TBillForm::PrinterTransEnd()
 {
     AppCore& core = AppCore::instance();
+    core.printEngine().endJob();
     if (!core.printGoAhead)
         return;
-    core.printEngine().endJob();
     m_jobPrinted = core.printCanvas().end();
     core.printGoAhead = false;
 }

@@ -74,12 +74,18 @@ public:
     void getHXPaperIn(int typeId, QString& value);
 
     // Between the two, an item that fails is reported at its first failure only.
+    // The template's rows are read once a job.
     void beginJob()
     {
         m_inJob = true;
         m_reported.clear();
+        m_items.holdTemplates(true);
     }
-    void endJob() { m_inJob = false; }
+    void endJob()
+    {
+        m_inJob = false;
+        m_items.holdTemplates(false);
+    }
 
 private:
     PrintCanvas* m_canvas = nullptr;

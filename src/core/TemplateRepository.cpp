@@ -362,21 +362,77 @@ std::optional<TemplateItem> TemplateRepository::item(int id, const QString& ctlN
     return readItem(q);
 }
 
+namespace {
+
+// NOCASE folds ASCII letters only.
+QString asciiUpper(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
+    return out;
+}
+
+} // namespace
+
+void TemplateItemReader::prepare(QSqlDatabase& db, QSqlQuery& query, const QString& sql)
+{
+    // The main connection is opened anew by a new run folder; the statement follows it.
+    if (query.driver() == db.driver() && !query.lastQuery().isEmpty())
+        return;
+    query = QSqlQuery(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        const QString error = query.lastError().text();
+        query = QSqlQuery();
+        throw DbError(error);
+    }
+}
+
+void TemplateItemReader::holdTemplates(bool on)
+{
+    m_hold = on;
+    m_held = false;
+    m_rows.clear();
+}
+
 std::optional<TemplateItem> TemplateItemReader::item(int id, const QString& ctlName)
 {
     QSqlDatabase db = AppCore::instance().database();
     if (!db.isOpen())
         throw DbError(db.lastError().text());
-    // The main connection is opened anew by a new run folder; the statement follows it.
-    if (m_query.driver() != db.driver() || m_query.lastQuery().isEmpty()) {
-        m_query = QSqlQuery(db);
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(QStringLiteral("select * from ckControl where CheckTypeID = ? and CtlName = ? order by ID"))) {
-            const QString error = m_query.lastError().text();
-            m_query = QSqlQuery();
+    if (!m_hold)
+        return readOne(db, id, ctlName);
+    if (!m_held || m_heldId != id) {
+        prepare(db, m_all, QStringLiteral("select * from ckControl where CheckTypeID = ? order by ID"));
+        m_all.bindValue(0, id);
+        if (!m_all.exec()) {
+            const QString error = m_all.lastError().text();
+            m_all = QSqlQuery();
             throw DbError(error);
         }
+        m_rows.clear();
+        while (m_all.next()) {
+            TemplateItem it = readItem(m_all);
+            const QString key = asciiUpper(it.ctlName);
+            if (!m_rows.contains(key))
+                m_rows.insert(key, std::move(it));
+        }
+        m_all.finish();
+        m_heldId = id;
+        m_held = true;
     }
+    const auto it = m_rows.constFind(asciiUpper(ctlName));
+    if (it == m_rows.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<TemplateItem> TemplateItemReader::readOne(QSqlDatabase& db, int id, const QString& ctlName)
+{
+    prepare(db, m_query, QStringLiteral("select * from ckControl where CheckTypeID = ? and CtlName = ? order by ID"));
     m_query.bindValue(0, id);
     m_query.bindValue(1, ctlName);
     if (!m_query.exec()) {

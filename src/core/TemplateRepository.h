@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/Lengths.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -160,9 +161,21 @@ struct DictItem {
 class TemplateItemReader {
 public:
     std::optional<TemplateItem> item(int id, const QString& ctlName);
+    // While on (one print job), a template's rows are read once, at its first item, and served from
+    // memory; off, every item is read afresh, so an edit between jobs is always seen.
+    void holdTemplates(bool on);
 
 private:
+    std::optional<TemplateItem> readOne(QSqlDatabase& db, int id, const QString& ctlName);
+    void prepare(QSqlDatabase& db, QSqlQuery& query, const QString& sql);
+
     QSqlQuery m_query;
+    QSqlQuery m_all;
+    bool m_hold = false;
+    int m_heldId = 0;
+    bool m_held = false;
+    // Name in ASCII upper case (the column compares NOCASE) to the template's first row of that name.
+    QHash<QString, TemplateItem> m_rows;
 };
 
 // Template rows and the operations on them, over the main connection (or another connection to the same file).

@@ -477,3 +477,38 @@ TEST_F(PrintEngineTest, EveryJobStartsFromTheFontOfAFreshCanvas)
 }
 
 } // namespace
+
+namespace {
+
+// A job reads its template's rows once; the next job, and any print outside a job, sees an edit made
+// between them.
+TEST_F(PrintEngineTest, AJobReadsTheTemplateOnceAndTheNextJobSeesAnEdit)
+{
+    addItem("zdA", {{"CtlX", 100}});
+    addItem("zdb", {{"CtlX", 300}});
+    const auto moveA = [](int x) {
+        QSqlQuery q(AppCore::instance().database());
+        ASSERT_TRUE(Db::exec(q, "update ckControl set CtlX = ? where CheckTypeID = ? and CtlName = 'zdA'", {x, kType}));
+    };
+    engine.beginJob();
+    ASSERT_TRUE(print("ZDA", "X"));
+    moveA(500);
+    ASSERT_TRUE(print("zda", "X"));
+    ASSERT_TRUE(print("ZDB", "X")) << "names compare without regard to case";
+    ASSERT_TRUE(print("zdMissing", "X"));
+    engine.endJob();
+    ASSERT_TRUE(print("zdA", "X"));
+    engine.beginJob();
+    moveA(700);
+    ASSERT_TRUE(print("zdA", "X"));
+    engine.endJob();
+    const QList<CanvasCall> t = canvas.texts();
+    ASSERT_EQ(t.size(), 5);
+    const int term = t[0].x - tenthsToDevice(TenthMm(100), 360).value;
+    EXPECT_EQ(t[1].x, t[0].x) << "inside the job the rows read at its first item serve";
+    EXPECT_EQ(t[2].x - term, tenthsToDevice(TenthMm(300), 360).value);
+    EXPECT_EQ(t[3].x - term, tenthsToDevice(TenthMm(500), 360).value);
+    EXPECT_EQ(t[4].x - term, tenthsToDevice(TenthMm(700), 360).value);
+}
+
+} // namespace
