@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -192,12 +193,19 @@ protected:
             const QWidgetList before = QApplication::topLevelWidgets();
             batch->click();
             settle();
+            // Closing one may free others: only windows still alive are visited.
+            QList<QPointer<QWidget>> opened;
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->isVisible() && !before.contains(w) && qobject_cast<QDialog*>(w)) {
-                    visit(w);
+                if (w->isVisible() && !before.contains(w) && qobject_cast<QDialog*>(w))
+                    opened << w;
+            }
+            for (const QPointer<QWidget>& w : opened) {
+                if (!w || !w->isVisible())
+                    continue;
+                visit(w);
+                if (w)
                     w->close();
-                    settle();
-                }
+                settle();
             }
         }
     }
