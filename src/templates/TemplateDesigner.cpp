@@ -914,18 +914,28 @@ void TfmTemplateDesigner::btLoadCheckItemClick()
 
 void TfmTemplateDesigner::ARePaintItem(const QString& name, bool selected)
 {
+    rePaintItems({name}, selected);
+}
+
+// The template's printable rows are read and laid out in print order once for all the items repainted.
+void TfmTemplateDesigner::rePaintItems(const QStringList& names, bool selected)
+{
     computeScale();
     if (FCheckTypeID <= 0) {
         setWindowTitle(QStringLiteral("未知的单据"));
         return;
     }
     try {
-        TemplateRepository repo;
-        const std::optional<TemplateRepository::DesignerRow> row = repo.designerRow(FCheckTypeID, m_kind, name);
-        if (row) {
+        const QList<TemplateRepository::DesignerRow> rows = TemplateRepository().designerRows(FCheckTypeID, m_kind, true);
+        const QHash<QString, PrintFont> before = fontsBeforeItems(rows);
+        for (const QString& name : names) {
+            const auto row = std::find_if(rows.cbegin(), rows.cend(), [&](const TemplateRepository::DesignerRow& r) {
+                return r.item.ctlName.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (row == rows.cend())
+                continue;
             ItemLayoutOptions options = ItemLayoutOptions::designer(false);
-            options.fontBefore =
-                fontsBeforeItems(repo.designerRows(FCheckTypeID, m_kind, true)).value(row->item.ctlName.toUpper());
+            options.fontBefore = before.value(row->item.ctlName.toUpper());
             APaintNewItem(*row, options, selected, true);
         }
     } catch (const DbError& e) {
@@ -975,8 +985,7 @@ void TfmTemplateDesigner::clearPainting()
 
 void TfmTemplateDesigner::repaintChosen()
 {
-    for (const QString& n : m_selection.names())
-        ARePaintItem(n, true);
+    rePaintItems(m_selection.names(), true);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -109,6 +109,7 @@ public:
     void btloadCheckInfoClick();
     void btLoadCheckItemClick();
     void ARePaintItem(const QString& name, bool selected);
+    void rePaintItems(const QStringList& names, bool selected);
     void ALoadDataByCtlName(const QString& name);
     void ASaveCtlDataField(const QString& name, const QString& column, const QString& value);
     void btSaveXYWHClick();
