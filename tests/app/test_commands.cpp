@@ -457,7 +457,7 @@ TEST_P(ServiceCheckTest, KeepsTheAnswerOnlyOnSuccess)
     setSite(server.site());
     Tfm_Main& m = start();
     m.runServiceCheck();
-    QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 120000);
     QFile f(path("Data/WebApp.ini"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), c.fileWritten ? QByteArray(c.body) : QByteArray("old"));
@@ -545,7 +545,7 @@ TEST_F(CommandsTest, NarrowScreenHidesThePanelAfterTheCheck)
         applyServices();
         Tfm_Main& m = start();
         m.runServiceCheck();
-        QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 120000);
         EXPECT_EQ(m.servicePanel()->isHidden(), width == 999) << width;
         main.reset();
     }
@@ -584,7 +584,7 @@ protected:
         setSite(server.site());
         Tfm_Main& m = start();
         m.runServiceCheck();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 6000); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 120000); }();
         return m;
     }
 };

@@ -172,7 +172,7 @@ TEST_F(ModalPathTest, PartyEditorBoxesClickedInTurnTwice)
     Tfm_PersonManage* list = Tfm_PersonManage::create();
     list->FormShow();
     list->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list, 120000));
 
     // Every box of the editor clicked in turn, the kind box after the name among them, then a save.
     const auto clickEveryBox = [this](Tfrm_PersonInfo* f) {

@@ -465,7 +465,7 @@ TEST_F(StartupTest, HiddenMenuItemsKeepTheirShortcuts)
     m.setCommand("m_new_dhd", [&] { ++opened; });
     m.show();
     QApplication::setActiveWindow(&m);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m, 120000));
     EXPECT_FALSE(m.action("m_new_dhd")->isVisible());
     QTest::keyClick(&m, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(opened, 1);
@@ -493,7 +493,7 @@ TEST_F(StartupTest, EntryBoxesKeepTheDesktopKeys)
         m.setCommand(name, [&] { ++opened; });
     m.show();
     QApplication::setActiveWindow(&m);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m, 120000));
 
     auto* line = new QLineEdit("abc");
     auto* combo = new QComboBox;

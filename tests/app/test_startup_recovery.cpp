@@ -107,7 +107,7 @@ TEST_F(StartupRecoveryTest, AKillDuringTheProgramsOwnSaveNeverRefusesTheNextStar
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(SLIPWRIGHT_TEST_SAVE_LOOP), {});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForStarted(120000));
         QByteArray out;
         while (!out.contains("saved ")) {
             ASSERT_TRUE(child.waitForReadyRead(60000)) << "round " << round << ": " << child.exitCode();
@@ -115,7 +115,7 @@ TEST_F(StartupRecoveryTest, AKillDuringTheProgramsOwnSaveNeverRefusesTheNextStar
         }
         QThread::msleep(random.bounded(60));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(120000));
         out += child.readAllStandardOutput();
         // Every save the child reported finished is in the file.
         saved += int(out.count("saved "));

@@ -127,7 +127,7 @@ TEST_F(DatabaseTest, TheSchemaCannotBeWrittenByHandAndOurFunctionsServeInViews)
     ASSERT_TRUE(q.exec("drop view amounts"));
     QProcess sqlite;
     sqlite.start("sqlite3", {"-readonly", db.databaseName(), "pragma integrity_check"});
-    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    ASSERT_TRUE(sqlite.waitForFinished(120000));
     EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), "ok");
 }
 

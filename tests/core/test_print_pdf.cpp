@@ -172,7 +172,7 @@ TEST_F(PrintPdfTest, TheTextLayerReadsBackTheCharactersInEveryStandIn)
     ASSERT_TRUE(canvas.end());
     QProcess reader;
     reader.start("pdftotext", {"-enc", "UTF-8", file, "-"});
-    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_TRUE(reader.waitForFinished(120000));
     const QString text = QString::fromUtf8(reader.readAllStandardOutput());
     EXPECT_EQ(text.count(QString::fromUtf8("工商银行")), faces.size()) << text.toStdString();
     EXPECT_EQ(text.count(QString::fromUtf8("行工支大月日角文人民")), faces.size()) << text.toStdString();

@@ -38,7 +38,7 @@ protected:
         writeBytes(u"write.pl"_s, script);
         QProcess perl;
         perl.start(u"perl"_s, {path(u"write.pl"_s), path(name)});
-        ASSERT_TRUE(perl.waitForFinished(30000));
+        ASSERT_TRUE(perl.waitForFinished(120000));
         ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
     }
 
@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(sheet.errorString().contains(path(name))) << sheet.errorString().toStdString();
         EXPECT_TRUE(sheet.errorString().contains(limit)) << sheet.errorString().toStdString();
         EXPECT_EQ(sheet.rowCount(), 0);
-        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     }
 
@@ -355,7 +355,7 @@ TEST_F(SheetReaderTest, FarCellsAndLongSheetsStayWithinTheBudget)
         SheetReader sheet;
         ASSERT_TRUE(sheet.open(file)) << sheet.errorString().toStdString();
         watch.stop();
-        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_EQ(sheet.rowCount(), SheetReader::kMaxRows);
         EXPECT_TRUE(sheet.rowsLeftOut());

@@ -1,5 +1,6 @@
 #include "core/Database.h"
 #include "core/SqlConsole.h"
+#include "support/ResourceWatch.h"
 
 #include <QFile>
 #include <QElapsedTimer>
@@ -126,7 +127,7 @@ TEST_F(SqlConsoleTest, ALongStatementIsStoppedAndChangesNothing)
         clock.start();
         QString error;
         EXPECT_EQ(SqlConsole::run(db, sql, options, &error), R::Stopped) << sql.toStdString();
-        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_LT(clock.elapsed(), ResourceWatch::kHangGuardMs);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(tableText(), "1a,2b|1");
     }

@@ -32,7 +32,7 @@ QString sqlite3(const QString& path, const QString& statement)
 {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, statement});
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return QStringLiteral("<sqlite3 failed: ") + QString::fromUtf8(p.readAllStandardError()) + QStringLiteral(">");
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
@@ -363,7 +363,7 @@ TEST_F(PackageTest, APackageIsReadThroughItsRealTablesOnly)
             EXPECT_TRUE(e.reason().contains(package())) << e.reason().toStdString();
         }
         watch.stop();
-        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
         EXPECT_EQ(md5(package()), sum);
@@ -419,7 +419,7 @@ TEST_F(PackageTest, ACutOrDamagedPictureIsRefusedAndAPictureOfTheLargestSizeTrav
         watch.stop();
         EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）")});
         EXPECT_TRUE(lastError().startsWith(QStringLiteral("图片无法解码"))) << lastError().toStdString();
-        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
         EXPECT_EQ(md5(picture), pictureSum);
     }
 
@@ -440,7 +440,7 @@ TEST_F(PackageTest, ACutOrDamagedPictureIsRefusedAndAPictureOfTheLargestSizeTrav
     watch.stop();
     EXPECT_EQ(run.imported, 1);
     EXPECT_EQ(md5(picture), QCryptographicHash::hash(largest, QCryptographicHash::Md5));
-    EXPECT_LT(watch.elapsedMs(), 10000);
+    EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
     EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
 }

@@ -137,7 +137,7 @@ public:
         const QString python = QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
         QProcess p;
         p.start(python, {QStringLiteral(SLIPWRIGHT_TEST_SOURCE_DIR) + u"/tests/support/read_table.py"_s, file});
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString()
                                    << " (scripts/install-deps installs python3-openpyxl)";
         QList<QStringList> rows;

@@ -33,16 +33,16 @@ time.sleep(120)
 )";
     QProcess child;
     child.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kWriter), database});
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(120000))
         return fail(QStringLiteral("python3 does not start"));
     QByteArray out;
     while (!out.contains("ready")) {
-        if (!child.waitForReadyRead(30000))
+        if (!child.waitForReadyRead(120000))
             return fail(QStringLiteral("the writer stopped: ") + QString::fromUtf8(child.readAllStandardError()));
         out += child.readAllStandardOutput();
     }
     child.kill();
-    child.waitForFinished(10000);
+    child.waitForFinished(120000);
     if (QFileInfo(journalOf(database)).size() <= 0)
         return fail(QStringLiteral("no journal was left"));
     return true;

@@ -21,7 +21,7 @@
 
 class ModalDriver : public QObject {
 public:
-    explicit ModalDriver(int timeoutMs = 10000) : m_timeoutMs(timeoutMs) {}
+    explicit ModalDriver(int timeoutMs = 120000) : m_timeoutMs(timeoutMs) {}
 
     // The next step, run when a modal window of type T is active.
     template <class T>

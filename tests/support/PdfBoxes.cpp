@@ -12,7 +12,7 @@ QList<PdfPage> readPdfBoxes(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
+    p.waitForFinished(120000);
     const QString xml = QString::fromUtf8(p.readAllStandardOutput());
     QList<PdfPage> pages;
     static const QRegularExpression tag(

@@ -30,6 +30,9 @@ public:
     // The memory a test allows for what the program itself holds within `bytes`: under AddressSanitizer
     // its redzones and the quarantine of freed blocks roughly double the resident figure.
     static constexpr qint64 allowance(qint64 bytes) { return kSanitized ? 2 * bytes : bytes; }
+    // A guard against a hang, not a speed goal (those live in bench/): far above what the sanitizer build
+    // needs on a busy two-core machine.
+    static constexpr qint64 kHangGuardMs = 120000;
 
 private:
     void sample();

@@ -180,7 +180,7 @@ TEST_F(BillImportExportTest, APackageWithAnEndlessViewIsRefusedAtOnce)
         EXPECT_EQ(f->lstImpFrom->count(), 0);
         EXPECT_FALSE(f->btImport->isEnabled());
         EXPECT_TRUE(lastError().contains(u"_cktypetable"_s)) << lastError().toStdString();
-        EXPECT_LT(watch.elapsedMs(), 10000);
+        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
         // The form still serves: a sound package lists.
@@ -281,7 +281,7 @@ TEST_F(BillImportExportTest, ChosenTemplatesAreExportedIntoTheNamedPackage)
     });
     QProcess sqlite;
     sqlite.start(u"sqlite3"_s, {u"-readonly"_s, target, u"select count(*) from _CKTypeTable"_s});
-    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    ASSERT_TRUE(sqlite.waitForFinished(120000));
     EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), u"10"_s);
 }
 

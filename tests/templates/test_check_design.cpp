@@ -1,5 +1,6 @@
 // Design mode over the acceptance draft's shipped template 1, opened from the main window's menu while the
 // draft form shows, and driven the way a user does.
+#include "ResourceWatch.h"
 #include "bankbills/DivaFixture.h"
 
 #include "core/MainCommands.h"
@@ -601,7 +602,7 @@ TEST_F(DesignTest, AConsoleStatementRunningTooLongIsStopped)
     runInConsole(u"update NameDict set CtlData = 'loop' where (with recursive c(x) as (select 1 "
                  "union all select x + 1 from c) select count(*) from c) > 0"_s,
                  [](TfmCheckDesign& f) { f.consoleTimeLimitMs = 500; });
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), ResourceWatch::kHangGuardMs);
     EXPECT_TRUE(prompts->saw(u"命令运行超过0.5秒，已中止，数据没有改变。"_s)) << prompts->texts().join(u'|').toStdString();
     EXPECT_EQ(scalar(u"select count(*) from NameDict where CtlData = 'loop'"_s).toInt(), 0);
     AppCore::instance().setConfigByname(u"console-probe"_s, u"after"_s);

@@ -103,7 +103,7 @@ public:
         AppCore::instance().closeDatabase();
         QProcess p;
         p.start(QStringLiteral("sqlite3"), {path(QStringLiteral("Data/EPData.ini")), sql});
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }

@@ -152,13 +152,13 @@ TEST_F(KddPrintTest, EightyCopiesToThePdfPrinterAreFiftyPages)
     ASSERT_TRUE(kdd->lastJobPrinted());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {file});
-    ASSERT_TRUE(info.waitForFinished(30000));
+    ASSERT_TRUE(info.waitForFinished(120000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+50\\b")))) << out.toStdString();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("50"), QStringLiteral("-l"),
                                              QStringLiteral("50"), file, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_TRUE(text.waitForFinished(120000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("李四")));
 }
 

@@ -57,7 +57,7 @@ protected:
             << grid->lastError().toStdString();
         grid->resize(700, 500);
         grid->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 120000));
         return *grid;
     }
     // A click on a row as the user does it, with Ctrl to add to the selection.

@@ -430,7 +430,7 @@ TEST_F(ExportTest, SpreadsheetWithoutAnAssociatedProgramStillTellsWhereTheFileIs
     const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     QProcess reader;
     reader.start(python, {QStringLiteral(SLIPWRIGHT_TEST_SOURCE_DIR) + "/tests/support/read_table.py", file});
-    ASSERT_TRUE(reader.waitForFinished(60000));
+    ASSERT_TRUE(reader.waitForFinished(120000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()),
               R"([["ID", "编码", "名称", "备注"], ["1", "0012", "棠鹭", "备注"], ["2", "7", "乙", ""]])");

@@ -146,7 +146,7 @@ TEST_F(PromptTest, DoubleClickSelectsTheWholeText)
     TfrmInputValue form;
     form.setPrompt("请输入:", "one two three", "text");
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 120000));
     QLineEdit* edit = form.edtValue->lineEdit();
     QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
     EXPECT_EQ(edit->selectedText(), "one two three");

@@ -33,7 +33,7 @@ TEST_F(SiteLinkTest, ALinkToTheSiteShowsOnlyWhileTheSiteIsSet)
     FormControls::siteLink(link);
 
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 120000));
     EXPECT_FALSE(link->isVisible()) << "no site: nothing to click";
     EXPECT_TRUE(other->isVisible());
 
