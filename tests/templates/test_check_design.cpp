@@ -1,6 +1,6 @@
 // Design mode over the acceptance draft's shipped template 1, opened from the main window's menu while the
 // draft form shows, and driven the way a user does.
-#include "ResourceWatch.h"
+#include "support/ResourceWatch.h"
 #include "bankbills/DivaFixture.h"
 
 #include "core/MainCommands.h"
