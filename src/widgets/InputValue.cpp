@@ -131,6 +131,14 @@ bool TfrmInputValue::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void TfrmInputValue::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The proposed value is selected: typing replaces it, as the user expects of a default.
+    edtValue->setFocus();
+    edtValue->lineEdit()->selectAll();
+}
+
 void TfrmInputValue::btOKClick()
 {
     const QString text = trimText(edtValue->currentText());

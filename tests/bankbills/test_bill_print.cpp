@@ -1,6 +1,8 @@
 // The print job on the recording canvas: what the loop prints, the go-ahead flag, copies and print-and-save.
 #include "BillFixture.h"
 
+#include "support/ModalDriver.h"
+
 #include "bankbills/BillBatchJob.h"
 #include "core/BatchSequencer.h"
 #include "core/PrintEngine.h"
@@ -191,6 +193,44 @@ TEST_F(BillPrintTest, RepeatedCopiesArePrinterCopiesOfOnePage)
     EXPECT_EQ(begins(), 3);
     EXPECT_TRUE(form->btPrint1->isEnabled());
     EXPECT_TRUE(form->btMultiPrintF->isEnabled());
+}
+
+TEST_F(BillPrintTest, CopiesTypedOverTheShownDefaultReplaceIt)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    // The real prompt runs its own modal loop; the user types over its default without selecting it first.
+    struct Typed {
+        const char* keys;
+        int copies;
+    };
+    for (const Typed t : {Typed{"3", 3}, Typed{"12", 12}}) {
+        SCOPED_TRACE(t.keys);
+        canvas->calls.clear();
+        ModalDriver driver;
+        QString shown, selected;
+        driver.on<TfrmInputValue>([&](TfrmInputValue* prompt) {
+            QApplication::setActiveWindow(prompt);
+            QWidget* typed = QApplication::focusWidget();
+            ASSERT_TRUE(typed && prompt->isAncestorOf(typed));
+            shown = prompt->edtValue->currentText();
+            selected = prompt->edtValue->lineEdit()->selectedText();
+            for (const char* k = t.keys; *k; ++k)
+                QTest::keyClick(typed, *k);
+            QTest::keyClick(typed, Qt::Key_Return);
+        });
+        prompts->onModal = [&](QDialog* d) {
+            driver.start();
+            return d->exec();
+        };
+        click(form->btMultiPrintF);
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(shown, QStringLiteral("1"));
+        EXPECT_EQ(selected, QStringLiteral("1")) << "the default is selected";
+        EXPECT_EQ(copiesAtBegin(), QList<int>{t.copies});
+        EXPECT_EQ(printed().count(QStringLiteral("出票单位")), 2);
+    }
 }
 
 TEST_F(BillPrintTest, PrintAndSaveSavesOnlyAfterTheJobWentThrough)

@@ -1,5 +1,7 @@
 #include "TemplateFormFixture.h"
 
+#include "support/ModalDriver.h"
+
 #include "core/TemplateRepository.h"
 #include "templates/CheckTypeMng.h"
 #include "templates/ImageShow.h"
@@ -151,6 +153,39 @@ TEST_F(TemplateManagementTest, RenameAndCloneRefuseAnExistingNameInTheirOwnWords
     EXPECT_TRUE(prompts->saw(u"模板名字已经存在,请确认是否输入了重复的名字或该模版正被隐藏。"_s));
     EXPECT_TRUE(prompts->saw(u"重名名成功~"_s));
     EXPECT_EQ(value("select TypeName from CKTypeTable where CheckTypeID = 3").toString(), u"支票（新名）"_s);
+}
+
+TEST_F(TemplateManagementTest, ACloneNameTypedOverTheProposalReplacesIt)
+{
+    const QString proposed = value("select TypeDescribe from CKTypeTable where CheckTypeID = 3").toString();
+    ASSERT_FALSE(proposed.isEmpty());
+    // The real name prompt, typed into as it opens: its proposal is selected, so the key replaces it.
+    ModalDriver driver;
+    QString shown;
+    driver.on<TfrmInputValue>([&](TfrmInputValue* prompt) {
+        QApplication::setActiveWindow(prompt);
+        shown = prompt->edtValue->currentText();
+        QWidget* typed = QApplication::focusWidget();
+        ASSERT_TRUE(typed && prompt->isAncestorOf(typed));
+        QTest::keyClick(typed, Qt::Key_X, Qt::ShiftModifier);
+        QTest::mouseClick(prompt->btOK, Qt::LeftButton);
+    });
+    const auto managementForm = prompts->onModal;
+    prompts->onModal = [&](QDialog* d) {
+        if (!qobject_cast<TfrmInputValue*>(d))
+            return managementForm(d);
+        driver.start();
+        return d->exec();
+    };
+    withManagement(3, [&](TfrmCheckTypeMng* f) {
+        select(f, {3});
+        f->nCloneTemplateClick();
+    });
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(shown, proposed);
+    EXPECT_TRUE(prompts->saw(u"克隆模板成功，已新增一个同类模板~"_s)) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(count("select count(*) from CKTypeTable where TypeDescribe = 'X'"), 1);
+    EXPECT_EQ(count("select count(*) from CKTypeTable where TypeDescribe = ?", {proposed + u"X"_s}), 0);
 }
 
 struct KeyCase {
