@@ -10,13 +10,12 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/SystemForms.h"
+#include "widgets/TextBoxKeys.h"
 #include "widgets/ToolPictures.h"
 
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTextEdit>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -753,32 +752,20 @@ void Tfm_Main::resizeEvent(QResizeEvent* event)
         btFirstUserClick();
 }
 
-namespace {
-// Where the desktop's editing keys (select all, copy, paste, undo) belong to the widget.
-bool isTextEditor(const QWidget* w)
-{
-    if (!w)
-        return false;
-    if (const auto* combo = qobject_cast<const QComboBox*>(w))
-        return combo->isEditable();
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
-}
-} // namespace
-
 bool Tfm_Main::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride && watched != this) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->modifiers() | key->key());
         if (m_hiddenKeys.contains(pressed) && isActiveWindow()) {
-            if (isTextEditor(QApplication::focusWidget())) {
-                // An entry box keeps the desktop's keys (Ctrl+A selects all): accepted here, the key goes
-                // to the box as a key press and never reaches the hidden command.
+            // These keys are the only way to their bills, so the command wins over the box's editing binding
+            // (Ctrl+D deletes a character on this desktop). Only select-all in a box with text stays the box's.
+            if (pressed == QKeySequence(Qt::CTRL | Qt::Key_A) && selectAllStaysInBox(QApplication::focusWidget())) {
+                // Accepted here, the key goes to the box as a key press and never reaches the command.
                 event->accept();
                 return true;
             }
-            // Left unaccepted, the key goes to the window's shortcut.
+            // Left unaccepted, the key goes to the window's shortcut and never to the box.
             event->ignore();
             return true;
         }

@@ -1,8 +1,10 @@
 // The acceptance draft as the program's first child window, its menu commands and design mode's reload.
+#include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
 #include "app/Program.h"
+#include "bankbills/CheckDHD.h"
 #include "bankbills/CheckDIVA.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
@@ -12,6 +14,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -136,6 +143,94 @@ TEST_F(DivaStartupTest, TheDueQuestionWaitsForTheLogin)
     EXPECT_EQ(prompts->texts(), QStringList{"系统有 1 张承兑汇票即将于7天内到期，是否现在查看？"});
     EXPECT_EQ(views, 0);
     EXPECT_TRUE(fmCheckDIVA);
+}
+
+// The cheque, deposit-slip and wire-transfer keys typed on the open draft, the focus in each kind of box.
+TEST_F(DivaStartupTest, TheHiddenBillKeysReachTheirCommandsFromTheDraftsBoxes)
+{
+    // The remark, the draft's multi-line box, shown on the default template.
+    sql("insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlType, SrcX, SrcY, SrcW, SrcH, NeedShow, NeedPrint) "
+        "values (1, 'ZDREMARK', '备注', 'TEXT', 420, 330, 200, 40, 1, 1)");
+    Tfm_Main& m = startProgram();
+    QApplication::setActiveWindow(&m);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m, ResourceWatch::kHangGuardMs));
+    ASSERT_TRUE(fmCheckDIVA);
+    TfmCheckDIVA* f = fmCheckDIVA;
+    QMdiSubWindow* draft = m.mdiArea()->activeSubWindow();
+    ASSERT_TRUE(draft);
+    const QString refused = QStringLiteral("请先关闭打开的单据！");
+    const auto focusOn = [&](const QString& name) {
+        m.mdiArea()->setActiveSubWindow(draft);
+        f->field(name)->setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    const auto dateText = [&] { return qobject_cast<QDateEdit*>(f->field("SelDate"))->date().toString(Qt::ISODate); };
+    const auto selection = [&](QWidget* w) {
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            return combo->lineEdit()->selectedText();
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            return line->selectedText();
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+            return memo->textCursor().selectedText();
+        return QString();
+    };
+    struct Box {
+        const char* name;
+        const char* text; // empty: the date spin box
+    };
+    for (const Box b : {Box{"zdOutBank", "工商银行城东支行"}, Box{"zdOutComp", "甲贸易公司"}, Box{"zdRemark", "到期托收"},
+                        Box{"SelDate", ""}}) {
+        SCOPED_TRACE(b.name);
+        const QString name = QString::fromLatin1(b.name);
+        const bool spin = !*b.text;
+        if (!spin)
+            f->setFieldText(name, QString::fromUtf8(b.text));
+        const auto shown = [&] { return spin ? dateText() : f->fieldText(name); };
+        const QString before = shown();
+        QWidget* target = focusOn(name);
+        ASSERT_TRUE(target && (target == f->field(name) || f->field(name)->isAncestorOf(target)))
+            << (target ? target->objectName().toStdString() : "no focus") << " shown " << f->fieldShown(name);
+        QTest::keyClick(target, Qt::Key_End);
+
+        // The cheque refuses while the draft is open; the box keeps its text.
+        prompts->records.clear();
+        QTest::keyClick(target, Qt::Key_B, Qt::ControlModifier);
+        EXPECT_EQ(prompts->texts(), QStringList{refused});
+        EXPECT_EQ(shown(), before);
+
+        // The wire transfer opens beside the draft.
+        QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier);
+        ASSERT_TRUE(fmCheckDHD);
+        EXPECT_EQ(m.mdiArea()->subWindowList().size(), 2);
+        EXPECT_EQ(shown(), before);
+        fmCheckDHD->btCloseClick();
+        settle();
+        EXPECT_FALSE(fmCheckDHD);
+
+        // Select-all stays in a box with text; the empty box and the date run the deposit slip's command.
+        target = focusOn(name);
+        prompts->records.clear();
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        if (!spin) {
+            EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join('|').toStdString();
+            EXPECT_EQ(selection(target), before);
+            f->setFieldText(name, QString());
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        }
+        EXPECT_EQ(prompts->texts(), QStringList{refused});
+        EXPECT_EQ(shown(), spin ? before : QString());
+    }
+
+    // A click on the bill picture takes the focus to the date, where Ctrl+A is the deposit slip's.
+    f->field("zdOutBank")->setFocus();
+    QTest::mouseClick(f->bgImage, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == f->field("SelDate") || f->field("SelDate")->isAncestorOf(focus)));
+    prompts->records.clear();
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(prompts->texts(), QStringList{refused});
 }
 
 // A draft with an amount and no save: closing it asks "是否保存该承兑汇票？".

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -485,12 +487,12 @@ TEST_F(StartupTest, HiddenMenuItemsKeepTheirShortcuts)
     EXPECT_EQ(cheques, 1);
 }
 
-TEST_F(StartupTest, EntryBoxesKeepTheDesktopKeys)
+TEST_F(StartupTest, TheHiddenBillKeysWinOverTheBoxesAndSelectAllStaysInText)
 {
     Tfm_Main& m = start();
-    int opened = 0;
+    QMap<QString, int> runs;
     for (const char* name : {"m_new_zp", "m_new_jzd", "m_new_dhd"})
-        m.setCommand(name, [&] { ++opened; });
+        m.setCommand(name, [&runs, name] { ++runs[QString::fromLatin1(name)]; });
     m.show();
     QApplication::setActiveWindow(&m);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m, 120000));
@@ -500,41 +502,61 @@ TEST_F(StartupTest, EntryBoxesKeepTheDesktopKeys)
     combo->setEditable(true);
     combo->setEditText("工商银行");
     auto* plain = new QPlainTextEdit("备注一行");
+    auto* date = new QDateEdit(QDate(2026, 12, 14));
     auto* page = new QWidget;
     auto* lay = new QVBoxLayout(page);
     lay->addWidget(line);
     lay->addWidget(combo);
     lay->addWidget(plain);
+    lay->addWidget(date);
     m.mdiArea()->addSubWindow(page)->show();
 
     struct Case {
         QWidget* focus;
+        std::function<QString()> text;
         std::function<QString()> selected;
-        QString whole;
+        std::function<void()> empty;
     };
     const Case cases[] = {
-        {line, [&] { return line->selectedText(); }, "abc"},
-        {combo, [&] { return combo->lineEdit()->selectedText(); }, "工商银行"},
-        {plain, [&] { return plain->textCursor().selectedText(); }, "备注一行"},
+        {line, [&] { return line->text(); }, [&] { return line->selectedText(); }, [&] { line->clear(); }},
+        {combo, [&] { return combo->currentText(); }, [&] { return combo->lineEdit()->selectedText(); },
+         [&] { combo->setEditText(QString()); }},
+        {plain, [&] { return plain->toPlainText(); }, [&] { return plain->textCursor().selectedText(); },
+         [&] { plain->clear(); }},
+        {date, [&] { return date->date().toString(Qt::ISODate); }, [] { return QString(); }, nullptr},
     };
     for (const Case& c : cases) {
+        const QString before = c.text();
+        SCOPED_TRACE(before.toStdString());
+        runs.clear();
         c.focus->setFocus();
         QWidget* target = QApplication::focusWidget();
         ASSERT_TRUE(target);
-        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(c.selected(), c.whole) << c.whole.toStdString();
+        QTest::keyClick(target, Qt::Key_End);
+        // Cheque and wire transfer run from any box, and the box keeps its text.
         QTest::keyClick(target, Qt::Key_B, Qt::ControlModifier);
         QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier);
-        EXPECT_EQ(opened, 0) << c.whole.toStdString();
+        EXPECT_EQ(runs.value("m_new_zp"), 1);
+        EXPECT_EQ(runs.value("m_new_dhd"), 1);
+        EXPECT_EQ(c.text(), before);
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        if (c.empty) {
+            EXPECT_EQ(c.selected(), before) << "a box with text selects it all";
+            EXPECT_EQ(runs.value("m_new_jzd"), 0);
+            c.empty();
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        }
+        EXPECT_EQ(runs.value("m_new_jzd"), 1) << "an empty box and the date leave Ctrl+A to the deposit slip";
+        EXPECT_EQ(c.text(), c.empty ? QString() : before);
     }
     // Copy and paste still work in the box.
+    line->setText("abc");
     line->setFocus();
     QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(line, Qt::Key_End);
     QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(line->text(), "abcabc");
-    EXPECT_EQ(opened, 0);
 }
 
 TEST_F(StartupTest, LoginRunsBeforeTheFirstFormAndAnEmptyRoleEnds)
