@@ -1,4 +1,5 @@
 #include "templates/CheckDesign.h"
+#include "templates/CheckDesignPrivate.h"
 
 #include "core/AppCore.h"
 #include "core/Database.h"
@@ -46,6 +47,9 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+using CheckDesignShared::informTip;
+using CheckDesignShared::kNoCurrent;
+using CheckDesignShared::kSaveFailed;
 
 namespace {
 
@@ -57,8 +61,6 @@ const QColor kShownColor(179, 209, 242);
 
 const QString kChooseItem = u"请选择左侧需要配置或修改的项目！"_s;
 const QString kChooseItemToSet = u"请选择左侧需要设置的项目！"_s;
-const QString kNoCurrent = u"部分未启用项目，可以点击左侧列表中的数据项目选中！"_s;
-const QString kSaveFailed = u"保存设置失败！"_s;
 const QString kNotFound = u"找不到对应的项目定义~~"_s;
 const QString kMeasureRefused = u"测量数值不可能小于0，请查看打印参数示意图原理~"_s;
 // The wrap row reads "超 [count] 个汉字换行,行高 [step] 0.1毫米,折行字号 [size]".
@@ -73,11 +75,6 @@ const QString kConsoleFailed = u"命令不正确！"_s;
 
 // The Windows faces the print layer maps, offered beside the installed families.
 const QStringList kMappedFaces = {u"宋体"_s, u"新宋体"_s, u"黑体"_s, u"楷体"_s, u"微软雅黑"_s, u"SimSun"_s, u"SimHei"_s};
-
-void informTip(const QString& text)
-{
-    prompts().messageBox(text, u"提示"_s, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
-}
 
 // A rectangle item: a clear brush and a 2-pixel pen.
 class DesignShape : public QWidget {
@@ -107,27 +104,6 @@ void setBackground(QWidget* w, const QColor& c)
 
 } // namespace
 
-struct TfmCheckDesign::Private {
-    QString kind;        // of the template shown
-    QString variant;
-    QString listKind;    // whose items fill the list
-    int lastLoadedId = 0;
-    QList<DictItem> items;
-    QPointer<QWidget> current, previous;
-    int clean = 0;
-    bool messages = true;
-    bool loading = false;
-    bool suppress = false;
-    bool listSync = false; // the item list is being brought in line by code
-    bool closed = false;
-    int statusClicks = 0;
-    int ticks = 0;
-    bool nudgeRed = false;
-    QPointer<QWidget> dragging;
-    QSet<int> written;   // templates whose rows this session wrote
-    QTimer* messageTimer = nullptr;
-    QPixmap picture;
-};
 
 // ---- opening and closing ----------------------------------------------------------------------------------
 
@@ -979,14 +955,7 @@ QString TfmCheckDesign::getCtrName() const
     return listCtlLabel->currentItem() ? listCtlLabel->currentItem()->text() : u"NULL"_s;
 }
 
-// ---- saving -----------------------------------------------------------------------------------------------
-
-void TfmCheckDesign::silentSave()
-{
-    d->messages = false;
-    btSaveCheckClick(true);
-    d->messages = true;
-}
+// ---- the message label ---------------------------------------------------------------------------------
 
 void TfmCheckDesign::messageTick()
 {
@@ -1008,87 +977,6 @@ void TfmCheckDesign::setMessage(const QString& text)
 {
     lbMessage->setText(text);
     lbMessage->show();
-}
-
-void TfmCheckDesign::btSaveCheckClick(bool fromControl)
-{
-    if (!d->current) {
-        if (d->messages) {
-            lbMessage->hide();
-            informTip(kNoCurrent);
-        } else {
-            setMessage(kNoCurrent);
-        }
-        return;
-    }
-    TemplateRepository::DesignItemValues v;
-    bool numbers = true;
-    auto take = [&numbers](DesignNumberEdit* e) {
-        const auto value = e->saveValue();
-        numbers = numbers && value.has_value();
-        return value.value_or(QVariant());
-    };
-    v.ctlX = take(ctlX);
-    v.ctlY = take(ctlY);
-    v.ctlLH = take(ctlLH);
-    v.srcX = take(SrcX);
-    v.srcY = take(SrcY);
-    v.srcW = take(SrcW);
-    v.srcH = take(SrcH);
-    v.fontSize = take(CtlFontSize);
-    v.insertBreakFontSize = take(CtlBreakFontSize);
-    if (ckWordBreak->isChecked()) {
-        v.breakFontSize = v.insertBreakFontSize;
-        const auto wrap = WrapNum->saveValue();
-        numbers = numbers && wrap.has_value();
-        v.breakNum = wrap ? wrap->toString() : QString();
-    } else {
-        v.breakFontSize = u"0"_s;
-        v.breakNum = QString();
-    }
-    if (ckFitPrint->isChecked()) {
-        const auto fit = FitParam->saveValue();
-        numbers = numbers && fit.has_value();
-        v.fitParam = fit ? fit->toString() : QString();
-    } else {
-        v.fitParam = QString();
-    }
-    if (!numbers) {
-        // A text that is no number never reaches a numeric column; the row keeps its values.
-        informTip(kSaveFailed);
-        return;
-    }
-    v.bold = ckBold->isChecked() ? u"1"_s : u"0"_s;
-    v.italic = ckItalic->isChecked() ? u"1"_s : u"0"_s;
-    v.underLine = ckUnderLine->isChecked() ? u"1"_s : u"0"_s;
-    const QString face = CtlFontName->currentText();
-    v.fontName = trimText(face).isEmpty() ? TemplateNames::kDefaultFont : face;
-    v.needShow = v.needPrint = ckHidden->isChecked() ? u"0"_s : u"1"_s;
-    v.initValue = trimText(edtDefaultVal->text());
-    v.ctlCName = listCtlLabel->currentItem() ? listCtlLabel->currentItem()->text() : QString();
-
-    TemplateRepository::DesignSave result;
-    try {
-        result = TemplateRepository().saveDesignItem(FCheckTypeID, leName->text(), v);
-    } catch (const DbError&) {
-        informTip(kSaveFailed);
-        return;
-    }
-    if (result == TemplateRepository::DesignSave::Inserted && !d->current->isHidden())
-        d->current->raise();
-    if (result != TemplateRepository::DesignSave::Nothing) {
-        d->written.insert(FCheckTypeID);
-        const QString text = u"' "_s + getCtrName() + u"' 打印细节修改成功！"_s;
-        if (fromControl) {
-            if (d->messages)
-                informTip(text);
-            else
-                setWindowTitle(text);
-        }
-        d->clean = 1;
-    } else if (d->messages) {
-        informTip(u"' "_s + getCtrName() + u"' 打印细节没有变动！"_s);
-    }
 }
 
 // ---- entry-box editing ------------------------------------------------------------------------------------

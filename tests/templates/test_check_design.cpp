@@ -308,6 +308,51 @@ TEST_F(DesignTest, DraggingABoxMovesTheEntryBoxOnly)
     EXPECT_EQ(column(1, agreement, u"CtlY"_s), y);
 }
 
+TEST_F(DesignTest, ClicksAndDropsOnThePictureSaveQuietlyAndOnlyTheSaveButtonSpeaks)
+{
+    const QString number = u"ZDPJBH"_s;
+    bool italic = false;
+    design([&](TfmCheckDesign& f) {
+        QWidget* box = f.itemControl(agreement);
+        QWidget* other = f.itemControl(number);
+        ASSERT_TRUE(box && other);
+        const auto clickBox = [&](QWidget* w) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+            settle();
+        };
+        prompts->records.clear();
+        // Clicking boxes back and forth, and the picture with a box selected, changes nothing and says nothing.
+        for (QWidget* w : {box, other, box, other})
+            clickBox(w);
+        QTest::mouseClick(f.bgImage, Qt::LeftButton, {}, QPoint(700, 20));
+        settle();
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+
+        // A drop that moves the box saves it, without a box.
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint target = f.panelImgBg->mapToGlobal(QPoint(300, 200));
+        QMouseEvent move(QEvent::MouseMove, box->mapFromGlobal(target), target, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFromGlobal(target));
+        settle();
+        EXPECT_EQ(column(1, agreement, u"SrcX"_s).toInt(), 300);
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+
+        // The save button tells what it did, changed or not.
+        clickButton(f.btSaveCheck);
+        ASSERT_EQ(prompts->texts().size(), 1);
+        EXPECT_TRUE(prompts->texts()[0].endsWith(u"' 打印细节没有变动！"_s)) << prompts->texts()[0].toStdString();
+        italic = !f.ckItalic->isChecked();
+        f.ckItalic->setChecked(italic);
+        prompts->records.clear();
+        clickButton(f.btSaveCheck);
+        EXPECT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+        EXPECT_TRUE(prompts->texts().value(0).endsWith(u"' 打印细节修改成功！"_s)) << prompts->texts().join(u'|').toStdString();
+    });
+    EXPECT_EQ(column(1, agreement, u"Italic"_s).toString(), italic ? u"1"_s : u"0"_s);
+}
+
 TEST_F(DesignTest, NudgesMoveThePrintPositionByOneMillimetreWithinTheLimits)
 {
     struct Case {
