@@ -38,7 +38,9 @@ void setApplicationTitle(const QString& title)
 
 QString applicationTitle()
 {
-    return titleHolder().isEmpty() ? QApplication::applicationName() : titleHolder();
+    // The program's title from the first box on, the login's and the start-up checks' included; never the
+    // executable's name.
+    return titleHolder().isEmpty() ? QStringLiteral("棠鹭票据打印") : titleHolder();
 }
 
 static QMessageBox::Icon toQtIcon(PromptIcon icon)
@@ -66,8 +68,9 @@ QMessageBox::StandardButton QtPromptService::messageBox(const QString& text, con
 std::optional<QString> QtPromptService::askValue(const QString& caption, const QString& label, const QString& initial)
 {
     bool ok = false;
-    const QString value = QInputDialog::getText(QApplication::activeWindow(), caption, label, QLineEdit::Normal,
-                                                initial, &ok);
+    const QString title = caption.isEmpty() ? applicationTitle() : caption;
+    const QString value =
+        QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return value;

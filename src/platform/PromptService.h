@@ -43,8 +43,8 @@ public:
                   QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 };
 
-// The program's title, the caption of a box given none. Kept apart from Qt's application display name,
-// which Qt appends to every window title.
+// The program's title, the caption of a box given none ("棠鹭票据打印" until set otherwise). Kept apart from
+// Qt's application display name, which Qt appends to every window title.
 void setApplicationTitle(const QString& title);
 QString applicationTitle();
 

@@ -123,7 +123,7 @@ TEST_F(SystemCommandsTest, TheLoginThroughTheRealDialogs)
     QCoreApplication::exec();
     ModalDriver::useRealDialogs();
     ModalDriver driver;
-    QString said;
+    QString said, caption;
     driver
         .on<TfrmUserLogin>([](TfrmUserLogin* d) {
             d->cbUserName->setEditText("管理员");
@@ -132,6 +132,7 @@ TEST_F(SystemCommandsTest, TheLoginThroughTheRealDialogs)
         })
         .on<QMessageBox>([&](QMessageBox* box) {
             said = box->text();
+            caption = box->windowTitle();
             box->accept();
         })
         .on<TfrmUserLogin>([](TfrmUserLogin* d) {
@@ -142,6 +143,7 @@ TEST_F(SystemCommandsTest, TheLoginThroughTheRealDialogs)
     startProgram();
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(said, "用户名或密码输入错误~");
+    EXPECT_EQ(caption, "棠鹭票据打印") << "a box without its own caption carries the program's title";
     EXPECT_FALSE(main->terminateRequested());
     EXPECT_EQ(AppCore::instance().CurrentRoleName, "管理员");
     QSqlQuery q(AppCore::instance().database());
