@@ -304,6 +304,8 @@ protected:
     virtual bool isPlaceholder(const QString& text) const;
     // What the bill holds now becomes the content the close question compares with.
     void markContentUnchanged();
+    // Nothing on the form counts as saved any more: closing asks about a bill that holds something.
+    void forgetSavedContent();
     bool contentChanged() const;
     virtual QString noTemplateMessage() const;
     // Writes a party text into its field and twin; the model trims banks, empties the payee placeholder and

@@ -555,6 +555,51 @@ TEST_F(DivaTest, ClosingAsksToSaveADraftWithPayeeAndAmount)
     EXPECT_FALSE(fmCheckDIVA);
 }
 
+TEST_F(DivaTest, ASwitchAfterTheSaveMakesClosingAskAndYesStoresTheNewTemplate)
+{
+    const struct {
+        QMessageBox::StandardButton answer;
+        const char* stored;
+    } cases[] = {{QMessageBox::Yes, "商业承兑汇票"}, {QMessageBox::No, "银行承兑汇票"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec("delete from DataDIVATable");
+        ASSERT_TRUE(openDiva());
+        enterDrawerFromList();
+        enterDiva("100");
+        click(diva->btSaveCheck);
+        const int id = diva->FCheckID;
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(draftColumn(id, "模板种类"), "银行承兑汇票");
+        choose(diva->cbFirstTypeName, "商业承兑汇票");
+        ASSERT_EQ(diva->FCheckTypeID, kCommercialDraft);
+        prompts->records.clear();
+        prompts->buttons.enqueue(c.answer);
+        click(diva->btClose);
+        settle();
+        EXPECT_EQ(prompts->texts().value(0), "是否保存该承兑汇票？") << prompts->texts().join('|').toStdString();
+        EXPECT_FALSE(fmCheckDIVA);
+        EXPECT_EQ(draftRows(), 1) << "the saved draft is stored again, not copied";
+        EXPECT_EQ(draftColumn(id, "模板种类"), QString::fromUtf8(c.stored));
+    }
+    diva = nullptr;
+}
+
+TEST_F(DivaTest, ClosingASavedDraftThatKeptItsTemplateAsksNothing)
+{
+    ASSERT_TRUE(openDiva());
+    enterDrawerFromList();
+    enterDiva("100");
+    click(diva->btSaveCheck);
+    ASSERT_GT(diva->FCheckID, 0);
+    prompts->records.clear();
+    click(diva->btClose);
+    settle();
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_FALSE(fmCheckDIVA);
+    diva = nullptr;
+}
+
 TEST_F(DivaTest, ClosingClosesTheBatchList)
 {
     int closed = 0, opened = 0;
