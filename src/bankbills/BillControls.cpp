@@ -29,22 +29,52 @@ QString filterAmountText(const QString& text)
     return out;
 }
 
-std::optional<QString> arrivedAmountText(const QString& text)
+namespace {
+
+bool isBlank(char16_t u)
+{
+    return u == u' ' || u == 0x3000 || u == u'\t';
+}
+
+bool isCurrencySign(char16_t u)
+{
+    return u == u'￥' || u == u'¥' || u == u'$' || u == u'€' || u == u'£' || u == 0xFFE1 || u == 0xFF04;
+}
+
+bool isDigit(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') || (u >= u'０' && u <= u'９');
+}
+
+QString withoutBlanks(const QString& text)
 {
     QString out;
-    bool point = false, started = false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u' ' || u == 0x3000 || u == u'\t')
-            continue;
-        const bool sign = u == u'￥' || u == u'¥' || u == u'$' || u == u'€' || u == u'£' || u == 0xFFE1 || u == 0xFF04;
-        if (sign && !started) {
-            started = true;
-            continue;
-        }
-        started = true;
-        if (u >= u'0' && u <= u'9')
+    for (QChar c : text)
+        if (!isBlank(c.unicode()))
             out += c;
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> arrivedAmountText(const QString& text)
+{
+    QString t = withoutBlanks(text);
+    // The unit word a copied amount ends with ("12.5元") says nothing the box does not; one inside the digits
+    // ("12元3", "5万") would change the amount's size if dropped, so such a text stays refused.
+    if (t.endsWith(u'元') || t.endsWith(u'圆')) {
+        t.chop(1);
+        if (t.isEmpty() || !isDigit(t.back().unicode()))
+            return std::nullopt;
+    }
+    QString out;
+    bool point = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t u = t[i].unicode();
+        if (i == 0 && isCurrencySign(u))
+            continue;
+        if (u >= u'0' && u <= u'9')
+            out += t[i];
         else if (u >= u'０' && u <= u'９')
             out += QChar(u'0' + (u - u'０'));
         else if ((u == u'.' || u == u'．') && !point) {
@@ -54,6 +84,17 @@ std::optional<QString> arrivedAmountText(const QString& text)
             return std::nullopt;
     }
     return out;
+}
+
+bool arrivedAmountIsNegative(const QString& text)
+{
+    QString t = withoutBlanks(text);
+    const qsizetype at = !t.isEmpty() && isCurrencySign(t[0].unicode()) ? 1 : 0;
+    if (at >= t.size() || (t[at] != u'-' && t[at] != u'－'))
+        return false;
+    t.remove(at, 1);
+    const std::optional<QString> rest = arrivedAmountText(t);
+    return rest && !rest->isEmpty();
 }
 
 TBillMemo::TBillMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -89,6 +130,12 @@ void TBillMemo::insertFromMimeData(const QMimeData* source)
 }
 
 TAmountInput::TAmountInput(QWidget* parent) : QLineEdit(parent) {}
+
+BillAmount::Error TAmountInput::refusalOf(const QString& text)
+{
+    // A negative amount is a number, only outside the range.
+    return arrivedAmountIsNegative(text) ? BillAmount::Error::OutOfRange : BillAmount::Error::NotANumber;
+}
 
 void TAmountInput::keyPressEvent(QKeyEvent* e)
 {
@@ -129,7 +176,7 @@ void TAmountInput::inputMethodEvent(QInputMethodEvent* e)
     kept.setCommitString(taken.value_or(QString()), e->replacementStart(), e->replacementLength());
     QLineEdit::inputMethodEvent(&kept);
     if (!taken)
-        emit textRefused();
+        emit textRefused(refusalOf(e->commitString()));
 }
 
 void TAmountInput::pasteAmount()
@@ -139,7 +186,7 @@ void TAmountInput::pasteAmount()
         return;
     const std::optional<QString> taken = arrivedAmountText(pasted);
     if (!taken) {
-        emit textRefused();
+        emit textRefused(refusalOf(pasted));
         return;
     }
     insert(*taken);

@@ -1,6 +1,8 @@
 #pragma once
 // Entry controls of a bill picture that Qt lacks: a memo that tells typing from code, the amount input box
 // with its key filter, and the transparent picker shapes.
+#include "bankbills/BillAmount.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -13,9 +15,12 @@ bool amountKeyAllowed(QChar c);
 // The characters of an input-method text that the key filter would let through.
 QString filterAmountText(const QString& text);
 // An amount that arrives whole (pasted, or committed by an input method): digits (full-width ones read as
-// digits), at most one decimal point, commas (ASCII or full-width), blanks (U+3000 too) and one leading currency
-// sign. Gives the digits and the point the box takes; nothing for any other text, which is refused whole.
+// digits), at most one decimal point, commas (ASCII or full-width), blanks (U+3000 too), one leading currency
+// sign and one "元" or "圆" after the last digit. Gives the digits and the point the box takes; nothing for any
+// other text ("12元3", "5万", "-5"), which is refused whole.
 std::optional<QString> arrivedAmountText(const QString& text);
+// True when such a text is an amount with a minus sign ("-5", "￥-12.5元"): refused for its range, not as no number.
+bool arrivedAmountIsNegative(const QString& text);
 
 // A memo whose userEdited tells an edit by the user (keys, input method, paste, drop) from text set by code.
 class TBillMemo : public QPlainTextEdit {
@@ -47,8 +52,8 @@ signals:
     void left();
     // A key the amount filter kept out of the box.
     void keyRefused();
-    // A pasted or committed text that is no amount; the box kept it out whole.
-    void textRefused();
+    // A pasted or committed text that is no amount, or a negative one; the box kept it out whole.
+    void textRefused(BillAmount::Error why);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -57,6 +62,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    static BillAmount::Error refusalOf(const QString& text);
     // Pastes the clipboard's text through arrivedAmountText.
     void pasteAmount();
 };

@@ -39,9 +39,9 @@ void TBillForm::declareAmount(AmountParts parts)
     hookEdits(inputJEXX);
     connect(inputJEXX, &TAmountInput::enterPressed, this, [this] { inputJEXXExit(); });
     connect(inputJEXX, &TAmountInput::keyRefused, this, [this] { amountKeyRefused(); });
-    connect(inputJEXX, &TAmountInput::textRefused, this, [this] {
-        prompts().messageBox(amountMessage(BillAmount::Error::NotANumber), QStringLiteral("金额输入"), PromptIcon::Warning,
-                             QMessageBox::Ok, QMessageBox::Ok);
+    connect(inputJEXX, &TAmountInput::textRefused, this, [this](BillAmount::Error why) {
+        prompts().messageBox(amountMessage(why), QStringLiteral("金额输入"), PromptIcon::Warning, QMessageBox::Ok,
+                             QMessageBox::Ok);
     });
     connect(inputJEXX, &TAmountInput::left, this, [this] {
         if (!inputJEXX->isHidden())

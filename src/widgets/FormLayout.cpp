@@ -176,13 +176,13 @@ void FormLayout::placeControl(QWidget* c, const QString& name, const IniFile* ca
         return;
     }
     // A bill already on the form keeps what it holds; only what is empty or still shows the former
-    // template's initial value follows the new template.
+    // template's initial value follows the new template. A template without an initial value for the box
+    // leaves it alone, as it does when a form is created.
+    if (dv.isEmpty())
+        return;
     const QString before = previous ? previous->readString(QStringLiteral("viewdv"), name + QStringLiteral(".dv")) : QString();
     if (auto* ck = qobject_cast<QCheckBox*>(c)) {
-        if (!ck->isChecked())
-            ck->setChecked(!dv.isEmpty());
-        else if (!before.isEmpty() && dv.isEmpty())
-            ck->setChecked(false);
+        ck->setChecked(true);
         return;
     }
     if (!isValueControl(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAbstractSpinBox*>(c))

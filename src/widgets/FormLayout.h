@@ -26,8 +26,8 @@ public:
     // A database failure shows "调入项目参数失败!" with the error.
     void setFormControlsPosition(const QString& kind, QWidget* form, const IniFile* cache);
     // The same for a form that holds a bill: a control takes the template's initial value only while it is
-    // empty or still shows the previous template's initial value (previous: that template's cache, or none),
-    // and such a control becomes empty where the new template has no initial value.
+    // empty or still shows the previous template's initial value (previous: that template's cache, or none);
+    // where the new template has no initial value the control keeps what it shows.
     void setFormControlsPositionKeeping(const QString& kind, QWidget* form, const IniFile* cache,
                                         const IniFile* previous);
     static bool takesInitialValue(const QString& shown, const QString& previousInitial);

@@ -57,10 +57,15 @@ TEST_F(BillAmountTest, TypedAmountsRenderFromOneRoundedValue)
         // The key filter drops the minus sign, the blank and letters as they are typed.
         {"-5", false, "5.00", "|||||||￥|5|0|0", "伍元整", ""},
         {"1 2a3", false, "123.00", "|||||￥|1|2|3|0|0", "壹佰贰拾叁元整", ""},
-        // Pasted text is taken whole or not at all: a minus sign is no part of an amount.
-        {"-5", true, "", "", "", "金额只能为数值，例如：123.50"},
+        // Pasted text is taken whole or not at all: a negative amount is out of range, a unit inside the digits
+        // is no number, a unit after them is dropped.
+        {"-5", true, "", "", "", "金额值必须介于0~1,000,000,000之间！"},
         {"1e308", true, "", "", "", "金额只能为数值，例如：123.50"},
         {"5万", true, "", "", "", "金额只能为数值，例如：123.50"},
+        {"12元3", true, "", "", "", "金额只能为数值，例如：123.50"},
+        {"12元5角", true, "", "", "", "金额只能为数值，例如：123.50"},
+        {"１２，３４５．６元", true, "12345.60", "|||￥|1|2|3|4|5|6|0", "壹万贰仟叁佰肆拾伍元陆角整", ""},
+        {"1234.5元", true, "1234.50", "||||￥|1|2|3|4|5|0", "壹仟贰佰叁拾肆元伍角整", ""},
         {"1.2.3", false, "", "", "", "金额只能为数值，例如：123.50"},
         {"1000000000", false, "", "", "", "金额值必须介于0~1,000,000,000之间！"},
         // Just below the limit, but 1,000,000,000.00 once rounded: it would not fit the nine integer cells.

@@ -170,7 +170,13 @@ TEST_F(BillKeepsTest, ATemplateSwitchKeepsTheBillOnEveryKind)
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
             EXPECT_EQ(f->fieldText(it.key()), it.value()) << it.key().toStdString() << " on the new template";
         switchTo(f, first);
-        EXPECT_EQ(printOut(f), before) << "the same bill prints after switching there and back";
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            EXPECT_EQ(f->fieldText(it.key()), it.value()) << it.key().toStdString() << " back on the first template";
+        // The boxes left empty took the second template's initial values; the first template has none for
+        // them, so it leaves them alone. Apart from those the same bill prints.
+        QStringList back = printOut(f);
+        back.removeAll(u"换用初值"_s);
+        EXPECT_EQ(back, before) << "the same bill prints after switching there and back";
         m.drop();
         settle();
     }
@@ -190,7 +196,7 @@ TEST_F(BillKeepsTest, EmptyFieldsTakeTheNewTemplatesInitialValuesAndGiveThemBack
     EXPECT_EQ(f->fieldText(u"zdYT"_s), u"换用初值"_s) << "an empty field takes the initial value";
     EXPECT_EQ(f->fieldText(u"zdRemark"_s), u"手填备注"_s);
     switchTo(f, first);
-    EXPECT_EQ(f->fieldText(u"zdYT"_s), QString()) << "an initial value left as it was goes with its template";
+    EXPECT_EQ(f->fieldText(u"zdYT"_s), u"换用初值"_s) << "a template without an initial value leaves the box alone";
     EXPECT_EQ(f->fieldText(u"zdRemark"_s), u"手填备注"_s);
 }
 
@@ -401,12 +407,31 @@ TEST_F(BillKeepsTest, TheDraftBatchListStoresAnEmptyGroupAsEmptyText)
 
 // ---- an amount that arrives whole ----------------------------------------------------------------------------
 
-TEST(ArrivedAmountText, TakesDigitsOnePointCommasBlanksAndALeadingSign)
+TEST(ArrivedAmountText, TakesDigitsOnePointCommasBlanksALeadingSignAndATrailingYuan)
 {
     const struct {
         QString in;
         std::optional<QString> out;
+        bool negative = false;
     } cases[] = {
+        {u"１２，３４５．６元"_s, u"12345.6"_s},
+        {u"1234.5元"_s, u"1234.5"_s},
+        {u"￥88圆"_s, u"88"_s},
+        {u" 12 元 "_s, u"12"_s},
+        // A unit inside the digits would change the amount's size if dropped.
+        {u"12元3"_s, std::nullopt},
+        {u"12元5角"_s, std::nullopt},
+        {u"5万元"_s, std::nullopt},
+        {u"元"_s, std::nullopt},
+        {u"12.元"_s, std::nullopt},
+        {u"12元元"_s, std::nullopt},
+        {u"-5"_s, std::nullopt, true},
+        {u"￥-12.5元"_s, std::nullopt, true},
+        {u"-￥3"_s, std::nullopt, true},
+        {u"－5"_s, std::nullopt, true},
+        {u"-"_s, std::nullopt},
+        {u"--5"_s, std::nullopt},
+        {u"-5万"_s, std::nullopt},
         {u"1234.50"_s, u"1234.50"_s},
         {u"￥1,234.50"_s, u"1234.50"_s},
         {u" 1，234 "_s, u"1234"_s},
@@ -415,12 +440,13 @@ TEST(ArrivedAmountText, TakesDigitsOnePointCommasBlanksAndALeadingSign)
         {u"1e308"_s, std::nullopt},
         {u"5万"_s, std::nullopt},
         {u"1.2.3"_s, std::nullopt},
-        {u"-5"_s, std::nullopt},
         {u"12￥"_s, std::nullopt},
         {u"1+1"_s, std::nullopt},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(arrivedAmountText(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(arrivedAmountIsNegative(c.in), c.negative) << c.in.toStdString();
+    }
 }
 
 TEST_F(BillKeepsTest, APastedOrCommittedAmountIsTakenWholeOrRefused)
