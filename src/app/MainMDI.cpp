@@ -594,8 +594,11 @@ void Tfm_Main::mPopPrintClick()
 void Tfm_Main::nLoginClick()
 {
     // Switching the login off needs a 管理员 while it is on; switching it on needs one to exist.
-    if (!SystemForms::mayToggleLogin(Operators().loginRequired()))
+    // The click has already flipped the tick; a refusal puts back what the setting says.
+    if (!SystemForms::mayToggleLogin(Operators().loginRequired())) {
+        LoadSysParam();
         return;
+    }
     toggleOption(m_actions.value(QStringLiteral("mNeedLogin")), QStringLiteral("进入系统需验证"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/Boot.h"
 #include "app/MainMDI.h"
+#include "core/Functions.h"
+#include "core/Lookups.h"
 #include "core/Notices.h"
 #include "core/RunFolder.h"
 #include "core/StartupCheck.h"
@@ -87,6 +89,10 @@ Tfm_Main* startMainWindow()
         if (loggedOut)
             main->requestTerminate();
     }
+    // A database older than this program, or one whose upgrade was stopped half-way, gets the upgrade
+    // offered before any form reads it.
+    if (!loggedOut)
+        Lookups::offerUpgradeForOlderVersion(fileVersionText(2));
     // After the archive warning the rest of the start-up still runs; only a failed login keeps the bills shut.
     if (forms.firstBillForm && !loggedOut)
         forms.firstBillForm(*main);

@@ -66,18 +66,44 @@ TemplateRepository Lookups::repository() const
     return m_useMain ? TemplateRepository() : TemplateRepository(m_db, QString());
 }
 
-bool Lookups::offerUpgrade(const QString& errorText) const
+namespace {
+
+// The databases the upgrade was offered for in this run: a declined upgrade does not come back with every
+// look-up.
+QStringList& offeredUpgrades()
 {
-    // Offered once per database and run: a declined upgrade does not come back with every look-up.
     static QStringList offered;
-    const QSqlDatabase db = database();
-    if (!runSchemaUpgrade || offered.contains(db.databaseName())
-        || !SchemaUpgrade::isMissingShippedColumn(db, errorText))
+    return offered;
+}
+
+bool offerUpgradeNow(const QSqlDatabase& db)
+{
+    if (!Lookups::runSchemaUpgrade)
         return false;
-    offered << db.databaseName();
-    runSchemaUpgrade();
+    if (!offeredUpgrades().contains(db.databaseName()))
+        offeredUpgrades() << db.databaseName();
+    Lookups::runSchemaUpgrade();
     showMessage(QStringLiteral("请尝试重新启动软件！"));
     return true;
+}
+
+} // namespace
+
+bool Lookups::offerUpgrade(const QString& errorText) const
+{
+    const QSqlDatabase db = database();
+    if (offeredUpgrades().contains(db.databaseName()) || !SchemaUpgrade::isMissingShippedColumn(db, errorText))
+        return false;
+    return offerUpgradeNow(db);
+}
+
+bool Lookups::offerUpgradeForOlderVersion(const QString& programVersion)
+{
+    // Runs once per start, so it asks every start until the version row says the upgrade is done.
+    AppCore& core = AppCore::instance();
+    if (!SchemaUpgrade::isOlderVersion(core.configValue(QStringLiteral("version")), programVersion))
+        return false;
+    return offerUpgradeNow(core.database());
 }
 
 template <class Query>

@@ -19,6 +19,9 @@ public:
     // Started when a template query fails on a column of the shipped schema that this database lacks;
     // the query runs once more after it.
     static std::function<void()> runSchemaUpgrade;
+    // At start: a database whose stored version is older than programVersion (also one whose upgrade was
+    // stopped before its end) is offered the upgrade; true when it was offered. Called once per start.
+    static bool offerUpgradeForOlderVersion(const QString& programVersion);
     // Opens the dictionary manager modally on a template id (0 = all templates) at a dictionary name.
     static std::function<void(int templateId, const QString& dictionaryName)> openDictManager;
 

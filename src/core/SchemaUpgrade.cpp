@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QVersionNumber>
 
 #include <optional>
 
@@ -434,6 +435,22 @@ void SchemaUpgrade::endStep(std::optional<StepBatch>& batch)
     if (!batch->commit())
         throw Failure{batch->error()};
     batch.reset();
+    stepDone();
+}
+
+void SchemaUpgrade::stepDone()
+{
+    if (onStepDone && !onStepDone())
+        throw Failure{QStringLiteral("stopped")};
+}
+
+bool SchemaUpgrade::isOlderVersion(const QString& stored, const QString& programVersion)
+{
+    qsizetype end = 0;
+    const QVersionNumber have = QVersionNumber::fromString(trimText(stored), &end);
+    if (have.isNull() || end != trimText(stored).size())
+        return false;
+    return have.normalized() < QVersionNumber::fromString(programVersion).normalized();
 }
 
 SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool checkVersion, QString* error)
@@ -506,6 +523,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
             fail(addError.isEmpty() ? fillError : columnError(QStringLiteral("TypeFirstName"), addError));
         if (!hadKinds)
             advance(1, QStringLiteral("升级表存储结构...CKTypeTable"));
+        stepDone();
 
         // 6. The package's version row.
         bool packageVersion = false;
@@ -523,6 +541,7 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         package = QSqlDatabase();
         Db::close(m_packageConnection);
         m_packageConnection.clear();
+        stepDone();
 
         // 7. The newer waybill items.
         beginStep(batch, m_main);
@@ -547,10 +566,13 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         // 8. Names in capitals; types in capitals, TEXT only where none is given, tick items CHECKBOX.
         exec(QStringLiteral("update NameDict set CtlName = upper(CtlName), CtlType = upper(CtlType)"));
         advance(1, QStringLiteral("编码大小写修正..."));
+        stepDone();
         exec(QStringLiteral("update NameDict set CtlType = 'TEXT' where CtlType is null or trim(CtlType) = ''"));
         advance(1, QStringLiteral("编码修正，控件类型TEXT..."));
+        stepDone();
         exec(QStringLiteral("update NameDict set CtlType = 'CHECKBOX' where CtlName like 'DEFCHECK%'"));
         advance(1, QStringLiteral("编码修正，控件类型CHECKBOX..."));
+        stepDone();
 
         // 9. One step per template.
         int templates = 0;
@@ -567,13 +589,16 @@ SchemaUpgrade::Outcome SchemaUpgrade::run(const QString& programVersion, bool ch
         }
 
         // 10. The common templates of the couriers, and the default of every kind.
-        for (const char* courier : {"邮政快递", "申通速递", "圆通速递", "韵达快运", "顺丰速运"})
+        for (const char* courier : {"邮政快递", "申通速递", "圆通速递", "韵达快运", "顺丰速运"}) {
             aUpdateColumnValue(QStringLiteral("CKTypeTable"), QStringLiteral("IsCommon"), TemplateNames::kCommon,
                                QStringLiteral("varchar"), QStringLiteral("Visiable = ? and TypeName like ?"),
                                {TemplateNames::kEnabled,
                                 QLatin1Char('%') + QString::fromUtf8(courier) + QLatin1Char('%')});
+            stepDone();
+        }
         aUpdateColumnValue(QStringLiteral("CKTypeTable"), QStringLiteral("IsCommon"), TemplateNames::kCommon,
                            QStringLiteral("varchar"), QStringLiteral("IsDefault = ?"), {TemplateNames::kDefault});
+        stepDone();
 
         // 11. The version row, only over a database that has everything: it stops the next run.
         if (m_failures > 0)

@@ -57,6 +57,14 @@ public:
     // Creates MatchColumn when missing and puts back its 37 default rows, in one transaction.
     bool CreateMatchColumnTableIFNotExists();
 
+    // The stored version is a version number below the program's ("0.9" < "1.0"); an empty or unreadable
+    // one is not taken for older.
+    static bool isOlderVersion(const QString& stored, const QString& programVersion);
+
+    // Called after each step of run() has reached the file; returning false stops the run there, with
+    // nothing more written, as a kill between the steps would (for tests).
+    std::function<bool()> onStepDone;
+
     enum class Outcome { Upgraded, AlreadyCurrent, Incomplete, Failed };
     // The whole upgrade. With checkVersion a database already at programVersion is left alone.
     // Incomplete: failures() operations failed (each reported); the version row is not written, so the next
@@ -77,6 +85,8 @@ private:
     // A step's transaction; a step that cannot take the write lock ends the run.
     void beginStep(std::optional<StepBatch>& batch, const QSqlDatabase& db);
     void endStep(std::optional<StepBatch>& batch);
+    // The end of a step: onStepDone may stop the run here.
+    void stepDone();
     bool isPackage(const QSqlDatabase& db) const;
     void addMissing(const QString& table, const QStringList& columns, const QString& type, const QString& size,
                     const QSqlDatabase& db);

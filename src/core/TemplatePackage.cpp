@@ -465,6 +465,11 @@ PackageImporter::PackageImporter(const TemplatePackage& package, TemplateReposit
 {
 }
 
+static bool isLockCode(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
 PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName)
 {
     Outcome out;
@@ -493,7 +498,13 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
             recordLastError(r.optionsError);
         }
     } catch (const DbError& e) {
-        return fail(e.message());
+        fail(e.message());
+        // The wait for another program's lock ran out; what was written of this template is undone.
+        if (isLockCode(e.code())) {
+            out.locked = true;
+            out.failure += u"\n"_s + kLockedReason;
+        }
+        return out;
     }
     return out;
 }

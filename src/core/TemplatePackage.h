@@ -30,6 +30,7 @@ inline constexpr int kPictureAllocationMiB = 256;
 
 inline const QString kOldFormatMessage = QStringLiteral("该票据包为旧版本格式，不能导入！");
 inline const QString kAccessMessage = QStringLiteral(":),数据包访问异常！");
+inline const QString kLockedReason = QStringLiteral("数据库正被另一程序使用");
 
 // A path the import accepts: it holds ".bpk" or ".tgl", in that letter case.
 bool isPackagePath(const QString& path);
@@ -125,8 +126,11 @@ public:
         int id = 0;
         QString failure;        // "导入失败，单据：" + name, shown; its reason went to LASTERROR
         QString optionsFailure; // "导入配置项目失败-" + name, shown; the template is imported
+        // Another program held the database past the lock wait: the failure says so, the run ends.
+        bool locked = false;
     };
-    // One template: read, its picture checked, then stored as one. A failure changes nothing.
+    // One template: read, its picture checked, then stored as one under the write lock, which waits as long
+    // as a save does (Db::busyLimit). A failure changes nothing.
     Outcome importTemplate(const QString& fullName);
 
 private:

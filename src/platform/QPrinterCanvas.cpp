@@ -12,6 +12,12 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <optional>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 QPrinterCanvas::QPrinterCanvas(const QString& printerName) : m_name(printerName)
 {
@@ -168,6 +174,29 @@ void QPrinterCanvas::drawDocument(QPainter& painter)
     }
 }
 
+// Gives the finished file the chosen name in one step (replacing an older file of that name) with the
+// rights a new file gets; the temporary name stays only on failure, and is then removed.
+static bool publishPdf(QTemporaryFile& part, const QString& target)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QFile::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                | QFileDevice::WriteUser;
+    if (!(mask & S_IRGRP))
+        rights |= QFileDevice::ReadGroup;
+    if (!(mask & S_IWGRP))
+        rights |= QFileDevice::WriteGroup;
+    if (!(mask & S_IROTH))
+        rights |= QFileDevice::ReadOther;
+    if (!(mask & S_IWOTH))
+        rights |= QFileDevice::WriteOther;
+    QFile::setPermissions(part.fileName(), rights);
+    if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    part.setAutoRemove(false);
+    return true;
+}
+
 bool QPrinterCanvas::end()
 {
     if (!m_printing)
@@ -177,6 +206,19 @@ bool QPrinterCanvas::end()
     // CUPS prints the copies of a job itself; a PDF file holds each copy as pages of its own.
     const bool deviceCopies = !m_pdf && m_printer->supportsMultipleCopies();
     m_printer->setCopyCount(deviceCopies ? copies : 1);
+    // A PDF is written beside the chosen file and takes its name only once whole, so a job that is
+    // killed or fails never leaves a cut-off file under that name.
+    std::optional<QTemporaryFile> part;
+    if (m_pdf) {
+        const QFileInfo chosen(m_file);
+        part.emplace(chosen.absolutePath() + QStringLiteral("/.") + chosen.fileName() + QStringLiteral(".XXXXXX"));
+        if (!part->open()) {
+            m_ops.clear();
+            return false;
+        }
+        part->close();
+        m_printer->setOutputFileName(part->fileName());
+    }
     QPainter painter;
     bool ok = painter.begin(m_printer.get());
     if (ok) {
@@ -189,6 +231,10 @@ bool QPrinterCanvas::end()
         ok = painter.end();
     }
     m_ops.clear();
+    if (part) {
+        m_printer->setOutputFileName(m_file);
+        ok = ok && publishPdf(*part, m_file);
+    }
     return ok;
 }
 

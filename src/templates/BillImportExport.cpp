@@ -367,6 +367,11 @@ void TfrmBillImportExport::btImportClick()
             ++failed;
         lbProgress->setText(QString::number(i + 1) + u"/"_s + count);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The next templates would wait for the same lock in vain; they count as not imported.
+        if (out.locked) {
+            failed = int(chosen.size()) - imported;
+            break;
+        }
     }
     lbProgress->hide();
     inform(PackageFiles::importReport(imported, failed));

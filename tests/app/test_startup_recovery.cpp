@@ -11,6 +11,8 @@
 #include "bankbills/CheckDIVA.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
+#include "core/Functions.h"
+#include "core/SchemaUpgrade.h"
 #include "core/StartupCheck.h"
 #include "platform/RecordingCanvas.h"
 #include "sysdata/Up2NewVersion.h"
@@ -22,7 +24,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -196,6 +201,122 @@ TEST_F(OldDatabaseStartupTest, TheUpgradeOpensAtStartAndTheDraftThenWorksAsOnAFr
     ASSERT_TRUE(fmCheckDIVA) << "the draft opens after the upgrade";
     EXPECT_EQ(upgraded.shown, fresh.shown);
     EXPECT_EQ(upgraded.printed, fresh.printed);
+}
+
+// What the upgrade decides in both databases: every table's columns, the items, the templates' kinds and
+// flags, and the version rows.
+QString upgradeFacts(const QString& runPath)
+{
+    QStringList facts;
+    for (const QString& file : {kDb, u"Data/Template.a01"_s}) {
+        const QString name = u"upgrade-facts"_s;
+        {
+            QSqlDatabase db = Db::open(name, runPath + file, true);
+            QSqlQuery q(db);
+            auto rows = [&](const QString& sql) {
+                if (!q.exec(sql)) {
+                    facts << sql + u": "_s + q.lastError().text();
+                    return;
+                }
+                while (q.next()) {
+                    QStringList row;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        row << (q.value(i).isNull() ? u"<null>"_s : q.value(i).toString());
+                    facts << file + u": "_s + row.join(u'|');
+                }
+            };
+            QStringList tables;
+            if (q.exec(u"select name from sqlite_master where type = 'table' order by name"_s))
+                while (q.next())
+                    tables << q.value(0).toString();
+            for (const QString& t : tables)
+                rows(u"select '"_s + t + u"', name, type, dflt_value, pk from pragma_table_info('"_s + t + u"')"_s);
+            if (file == kDb) {
+                rows(u"select * from NameDict order by ID"_s);
+                rows(u"select CheckTypeID, TypeName, TypeFirstName, IsCommon from CKTypeTable order by CheckTypeID"_s);
+                rows(u"select cvalue from configtable where cname = 'version'"_s);
+            } else {
+                rows(u"select DMName, DMValue from _Config order by Id"_s);
+            }
+        }
+        Db::close(name);
+    }
+    return facts.join(u'\n');
+}
+
+TEST_F(OldDatabaseStartupTest, AnUpgradeStoppedAfterAnyOfItsStepsIsFinishedByTheNextStart)
+{
+    const QString files[] = {kDb, u"Data/Template.a01"_s};
+    QString error;
+    ASSERT_TRUE(OldDatabase::make(runPath, &error)) << error.toStdString();
+    AppCore::reset();
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile::copy(path(f), path(f + u".old"_s)));
+    const auto restoreOld = [&] {
+        AppCore::reset();
+        for (const QString& f : files) {
+            QFile::remove(path(f));
+            ASSERT_TRUE(QFile::copy(path(f + u".old"_s), path(f)));
+        }
+    };
+
+    // How many steps the upgrade has.
+    int steps = 0;
+    {
+        SchemaUpgrade up;
+        up.onStepDone = [&] { return ++steps > 0; };
+        ASSERT_EQ(up.run(fileVersionText(2), true), SchemaUpgrade::Outcome::Upgraded);
+    }
+    ASSERT_GT(steps, 10);
+
+    // Stop 0: the upgrade offered by a start runs whole; every other stops after that many steps first.
+    QString upgraded;
+    for (int stop = 0; stop <= steps; ++stop) {
+        SCOPED_TRACE(stop);
+        restoreOld();
+        if (stop > 0) {
+            SchemaUpgrade up;
+            int done = 0;
+            up.onStepDone = [&] { return ++done < stop; };
+            QString why;
+            ASSERT_EQ(up.run(fileVersionText(2), true, &why), SchemaUpgrade::Outcome::Failed);
+            EXPECT_EQ(why, u"stopped"_s);
+            EXPECT_EQ(AppCore::instance().configValue(u"version"_s), u"0.9"_s);
+        }
+        // The program is gone; the next start finds the version row still old and offers the upgrade.
+        AppCore::reset();
+        prompts->records.clear();
+        int offered = 0;
+        prompts->onModal = [&](QDialog* d) {
+            if (auto* form = qobject_cast<TfrmUp2NewVersion*>(d)) {
+                ++offered;
+                d->show();
+                QTest::mouseClick(form->btStartUpdate, Qt::LeftButton);
+            }
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(startProgram());
+        EXPECT_EQ(offered, 1);
+        EXPECT_TRUE(prompts->saw(u"恭喜，升级成功啦！"_s)) << prompts->texts().join('\n').toStdString();
+        closeProgram();
+        if (stop == 0) {
+            upgraded = upgradeFacts(runPath);
+            ASSERT_TRUE(upgraded.contains(u"ZDDEF5"_s));
+            ASSERT_TRUE(upgraded.contains(u"EPData.ini: "_s + fileVersionText(2)));
+        } else {
+            EXPECT_EQ(upgradeFacts(runPath), upgraded);
+        }
+    }
+
+    // Once done, a start offers nothing.
+    prompts->records.clear();
+    int offered = 0;
+    prompts->onModal = [&](QDialog* d) {
+        offered += qobject_cast<TfrmUp2NewVersion*>(d) != nullptr;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(startProgram());
+    EXPECT_EQ(offered, 0);
 }
 
 } // namespace

@@ -168,8 +168,22 @@ TEST_F(SystemCommandsTest, TheLoginOptionNeedsAnAdministratorToGoOff)
     m.action("mNeedLogin")->trigger();
     EXPECT_TRUE(prompts->saw("只有管理员才能进行此操作！"));
     EXPECT_EQ(AppCore::instance().configValue("进入系统需验证"), "yes");
+    EXPECT_TRUE(m.action("mNeedLogin")->isChecked()) << "the refused switch leaves the tick as the setting is";
     AppCore::instance().CurrentRoleName = "管理员";
     m.action("mNeedLogin")->trigger();
+    EXPECT_EQ(AppCore::instance().configValue("进入系统需验证"), "no");
+    EXPECT_FALSE(m.action("mNeedLogin")->isChecked());
+}
+
+TEST_F(SystemCommandsTest, ARefusedSwitchOnLeavesTheTickOff)
+{
+    AppCore::instance().setConfigByname("进入系统需验证", "no");
+    // No administrator: the login may not be switched on.
+    sql("update UserTable set RoleName = '录单员'");
+    Tfm_Main& m = startProgram();
+    ASSERT_FALSE(m.action("mNeedLogin")->isChecked());
+    m.action("mNeedLogin")->trigger();
+    EXPECT_EQ(prompts->records.size(), 1) << prompts->texts().join('\n').toStdString();
     EXPECT_EQ(AppCore::instance().configValue("进入系统需验证"), "no");
     EXPECT_FALSE(m.action("mNeedLogin")->isChecked());
 }

@@ -1,5 +1,6 @@
 // Printing for real: the built-in PDF printer, measured with pdftotext, and a CUPS queue made with cups-pdf.
 #include "support/PdfBoxes.h"
+#include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
 
 #include "core/AppCore.h"
@@ -25,6 +26,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -281,6 +284,102 @@ TEST_F(PrintPdfTest, CancelledFileNameOrAbortWritesNothing)
     canvas.abort();
     EXPECT_FALSE(canvas.isPrinting());
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// What pdfinfo says of a file: empty when it reads it as a whole PDF, else its complaint.
+QString pdfinfoComplaint(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(int(ResourceWatch::kHangGuardMs)))
+        return QStringLiteral("pdfinfo hung");
+    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    if (p.exitCode() != 0)
+        return err.isEmpty() ? QStringLiteral("pdfinfo failed") : err;
+    return err;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST_F(PrintPdfTest, AJobWritesBesideTheChosenFileAndReplacesItWhole)
+{
+    addItem("zdA", 250, 300);
+    QPrinterCanvas& canvas = pdfCanvas();
+    const QString folder = dir->path() + "/out";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/bill.pdf";
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file of that name");
+    }
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    ASSERT_TRUE(print("zdA", "ABCD"));
+    ASSERT_TRUE(canvas.end());
+    EXPECT_EQ(canvas.outputFileName(), file);
+    EXPECT_EQ(pdfinfoComplaint(file), QString());
+    EXPECT_EQ(filesIn(folder), QStringList{"bill.pdf"}) << "nothing is left under a temporary name";
+    // The file gets the rights of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(bool(QFile::permissions(file) & QFileDevice::ReadOther), !(mask & S_IROTH));
+
+    // A job that cannot write leaves the chosen file as it was.
+    const QByteArray before = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    prompts->files.enqueue(file);
+    ASSERT_TRUE(canvas.begin());
+    ASSERT_TRUE(print("zdA", "EFGH"));
+    ASSERT_TRUE(QFile::rename(folder, folder + "-gone"));
+    EXPECT_FALSE(canvas.end());
+    QFile again(folder + "-gone/bill.pdf");
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+}
+
+TEST_F(PrintPdfTest, AKilledJobLeavesTheChosenFileUntouched)
+{
+    const QString folder = dir->path() + "/killed";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/bill.pdf";
+    const QByteArray older = "an older file of that name";
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(older);
+    }
+    QProcess child;
+    child.start(QStringLiteral(SLIPWRIGHT_TEST_PDF_JOB), {file, QStringLiteral("400")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed as soon as the job's file holds a part of the document.
+    bool writing = false;
+    QDeadlineTimer guard(ResourceWatch::kHangGuardMs);
+    while (!writing && child.state() == QProcess::Running && !guard.hasExpired()) {
+        for (const QString& f : filesIn(folder))
+            writing = writing || (f != "bill.pdf" && QFileInfo(folder + "/" + f).size() > 0);
+        if (!writing)
+            QThread::msleep(2);
+    }
+    ASSERT_TRUE(writing) << "the job wrote nowhere but the chosen name: " << filesIn(folder).join(' ').toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(int(ResourceWatch::kHangGuardMs)));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the job ended before it was killed";
+    QFile chosen(file);
+    ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(chosen.readAll(), older);
+
+    // Unkilled, the same job ends in a whole file under the chosen name.
+    QFile::remove(file);
+    child.start(QStringLiteral(SLIPWRIGHT_TEST_PDF_JOB), {file, QStringLiteral("2")});
+    ASSERT_TRUE(child.waitForFinished(int(ResourceWatch::kHangGuardMs)));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(pdfinfoComplaint(file), QString());
 }
 
 TEST_F(PrintPdfTest, UnknownQueueNeverPrints)

@@ -15,6 +15,12 @@
 #include <QProcess>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace PackageFiles;
@@ -492,6 +498,143 @@ TEST_F(PackageTest, ATemplateWithoutItsPictureIsNotExported)
     // The target is replaced, not appended to.
     ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
     EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "1");
+}
+
+// Another program's connection to the main database that holds its write lock until released.
+class WriteLock {
+public:
+    WriteLock()
+    {
+        sqlite3_open(QFile::encodeName(AppCore::instance().database().databaseName()).constData(), &m_db);
+        m_held = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock()
+    {
+        if (m_releaser.joinable())
+            m_releaser.join();
+        release();
+        sqlite3_close(m_db);
+    }
+    bool held() const { return m_held; }
+    // Lets go after that many milliseconds, from another thread, as another program would.
+    void releaseAfter(int ms)
+    {
+        m_releaser = std::thread([this, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            release();
+        });
+    }
+    void release()
+    {
+        if (m_held.exchange(false))
+            sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr);
+    }
+
+private:
+    struct sqlite3* m_db = nullptr; // "struct": a helper of this file is named sqlite3
+    std::atomic<bool> m_held{false};
+    std::thread m_releaser;
+};
+
+class PackageLockTest : public PackageTest {
+protected:
+    void SetUp() override
+    {
+        PackageTest::SetUp();
+        m_limit = Db::busyLimit();
+        ASSERT_EQ(exportTo(package()), std::make_pair(10, 0));
+        TemplatePackage pkg(package());
+        names = pkg.templateNames();
+        for (const QString& n : names)
+            items << pkg.entry(n)->data.items.size();
+        sql("delete from CKTypeTable");
+        sql("delete from ckControl");
+        sql("delete from DMTable where CheckTypeID <> 0");
+    }
+    void TearDown() override
+    {
+        Db::setBusyLimit(m_limit);
+        PackageTest::TearDown();
+    }
+    // Imports the templates as the form does: a lock that outlasts the wait ends the run. beforeEach runs
+    // before the template of that index.
+    Run importUntilLocked(const std::function<void(int)>& beforeEach = nullptr)
+    {
+        Run run;
+        TemplatePackage pkg(package());
+        PackageImporter importer(pkg);
+        for (int i = 0; i < names.size(); ++i) {
+            if (beforeEach)
+                beforeEach(i);
+            const PackageImporter::Outcome out = importer.importTemplate(names.at(i));
+            if (!out.failure.isEmpty())
+                run.messages << out.failure;
+            if (out.status == PackageImporter::Status::Imported)
+                ++run.imported;
+            else
+                ++run.failed;
+            if (out.locked)
+                break;
+        }
+        return run;
+    }
+    // Each template is there with all its items, or not there at all; the number of those there.
+    int wholeTemplates()
+    {
+        int whole = 0;
+        for (int i = 0; i < names.size(); ++i) {
+            const QVariant id = scalar("select CheckTypeID from CKTypeTable where TypeName = ?", {names.at(i)});
+            if (!id.isValid() || id.isNull())
+                continue;
+            EXPECT_EQ(count("ckControl", "CheckTypeID = ?", {id}), items.at(i)) << names.at(i).toStdString();
+            ++whole;
+        }
+        EXPECT_EQ(count("CKTypeTable"), whole);
+        EXPECT_EQ(count("ckControl", "CheckTypeID not in (select CheckTypeID from CKTypeTable)"), 0);
+        return whole;
+    }
+    QStringList names;
+    QList<qsizetype> items;
+    int m_limit = 0;
+};
+
+TEST_F(PackageLockTest, TheImportWaitsForAnotherProgramsWriteLock)
+{
+    Db::setBusyLimit(5000);
+    std::unique_ptr<WriteLock> lock;
+    const Run run = importUntilLocked([&](int i) {
+        // Another program writes for a second just as the third template comes in.
+        if (i == 2) {
+            lock = std::make_unique<WriteLock>();
+            ASSERT_TRUE(lock->held());
+            lock->releaseAfter(1000);
+        }
+    });
+    EXPECT_EQ(run.imported, 10) << run.messages.join('\n').toStdString();
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_EQ(wholeTemplates(), 10);
+}
+
+TEST_F(PackageLockTest, ALockPastTheWaitEndsTheImportWithEveryTemplateWholeOrAbsent)
+{
+    Db::setBusyLimit(300);
+    std::unique_ptr<WriteLock> lock;
+    const Run run = importUntilLocked([&](int i) {
+        if (i == 3) {
+            lock = std::make_unique<WriteLock>();
+            ASSERT_TRUE(lock->held());
+        }
+    });
+    lock.reset();
+    EXPECT_EQ(run.imported, 3);
+    EXPECT_EQ(run.failed, 1) << "the run ends at the first template the lock keeps out";
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：") + names.at(3)
+                                        + QStringLiteral("\n数据库正被另一程序使用")});
+    EXPECT_TRUE(lastError().contains(QStringLiteral("locked"))) << lastError().toStdString();
+    EXPECT_EQ(wholeTemplates(), 3);
+    // Nothing of the kept-out template was half written: importing it again now brings it whole.
+    EXPECT_EQ(importAll(package()).imported, 10);
+    EXPECT_EQ(wholeTemplates(), 10);
 }
 
 TEST_F(PackageTest, AFailedImportKeepsTheTemplateItWouldReplace)

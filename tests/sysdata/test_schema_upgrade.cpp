@@ -380,4 +380,17 @@ TEST_F(SchemaUpgradeTest, TheKindColumnAndItsFillGoInTogether)
     EXPECT_EQ(scalar("select TypeFirstName from CKTypeTable where CheckTypeID = 101").toString(), "快递单");
 }
 
+TEST(SchemaUpgradeVersion, OnlyAStoredVersionBelowTheProgramsIsOlder)
+{
+    const struct {
+        const char* stored;
+        bool older;
+    } cases[] = {
+        {"0.9", true}, {"0.9.5", true}, {" 0.9 ", true}, {"1.0", false}, {"1", false},
+        {"1.0.0", false}, {"1.1", false}, {"9.28", false}, {"", false}, {"V9.28", false}, {"0.9x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SchemaUpgrade::isOlderVersion(QString::fromUtf8(c.stored), "1.0"), c.older) << c.stored;
+}
+
 } // namespace

@@ -21,6 +21,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -114,6 +116,32 @@ TEST_F(BillImportExportTest, APackageIsChosenListedAndImported)
     EXPECT_EQ(value("select ImgFile from CKTypeTable where TypeName = '定制单（通用）'").toString(), u"def11.jpg"_s)
         << "new here: the next id";
     EXPECT_NE(value("select CheckBoxs from CKTypeTable where CheckTypeID = 10").toString(), u"x"_s);
+}
+
+TEST_F(BillImportExportTest, ALockThatOutlastsTheWaitEndsTheImportAtTheFirstTemplate)
+{
+    makePackage();
+    const int before = count("select count(*) from ckControl");
+    const int limit = Db::busyLimit();
+    Db::setBusyLimit(300);
+    // Another program holds the write lock all through the import.
+    sqlite3* other = nullptr;
+    sqlite3_open(QFile::encodeName(AppCore::instance().database().databaseName()).constData(), &other);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    withForm(TfrmBillImportExport::Pages::Both, [&](TfrmBillImportExport* f) {
+        prompts->files << package();
+        click(f->btImpBrowse);
+        click(f->btImpAddAll);
+        prompts->records.clear();
+        click(f->btImport);
+        EXPECT_EQ(prompts->texts(), (QStringList{u"导入失败，单据：承兑汇票（银行承兑汇票）\n数据库正被另一程序使用"_s,
+                                                 u"导入结束，失败10个!"_s}));
+    });
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Db::setBusyLimit(limit);
+    EXPECT_EQ(count("select count(*) from CKTypeTable"), 10);
+    EXPECT_EQ(count("select count(*) from ckControl"), before);
 }
 
 TEST_F(BillImportExportTest, FilesTheImportPageRefuses)
