@@ -204,12 +204,14 @@ TEST_F(PrintPdfTest, TopOffsetIsTakenOffButNotTheLeftOne)
 {
     addItem("zdA", 250, 300);
     QPrinterCanvas& canvas = pdfCanvas();
-    // Half an inch down and a quarter inch in: whole points, so Qt keeps them exact.
-    canvas.printer()->setPageMargins(QMarginsF(6.35, 12.7, 0, 0), QPageLayout::Millimeter);
-    EXPECT_EQ(canvas.physicalOffsetY(), 300);
     const QString file = dir->path() + "/offset.pdf";
     prompts->files.enqueue(file);
     ASSERT_TRUE(canvas.begin());
+    // The job lays its page out at begin (none for the PDF printer); a border given after it stands for a
+    // driver's. Half an inch down and a quarter inch in: whole points, so Qt keeps them exact.
+    EXPECT_EQ(canvas.physicalOffsetY(), 0);
+    canvas.printer()->setPageMargins(QMarginsF(6.35, 12.7, 0, 0), QPageLayout::Millimeter);
+    EXPECT_EQ(canvas.physicalOffsetY(), 300);
     canvas.setFont(PrintFont{QStringLiteral("宋体"), 12});
     ASSERT_TRUE(print("zdA", "ABCD"));
     ASSERT_TRUE(canvas.end());
