@@ -22,6 +22,7 @@
 #include "core/WebService.h"
 #include "platform/Launcher.h"
 #include "platform/PrintCanvas.h"
+#include "platform/PrinterPage.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "platform/PromptService.h"
@@ -288,15 +289,17 @@ void Tfm_Main::PrinterConfigClick()
                              PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
-    // The dialog starts from what the jobs print with, and what it sets is what they print with next.
+    // The dialog starts from what the jobs print with: the printer's own paper, and the feed of the canvas.
     PrintCanvas& canvas = core().printCanvas();
-    if (auto* used = dynamic_cast<QPrinterCanvas*>(&canvas))
-        printer.setPageSize(used->printer()->pageLayout().pageSize());
+    printer.setPageSize(PrinterPage::paperOf(name));
     printer.setPageOrientation(canvas.orientation());
     core().printGoAhead = prompts().printerSetup(&printer);
     if (!core().printGoAhead)
         return;
-    core().setCurrentPrinter(printer.outputFormat() == QPrinter::PdfFormat ? kPdfPrinterName : printer.printerName());
+    // What the dialog set belongs to the printer chosen in it, and is what its jobs print on next.
+    const QString chosen = printer.outputFormat() == QPrinter::PdfFormat ? kPdfPrinterName : printer.printerName();
+    PrinterPage::setChosenPaper(chosen, printer.pageLayout().pageSize());
+    core().setCurrentPrinter(chosen);
     PrintCanvas& next = core().printCanvas();
     next.setOrientation(printer.pageLayout().orientation());
     if (auto* used = dynamic_cast<QPrinterCanvas*>(&next))

@@ -5,6 +5,7 @@
 #include "core/Functions.h"
 #include "core/PrintEngine.h"
 #include "core/RunFolder.h"
+#include "platform/PrinterPage.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "platform/Services.h"
@@ -41,6 +42,8 @@ AppCore& AppCore::instance()
 void AppCore::reset()
 {
     holder().reset();
+    // The papers set in the printer set-up belong to the session.
+    PrinterPage::forgetChosenPapers();
 }
 
 void AppCore::getRunPath(QString& path)

@@ -1,10 +1,13 @@
 #include "platform/PromptService.h"
 
+#include "platform/PrinterPage.h"
 #include "platform/Printers.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPageSize>
@@ -108,18 +111,56 @@ bool QtPromptService::printerSetup(QPrinter* printer)
     const QString current = printer->outputFormat() == QPrinter::PdfFormat ? kPdfPrinterName : printer->printerName();
     name->setCurrentIndex(qMax(0, name->findText(current)));
 
+    // Each printer offers its own papers and starts from its own: nothing set for one carries to another.
     auto* paper = new QComboBox(&dialog);
     paper->setObjectName(QStringLiteral("cbPaper"));
+    auto* width = new QDoubleSpinBox(&dialog);
+    width->setObjectName(QStringLiteral("edtPaperWidth"));
+    auto* height = new QDoubleSpinBox(&dialog);
+    height->setObjectName(QStringLiteral("edtPaperHeight"));
+    for (QDoubleSpinBox* box : {width, height}) {
+        box->setRange(10, 2000);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" mm"));
+    }
     QList<QPageSize> sizes;
-    const QPageSize chosen = printer->pageLayout().pageSize();
-    if (chosen.isValid())
-        sizes << chosen;
-    for (const QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter,
-                                           QPageSize::Legal, QPageSize::Executive})
-        if (!chosen.isValid() || !chosen.isEquivalentTo(QPageSize(id)))
-            sizes << QPageSize(id);
-    for (const QPageSize& size : sizes)
-        paper->addItem(size.name());
+    const QString custom = QStringLiteral("自定义");
+    const auto fill = [&](const QString& printerName, const QPageSize& current) {
+        sizes = PrinterPage::offeredPapers(printerName);
+        int at = -1;
+        for (qsizetype i = 0; i < sizes.size() && at < 0; ++i) {
+            if (current.isValid() && sizes.at(i).isEquivalentTo(current))
+                at = int(i);
+        }
+        if (at < 0 && current.isValid()) {
+            sizes.prepend(current);
+            at = 0;
+        }
+        paper->clear();
+        for (const QPageSize& size : std::as_const(sizes))
+            paper->addItem(size.name());
+        paper->addItem(custom);
+        paper->setCurrentIndex(qMax(0, at));
+        const QSizeF mm = sizes.value(qMax(0, at)).size(QPageSize::Millimeter);
+        width->setValue(mm.width());
+        height->setValue(mm.height());
+    };
+    const auto customChosen = [&] { return paper->currentIndex() == sizes.size(); };
+    const auto enableCustom = [&] {
+        width->setEnabled(customChosen());
+        height->setEnabled(customChosen());
+    };
+    fill(name->currentText(), printer->pageLayout().pageSize());
+    enableCustom();
+    QObject::connect(name, &QComboBox::currentTextChanged, &dialog, [&](const QString& text) {
+        fill(text, PrinterPage::paperOf(text));
+        enableCustom();
+    });
+    QObject::connect(paper, &QComboBox::currentIndexChanged, &dialog, [&] { enableCustom(); });
+    auto* size = new QHBoxLayout;
+    size->addWidget(width);
+    size->addWidget(new QLabel(QStringLiteral("x"), &dialog));
+    size->addWidget(height);
 
     auto* portrait = new QRadioButton(QStringLiteral("纵向"), &dialog);
     portrait->setObjectName(QStringLiteral("rbPortrait"));
@@ -137,6 +178,7 @@ bool QtPromptService::printerSetup(QPrinter* printer)
     auto* form = new QFormLayout(&dialog);
     form->addRow(QStringLiteral("打印机:"), name);
     form->addRow(QStringLiteral("纸张:"), paper);
+    form->addRow(QStringLiteral("自定义尺寸:"), size);
     form->addRow(QStringLiteral("方向:"), turn);
     form->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted)
@@ -148,7 +190,10 @@ bool QtPromptService::printerSetup(QPrinter* printer)
         printer->setOutputFormat(QPrinter::NativeFormat);
         printer->setPrinterName(name->currentText());
     }
-    if (paper->currentIndex() >= 0)
+    if (customChosen())
+        printer->setPageSize(QPageSize(QSizeF(width->value(), height->value()), QPageSize::Millimeter, QString(),
+                                       QPageSize::ExactMatch));
+    else if (paper->currentIndex() >= 0)
         printer->setPageSize(sizes.at(paper->currentIndex()));
     printer->setPageOrientation(landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/QPrinterCanvas.h"
 
 #include "platform/PrintFonts.h"
+#include "platform/PrinterPage.h"
 #include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -29,7 +30,6 @@ QPrinterCanvas::QPrinterCanvas(const QString& printerName) : m_name(printerName)
         // The resolution of the desktop's print-to-PDF drivers; the whole sheet is printable.
         m_printer->setResolution(600);
         m_printer->setFullPage(false);
-        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         m_available = true;
     } else {
         // QPrinter falls back to the default queue for an unknown name, so check the name first.
@@ -38,6 +38,23 @@ QPrinterCanvas::QPrinterCanvas(const QString& printerName) : m_name(printerName)
         m_printer = m_available ? std::make_unique<QPrinter>(info, QPrinter::HighResolution)
                                 : std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
+    if (m_available)
+        applyPage();
+}
+
+QPageLayout QPrinterCanvas::jobPageLayout() const
+{
+    return PrinterPage::jobLayout(m_name, orientation(), m_pdf ? m_paper : QSizeF());
+}
+
+void QPrinterCanvas::applyPage()
+{
+    // The device origin and the physical top offset follow the margins: a queue's are its driver's
+    // unprintable border, not Qt's default 10 pt.
+    const QPageLayout page = jobPageLayout();
+    m_printer->setPageSize(page.pageSize());
+    m_printer->setPageOrientation(page.orientation());
+    m_printer->setPageMargins(page.margins(), page.units());
 }
 
 QPrinterCanvas::~QPrinterCanvas()
@@ -124,16 +141,8 @@ bool QPrinterCanvas::begin()
             return false;
         m_file = file;
         m_printer->setOutputFileName(file);
-        if (!m_paper.isEmpty()) {
-            // The sheet enters the printer turned a quarter for a landscape feed, so that the page, once
-            // turned, is the bill: the PDF lies over the stationery one to one.
-            const QPageLayout::Orientation feed = m_printer->pageLayout().orientation();
-            const QSizeF sheet = feed == QPageLayout::Landscape ? m_paper.transposed() : m_paper;
-            m_printer->setPageSize(QPageSize(sheet, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-            m_printer->setPageOrientation(feed);
-            m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        }
     }
+    applyPage();
     m_ops.clear();
     // Every job starts from a fresh canvas: the first item's x term must not read the last job's font.
     m_font = PrintFont();

@@ -25,6 +25,8 @@ public:
     bool isAvailable() const { return m_available; }
     // The file the current or last PDF document goes to.
     QString outputFileName() const { return m_file; }
+    // The page the next job prints on (PrinterPage::jobLayout for this printer, feed and bill paper).
+    QPageLayout jobPageLayout() const;
 
     QString printerName() const override { return m_name; }
     int dpiX() const override;
@@ -59,6 +61,7 @@ private:
         QRgb color = 0;
     };
     void drawDocument(QPainter& painter);
+    void applyPage();
 
     QString m_name;
     bool m_pdf = false;

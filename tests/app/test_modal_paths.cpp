@@ -7,6 +7,7 @@
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "core/Database.h"
+#include "platform/PrinterPage.h"
 #include "platform/QPrinterCanvas.h"
 #include "sysdata/PartyPickers.h"
 #include "sysdata/PersonInfo.h"
@@ -19,12 +20,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -165,6 +168,66 @@ TEST_F(ModalPathTest, PrinterSetUpListsTheProgramsPrinters)
     auto* printer = dynamic_cast<QPrinterCanvas*>(&canvas);
     ASSERT_NE(printer, nullptr);
     EXPECT_TRUE(printer->printer()->pageLayout().pageSize().isEquivalentTo(QPageSize(QPageSize::A5)));
+}
+
+// Each printer offers its own papers and starts from its own: the last bill's paper on "PDF 文件" does not
+// reach a queue, and a size typed for the queue stays with it.
+TEST_F(ModalPathTest, PrinterSetUpGivesEachPrinterItsOwnPaper)
+{
+    // A queue Qt can print to: the dialog's choice goes through a QPrinter, which takes no unknown name.
+    const QString queue = "SlipwrightPDFMargins";
+    if (!QPrinterInfo::availablePrinterNames().contains(queue))
+        GTEST_SKIP() << "no CUPS queue SlipwrightPDFMargins (scripts/test adds it when cupsd and cups-pdf are installed)";
+    printers = QStringList{queue};
+    applyServices();
+    ModalDriver::useRealDialogs();
+    AppCore::instance().fillPrinterList();
+    main = std::make_unique<Tfm_Main>();
+    AppCore::instance().setCurrentPrinter("PDF 文件");
+    PrinterPage::setChosenPaper("PDF 文件", QPageSize(QSizeF(175, 95), QPageSize::Millimeter));
+    QString onPdf, onQueue;
+    QStringList offered;
+    ModalDriver driver;
+    driver.on<QDialog>([&](QDialog* d) {
+        auto* printers = d->findChild<QComboBox*>("cbPrinter");
+        auto* paper = d->findChild<QComboBox*>("cbPaper");
+        auto* width = d->findChild<QDoubleSpinBox*>("edtPaperWidth");
+        auto* height = d->findChild<QDoubleSpinBox*>("edtPaperHeight");
+        onPdf = paper->currentText();
+        printers->setCurrentIndex(printers->findText(queue));
+        onQueue = paper->currentText();
+        for (int i = 0; i < paper->count(); ++i)
+            offered << paper->itemText(i);
+        EXPECT_FALSE(width->isEnabled());
+        paper->setCurrentIndex(paper->count() - 1);
+        EXPECT_TRUE(width->isEnabled());
+        width->setValue(230);
+        height->setValue(127);
+        d->accept();
+    });
+    driver.start();
+    main->action("PrinterConfig")->trigger();
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(onPdf, QPageSize(QSizeF(175, 95), QPageSize::Millimeter).name());
+    EXPECT_EQ(onQueue, QPageSize(QPageSize::A4).name()) << "the queue's own paper, not the PDF file's";
+    EXPECT_FALSE(offered.contains(onPdf));
+    EXPECT_TRUE(offered.contains(QPageSize(QPageSize::A3).name())) << "the sizes its driver defines";
+    EXPECT_EQ(offered.last(), "自定义");
+    EXPECT_EQ(AppCore::instance().currentPrinter(), queue);
+    EXPECT_EQ(PrinterPage::chosenPaper(queue).size(QPageSize::Millimeter), QSizeF(230, 127));
+    EXPECT_EQ(PrinterPage::chosenPaper("PDF 文件").size(QPageSize::Millimeter), QSizeF(175, 95));
+
+    // Opened again on the queue, the dialog shows its paper.
+    ModalDriver again;
+    again.on<QDialog>([&](QDialog* d) {
+        EXPECT_EQ(d->findChild<QComboBox*>("cbPrinter")->currentText(), queue);
+        onQueue = d->findChild<QComboBox*>("cbPaper")->currentText();
+        d->reject();
+    });
+    again.start();
+    main->action("PrinterConfig")->trigger();
+    ASSERT_TRUE(again.done());
+    EXPECT_EQ(onQueue, QPageSize(QSizeF(230, 127), QPageSize::Millimeter).name());
 }
 
 TEST_F(ModalPathTest, PartyEditorBoxesClickedInTurnTwice)

@@ -1,4 +1,5 @@
 // Printing for real: the built-in PDF printer, measured with pdftotext, and a CUPS queue made with cups-pdf.
+#include "support/CupsPdf.h"
 #include "support/PdfBoxes.h"
 #include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
@@ -207,12 +208,14 @@ TEST_F(PrintPdfTest, TopOffsetIsTakenOffButNotTheLeftOne)
 {
     addItem("zdA", 250, 300);
     QPrinterCanvas& canvas = pdfCanvas();
-    // Half an inch down and a quarter inch in: whole points, so Qt keeps them exact.
-    canvas.printer()->setPageMargins(QMarginsF(6.35, 12.7, 0, 0), QPageLayout::Millimeter);
-    EXPECT_EQ(canvas.physicalOffsetY(), 300);
     const QString file = dir->path() + "/offset.pdf";
     prompts->files.enqueue(file);
     ASSERT_TRUE(canvas.begin());
+    // The job lays its page out at begin (none for the PDF printer); a border given after it stands for a
+    // driver's. Half an inch down and a quarter inch in: whole points, so Qt keeps them exact.
+    EXPECT_EQ(canvas.physicalOffsetY(), 0);
+    canvas.printer()->setPageMargins(QMarginsF(6.35, 12.7, 0, 0), QPageLayout::Millimeter);
+    EXPECT_EQ(canvas.physicalOffsetY(), 300);
     canvas.setFont(PrintFont{QStringLiteral("宋体"), 12});
     ASSERT_TRUE(print("zdA", "ABCD"));
     ASSERT_TRUE(canvas.end());
@@ -391,41 +394,6 @@ TEST_F(PrintPdfTest, UnknownQueueNeverPrints)
     EXPECT_FALSE(canvas->begin());
 }
 
-// Where cups-pdf puts its files: the "Out" folder of its configuration, then the usual places.
-QStringList cupsPdfFolders()
-{
-    QStringList folders;
-    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
-    const QString user = qEnvironmentVariable("USER", QStringLiteral("root"));
-    if (conf.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression out(QStringLiteral("^\\s*Out\\s+(\\S+)"));
-        for (const QString& line : QString::fromUtf8(conf.readAll()).split('\n')) {
-            const QRegularExpressionMatch m = out.match(line);
-            if (m.hasMatch()) {
-                QString f = m.captured(1);
-                f.replace(QStringLiteral("${HOME}"), QDir::homePath()).replace(QStringLiteral("${USER}"), user);
-                folders << f;
-            }
-        }
-    }
-    folders << QDir::homePath() + QStringLiteral("/PDF") << QStringLiteral("/var/spool/cups-pdf/") + user
-            << QStringLiteral("/var/spool/cups-pdf/ANONYMOUS");
-    return folders;
-}
-
-QString findFileNamed(const QStringList& folders, const QString& fragment)
-{
-    for (const QString& folder : folders) {
-        QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            if (f.contains(fragment))
-                return f;
-        }
-    }
-    return QString();
-}
-
 class CupsPrintTest : public PrintPdfTest {};
 
 TEST_F(CupsPrintTest, PageReachesTheCupsPdfQueue)
@@ -446,13 +414,7 @@ TEST_F(CupsPrintTest, PageReachesTheCupsPdfQueue)
     ASSERT_TRUE(print("zdA", "CUPSOK"));
     ASSERT_TRUE(canvas->end());
 
-    QString pdf;
-    const QDeadlineTimer deadline(60000);
-    while (pdf.isEmpty() && !deadline.hasExpired()) {
-        pdf = findFileNamed(cupsPdfFolders(), title);
-        if (pdf.isEmpty())
-            QThread::msleep(200);
-    }
+    const QString pdf = waitForCupsPdf(title);
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file for job " << title.toStdString();
     // cups-pdf may still be writing it.
     QList<PdfPage> pages;
