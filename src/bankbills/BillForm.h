@@ -452,7 +452,10 @@ private:
 
     // Box fitting: what the current template's items say of each box (its printer wrap, its caption).
     struct BoxFacts {
-        int wrap = 0;
+        bool printed = false; // the template has an item for the box
+        QString breakNum;
+        TenthMm ctlH, lineStep;
+        int fontSize = 0;
         QString caption;
     };
     const BoxFacts* boxFacts(const QString& name) const;

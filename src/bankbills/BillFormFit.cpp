@@ -28,8 +28,14 @@ const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
             for (const DictItem& d : repo.dictItems(m_kind.kind))
                 m_boxFacts[d.ctlName.toUpper()].caption = d.ctlLabel.trimmed();
             if (FCheckTypeID > 0) {
-                for (const TemplateItem& it : repo.items(FCheckTypeID))
-                    m_boxFacts[it.ctlName.toUpper()].wrap = it.wrapWidth();
+                for (const TemplateItem& it : repo.items(FCheckTypeID)) {
+                    BoxFacts& f = m_boxFacts[it.ctlName.toUpper()];
+                    f.printed = true;
+                    f.breakNum = it.breakNum;
+                    f.ctlH = it.ctlH;
+                    f.lineStep = it.storedLineStep;
+                    f.fontSize = it.fontSize;
+                }
             }
         } catch (const DbError&) {
             // Without the rows a box keeps its byte limit and is named by its hint.
@@ -55,9 +61,12 @@ QString TBillForm::fitToBox(const QString& name, const QString& text)
     room.maxBytes = limit;
     if (memo) {
         const BoxFacts* facts = boxFacts(name);
-        TemplateItem item;
-        if (facts) {
-            item.breakNum = QString::number(facts->wrap);
+        if (facts && facts->printed) {
+            TemplateItem item;
+            item.breakNum = facts->breakNum;
+            item.ctlH = facts->ctlH;
+            item.storedLineStep = facts->lineStep;
+            item.fontSize = facts->fontSize;
             room = BoxFit::roomOf(limit, &item, true);
         }
     }
@@ -108,11 +117,11 @@ void TBillForm::hookFits(QWidget* control)
     if (auto* c = qobject_cast<QComboBox*>(control)) {
         if (!c->lineEdit())
             return;
-        // The list sets the text past the box's limit; the choice is cut like any other value.
-        connect(c, &QComboBox::textActivated, this, [this, c, name] {
-            const QString text = c->currentText();
-            const QString fitted = fitToBox(name, text);
-            if (fitted != text)
+        // The list puts its entry whole into the box (or the focused box's limit cuts it unseen); the choice
+        // is cut like any other value, and told.
+        connect(c, &QComboBox::activated, this, [this, c, name](int index) {
+            const QString fitted = fitToBox(name, c->itemText(index));
+            if (fitted != c->currentText())
                 c->setEditText(fitted);
         });
     } else if (auto* m = qobject_cast<TBillMemo*>(control)) {

@@ -78,8 +78,15 @@ TEST(BoxFit, RoomIsTheLinesOfTheLongestText)
     const TemplateItem twentyFive = wrapping(25);
     EXPECT_EQ(BoxFit::roomOf(100, &twentyFive, true).maxLines, 2);
     EXPECT_EQ(BoxFit::roomOf(101, &twentyFive, true).maxLines, 3);
-    const TemplateItem none = wrapping(0);
+    // Without a wrap, the lines that fit below the one centred in the print box; no box, no line limit.
+    TemplateItem none = wrapping(0);
+    EXPECT_EQ(BoxFit::roomOf(160, &none, true).maxLines, 0);
+    none.fontSize = 10;
+    none.storedLineStep = TenthMm(40);
+    none.ctlH = TenthMm(60);
     EXPECT_EQ(BoxFit::roomOf(160, &none, true).maxLines, 1);
+    none.ctlH = TenthMm(150);
+    EXPECT_EQ(BoxFit::roomOf(160, &none, true).maxLines, 2);
     // A one-line box has its bytes only.
     EXPECT_EQ(BoxFit::roomOf(160, &twentyFive, false).maxLines, 0);
 }

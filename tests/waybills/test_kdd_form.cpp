@@ -114,6 +114,32 @@ TEST_F(KddFormTest, APartyLongerThanItsBoxesIsCutWithOneNoticeNamingThem)
     EXPECT_TRUE(prompts->records.isEmpty());
 }
 
+TEST_F(KddFormTest, ADropDownEntryLongerThanItsBoxIsCutWithANotice)
+{
+    const QString station = QString(40, u'站'), signature = QString(50, u'签');
+    exec(QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (0, '始发站', ?), (0, '发件人签名', ?)"),
+         {station, signature});
+    ASSERT_TRUE(openKdd());
+    struct Case {
+        const char* box;
+        QString entry;
+        int limit;
+        const char* caption;
+    } cases[] = {{"cbFromSite", station, 32, "始发站"}, {"zdSign", signature, 50, "寄件人签名"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = ctl<QComboBox>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(box);
+        box->setFocus();
+        settle();
+        prompts->records.clear();
+        pick(box, c.entry);
+        EXPECT_EQ(text(QString::fromLatin1(c.box)), c.entry.left(c.limit / 2));
+        EXPECT_TRUE(prompts->saw(TBillForm::kCutNotice + QString::fromUtf8(c.caption)))
+            << prompts->texts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(KddFormTest, TheHourBoxTakesTwoCharacters)
 {
     ASSERT_TRUE(openKdd());
