@@ -328,9 +328,9 @@ private:
         int sides = 0, glyphs = 0;
         for (bool drawer : {true, false}) {
             QWidget* shape = nullptr;
-            for (const char* name : drawer ? std::initializer_list<const char*>{"shpHKR", "SelOutComp"}
-                                           : std::initializer_list<const char*>{"shpskr", "SelInComp"}) {
-                if (QWidget* w = f->field(QString::fromLatin1(name)); w && !w->isHidden())
+            const QStringList shapes = drawer ? QStringList{u"shpHKR"_s, u"SelOutComp"_s} : QStringList{u"shpskr"_s, u"SelInComp"_s};
+            for (const QString& name : shapes) {
+                if (QWidget* w = f->field(name); w && !w->isHidden())
                     shape = w;
             }
             if (!shape)
