@@ -304,9 +304,10 @@ QString TBillForm::fieldText(const QString& name) const
     return QString();
 }
 
-void TBillForm::setFieldText(const QString& name, const QString& text)
+void TBillForm::setFieldText(const QString& name, const QString& given)
 {
     QWidget* w = field(name);
+    const QString text = fitToBox(name, given);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != text)
             e->setText(text);
@@ -439,6 +440,7 @@ void TBillForm::finishDeclaring()
         if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
             continue;
         hookEdits(w);
+        hookFits(w);
     }
     if (QWidget* d = field(QStringLiteral("SelDate")))
         if (auto* picker = qobject_cast<QDateEdit*>(d))

@@ -176,8 +176,16 @@ public:
     // A field of the bill picture by name, letter case ignored; nothing when the form has none.
     QWidget* field(const QString& name) const;
     QString fieldText(const QString& name) const;
+    // Puts a text into a field as every way in but typing does: cut to what the box takes (its bytes, and
+    // for a memo the lines its printed item has room for); a cut is told once, naming the box's caption,
+    // after the step that put the value in.
     void setFieldText(const QString& name, const QString& text);
     bool fieldShown(const QString& name) const;
+    // The text as the box takes it; a cut is noted for the notice.
+    QString fitToBox(const QString& name, const QString& text);
+    // The captions of the boxes cut and not told yet.
+    const QStringList& pendingCuts() const { return m_cuts; }
+    static inline const QString kCutNotice = QStringLiteral("以下项目的内容超出了打印框，已截断：");
 
     // Frame controls.
     QFrame* toolBarCheck = nullptr;
@@ -373,6 +381,8 @@ protected:
     void fillDictionary(const QString& box, const QString& dictionary);
     // Connects a control's user-edit signals to billEdited.
     void hookEdits(QWidget* control);
+    // A choice from a drop-down list and a memo edited by the user are cut to their box like any value.
+    void hookFits(QWidget* control);
     // Places one control again from the layout cache and applies the hiding options to it.
     void placeFromCache(const QString& name);
     void applyHideOptions();
@@ -439,4 +449,20 @@ private:
     QStringList m_baseline;
 
     QStringList contentSnapshot() const;
+
+    // Box fitting: what the current template's items say of each box (its printer wrap, its caption).
+    struct BoxFacts {
+        bool printed = false; // the template has an item for the box
+        QString breakNum;
+        TenthMm ctlH, lineStep;
+        int fontSize = 0;
+        QString caption;
+    };
+    const BoxFacts* boxFacts(const QString& name) const;
+    void noteCut(const QString& name);
+    void tellCuts();
+    mutable QHash<QString, BoxFacts> m_boxFacts;
+    mutable int m_boxFactsOf = -1;
+    QStringList m_cuts;
+    bool m_cutNoticeDue = false;
 };

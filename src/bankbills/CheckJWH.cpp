@@ -178,7 +178,7 @@ void TfmCheckJWH::declareFields()
     // The account list writes only into the account box it was opened over.
     const auto writeBack = [this] {
         if (m_accountBox)
-            m_accountBox->setText(m_accounts->currentText());
+            setFieldText(m_accountBox->objectName(), m_accounts->currentText());
     };
     connect(m_accounts, &QComboBox::textActivated, this, writeBack);
     new OnLeave(m_accounts, [this, writeBack] {
@@ -236,10 +236,10 @@ void TfmCheckJWH::declareNameOverlay(const QString& boxName, const QString& over
             fill(found.get());
         }
     });
-    new OnLeave(overlay, [overlay, box] {
+    new OnLeave(overlay, [this, overlay, boxName] {
         if (overlay->isHidden())
             return;
-        box->setText(overlay->currentText());
+        setFieldText(boxName, overlay->currentText());
         overlay->hide();
     });
 }

@@ -17,14 +17,17 @@ constexpr int kPartyAddress = 160;
 constexpr int kPartyContact = 48;
 constexpr int kPartyPhone = 32;
 constexpr int kPartyCustom = 64;
+constexpr int kPartyPostCode = 32;
+constexpr int kPartyInputCode = 24; // 助记码, and the bank number
+constexpr int kPartyRemark = 128;   // 扩展信息
 
-// The parties of the bank bills: the drop-down name and account boxes take 200, the drawer bank 40 (80 on
-// the acceptance draft), the payee bank box 200.
-constexpr int kNameBox = 200;
-constexpr int kAccountBox = 200;
+// The parties of the bank bills: the name, account and payee bank boxes take what their printed items hold,
+// the address book's limits; the drawer bank 40 (80 on the acceptance draft).
+constexpr int kNameBox = kPartyName;
+constexpr int kAccountBox = kPartyAccount;
 constexpr int kDrawerBankBox = 40;
 constexpr int kDraftBankBox = 80;
-constexpr int kPayeeBankBox = 200;
+constexpr int kPayeeBankBox = kPartyBank;
 constexpr int kDraftBankNumber = 40;
 constexpr int kDraftBankAddress = 80;
 // The remittance: its address boxes and the payee bank box.
@@ -65,6 +68,8 @@ constexpr int kStation = kPartyRegion; // 始发站, 目的站: the destination 
 constexpr int kGoods = 80;
 constexpr int kWaybillRemark = 200;
 constexpr int kPostCode = 6;        // the six cells of the form
+constexpr int kHour = 2;            // 寄出时
+constexpr int kMergedPhone = 2 * kPartyPhone + 1; // the receiver's phone, "\\" and handset joined
 constexpr int kPieces = 6;
 constexpr int kFee = 7;             // weights, volumes and fees: 9999.99
 constexpr int kTotalFee = 8;

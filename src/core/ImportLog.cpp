@@ -51,6 +51,13 @@ void ImportLog::skipped(int sheetRow, const QString& why)
     m_ini.writeString(kLog, u"N"_s + QString::number(sheetRow), oneLine(why));
 }
 
+void ImportLog::cut(int sheetRow, const QString& note)
+{
+    const QString key = u"Cut"_s + QString::number(sheetRow);
+    const QString before = m_ini.readString(kInfo, key, QString());
+    m_ini.writeString(kInfo, key, oneLine(before.isEmpty() ? note : before + u"；"_s + note));
+}
+
 void ImportLog::failed(int sheetRow, const QString& what)
 {
     m_ini.writeString(kErr, u"N"_s + QString::number(sheetRow), oneLine(what));

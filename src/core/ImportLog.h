@@ -20,6 +20,8 @@ public:
     // A skipped row ("N" + sheet row) and a row whose insert failed.
     void skipped(int sheetRow, const QString& why);
     void failed(int sheetRow, const QString& what);
+    // A value of the row cut to what its place takes (INFO "Cut" + sheet row; several join with "；").
+    void cut(int sheetRow, const QString& note);
     bool flush() { return m_ini.flush(); }
     // The value as the log writes it: every line break (CR LF, CR or LF) a blank.
     static QString oneLine(const QString& value);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -27,6 +28,7 @@ public:
         int successes = 0;
         int failures = 0;      // refused inserts
         int blank = 0;         // rows whose imported fields were all empty
+        QStringList cuts;      // a value longer than its box takes, cut: row, column and limit of each
         QString stopMessage;   // why the run stopped early; empty when it ran to the end
         QString text;          // the result text the form shows and logs
         QString error;         // the transaction could not be committed
@@ -36,7 +38,8 @@ public:
     Result run(const SheetReader& sheet, const QList<int>& fieldColumns, const QSqlDatabase& db);
 
     // The result text: the stop message and CR LF when stopped, then "[导入完成，]共有 N 条导入成功！" CR LF and,
-    // with rows skipped, the skipped sentence.
-    static QString resultText(const QString& stopMessage, int successes, int skipped);
+    // with rows skipped, the skipped sentence; then each cut value on a line of its own.
+    static QString resultText(const QString& stopMessage, int successes, int skipped,
+                              const QStringList& cuts = {});
     static QString unknownCurrencyMessage(int row, const QString& currency);
 };

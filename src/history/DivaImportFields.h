@@ -10,6 +10,7 @@ struct DivaImportField {
     QString label;
     QStringList accepted;
     bool displayed;   // read as the sheet displays it (accounts, bank number)
+    int maxBytes = 0; // what the form's box takes; 0: the form reads the value (dates, amount) or has no box
 };
 
 const QList<DivaImportField>& divaImportFields();

@@ -112,7 +112,9 @@ void TfmCheckKDD::declareSide(bool sender)
     address->viewport()->installEventFilter(this);
     m_selectAllOnDoubleClick << address << name->lineEdit();
     name->lineEdit()->installEventFilter(this);
-    addEdit(n(f.phone), sender ? QStringLiteral("寄方联系电话") : QStringLiteral("收方联系电话"), EntryLimits::kPartyPhone);
+    // The receiver's phone takes the handset joined to it (合并手机到电话).
+    addEdit(n(f.phone), sender ? QStringLiteral("寄方联系电话") : QStringLiteral("收方联系电话"),
+            sender ? EntryLimits::kPartyPhone : EntryLimits::kMergedPhone);
     QLineEdit* mobile = addEdit(n(f.mobile), sender ? QStringLiteral("寄件方手机") : QStringLiteral("收方手机"),
                                 EntryLimits::kPartyPhone);
     addEdit(n(f.country), sender ? QStringLiteral("寄方所在国家") : QStringLiteral("收方所在国家"), EntryLimits::kPartyCountry);
@@ -188,7 +190,7 @@ void TfmCheckKDD::declareFields()
     addEdit(QStringLiteral("zdNian"), QStringLiteral("寄出年"));
     addEdit(QStringLiteral("zdYue"), QStringLiteral("寄出月"));
     addEdit(QStringLiteral("zdRi"), QStringLiteral("寄出日"));
-    addEdit(QStringLiteral("zdTime"), QStringLiteral("寄出时"));
+    addEdit(QStringLiteral("zdTime"), QStringLiteral("寄出时"), EntryLimits::kHour);
     addDatePicker(QStringLiteral("SelDate"));
 
     const QString ids = QStringLiteral("0,");

@@ -1,6 +1,8 @@
 #include "waybills/ContactImport.h"
 
 #include "core/AppCore.h"
+#include "core/BoxFit.h"
+#include "core/EntryLimits.h"
 #include "core/ColumnMatcher.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -82,6 +84,50 @@ const ContactImport::ItemInfo& ContactImport::info(Item item)
     return itemTable()[size_t(item)];
 }
 
+int ContactImport::maxBytes(Item item, Target target)
+{
+    using namespace EntryLimits;
+    const bool book = target == Target::AddressBook;
+    switch (item) {
+    case Name: return book ? kPartyName : kWaybillName;
+    case Contact: return kPartyContact;
+    case Phone: return book ? kPartyPhone : kMergedPhone;
+    case Handset: return kPartyPhone;
+    case Country: return kPartyCountry;
+    case Province:
+    case City:
+    case Town: return kPartyRegion;
+    case Address: return kPartyAddress;
+    case ZipCode: return book ? kPartyPostCode : kPostCode;
+    case Remark: return book ? kPartyRemark : kWaybillRemark;
+    case Group: return kPartyRegion;
+    case InputCode: return kPartyInputCode;
+    case Bank: return kPartyBank;
+    case BankAccount: return kPartyAccount;
+    case BankNo: return kPartyInputCode;
+    case BankAddress: return kPartyBankAddress;
+    case Goods: return kGoods;
+    case DestSite: return kStation;
+    case Amount: return kPieces;
+    case Money: return kTotalFee;
+    case Weight:
+    case BaoJiaFee:
+    case BaoJiaJE:
+    case JiaJiFee:
+    case YunFee:
+    case SongHFee:
+    case TiJi:
+    case BaoZFee:
+    case DaisJE:
+    case ShouxFee:
+    case QiTaFee: return kFee;
+    case Def3:
+    case Def4:
+    case Def5: return kFreeField;
+    default: return 0;
+    }
+}
+
 QList<ContactImport::Item> ContactImport::assignmentOrder(Target target)
 {
     QList<Item> order{Name, Contact, Phone, Handset, Province, Bank, BankAccount, BankAddress, BankNo,
@@ -127,11 +173,13 @@ bool ContactImport::hasKeyColumns(const QList<int>& columns)
     return columns.value(Name) > 0 || columns.value(Contact) > 0 || columns.value(Address) > 0;
 }
 
-QString ContactImport::resultText(int imported, int skipped)
+QString ContactImport::resultText(int imported, int skipped, const QStringList& cuts)
 {
     QString text = u"导入结束，共有 "_s + QString::number(imported) + u" 条导入成功！\r\n"_s;
     if (skipped > 0)
         text += u" 其中跳过了"_s + QString::number(skipped) + u" 条重复的或无效(单位、联系人、电话都为空)的记录！"_s;
+    for (const QString& cut : cuts)
+        text += u"\r\n"_s + cut;
     return text;
 }
 
@@ -233,6 +281,17 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                     values[Kind] = values[Kind] == kOurUnit ? kOurUnit : kOtherUnit;
             }
 
+            // A value goes in as its place takes it, never longer.
+            for (Item item : stored) {
+                const int limit = maxBytes(item, options.target);
+                const BoxFitResult fitted = BoxFit::fit(values[item], BoxRoom{limit});
+                if (!fitted.cut)
+                    continue;
+                values[item] = fitted.text;
+                const QString note = BoxFit::importCutNote(r, info(item).key, limit);
+                result.cuts << note;
+                log.cut(r, note);
+            }
             const QString& name = values[Name];
             const QString& contact = values[Contact];
             const QString& phone = values[Phone];
@@ -283,7 +342,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
         result.imported = 0;
     }
     if (result.error.isEmpty()) {
-        result.text = resultText(result.imported, result.skipped);
+        result.text = resultText(result.imported, result.skipped, result.cuts);
         log.info(u"Finish"_s, result.text);
     }
     log.flush();

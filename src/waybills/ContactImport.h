@@ -34,6 +34,9 @@ public:
         QString batchColumn;  // ReceiverList; empty when not stored there
     };
     static const ItemInfo& info(Item item);
+    // The GBK bytes an item's value may hold: in the address book what the party editor takes, in the batch
+    // list what the waybill's box takes; 0 for none.
+    static int maxBytes(Item item, Target target);
     // The items in the order the automatic assignment serves them.
     static QList<Item> assignmentOrder(Target target);
 
@@ -75,6 +78,7 @@ public:
         bool stopped = false;  // afterRow asked to stop
         QString error;         // an unexpected error; the rows before it stay unless the commit failed
         QString text;          // the result text (empty after an error)
+        QStringList cuts;      // a value longer than its place takes, cut: row, column and limit of each
     };
 
     // columns: one sheet column (1-based) per Item, 0 for an item not imported. Writes INFO Total, the LOG and
@@ -82,7 +86,8 @@ public:
     Result run(const SheetReader& sheet, const QList<int>& columns, const Options& options, ImportLog& log,
                const QSqlDatabase& db);
 
-    static QString resultText(int imported, int skipped);
+    // The result, then each cut value on a line of its own.
+    static QString resultText(int imported, int skipped, const QStringList& cuts = {});
     static QString repeatQuestion(const QString& name, const QString& contact, bool byContact);
 
     // The alias editor's cleaning of a typed alias list: trimmed, without "'" and "?", full-width commas made

@@ -1,5 +1,6 @@
 #include "widgets/GbkLimit.h"
 
+#include "core/BoxFit.h"
 #include "core/Functions.h"
 
 #include <QComboBox>
@@ -51,19 +52,7 @@ QValidator::State GbkLengthValidator::validate(QString& input, int& pos) const
 
 QString gbkLeft(const QString& s, int maxBytes)
 {
-    if (gbkLength(s) <= maxBytes)
-        return s;
-    int bytes = 0;
-    qsizetype i = 0;
-    while (i < s.size()) {
-        const qsizetype n = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
-        const int len = gbkLength(s.mid(i, n));
-        if (bytes + len > maxBytes)
-            break;
-        bytes += len;
-        i += n;
-    }
-    return s.left(i);
+    return BoxFit::leftBytes(s, maxBytes);
 }
 
 void setGbkLimit(QLineEdit* edit, int maxBytes)

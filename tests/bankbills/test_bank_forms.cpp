@@ -5,12 +5,17 @@
 #include "bankbills/CheckDHD.h"
 #include "bankbills/CheckJZD.h"
 #include "bankbills/CheckZP.h"
+#include "core/BoxFit.h"
 #include "core/DAOPerson.h"
+#include "core/TemplateRepository.h"
+#include "widgets/GbkLimit.h"
 #include "sysdata/PersonInfo.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "support/PdfBoxes.h"
 
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -82,6 +87,56 @@ public:
         ASSERT_TRUE(f->btSaveCheckClick());
     }
 };
+
+// ---- values from elsewhere keep the box's limit ---------------------------------------------------------
+
+TEST_F(BankFormsTest, AnAddressBookPartyOverTheBoxesIsCutWithOneNotice)
+{
+    // An older address book row: a name of 100 bytes and an account of 40 digits.
+    const QString name = QString(50, u'长'), account = QString(40, u'8');
+    exec(u"insert into CKPersonalInfoTable ([全称], [助记码], [开户银行], [开户行账号], [单位类型]) values "
+         "(?, 'LONG', ?, ?, '往来单位')"_s,
+         {name, u"样例银行"_s, account});
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    ASSERT_TRUE(dhd);
+    prompts->records.clear();
+    auto* payee = qobject_cast<QComboBox*>(dhd->field(u"zdInComp"_s));
+    ASSERT_TRUE(payee);
+    retype(payee, u"LONG"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(dhd->fieldText(u"zdInComp"_s), QString(40, u'长'));
+    EXPECT_EQ(dhd->fieldText(u"zdInBankAcct"_s), QString(32, u'8'));
+    EXPECT_EQ(dhd->fieldText(u"zdInBank"_s), u"样例银行"_s);
+    int notices = 0;
+    for (const QString& t : prompts->texts())
+        notices += t.startsWith(TBillForm::kCutNotice);
+    EXPECT_EQ(notices, 1) << prompts->texts().join(u"|"_s).toStdString();
+}
+
+TEST_F(BankFormsTest, ARemarkOfManyShortLinesIsCutToTheLinesItsBoxPrints)
+{
+    TfmCheckDHD* dhd = show(TfmCheckDHD::open());
+    ASSERT_TRUE(dhd);
+    auto* remark = qobject_cast<QPlainTextEdit*>(dhd->field(u"zdRemark"_s));
+    ASSERT_TRUE(remark && remark->isVisible());
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << u"第%1行"_s.arg(i);
+    prompts->records.clear();
+    remark->setFocus();
+    QApplication::clipboard()->setText(lines.join(u'\n'));
+    QTest::keySequence(remark, QKeySequence::Paste);
+    settle();
+    const QString kept = dhd->fieldText(u"zdRemark"_s);
+    EXPECT_TRUE(lines.join(u'\n').startsWith(kept)) << kept.toStdString();
+    const std::optional<TemplateItem> item = TemplateRepository().item(dhd->FCheckTypeID, u"ZDREMARK"_s);
+    ASSERT_TRUE(item);
+    const BoxRoom room = BoxFit::roomOf(gbkLimitOf(remark), &*item, true);
+    EXPECT_GE(room.maxLines, 1);
+    EXPECT_EQ(BoxFit::printedLines(kept, item->wrapWidth()), room.maxLines);
+    EXPECT_TRUE(prompts->saw(TBillForm::kCutNotice + u"备注"_s)) << prompts->texts().join(u"|"_s).toStdString();
+}
 
 // ---- deposit slip ---------------------------------------------------------------------------------------
 

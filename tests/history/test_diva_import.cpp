@@ -5,6 +5,7 @@
 #include "support/ResourceWatch.h"
 
 #include "core/AppCore.h"
+#include "core/BoxFit.h"
 #include "core/ImportLog.h"
 #include "core/IniFile.h"
 #include "history/DivaImport.h"
@@ -226,6 +227,36 @@ TEST_F(DivaImportTest, GbkAndBomCsvImportAlike)
         EXPECT_EQ(got[0].value(u"金额"_s).toString(), u"12.5"_s);
         EXPECT_EQ(got[0].value(u"收款人账号"_s).toString(), u"6222"_s);
     }
+}
+
+TEST_F(DivaImportTest, ValuesOverTheirBoxAreCutAndTheResultAndLogSaySo)
+{
+    // Row 2 at the limits, row 3 over them: 票据编号 20 bytes, 承兑协议号 30, 收款人账号 32, 收款人全称 80.
+    const QString number20 = QString(20, u'7'), agreement30 = QString(15, u'协');
+    const QString account32 = QString(32, u'6'), payee80 = QString(40, u'样');
+    QString csv = u"票据编号,承兑协议编号,收款人账号,收款人全称,金额\n"_s;
+    csv += number20 + u","_s + agreement30 + u","_s + account32 + u","_s + payee80 + u",1\n"_s;
+    csv += number20 + u"12345,"_s + agreement30 + u"议,"_s + account32 + u"0,"_s + payee80 + u"公司,2\n"_s;
+    writeBytes(u"long.csv"_s, "\xEF\xBB\xBF" + csv.toUtf8());
+    choose(path(u"long.csv"_s));
+    start();
+    const QList<QSqlRecord> got = imported();
+    ASSERT_EQ(got.size(), 2);
+    for (const QSqlRecord& row : got) {
+        EXPECT_EQ(row.value(u"票据编号"_s).toString(), number20);
+        EXPECT_EQ(row.value(u"承兑协议号"_s).toString(), agreement30);
+        EXPECT_EQ(row.value(u"收款人账号"_s).toString(), account32);
+        EXPECT_EQ(row.value(u"收款人全称"_s).toString(), payee80);
+    }
+    // Only the row over the limits is named, with each column and its limit.
+    const QString result = form->lblResult->text();
+    for (const QString& note : {BoxFit::importCutNote(3, u"票据编号"_s, 20), BoxFit::importCutNote(3, u"承兑协议号"_s, 30),
+                                BoxFit::importCutNote(3, u"收款人账号"_s, 32), BoxFit::importCutNote(3, u"收款人全称"_s, 80)}) {
+        EXPECT_TRUE(result.contains(note)) << note.toStdString() << "\n" << result.toStdString();
+        EXPECT_TRUE(logged().contains(note)) << note.toStdString();
+        EXPECT_TRUE(prompts->saw(note));
+    }
+    EXPECT_FALSE(result.contains(u"第 2 行"_s));
 }
 
 TEST_F(DivaImportTest, XlsFromThePerlWriterImportsItsFirstSheet)

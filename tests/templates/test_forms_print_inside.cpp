@@ -15,10 +15,14 @@
 #include "bankbills/CheckZP.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
+#include "core/DAOPerson.h"
 #include "sysdata/PersonInfo.h"
+#include "sysdata/PersonManage.h"
 #include "waybills/CheckKDD.h"
 #include "widgets/GbkLimit.h"
 
+#include <QDialog>
+#include <QHash>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -112,7 +116,7 @@ public:
     }
 
     template <class Form>
-    void printsInsideOnEveryTemplate(const QString& kind)
+    void printsInsideOnEveryTemplate(const QString& kind, bool fromAddressBook = false)
     {
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -138,7 +142,7 @@ public:
                         click(box);
                 }
             }
-            checkTemplate(f, t);
+            fromAddressBook ? checkPickedParties(f, t) : checkTemplate(f, t);
         }
         EXPECT_GT(templates, 0);
     }
@@ -287,6 +291,113 @@ private:
         return glyphs;
     }
 
+    // A party of the address book at the party editor's limits, each field with its own id: names, banks
+    // and addresses in Chinese, accounts, phones and the postcode in Latin.
+    struct BookField {
+        const char* column;
+        int bytes;
+        bool latin;
+    };
+    static inline const BookField kBook[] = {
+        {"全称", 80, false}, {"开户银行", 80, false}, {"开户行账号", 32, true}, {"省", 32, false},
+        {"市", 32, false},   {"镇区", 32, false},     {"地址", 160, false},     {"邮编", 32, true},
+        {"联系人", 48, false}, {"电话", 32, true},     {"手机", 32, true},       {"国家", 24, false},
+    };
+    QString addBookParty(bool ownUnit)
+    {
+        QStringList columns, marks;
+        QVariantList values;
+        for (int k = 0; k < int(std::size(kBook)); ++k) {
+            columns << u"["_s + QString::fromUtf8(kBook[k].column) + u"]"_s;
+            marks << u"?"_s;
+            values << valueFor(kBook[k].latin ? Script::Latin : Script::Chinese, k, kBook[k].bytes, false);
+        }
+        billtest::exec(u"delete from CKPersonalInfoTable"_s);
+        billtest::exec(u"insert into CKPersonalInfoTable ("_s + columns.join(u","_s) + u", [单位类型]) values ("_s
+                           + marks.join(u","_s) + u", ?)"_s,
+                       values << (ownUnit ? u"我方单位"_s : u"往来单位"_s));
+        return values.first().toString();
+    }
+
+    // Each side picked from the address book through its red circle, then printed alone: every word lies
+    // inside the box of an item that holds its id, and on the paper.
+    void checkPickedParties(TBillForm* f, const formgen::Template& t)
+    {
+        double farthest = 0;
+        QString farthestItem;
+        int sides = 0, glyphs = 0;
+        for (bool drawer : {true, false}) {
+            QWidget* shape = nullptr;
+            const QStringList shapes = drawer ? QStringList{u"shpHKR"_s, u"SelOutComp"_s} : QStringList{u"shpskr"_s, u"SelInComp"_s};
+            for (const QString& name : shapes) {
+                if (QWidget* w = f->field(name); w && !w->isHidden())
+                    shape = w;
+            }
+            if (!shape)
+                continue;
+            ++sides;
+            for (const formgen::Item& it : t.items) {
+                if (it.limit > 0)
+                    f->setFieldText(it.name, QString());
+            }
+            const QString name = addBookParty(drawer);
+            prompts->onModal = [name](QDialog* d) {
+                static_cast<Tfm_PersonManage*>(d)->SelectedPerson = TPerson::findByName(name);
+                return int(QDialog::Accepted);
+            };
+            click(shape);
+            prompts->onModal = nullptr;
+            settle();
+            // The items that hold each id after the pick.
+            QHash<int, QList<const formgen::Item*>> holders;
+            for (const formgen::Item& it : t.items) {
+                QWidget* box = f->field(it.name);
+                if (!box || box->isHidden())
+                    continue;
+                const int id = idOf(f->fieldText(it.name));
+                if (id >= 0)
+                    holders[id] << &it;
+            }
+            EXPECT_FALSE(holders.isEmpty());
+            const QString file = dir->path() + u"/%1-party-%2.pdf"_s.arg(t.id).arg(int(drawer));
+            prompts->files.enqueue(file);
+            click(f->btPrint1);
+            ASSERT_TRUE(f->lastJobPrinted());
+            const QList<PdfPage> pages = readPdfBoxes(file);
+            ASSERT_EQ(pages.size(), 1);
+            for (const PdfWord& w : pages[0].words) {
+                glyphs += int(w.text.size());
+                const std::string at = w.text.toStdString() + " at " + std::to_string(w.x) + "," + std::to_string(w.y);
+                EXPECT_TRUE(w.x >= -kTolerance && w.y >= -kTolerance && w.right <= t.paperW + kTolerance &&
+                            w.bottom <= t.paperH + kTolerance)
+                    << at << " is off the paper";
+                const int id = idOf(w.text);
+                EXPECT_NE(id, -2) << at << " runs two items together";
+                double best = 1e9;
+                QString bestItem;
+                const QList<const formgen::Item*> own = holders.value(id);
+                for (const formgen::Item& it : t.items) {
+                    if (id >= 0 && !own.contains(&it))
+                        continue;
+                    if (const double d = outside(w, it); d < best) {
+                        best = d;
+                        bestItem = it.name;
+                    }
+                }
+                if (best > farthest && best < 1e9) {
+                    farthest = best;
+                    farthestItem = bestItem;
+                }
+                EXPECT_LE(best, kTolerance) << at << " lies " << best << " mm outside " << bestItem.toStdString();
+            }
+        }
+        std::printf("%s（%s）: parties from the address book, %d sides, %d glyphs; largest distance outside a box "
+                    "%.2f mm%s%s\n",
+                    qPrintable(t.kind), qPrintable(t.variant), sides, glyphs, farthest,
+                    farthestItem.isEmpty() ? "" : " at ", qPrintable(farthestItem));
+        std::fflush(stdout);
+    }
+
     QList<std::pair<QString, int>> m_book;
     QPointer<TBillForm> m_form;
 };
@@ -299,5 +410,15 @@ TEST_F(FormsPrintInside, AcceptanceDraft) { printsInsideOnEveryTemplate<TfmCheck
 TEST_F(FormsPrintInside, Remittance) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s); }
 TEST_F(FormsPrintInside, CustomForm) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s); }
 TEST_F(FormsPrintInside, Waybill) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s); }
+
+// A party picked from the address book at the party editor's limits, on every template with parties.
+TEST_F(FormsPrintInside, ChequeParties) { printsInsideOnEveryTemplate<TfmCheckZP>(u"支票"_s, true); }
+TEST_F(FormsPrintInside, DepositSlipParties) { printsInsideOnEveryTemplate<TfmCheckJZD>(u"进账单"_s, true); }
+TEST_F(FormsPrintInside, WireTransferParties) { printsInsideOnEveryTemplate<TfmCheckDHD>(u"电汇单"_s, true); }
+TEST_F(FormsPrintInside, CashSlipParties) { printsInsideOnEveryTemplate<TfmCheckJKD>(u"缴款单"_s, true); }
+TEST_F(FormsPrintInside, AcceptanceDraftParties) { printsInsideOnEveryTemplate<TfmCheckDIVA>(u"承兑汇票"_s, true); }
+TEST_F(FormsPrintInside, RemittanceParties) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, true); }
+TEST_F(FormsPrintInside, CustomFormParties) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, true); }
+TEST_F(FormsPrintInside, WaybillParties) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, true); }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The contact import without a window: alias matching and the automatic assignment on the shipped aliases,
 // then runs into the address book and the batch list from workbooks and CSV files made here.
 #include "ContactFixture.h"
+#include "core/BoxFit.h"
 
 #include "core/ColumnMatcher.h"
 #include "core/ImportLog.h"
@@ -101,6 +102,38 @@ TEST_F(ContactImportTest, AddressBookRowsKeepPhoneDigitsAndDropTheFirstQuote)
                       "order by ID"_s),
               u"张三|13812345678|text|139'00|310000|甲公司|文三路1号|往来单位|0\n"
               "李四|0571-1234'|text||||文二路|往来单位|0"_s);
+}
+
+TEST_F(ContactImportTest, ValuesOverTheirPlaceAreCutAndTheResultAndLogNameRowColumnAndLimit)
+{
+    const QString longName = QString(45, u'长'), zip = QString(32, u'5');
+    const QString file = writeXlsx(u"long.xlsx"_s, {{u"单位全称"_s, u"联系人"_s, u"电话"_s, u"地址"_s, u"邮编"_s},
+                                                   {u"短公司"_s, u"甲"_s, u"1"_s, u"a"_s, u"310000"_s},
+                                                   {longName, u"乙"_s, u"2"_s, u"b"_s, zip}});
+    struct Case {
+        CI::Options options;
+        const char* table;
+        int nameLimit, zipLimit;
+    } cases[] = {{CI::Options{}, "CKPersonalInfoTable", 80, 32}, {batch(), "ReceiverList", 80, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const CI::Result r = import(file, c.options);
+        EXPECT_EQ(r.imported, 2);
+        const QString table = QString::fromLatin1(c.table);
+        const QStringList names = column(table, u"全称"_s);
+        ASSERT_EQ(names.size(), 2);
+        EXPECT_EQ(names[1], QString(c.nameLimit / 2, u'长'));
+        EXPECT_EQ(column(table, u"邮编"_s).value(1), zip.left(c.zipLimit));
+        QStringList notes{BoxFit::importCutNote(3, u"单位全称"_s, c.nameLimit)};
+        if (c.zipLimit < zip.size())
+            notes << BoxFit::importCutNote(3, u"邮政编码"_s, c.zipLimit);
+        IniFile log(path(u"ImportLog.txt"_s));
+        for (const QString& note : notes) {
+            EXPECT_TRUE(r.text.contains(note)) << note.toStdString() << "\n" << r.text.toStdString();
+            EXPECT_TRUE(log.readString(u"INFO"_s, u"Cut3"_s).contains(note)) << note.toStdString();
+        }
+        EXPECT_TRUE(log.readString(u"INFO"_s, u"Cut2"_s).isEmpty());
+    }
 }
 
 TEST_F(ContactImportTest, CsvInGbkAndUtf8WithBomImportAlike)

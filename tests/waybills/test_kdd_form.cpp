@@ -83,6 +83,70 @@ TEST_F(KddFormTest, PartiesComeFromTheAddressBookAndACancelledPickerEmptiesTheSi
     EXPECT_EQ(text(QStringLiteral("zdSKR")), QStringLiteral("样例科技有限公司"));
 }
 
+TEST_F(KddFormTest, APartyLongerThanItsBoxesIsCutWithOneNoticeNamingThem)
+{
+    // What the party editor stores: a 32-digit postcode, a 160-byte address of many short lines.
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("第%1栋").arg(i);
+    exec(QStringLiteral("update CKPersonalInfoTable set [邮编] = ?, [地址] = ? where [助记码] = 'TLMY'"),
+         {QString(32, u'5'), lines.join(u'\n')});
+    ASSERT_TRUE(openKdd());
+    prompts->records.clear();
+    enterSender();
+    EXPECT_EQ(text(QStringLiteral("zdHKRYB")), QString(6, u'5'));
+    const QString address = text(QStringLiteral("zdHkrDZ"));
+    EXPECT_TRUE(lines.join(u'\n').startsWith(address));
+    EXPECT_LT(address.size(), lines.join(u'\n').size());
+    int notices = 0;
+    for (const QString& t : prompts->texts()) {
+        if (!t.startsWith(TBillForm::kCutNotice))
+            continue;
+        ++notices;
+        EXPECT_TRUE(t.contains(QStringLiteral("寄方邮编"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("寄件人地址")) || t.contains(QStringLiteral("寄方地址"))) << t.toStdString();
+    }
+    EXPECT_EQ(notices, 1);
+    // A party that fits says nothing.
+    prompts->records.clear();
+    enterReceiver();
+    EXPECT_EQ(text(QStringLiteral("zdSKRYB")), QStringLiteral("310000"));
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
+TEST_F(KddFormTest, ADropDownEntryLongerThanItsBoxIsCutWithANotice)
+{
+    const QString station = QString(40, u'站'), signature = QString(50, u'签');
+    exec(QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (0, '始发站', ?), (0, '发件人签名', ?)"),
+         {station, signature});
+    ASSERT_TRUE(openKdd());
+    struct Case {
+        const char* box;
+        QString entry;
+        int limit;
+        const char* caption;
+    } cases[] = {{"cbFromSite", station, 32, "始发站"}, {"zdSign", signature, 50, "寄件人签名"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = ctl<QComboBox>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(box);
+        box->setFocus();
+        settle();
+        prompts->records.clear();
+        pick(box, c.entry);
+        EXPECT_EQ(text(QString::fromLatin1(c.box)), c.entry.left(c.limit / 2));
+        EXPECT_TRUE(prompts->saw(TBillForm::kCutNotice + QString::fromUtf8(c.caption)))
+            << prompts->texts().join(u'|').toStdString();
+    }
+}
+
+TEST_F(KddFormTest, TheHourBoxTakesTwoCharacters)
+{
+    ASSERT_TRUE(openKdd());
+    retype(ctl(QStringLiteral("zdTime")), QStringLiteral("12345"));
+    EXPECT_EQ(text(QStringLiteral("zdTime")), QStringLiteral("12"));
+}
+
 TEST_F(KddFormTest, TheAmountBoxUnderEachFormat)
 {
     ASSERT_TRUE(openKdd());

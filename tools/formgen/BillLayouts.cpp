@@ -698,10 +698,10 @@ static int heldBytes(const QString& kind, const QString& name)
         {"EDTFJRTOWN", kPartyRegion}, {"EDTSJRTOWN", kPartyRegion}, {"ZDHKRDZ", kPartyAddress},
         {"ZDSKRDZ", kPartyAddress}, {"ZDHKRDH", kPartyPhone},
         // 合并手机到电话 joins the handset to the receiver's phone: phone, "\", handset.
-        {"ZDSKRDH", 2 * kPartyPhone + 1}, {"HKRHANDSET", kPartyPhone}, {"SKRHANDSET", kPartyPhone},
+        {"ZDSKRDH", kMergedPhone}, {"HKRHANDSET", kPartyPhone}, {"SKRHANDSET", kPartyPhone},
         {"ZDHKRYB", kPostCode}, {"ZDSKRYB", kPostCode}, {"EDTCOUNTRYFROM", kPartyCountry}, {"EDTCOUNTRYDEST", kPartyCountry}, {"ZDSIGN", kSignature},
         {"CBFROMSITE", kStation}, {"CBDESTSITE", kStation}, {"ZDJFKHBM", kCustomerCode}, {"ZDSFKHBM", kCustomerCode},
-        {"ZDPJBH", kBillNumber}, {"ZDUSERCODE", kCourierAccount}, {"ZDWPNR", kGoods}, {"ZDBZ", kWaybillRemark},
+        {"ZDTIME", kHour}, {"ZDPJBH", kBillNumber}, {"ZDUSERCODE", kCourierAccount}, {"ZDWPNR", kGoods}, {"ZDBZ", kWaybillRemark},
         {"EDTAMOUNT", kPieces}, {"EDTWEIGHT", kFee}, {"EDTMONEY", kTotalFee}, {"ZDDAISJE", kFee}, {"ZDTIJI", kFee},
         {"ZDSHOUXUFEE", kFee}, {"ZDBJJE", kFee}, {"ZDBJFEE", kFee}, {"ZDYUNFEE", kFee}, {"ZDJIAJIFEE", kFee},
         {"ZDBAOZFEE", kFee}, {"ZDSONGHFEE", kFee}, {"ZDQITAFEE", kFee}, {"ZDTXT1", kFixedText}, {"ZDTXT2", kFixedText},
