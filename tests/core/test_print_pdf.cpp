@@ -1,5 +1,6 @@
 // Printing for real: the built-in PDF printer, measured with pdftotext, and a CUPS queue made with cups-pdf.
 #include "support/PdfBoxes.h"
+#include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
 
 #include "core/AppCore.h"
@@ -348,7 +349,7 @@ TEST_F(CupsPrintTest, PageReachesTheCupsPdfQueue)
     ASSERT_TRUE(canvas->end());
 
     QString pdf;
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(ResourceWatch::kHangGuardMs);
     while (pdf.isEmpty() && !deadline.hasExpired()) {
         pdf = findFileNamed(cupsPdfFolders(), title);
         if (pdf.isEmpty())
@@ -357,7 +358,8 @@ TEST_F(CupsPrintTest, PageReachesTheCupsPdfQueue)
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file for job " << title.toStdString();
     // cups-pdf may still be writing it.
     QList<PdfPage> pages;
-    for (int i = 0; i < 50 && (pages.isEmpty() || pages[0].words.isEmpty()); ++i) {
+    const QDeadlineTimer written(ResourceWatch::kHangGuardMs);
+    while ((pages.isEmpty() || pages[0].words.isEmpty()) && !written.hasExpired()) {
         QThread::msleep(100);
         pages = readPdfBoxes(pdf);
     }
