@@ -1,6 +1,7 @@
 // The contact import on the shipped run folder: a 6,000-row workbook (titles and 5,999 receivers in eight
 // columns, the phones as number cells) read and imported into the address book with the three repeat
-// criteria ticked, from the file being read until the result shows.
+// criteria ticked, from the file being read until the result shows. The argument is the number of parties
+// the book holds before the import: none, or as many as a real address book.
 #include "support/BillFolder.h"
 
 #include "waybills/Import.h"
@@ -19,9 +20,32 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
+// Empties the book, then fills it with `parties` others than the workbook's, in one transaction.
+void fillBook(int parties)
+{
+    QSqlDatabase db = AppCore::instance().database();
+    QSqlQuery q(db);
+    q.exec(u"delete from CKPersonalInfoTable"_s);
+    db.transaction();
+    q.prepare(u"insert into CKPersonalInfoTable ([全称], [联系人], [电话], [手机], [省], [市], [地址], [单位类型], "
+              "[排序]) values (?, ?, ?, ?, '江苏省', '南京市', ?, '往来单位', 0)"_s);
+    for (int i = 1; i <= parties; ++i) {
+        const QString n = QString::number(i);
+        q.bindValue(0, u"通讯录单位"_s + n);
+        q.bindValue(1, u"老客户"_s + n);
+        q.bindValue(2, QString::number(2500000000LL + i));
+        q.bindValue(3, QString::number(13900000000LL + i));
+        q.bindValue(4, u"中山路"_s + n + u"号"_s);
+        q.exec();
+    }
+    db.commit();
+}
+
 void BM_ImportContactsXlsx6000Rows(benchmark::State& state)
 {
     BillFolder f(u"unused.pdf"_s);
+    const int parties = int(state.range(0));
+    fillBook(parties);
     const QString path = f.dir.filePath(u"contacts.xlsx"_s);
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
@@ -64,6 +88,13 @@ void BM_ImportContactsXlsx6000Rows(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ImportContactsXlsx6000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportContactsXlsx6000Rows)
+    ->ArgName("parties")
+    ->Arg(0)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

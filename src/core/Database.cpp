@@ -225,11 +225,12 @@ bool harden(sqlite3* handle)
     return ok;
 }
 
-StatementTimer::StatementTimer(const QSqlDatabase& db, int limitMs) : m_handle(handleOf(db)), m_limitMs(limitMs)
+StatementTimer::StatementTimer(const QSqlDatabase& db, int limitMs, int steps)
+    : m_handle(handleOf(db)), m_limitMs(limitMs)
 {
     restart();
     if (m_handle)
-        sqlite3_progress_handler(m_handle, 1000, &StatementTimer::check, this);
+        sqlite3_progress_handler(m_handle, steps, &StatementTimer::check, this);
 }
 
 StatementTimer::~StatementTimer()

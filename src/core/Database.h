@@ -27,10 +27,11 @@ bool harden(sqlite3* handle);
 sqlite3* handleOf(const QSqlDatabase& db);
 
 // Interrupts every statement of the connection that runs longer than the limit, while it lives; such a
-// statement fails and expired() turns true. restart() starts the count again for the next statement.
+// statement fails and expired() turns true. restart() starts the count again for the next statement. The
+// clock is read every `steps` virtual-machine steps; fewer steps stop sooner a statement whose steps are large.
 class StatementTimer {
 public:
-    StatementTimer(const QSqlDatabase& db, int limitMs);
+    StatementTimer(const QSqlDatabase& db, int limitMs, int steps = 1000);
     ~StatementTimer();
     StatementTimer(const StatementTimer&) = delete;
     StatementTimer& operator=(const StatementTimer&) = delete;

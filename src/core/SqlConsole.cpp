@@ -74,6 +74,21 @@ private:
     sqlite3* m_h;
 };
 
+// The length limit stands for the one statement too: the connection is the program's and keeps its own.
+class LengthLimitScope {
+public:
+    LengthLimitScope(sqlite3* h, int limit) : m_h(h), m_before(sqlite3_limit(h, SQLITE_LIMIT_LENGTH, limit)) {}
+    ~LengthLimitScope() { sqlite3_limit(m_h, SQLITE_LIMIT_LENGTH, m_before); }
+    LengthLimitScope(const LengthLimitScope&) = delete;
+    LengthLimitScope& operator=(const LengthLimitScope&) = delete;
+
+private:
+    sqlite3* m_h;
+    int m_before;
+};
+
+int g_timeLimitMs = SqlConsole::kTimeLimitMs;
+
 struct Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
@@ -98,6 +113,16 @@ bool onlyBlanksAndComments(sqlite3* h, const char* tail)
 }
 
 } // namespace
+
+void SqlConsole::setTimeLimit(int ms)
+{
+    g_timeLimitMs = ms;
+}
+
+int SqlConsole::timeLimit()
+{
+    return g_timeLimitMs;
+}
 
 SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statement, QString* error)
 {
@@ -132,13 +157,17 @@ SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statem
     bool writes = false;
     {
         AuthorizerScope scope(h, &state);
-        Db::StatementTimer timer(db, options.timeLimitMs);
+        LengthLimitScope length(h, kValueLimit);
+        // A typed statement may make a value of many megabytes in one step: the clock is read every few.
+        Db::StatementTimer timer(db, options.timeLimitMs, 8);
         Statement first;
         const char* tail = nullptr;
         auto refusedOr = [&](Result r) {
             if (state.refused)
                 return Result::Refused;
-            return timer.expired() ? Result::Stopped : r;
+            if (timer.expired())
+                return Result::Stopped;
+            return sqlite3_errcode(h) == SQLITE_TOOBIG ? Result::TooBig : r;
         };
         if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &first.stmt, &tail) != SQLITE_OK)
             result = refusedOr(Result::Failed);
@@ -155,9 +184,12 @@ SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statem
             if (rc != SQLITE_DONE)
                 result = refusedOr(Result::Failed);
         }
-        if (result != Result::Done)
-            message = timer.expired() ? QStringLiteral("interrupted after %1 ms").arg(timer.limitMs())
-                                      : QString::fromUtf8(sqlite3_errmsg(h));
+        if (result == Result::Stopped)
+            message = QStringLiteral("interrupted after %1 ms").arg(timer.limitMs());
+        else if (result == Result::TooBig)
+            message = QStringLiteral("a value over %1 bytes").arg(kValueLimit);
+        else if (result != Result::Done)
+            message = QString::fromUtf8(sqlite3_errmsg(h));
     }
     // The authorizer and the timer are gone: the transaction can end now.
     if (result == Result::Done && writes && options.confirm

@@ -118,8 +118,6 @@ public:
     QFrame* panelEgret = nullptr;
     QLineEdit* edtRunSql = nullptr;
     QPushButton *btRunSql = nullptr, *btShowId = nullptr;
-    // A console statement running longer is stopped (milliseconds).
-    int consoleTimeLimitMs = 10000;
 
     void done(int result) override;
 

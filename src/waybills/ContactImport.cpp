@@ -208,6 +208,29 @@ QString ContactImport::maintainerCode()
     return code.isEmpty() ? u"8062937"_s : code;
 }
 
+ContactImport::RepeatCheck ContactImport::repeatCheck(const Options& options)
+{
+    RepeatCheck check;
+    if (!options.judgeRepeated)
+        return check;
+    QStringList criteria;
+    const std::pair<bool, Item> all[] = {{options.byName, Name}, {options.byContact, Contact}, {options.byPhone, Phone}};
+    for (const auto& [on, item] : all) {
+        if (!on)
+            continue;
+        // A row stored with NULL counts as empty, as the cell it is compared with; written so that the
+        // column's index serves both halves.
+        const QString column = Db::quoteIdent(info(item).bookColumn);
+        criteria << u"("_s + column + u" = ? or ? = '' and "_s + column + u" is null)"_s;
+        check.items << item;
+    }
+    if (check.items.isEmpty())
+        return check;
+    const QString table = options.target == Target::AddressBook ? u"CKPersonalInfoTable"_s : u"ReceiverList"_s;
+    check.sql = u"select 1 from "_s + table + u" where "_s + criteria.join(u" and "_s) + u" limit 1"_s;
+    return check;
+}
+
 ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<int>& columns, const Options& options,
                                          ImportLog& log, const QSqlDatabase& db)
 {
@@ -231,18 +254,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
     insertSql += book ? u", [排序]) values ("_s + marks.join(u", "_s) + u", 0)"_s
                       : u") values ("_s + marks.join(u", "_s) + u")"_s;
 
-    QStringList criteria;
-    QList<Item> criteriaItems;
-    if (options.judgeRepeated) {
-        const std::pair<bool, Item> all[] = {{options.byName, Name}, {options.byContact, Contact}, {options.byPhone, Phone}};
-        for (const auto& [on, item] : all) {
-            if (!on)
-                continue;
-            // A book row stored with NULL counts as empty, as the cell it is compared with.
-            criteria << u"ifnull("_s + Db::quoteIdent(info(item).bookColumn) + u", '') = ?"_s;
-            criteriaItems << item;
-        }
-    }
+    const RepeatCheck check = repeatCheck(options);
 
     QSqlDatabase conn = db;
     const bool inTransaction = conn.transaction();
@@ -251,8 +263,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
     try {
         if (!insert.prepare(insertSql))
             throw DbError(insert.lastError().text());
-        if (!criteria.isEmpty()
-            && !repeated.prepare(u"select 1 from "_s + table + u" where "_s + criteria.join(u" and "_s) + u" limit 1"_s))
+        if (!check.items.isEmpty() && !repeated.prepare(check.sql))
             throw DbError(repeated.lastError().text());
 
         QList<QString> values(ItemCount);
@@ -300,9 +311,12 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                 log.skipped(r, u"无效行，联系人、电话、全称均为空！"_s);
             } else {
                 bool skip = false;
-                if (!criteriaItems.isEmpty()) {
-                    for (int i = 0; i < criteriaItems.size(); ++i)
-                        repeated.bindValue(i, Db::bound(values[criteriaItems[i]]));
+                if (!check.items.isEmpty()) {
+                    for (int i = 0; i < check.items.size(); ++i) {
+                        const QVariant cell = Db::bound(values[check.items[i]]);
+                        repeated.bindValue(2 * i, cell);
+                        repeated.bindValue(2 * i + 1, cell);
+                    }
                     if (!repeated.exec())
                         throw DbError(repeated.lastError().text());
                     const bool exists = repeated.next();

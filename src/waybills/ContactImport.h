@@ -86,6 +86,14 @@ public:
     Result run(const SheetReader& sheet, const QList<int>& columns, const Options& options, ImportLog& log,
                const QSqlDatabase& db);
 
+    // The duplicate check of a run: a query on the target table taking each criterion's cell twice, and the
+    // items those cells are of. No items: nothing counts as a duplicate.
+    struct RepeatCheck {
+        QString sql;
+        QList<Item> items;
+    };
+    static RepeatCheck repeatCheck(const Options& options);
+
     // The result, then each cut value on a line of its own.
     static QString resultText(int imported, int skipped, const QStringList& cuts = {});
     static QString repeatQuestion(const QString& name, const QString& contact, bool byContact);

@@ -418,7 +418,8 @@ TEST_F(CupsPrintTest, PageReachesTheCupsPdfQueue)
     ASSERT_FALSE(pdf.isEmpty()) << "cups-pdf wrote no file for job " << title.toStdString();
     // cups-pdf may still be writing it.
     QList<PdfPage> pages;
-    for (int i = 0; i < 50 && (pages.isEmpty() || pages[0].words.isEmpty()); ++i) {
+    const QDeadlineTimer written(ResourceWatch::kHangGuardMs);
+    while ((pages.isEmpty() || pages[0].words.isEmpty()) && !written.hasExpired()) {
         QThread::msleep(100);
         pages = readPdfBoxes(pdf);
     }

@@ -138,6 +138,83 @@ TEST_F(SqlConsoleTest, ALongStatementIsStoppedAndChangesNothing)
     EXPECT_EQ(tableText(), "1a,2b|1");
 }
 
+TEST_F(SqlConsoleTest, AValueOverTheLimitEndsTheStatementAtOnceAndChangesNothing)
+{
+    const QString rows = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c limit 40) ");
+    for (const QString& sql : {
+             QStringLiteral("select randomblob(900000000)"),
+             QStringLiteral("select zeroblob(900000000)"),
+             QStringLiteral("update t set v = randomblob(900000000)"),
+             QStringLiteral("update t set v = hex(randomblob(40000000))"),
+             QStringLiteral("insert into t (v) values (replace(hex(zeroblob(20000000)), '0', 'ab'))"),
+             // Forty values of 2 MB each, joined into one.
+             rows + QStringLiteral("select group_concat(hex(randomblob(1000000)), '') from c"),
+         }) {
+        ResourceWatch watch;
+        QString error;
+        EXPECT_EQ(SqlConsole::run(db, sql, &error), R::TooBig) << sql.toStdString();
+        watch.stop();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB)) << sql.toStdString();
+        EXPECT_EQ(tableText(), "1a,2b|1") << sql.toStdString();
+    }
+}
+
+// SQLite's printf gives NULL for a text over the limit, without an error and without building it.
+TEST_F(SqlConsoleTest, AHugePrintfNeverHoldsItsText)
+{
+    SqlConsole::Options options;
+    options.timeLimitMs = int(ResourceWatch::kHangGuardMs);
+    for (const QString& value : {QStringLiteral("printf('%.*c', 900000000, 'x')"), QStringLiteral("printf('%900000000d', 1)")}) {
+        ResourceWatch watch;
+        EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = ") + value + QStringLiteral(" where id = 2"), options),
+                  R::Done)
+            << value.toStdString();
+        watch.stop();
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB)) << value.toStdString();
+        EXPECT_EQ(tableText(), "1a|1") << value.toStdString(); // row 2 holds NULL
+    }
+}
+
+TEST_F(SqlConsoleTest, ValuesAsLargeAsAPictureStillRunAndTheConnectionKeepsItsOwnLimit)
+{
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = randomblob(20000000) where id = 2")), R::Done);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("select length(v) from t where id = 2")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 20000000);
+    // Outside the console the connection's limit is as before.
+    ASSERT_TRUE(q.exec(QStringLiteral("select length(zeroblob(100000000))")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 100000000);
+}
+
+TEST_F(SqlConsoleTest, ManyLargeValuesAreStoppedByTheTimeLimit)
+{
+    SqlConsole::Options options;
+    options.timeLimitMs = 300;
+    ResourceWatch watch;
+    EXPECT_EQ(SqlConsole::run(db,
+                              QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) "
+                                             "select length(randomblob(60000000)) from c"),
+                              options),
+              R::Stopped);
+    watch.stop();
+    EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+}
+
+TEST_F(SqlConsoleTest, TheTimeLimitIsASetting)
+{
+    EXPECT_EQ(SqlConsole::timeLimit(), SqlConsole::kTimeLimitMs);
+    EXPECT_EQ(SqlConsole::Options().timeLimitMs, 10000);
+    SqlConsole::setTimeLimit(300);
+    const R result = SqlConsole::run(
+        db, QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"));
+    SqlConsole::setTimeLimit(SqlConsole::kTimeLimitMs);
+    EXPECT_EQ(result, R::Stopped);
+}
+
 TEST_F(SqlConsoleTest, ChangesAreShownBeforeTheyAreCommitted)
 {
     QList<qint64> asked;

@@ -46,7 +46,7 @@ QString findFileNamed(const QStringList& folders, const QString& fragment)
 
 QString waitForCupsPdf(const QString& title)
 {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(120000); // a hang guard: cups-pdf on a busy machine is slow
     QString pdf;
     while (pdf.isEmpty() && !deadline.hasExpired()) {
         pdf = findFileNamed(cupsPdfFolders(), title);

@@ -229,10 +229,11 @@ TEST_F(SchemaUpgradeTest, EnvironmentTestOfTheProgramFolder)
     EXPECT_EQ(prompts->texts().last(), "请选择棠鹭快递打印软件的主运行程序(例如:D:/棠鹭打印/棠鹭V927.exe)~");
 }
 
-// Another program writing: it holds the write lock for a while on a connection of its own, then lets go.
+// Another program writing: it holds the write lock on a connection of its own for a while, or, without a
+// time, until it is let go (so a slow machine cannot see the lock end early), then lets go.
 class OtherWriter {
 public:
-    OtherWriter(const QString& file, int holdMs)
+    explicit OtherWriter(const QString& file, int holdMs = -1)
     {
         m_thread = std::thread([this, name = QFile::encodeName(file), holdMs] {
             sqlite3* db = nullptr;
@@ -241,19 +242,28 @@ public:
                                     nullptr)
                        == SQLITE_OK;
             m_ready = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            if (holdMs >= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            else
+                while (!m_released)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
             sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         });
         while (!m_ready)
             std::this_thread::yield();
     }
-    ~OtherWriter() { m_thread.join(); }
+    ~OtherWriter()
+    {
+        release();
+        m_thread.join();
+    }
     bool locked() const { return m_locked; }
+    void release() { m_released = true; }
 
 private:
     std::thread m_thread;
-    std::atomic<bool> m_ready{false}, m_locked{false};
+    std::atomic<bool> m_ready{false}, m_locked{false}, m_released{false};
 };
 
 TEST_F(SchemaUpgradeTest, AddedColumnsHaveTheShippedDefaultsAndTheRowsThereGetThem)
@@ -319,7 +329,7 @@ TEST_F(SchemaUpgradeTest, ALockLongerThanTheWaitEndsTheRunAndTheNextRunCompletes
     const int limit = Db::busyLimit();
     Db::setBusyLimit(300);
     {
-        OtherWriter other(path("Data/EPData.ini"), 1500);
+        OtherWriter other(path("Data/EPData.ini"));
         ASSERT_TRUE(other.locked());
         runForm();
     }

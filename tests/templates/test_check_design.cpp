@@ -1,5 +1,6 @@
 // Design mode over the acceptance draft's shipped template 1, opened from the main window's menu while the
 // draft form shows, and driven the way a user does.
+#include "core/SqlConsole.h"
 #include "support/ResourceWatch.h"
 #include "bankbills/DivaFixture.h"
 
@@ -644,14 +645,31 @@ TEST_F(DesignTest, AConsoleStatementRunningTooLongIsStopped)
     prompts->buttons << QMessageBox::Yes;
     QElapsedTimer clock;
     clock.start();
+    SqlConsole::setTimeLimit(500);
     runInConsole(u"update NameDict set CtlData = 'loop' where (with recursive c(x) as (select 1 "
-                 "union all select x + 1 from c) select count(*) from c) > 0"_s,
-                 [](TfmCheckDesign& f) { f.consoleTimeLimitMs = 500; });
+                 "union all select x + 1 from c) select count(*) from c) > 0"_s);
+    SqlConsole::setTimeLimit(SqlConsole::kTimeLimitMs);
     EXPECT_LT(clock.elapsed(), ResourceWatch::kHangGuardMs);
     EXPECT_TRUE(prompts->saw(u"命令运行超过0.5秒，已中止，数据没有改变。"_s)) << prompts->texts().join(u'|').toStdString();
     EXPECT_EQ(scalar(u"select count(*) from NameDict where CtlData = 'loop'"_s).toInt(), 0);
     AppCore::instance().setConfigByname(u"console-probe"_s, u"after"_s);
     EXPECT_EQ(AppCore::instance().configValue(u"console-probe"_s), u"after"_s);
+}
+
+TEST_F(DesignTest, AConsoleStatementMakingAHugeValueEndsAtOnce)
+{
+    for (const QString& sql : {u"select randomblob(900000000)"_s,
+                               u"update NameDict set CtlData = hex(randomblob(40000000))"_s}) {
+        prompts->records.clear();
+        prompts->buttons << QMessageBox::Yes;
+        ResourceWatch watch;
+        runInConsole(sql);
+        watch.stop();
+        EXPECT_TRUE(prompts->saw(u"命令产生的一个值超过64 MB，已中止，数据没有改变。"_s))
+            << prompts->texts().join(u'|').toStdString();
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+    }
+    EXPECT_EQ(scalar(u"select count(*) from NameDict where length(CtlData) > 1000"_s).toInt(), 0);
 }
 
 TEST_F(DesignTest, AnUnreadableLoginOptionKeepsTheConsoleClosed)

@@ -203,6 +203,57 @@ TEST_F(ContactImportTest, RowsWithoutACompanyOrPhoneAreStoredEmptyAndFoundAgain)
     EXPECT_EQ(scalar(u"select count(*) from ReceiverList where [批打分组] is null or [全称] is null"_s).toInt(), 0);
 }
 
+TEST_F(ContactImportTest, AStoredNullAndAnEmptyTextAreTheSameForTheRepeatCheck)
+{
+    struct Case {
+        const char* stored; // the book row's phone: SQL
+        QString cell;       // the sheet's phone
+        bool repeated;
+    } cases[] = {
+        {"null", u""_s, true},
+        {"''", u""_s, true},
+        {"null", u"5"_s, false},
+        {"''", u"5"_s, false},
+        {"'5'", u""_s, false},
+        {"'5'", u"5"_s, true},
+    };
+    for (const Case& c : cases) {
+        exec(u"delete from CKPersonalInfoTable"_s);
+        exec(u"insert into CKPersonalInfoTable ([全称], [联系人], [电话]) values ('老客户', '赵', %1)"_s.arg(
+            QString::fromLatin1(c.stored)));
+        const QString file = writeXlsx(u"phone.xlsx"_s, {{u"单位全称"_s, u"联系人"_s, u"电话"_s},
+                                                        {u"老客户"_s, u"赵"_s, c.cell}});
+        const CI::Result r = import(file);
+        EXPECT_EQ(r.skipped, c.repeated ? 1 : 0) << c.stored << " / " << c.cell.toStdString();
+        EXPECT_EQ(r.imported, c.repeated ? 0 : 1) << c.stored << " / " << c.cell.toStdString();
+    }
+}
+
+TEST_F(ContactImportTest, TheRepeatCheckIsServedByTheNameIndex)
+{
+    CI::Options all, byName;
+    byName.byContact = byName.byPhone = false;
+    for (const CI::Options& options : {all, byName}) {
+        const CI::RepeatCheck check = CI::repeatCheck(options);
+        ASSERT_FALSE(check.items.isEmpty());
+        QSqlQuery q(db());
+        ASSERT_TRUE(q.prepare(u"explain query plan "_s + check.sql)) << q.lastError().text().toStdString();
+        for (int i = 0; i < 2 * check.items.size(); ++i)
+            q.bindValue(i, u""_s);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        const std::string shown = plan.join(u" | "_s).toStdString();
+        EXPECT_TRUE(plan.join(u' ').contains(u"INDEX CKPersonalInfoTable_Name"_s)) << shown;
+        for (const QString& step : plan)
+            EXPECT_FALSE(step.startsWith(u"SCAN"_s)) << shown;
+    }
+    CI::Options none;
+    none.judgeRepeated = false;
+    EXPECT_TRUE(CI::repeatCheck(none).items.isEmpty());
+}
+
 TEST_F(ContactImportTest, TheRepeatQuestionSkipsOnYesAndAddsOnNo)
 {
     exec(u"insert into CKPersonalInfoTable ([全称], [联系人], [电话]) values ('甲', '张', '1'), ('乙', '李', '2')"_s);
