@@ -226,7 +226,7 @@ bool SheetReader::open(const QString& path)
         return fail(u"不能识别的文件类型：."_s + ext);
     }
     if (ok && m_sheetNames.isEmpty())
-        ok = fail(u"工作簿中没有工作表"_s);
+        ok = m_format == Format::Xls ? xlsDamaged(u"工作簿中没有工作表"_s) : fail(u"工作簿中没有工作表"_s);
     if (ok && (m_activeSheet < 0 || m_activeSheet >= m_sheetNames.size()))
         m_activeSheet = 0;
     return ok && readSheet(0);
@@ -448,6 +448,11 @@ bool SheetReader::readXlsx(int index)
         if (stream->overLimit()) return xlsxPartFailed(*stream, xml, stylesPart);
     }
 
+    // The shared strings are bounded by bytes before anything is read, then by bytes and count as they stream.
+    const QString sstPart = u"xl/sharedStrings.xml"_s;
+    if (zip.declaredSize(sstPart) > kMaxSharedStringBytes)
+        return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
+
     // The sheet first: its shared-string cells wait for their texts, and only the texts they name are kept.
     struct SharedRef { int row, column, index; QString format; };
     std::vector<SharedRef> refs;
@@ -528,7 +533,6 @@ bool SheetReader::readXlsx(int index)
 
     if (refs.empty())
         return true;
-    const QString sstPart = u"xl/sharedStrings.xml"_s;
     std::vector<int> wanted;
     wanted.reserve(refs.size());
     for (const SharedRef& ref : refs) wanted.push_back(ref.index);
@@ -536,7 +540,7 @@ bool SheetReader::readXlsx(int index)
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<QString> texts(wanted.size());
     if (zip.contains(sstPart)) {
-        const auto stream = zip.openXml(sstPart);
+        const auto stream = zip.openXml(sstPart, kMaxSharedStringBytes);
         if (!stream) return fail(u"%1不能读取"_s.arg(sstPart));
         QXmlStreamReader xml(stream.get());
         int item = -1;
@@ -547,7 +551,7 @@ bool SheetReader::readXlsx(int index)
             if (item == wanted[next]) texts[next++] = readStringItem(xml);
             else xml.skipCurrentElement();
         }
-        if (stream->overLimit()) return xlsxPartFailed(*stream, xml, sstPart);
+        if (stream->overLimit()) return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
         if (xml.hasError() && next < wanted.size()) return xlsxPartFailed(*stream, xml, sstPart);
     }
     for (SharedRef& ref : refs) {

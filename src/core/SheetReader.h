@@ -30,6 +30,8 @@ public:
     static constexpr int kMaxCellChars = 32768;
     // Characters all the cells of a sheet keep; a sheet with more is not read.
     static constexpr int kMaxTextChars = 32 * 1024 * 1024;
+    // Bytes of the shared strings of an .xlsx, inflated; a workbook with more is not read.
+    static constexpr qint64 kMaxSharedStringBytes = 32 * 1024 * 1024;
     struct Place { int row, column; };
 
     // Reads the first sheet. False when the file cannot be opened or read as a workbook (errorString() says why).

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
 #include <minizip/unzip.h>
 
 ZipReader::ZipReader(const QString& path)
@@ -59,6 +62,14 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 limit) con
 bool ZipReader::contains(const QString& name) const
 {
     return m_zip && unzLocateFile(m_zip, name.toUtf8().constData(), 0) == UNZ_OK;
+}
+
+qint64 ZipReader::declaredSize(const QString& name) const
+{
+    unz_file_info64 info;
+    if (!contains(name) || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return -1;
+    return qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(std::numeric_limits<qint64>::max())));
 }
 
 std::unique_ptr<ZipReader::XmlStream> ZipReader::openXml(const QString& name, qint64 limit) const

@@ -20,6 +20,8 @@ public:
     bool isOpen() const { return m_zip != nullptr; }
     QStringList entryNames() const;
     bool contains(const QString& name) const;
+    // The inflated size the archive declares for the entry (-1 when it is missing); a stream counts the real one.
+    qint64 declaredSize(const QString& name) const;
     // The whole entry, or nothing when it is missing, unreadable or larger than the limit.
     std::optional<QByteArray> read(const QString& name, qint64 limit = kMaxEntryBytes) const;
 
