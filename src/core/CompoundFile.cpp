@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -106,10 +107,11 @@ bool CompoundFile::check(const QByteArray& file)
                 return false;
         difat = u32(file, offset(difat) + sector - 4);
     }
+    // Entries past the file's last sector name nothing a chain may use.
     QList<quint32> fat;
-    fat.reserve(qsizetype(fatCount * perSector));
+    fat.reserve(qsizetype(std::min(fatCount * perSector, sectors)));
     for (quint32 fs : fatSectors)
-        for (qint64 i = 0; i < perSector; ++i)
+        for (qint64 i = 0; i < perSector && fat.size() < sectors; ++i)
             fat << u32(file, offset(fs) + 4 * i);
     // Every entry of a sector in the file names a sector in the file or marks one.
     for (qint64 i = 0; i < sectors && i < fat.size(); ++i)
@@ -168,7 +170,6 @@ bool CompoundFile::check(const QByteArray& file)
         return false;
     if (rootChain.size() * sector < rootSize)
         return fail(u"目录项的起始扇区或大小有误"_s);
-    const QByteArray mini = bytesOf(rootChain, sector, file, sector).left(rootSize);
     const qint64 miniSectors = (rootSize + 63) / 64;
     Owners miniOwners(miniSectors);
 
@@ -196,24 +197,19 @@ bool CompoundFile::check(const QByteArray& file)
         if (size > file.size())
             return fail(u"目录项的起始扇区或大小有误"_s);
         QList<quint32> chain;
-        QByteArray bytes;
-        if (size < 4096) {
-            if (!walk(start, miniFat, miniSectors, miniOwners, chain))
-                return false;
-            if (chain.size() * 64 < size)
-                return fail(u"目录项的起始扇区或大小有误"_s);
-            bytes = bytesOf(chain, 64, mini, 0);
-        } else {
-            if (!walk(start, fat, sectors, owners, chain))
-                return false;
-            if (chain.size() * sector < size)
-                return fail(u"目录项的起始扇区或大小有误"_s);
-            bytes = bytesOf(chain, sector, file, sector);
-        }
+        const bool small = size < 4096;
+        if (small ? !walk(start, miniFat, miniSectors, miniOwners, chain) : !walk(start, fat, sectors, owners, chain))
+            return false;
+        if (chain.size() * (small ? 64 : sector) < size)
+            return fail(u"目录项的起始扇区或大小有误"_s);
         const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
                                                 std::max<qint64>(0, nameBytes / 2 - 1));
-        if (m_workbook.isEmpty() && (name == u"Workbook"_s || name == u"Book"_s))
-            m_workbook = bytes.left(size);
+        // Only the workbook stream is copied out.
+        if (m_workbook.isEmpty() && (name == u"Workbook"_s || name == u"Book"_s)) {
+            m_workbook = small ? bytesOf(chain, 64, bytesOf(rootChain, sector, file, sector).left(rootSize), 0)
+                               : bytesOf(chain, sector, file, sector);
+            m_workbook.truncate(size);
+        }
     }
 
     // The directory is a tree under the root: no entry is reached twice.

@@ -3,6 +3,8 @@
 // and, for account-like columns, the text the sheet displays. The first sheet is read on opening; any other
 // one of the workbook can be read afterwards. Only cells holding a value are kept, and a read stops after
 // kMaxRows rows (the imports take at most the title row and 6000 rows) or kMaxCells cells.
+// .xlsx parts are streamed as they inflate; .xls/.et files are checked as compound files, then read by the
+// reader process (XlsProcess), so that a damaged file cannot take the program down.
 #include <QString>
 #include <QStringList>
 

@@ -405,11 +405,8 @@ TEST_F(SheetReaderTest, AnXlsDeclaringAHugeAreaIsRefusedBeforeItIsRead)
 // message naming the file as damaged, before the library walks it, and nothing is read.
 TEST_F(SheetReaderTest, DamagedXlsFilesAreRefusedAsDamaged)
 {
-    writeXlsWithPerl(CraftedFiles::soundXlsScript(), u"sound.xls"_s);
-    QFile f(path(u"sound.xls"_s));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray sound = f.readAll();
-    f.close();
+    const QByteArray sound = CraftedFiles::writeSoundXls(path(u"sound.xls"_s));
+    ASSERT_FALSE(sound.isEmpty());
     {
         SheetReader sheet;
         ASSERT_TRUE(sheet.open(path(u"sound.xls"_s))) << sheet.errorString().toStdString();

@@ -1,6 +1,7 @@
 #include "support/CraftedFiles.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
 #include <functional>
@@ -115,12 +116,24 @@ void put32(QByteArray& b, qint64 at, quint32 v)
 
 } // namespace
 
-QByteArray soundXlsScript()
+QByteArray writeSoundXls(const QString& path)
 {
-    return "use utf8;\nuse Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
-           "my $ws = $wb->add_worksheet();\n$ws->write_string(0, 0, '联系人');\n$ws->write_string(0, 1, '地址');\n"
-           "for my $r (1..199) { $ws->write_string($r, 0, \"party $r\"); $ws->write_string($r, 1, \"road $r\"); }\n"
-           "$wb->close();\n";
+    const QString script = path + QStringLiteral(".pl");
+    {
+        QFile f(script);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write("use utf8;\nuse Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                "my $ws = $wb->add_worksheet();\n$ws->write_string(0, 0, '联系人');\n$ws->write_string(0, 1, '地址');\n"
+                "for my $r (1..199) { $ws->write_string($r, 0, \"party $r\"); $ws->write_string($r, 1, \"road $r\"); }\n"
+                "$wb->close();\n");
+    }
+    QProcess perl;
+    perl.start(QStringLiteral("perl"), {script, path});
+    if (!perl.waitForFinished(120000) || perl.exitCode() != 0)
+        return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<QPair<QString, QByteArray>> damagedXls(const QByteArray& sound)

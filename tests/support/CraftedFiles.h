@@ -17,9 +17,9 @@ bool writeSharedStringsXlsx(const QString& path, int rows, int columns, int stri
 // copy damages one: sectors overwritten by others, the workbook's directory entry given a start sector or a
 // size off its chain, a loop in the FAT, a FAT entry past the file. Each with what was done.
 QList<QPair<QString, QByteArray>> damagedXls(const QByteArray& sound);
-// The Spreadsheet::WriteExcel script that writes the sound file damagedXls starts from: 200 rows of a
-// party name and a number, to the file named by its argument.
-QByteArray soundXlsScript();
+// Writes, with Perl's Spreadsheet::WriteExcel, the sound file damagedXls starts from (titles 联系人 and 地址,
+// then 199 rows) and answers its bytes; empty when it could not be written.
+QByteArray writeSoundXls(const QString& path);
 // rows rows; row r holds an inline text cell at column XFD (the last one), and, when firstColumn is not
 // empty, firstColumn + r in column A (row 1 holds firstColumn itself there).
 QByteArray farColumnRows(int rows, const QByteArray& firstColumn = {});
