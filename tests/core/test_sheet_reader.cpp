@@ -554,4 +554,12 @@ TEST_F(SheetReaderTest, NineHundredThousandSharedStringsAreRefusedByTheirBytes)
     EXPECT_EQ(sheet.value(6001, 18), u"文本18017甲乙丙"_s);
 }
 
+// Cells each under the cell limit whose texts together pass the sheet's text budget: refused by name.
+TEST_F(SheetReaderTest, MoreTextThanTheSheetsBudgetIsRefusedByName)
+{
+    const QByteArray line = QByteArray(30000, 'a') + "\n";
+    writeBytes(u"text.csv"_s, line.repeated(SheetReader::kMaxTextChars / 30000 + 2));
+    expectOverBudget(u"text.csv"_s, QString::number(SheetReader::kMaxTextChars));
+}
+
 } // namespace
