@@ -1,10 +1,13 @@
 // Reading a 6,000-row, 18-column workbook (the largest one an import takes) into memory.
 #include "core/SheetReader.h"
+#include "support/CraftedFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
 static void BM_ReadXlsx6000Rows(benchmark::State& state)
@@ -33,3 +36,27 @@ static void BM_ReadXlsx6000Rows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadXlsx6000Rows)->Unit(benchmark::kMillisecond);
+
+// A 2.5 MB workbook of 6,001 rows naming 900,000 shared strings (about 60 MB unzipped). The peak of the
+// resident memory is reported as a counter.
+static void BM_ReadXlsx900000SharedStrings(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("strings.xlsx"));
+    if (!CraftedFiles::writeSharedStringsXlsx(path, 6001, 150, 900000, "甲乙丙丁戊己庚辛壬癸子丑")) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    for (auto _ : state) {
+        SheetReader sheet;
+        const bool ok = sheet.open(path);
+        benchmark::DoNotOptimize(ok);
+        state.counters["rows"] = sheet.rowCount();
+        state.counters["refused"] = sheet.overBudget() ? 1 : 0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["zip_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_ReadXlsx900000SharedStrings)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,7 +3,7 @@
 # on the user's data folder, a desktop entry and an icon, so the application menu lists it.
 include(GNUInstallDirs)
 set(SLIPWRIGHT_INSTALL_LIBEXEC ${CMAKE_INSTALL_LIBDIR}/slipwright)
-install(TARGETS slipwright RUNTIME DESTINATION ${SLIPWRIGHT_INSTALL_LIBEXEC})
+install(TARGETS slipwright slipwright-xls RUNTIME DESTINATION ${SLIPWRIGHT_INSTALL_LIBEXEC})
 install(TARGETS slipwright_http LIBRARY DESTINATION ${SLIPWRIGHT_INSTALL_LIBEXEC}/plugins)
 if(TARGET slipwright_webview)
   install(TARGETS slipwright_webview LIBRARY DESTINATION ${SLIPWRIGHT_INSTALL_LIBEXEC}/plugins)

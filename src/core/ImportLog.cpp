@@ -62,3 +62,10 @@ void ImportLog::failed(int sheetRow, const QString& what)
 {
     m_ini.writeString(kErr, u"N"_s + QString::number(sheetRow), oneLine(what));
 }
+
+void ImportLog::cutCells(const std::vector<SheetReader::Place>& cells, int limit)
+{
+    for (const SheetReader::Place& p : cells)
+        m_ini.writeString(kLog, u"N%1C%2"_s.arg(p.row).arg(p.column),
+                          u"第%1行第%2列的内容超过%3个字符，只导入了前%3个字符"_s.arg(p.row).arg(p.column).arg(limit));
+}

@@ -2,6 +2,7 @@
 // The log of a spreadsheet import, ImportLog.txt in the run folder: an INI file whose sections LOG, ERR and
 // INFO each run starts afresh (other sections stay). Each value is written on one line: a line break becomes a blank.
 #include "core/IniFile.h"
+#include "core/SheetReader.h"
 
 #include <QString>
 
@@ -22,6 +23,8 @@ public:
     void failed(int sheetRow, const QString& what);
     // A value of the row cut to what its place takes (INFO "Cut" + sheet row; several join with "；").
     void cut(int sheetRow, const QString& note);
+    // The cells the sheet reader cut at its limit, each named by row and column.
+    void cutCells(const std::vector<SheetReader::Place>& cells, int limit);
     bool flush() { return m_ini.flush(); }
     // The value as the log writes it: every line break (CR LF, CR or LF) a blank.
     static QString oneLine(const QString& value);

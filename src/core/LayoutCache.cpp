@@ -18,6 +18,31 @@ namespace {
 const QString kView = QStringLiteral("view");
 const QString kCheckConfig = QStringLiteral("CheckConfig");
 
+// A template that names no picture size is measured against the largest picture a form shows.
+constexpr int kLargestPicture = 10000;
+
+// Every box position and size in the cache lies on the picture: a damaged or hand-edited file would place a
+// box far outside it, or make a box so large that laying it out freezes the form.
+bool fitsPicture(const IniFile& ini, int width, int height)
+{
+    if (width <= 0)
+        width = kLargestPicture;
+    if (height <= 0)
+        height = kLargestPicture;
+    const struct { const char* section; int bound; } sections[] = {
+        {"viewx", width}, {"viewy", height}, {"vieww", width}, {"viewh", height}};
+    for (const auto& s : sections) {
+        const QString section = QString::fromLatin1(s.section);
+        for (const QString& key : ini.keys(section)) {
+            bool ok = false;
+            const qint64 v = ini.readString(section, key).trimmed().toLongLong(&ok);
+            if (!ok || v < 0 || v > s.bound)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 LayoutCache::LayoutCache() : m_useMain(true) {}
@@ -57,16 +82,21 @@ QString LayoutCache::cachePath(int id) const
 std::unique_ptr<IniFile> LayoutCache::OpenCheckInif(int id)
 {
     bool recorded = false;
+    std::optional<TemplateRecord> record;
     try {
-        recorded = repository().hasCacheMark(id);
+        TemplateRepository repo = repository();
+        recorded = repo.hasCacheMark(id);
+        if (recorded)
+            record = repo.load(id);
     } catch (const DbError&) {
         return nullptr;
     }
     QDir().mkpath(cacheFolder());
     auto ini = std::make_unique<IniFile>(cachePath(id));
     // A recorded cache whose file is gone (fresh folder, deleted Temp, database from another machine) would
-    // hide every entry box: build it again.
-    if (!recorded || !QFileInfo::exists(ini->path()))
+    // hide every entry box, and one with a box off the picture misplaces it: build it again.
+    if (!recorded || !QFileInfo::exists(ini->path())
+        || !fitsPicture(*ini, record ? record->screenWidth.value : 0, record ? record->screenHeight.value : 0))
         buildInto(*ini, id);
     return ini;
 }

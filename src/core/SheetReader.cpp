@@ -1,6 +1,8 @@
 #include "core/SheetReader.h"
 
+#include "core/CompoundFile.h"
 #include "core/Functions.h"
+#include "core/XlsProcess.h"
 #include "core/ZipReader.h"
 
 #include <QDate>
@@ -10,8 +12,6 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-
-#include <freexl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,8 @@ bool parseRef(QStringView ref, int& row, int& column)
     return true;
 }
 
-// The text of a string item (<si> or <is>), leaving out phonetic runs.
+// The text of a string item (<si> or <is>), leaving out phonetic runs; a longer text than the cell limit
+// keeps one character more than the limit, so that the cut is seen.
 QString readStringItem(QXmlStreamReader& xml)
 {
     const QString end = xml.name().toString();
@@ -99,7 +100,11 @@ QString readStringItem(QXmlStreamReader& xml)
         const auto tok = xml.readNext();
         if (tok == QXmlStreamReader::StartElement) {
             if (xml.name() == u"rPh") ++phonetic;
-            else if (xml.name() == u"t" && !phonetic) text += xml.readElementText();
+            else if (xml.name() == u"t" && !phonetic) {
+                const QString piece = xml.readElementText();
+                if (text.size() <= SheetReader::kMaxCellChars)
+                    text += QStringView(piece).left(SheetReader::kMaxCellChars + 1 - text.size());
+            }
         } else if (tok == QXmlStreamReader::EndElement) {
             if (xml.name() == u"rPh") --phonetic;
             else if (xml.name() == end) break;
@@ -113,100 +118,6 @@ QString relationshipId(const QXmlStreamAttributes& attrs)
     for (const auto& a : attrs)
         if (a.name() == u"id") return a.value().toString();
     return {};
-}
-
-// The places of every sheet area the .xls declares (DIMENSIONS records of its Workbook stream), read from the
-// compound file without freexl, which would allocate them all; -1 when the file is no compound file with a
-// workbook stream.
-qint64 xlsDeclaredArea(const QByteArray& file)
-{
-    const auto u16 = [](const QByteArray& b, qint64 at) -> quint32 {
-        return at >= 0 && at + 2 <= b.size() ? quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8 : 0;
-    };
-    const auto u32 = [&](const QByteArray& b, qint64 at) -> quint32 {
-        return at >= 0 && at + 4 <= b.size() ? u16(b, at) | u16(b, at + 2) << 16 : 0xFFFFFFFFu;
-    };
-    if (!file.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
-        return -1;
-    const quint32 shift = u16(file, 0x1E), miniShift = u16(file, 0x20);
-    if ((shift != 9 && shift != 12) || miniShift != 6)
-        return -1;
-    const qint64 sector = qint64(1) << shift;
-    const qint64 sectors = file.size() / sector; // an upper bound for every chain
-    const auto sectorAt = [&](quint32 n) { return (qint64(n) + 1) * sector; };
-
-    // The FAT: its sectors are listed in the header, then in the DIFAT chain. It needs no more entries than
-    // the file has sectors, whatever the lists claim.
-    const qint64 fatSectorsNeeded = sectors / (sector / 4) + 1;
-    QList<quint32> fatSectors;
-    for (int i = 0; i < 109; ++i)
-        fatSectors << u32(file, 0x4C + 4 * i);
-    quint32 difat = u32(file, 0x44);
-    for (qint64 guard = 0; difat < 0xFFFFFFFAu && guard < sectors && fatSectors.size() < fatSectorsNeeded + 109;
-         ++guard) {
-        for (qint64 i = 0; i < sector / 4 - 1; ++i)
-            fatSectors << u32(file, sectorAt(difat) + 4 * i);
-        difat = u32(file, sectorAt(difat) + sector - 4);
-    }
-    QList<quint32> fat;
-    for (quint32 fs : fatSectors) {
-        if (fs >= 0xFFFFFFFAu || qint64(fs) >= sectors)
-            continue;
-        for (qint64 i = 0; i < sector / 4 && fat.size() < sectors; ++i)
-            fat << u32(file, sectorAt(fs) + 4 * i);
-    }
-    const auto chain = [&](quint32 start, const QList<quint32>& table, qint64 unit, const QByteArray& from,
-                           qint64 base, qint64 limit) {
-        QByteArray out;
-        for (qint64 n = 0; start < 0xFFFFFFFAu && n < limit && qint64(start) < table.size(); ++n) {
-            out += from.mid(base + qint64(start) * unit, unit);
-            start = table.at(qint64(start));
-        }
-        return out;
-    };
-    const QByteArray directory = chain(u32(file, 0x30), fat, sector, file, sector, sectors);
-    QByteArray workbook;
-    const QByteArray root = directory.left(128);
-    for (qint64 at = 0; at + 128 <= directory.size(); at += 128) {
-        const qint64 nameBytes = std::min<qint64>(u16(directory, at + 64), 64);
-        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
-                                                std::max<qint64>(0, nameBytes / 2 - 1));
-        if (uchar(directory[at + 66]) != 2 || (name != u"Workbook"_s && name != u"Book"_s))
-            continue;
-        const quint32 start = u32(directory, at + 116);
-        const qint64 size = u32(directory, at + 120);
-        if (size < qint64(u32(file, 0x38))) {
-            // A small stream lies in the mini stream, itself a chain of the root entry.
-            const QList<quint32> miniFat = [&] {
-                QList<quint32> t;
-                const QByteArray bytes = chain(u32(file, 0x3C), fat, sector, file, sector, sectors);
-                for (qint64 i = 0; i + 4 <= bytes.size(); i += 4)
-                    t << u32(bytes, i);
-                return t;
-            }();
-            const QByteArray mini = chain(u32(root, 116), fat, sector, file, sector, sectors);
-            workbook = chain(start, miniFat, 64, mini, 0, mini.size() / 64 + 1);
-        } else {
-            workbook = chain(start, fat, sector, file, sector, sectors);
-        }
-        workbook.truncate(size);
-        break;
-    }
-    if (workbook.isEmpty())
-        return -1;
-    qint64 area = 0;
-    for (qint64 at = 0; at + 4 <= workbook.size();) {
-        const quint32 type = u16(workbook, at), length = u16(workbook, at + 2);
-        if (type == 0x0200) {
-            // BIFF8: first row, row after the last (32 bits each), then the columns (16 bits); BIFF5: all 16 bits.
-            const bool biff8 = length >= 14;
-            const qint64 rows = biff8 ? u32(workbook, at + 8) : u16(workbook, at + 6);
-            const qint64 columns = biff8 ? u16(workbook, at + 14) : u16(workbook, at + 10);
-            area += rows * columns;
-        }
-        at += 4 + length;
-    }
-    return area;
 }
 
 } // namespace
@@ -288,6 +199,7 @@ bool SheetReader::open(const QString& path)
     m_cells = 0;
     m_rowsLeftOut = false;
     m_overBudget = false;
+    m_damaged = false;
     m_path = path;
     m_format = Format::None;
     m_error.clear();
@@ -314,7 +226,7 @@ bool SheetReader::open(const QString& path)
         return fail(u"不能识别的文件类型：."_s + ext);
     }
     if (ok && m_sheetNames.isEmpty())
-        ok = fail(u"工作簿中没有工作表"_s);
+        ok = m_format == Format::Xls ? xlsDamaged(u"工作簿中没有工作表"_s) : fail(u"工作簿中没有工作表"_s);
     if (ok && (m_activeSheet < 0 || m_activeSheet >= m_sheetNames.size()))
         m_activeSheet = 0;
     return ok && readSheet(0);
@@ -343,6 +255,10 @@ bool SheetReader::readSheet(int index)
     m_cells = 0;
     m_rowsLeftOut = false;
     m_overBudget = false;
+    m_damaged = false;
+    m_textOver = false;
+    m_textChars = 0;
+    m_cutCells.clear();
     m_currentSheet = -1;
     bool ok = false;
     switch (m_format) {
@@ -354,6 +270,7 @@ bool SheetReader::readSheet(int index)
     if (!ok) {
         m_rows.clear();
         m_cells = 0;
+        m_cutCells.clear();
         return false;
     }
     m_error.clear();
@@ -390,9 +307,26 @@ bool SheetReader::setCell(int row, int column, Cell c)
         m_overBudget = true;
         return false;
     }
+    if (c.text.size() > kMaxCellChars) {
+        c.text.truncate(kMaxCellChars);
+        // A cut in the middle of a pair of surrogates keeps no half character.
+        if (c.text.back().isHighSurrogate()) c.text.chop(1);
+        m_cutCells.push_back({row, column});
+    }
+    m_textChars += c.text.size();
+    if (m_textChars > kMaxTextChars) {
+        m_overBudget = true;
+        m_textOver = true;
+        return false;
+    }
     r.emplace(it, column, std::move(c));
     ++m_cells;
     return true;
+}
+
+bool SheetReader::budgetFail()
+{
+    return m_textOver ? overBudgetFail(u"文本字符"_s, kMaxTextChars) : overBudgetFail(u"单元格"_s, kMaxCells);
 }
 
 bool SheetReader::overBudgetFail(const QString& what, int limit)
@@ -414,13 +348,14 @@ bool SheetReader::listXlsx()
     ZipReader zip(m_path);
     if (!zip.isOpen())
         return fail(u"不是有效的Excel(xlsx)文件"_s);
-    const auto workbook = zip.read(u"xl/workbook.xml"_s);
+    const QString workbookPart = u"xl/workbook.xml"_s;
+    auto workbook = zip.openXml(workbookPart);
     if (!workbook)
         return fail(u"不是有效的Excel(xlsx)文件：缺少工作簿"_s);
 
     QStringList ids;
     {
-        QXmlStreamReader xml(*workbook);
+        QXmlStreamReader xml(workbook.get());
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             if (xml.name() == u"workbookPr") {
@@ -433,12 +368,16 @@ bool SheetReader::listXlsx()
                 ids << relationshipId(xml.attributes());
             }
         }
+        if (workbook->overLimit())
+            return xlsxPartFailed(*workbook, xml, workbookPart);
         if (xml.hasError())
             return fail(u"工作簿内容有误："_s + xml.errorString());
     }
+    workbook.reset(); // one entry of the archive is open at a time
     QHash<QString, QString> targets;
-    if (const auto rels = zip.read(u"xl/_rels/workbook.xml.rels"_s)) {
-        QXmlStreamReader xml(*rels);
+    const QString relsPart = u"xl/_rels/workbook.xml.rels"_s;
+    if (const auto rels = zip.contains(relsPart) ? zip.openXml(relsPart) : nullptr) {
+        QXmlStreamReader xml(rels.get());
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 const QString target = xml.attributes().value(u"Target"_s).toString();
@@ -446,10 +385,20 @@ bool SheetReader::listXlsx()
                                target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target);
             }
         }
+        if (rels->overLimit())
+            return xlsxPartFailed(*rels, xml, relsPart);
     }
     for (const QString& id : ids)
         m_sheetParts << targets.value(id);
     return true;
+}
+
+bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part)
+{
+    // A part over its budget is named with the limit, never dropped.
+    if (stream.overLimit())
+        return overBudgetFail(u"部件%1的字节"_s.arg(part), int(ZipReader::kMaxEntryBytes));
+    return fail(u"%1内容有误：%2"_s.arg(part, xml.errorString()));
 }
 
 bool SheetReader::readXlsx(int index)
@@ -462,30 +411,24 @@ bool SheetReader::readXlsx(int index)
         return fail(u"不是有效的Excel(xlsx)文件"_s);
     const bool date1904 = m_date1904;
 
-    QStringList shared;
-    if (const auto sst = zip.read(u"xl/sharedStrings.xml"_s)) {
-        QXmlStreamReader xml(*sst);
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
-            if (shared.size() >= kMaxCells) return overBudgetFail(u"共享文本"_s, kMaxCells);
-            shared << readStringItem(xml);
-        }
-    }
-
     // Style index → number format code; "" is General.
     struct Style { QString code; bool date = false; };
     std::vector<Style> styles;
-    if (const auto st = zip.read(u"xl/styles.xml"_s)) {
+    const QString stylesPart = u"xl/styles.xml"_s;
+    if (zip.contains(stylesPart)) {
+        const auto stream = zip.openXml(stylesPart);
+        if (!stream) return fail(u"%1不能读取"_s.arg(stylesPart));
         QHash<int, QString> custom;
-        QXmlStreamReader xml(*st);
+        QXmlStreamReader xml(stream.get());
         bool inCellXfs = false;
         while (!xml.atEnd()) {
             const auto tok = xml.readNext();
             if (tok == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") inCellXfs = false;
             if (tok != QXmlStreamReader::StartElement) continue;
             if (xml.name() == u"numFmt") {
-                custom.insert(xml.attributes().value(u"numFmtId"_s).toInt(),
-                              xml.attributes().value(u"formatCode"_s).toString());
+                if (custom.size() < int(kMaxStyles))
+                    custom.insert(xml.attributes().value(u"numFmtId"_s).toInt(),
+                                  xml.attributes().value(u"formatCode"_s).toString());
             } else if (xml.name() == u"cellXfs") {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == u"xf" && styles.size() < kMaxStyles) {
@@ -502,70 +445,131 @@ bool SheetReader::readXlsx(int index)
                 styles.push_back(s);
             }
         }
+        if (stream->overLimit()) return xlsxPartFailed(*stream, xml, stylesPart);
     }
 
-    const auto sheet = zip.read(sheetPath);
-    if (!sheet) return fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
-    QXmlStreamReader xml(*sheet);
-    int row = 0, column = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"row") {
-            const int r = xml.attributes().value(u"r"_s).toInt();
-            row = r > 0 ? r : row + 1;
-            column = 0;
-            continue;
-        }
-        if (xml.name() != u"c") continue;
-        const auto attrs = xml.attributes();
-        int r = row, c = column + 1;
-        if (attrs.hasAttribute(u"r"_s) && !parseRef(attrs.value(u"r"_s), r, c)) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        row = r;
-        column = c;
-        const QString type = attrs.value(u"t"_s).toString();
-        const int styleIndex = attrs.value(u"s"_s).toInt();
-        const Style style = styleIndex >= 0 && size_t(styleIndex) < styles.size() ? styles[size_t(styleIndex)] : Style{};
-        QString v;
-        bool haveV = false;
-        QString inl;
-        while (!xml.atEnd()) {
-            const auto tok = xml.readNext();
-            if (tok == QXmlStreamReader::EndElement && xml.name() == u"c") break;
-            if (tok != QXmlStreamReader::StartElement) continue;
-            if (xml.name() == u"v") { v = xml.readElementText(); haveV = true; }
-            else if (xml.name() == u"is") inl = readStringItem(xml);
-            else if (xml.name() == u"f") xml.skipCurrentElement(); // the cached result in <v> is what shows
-        }
-        Cell cell;
-        cell.format = style.code;
-        if (type == u"s"_s) {
-            bool ok = false;
-            const int i = v.toInt(&ok);
-            if (ok && i >= 0 && i < shared.size()) { cell.kind = Cell::Kind::Text; cell.text = shared.at(i); }
-        } else if (type == u"inlineStr"_s) {
-            cell.kind = Cell::Kind::Text;
-            cell.text = inl;
-        } else if (type == u"str"_s || type == u"e"_s) {
-            cell.kind = Cell::Kind::Text;
-            cell.text = v;
-        } else if (type == u"b"_s) {
-            cell.kind = Cell::Kind::Text;
-            cell.text = v.trimmed() == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
-        } else if (haveV && !v.isEmpty()) {
-            bool ok = false;
-            const double d = v.toDouble(&ok);
-            if (ok) {
-                cell.kind = style.date ? Cell::Kind::Date : Cell::Kind::Number;
-                cell.number = style.date && date1904 ? d + 1462 : d;
+    // The shared strings are bounded by bytes before anything is read, then by bytes and count as they stream.
+    const QString sstPart = u"xl/sharedStrings.xml"_s;
+    if (zip.declaredSize(sstPart) > kMaxSharedStringBytes)
+        return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
+
+    // The sheet first: its shared-string cells wait for their texts, and only the texts they name are kept.
+    struct SharedRef { int row, column, index; QString format; };
+    std::vector<SharedRef> refs;
+    {
+        const auto stream = zip.openXml(sheetPath);
+        if (!stream) return fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
+        QXmlStreamReader xml(stream.get());
+        int row = 0, column = 0;
+        bool going = true;
+        while (going && !xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"row") {
+                const int r = xml.attributes().value(u"r"_s).toInt();
+                row = r > 0 ? r : row + 1;
+                column = 0;
+                continue;
             }
+            if (xml.name() != u"c") continue;
+            const auto attrs = xml.attributes();
+            int r = row, c = column + 1;
+            if (attrs.hasAttribute(u"r"_s) && !parseRef(attrs.value(u"r"_s), r, c)) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            row = r;
+            column = c;
+            const QString type = attrs.value(u"t"_s).toString();
+            const int styleIndex = attrs.value(u"s"_s).toInt();
+            const Style style = styleIndex >= 0 && size_t(styleIndex) < styles.size() ? styles[size_t(styleIndex)] : Style{};
+            QString v;
+            bool haveV = false;
+            QString inl;
+            while (!xml.atEnd()) {
+                const auto tok = xml.readNext();
+                if (tok == QXmlStreamReader::EndElement && xml.name() == u"c") break;
+                if (tok != QXmlStreamReader::StartElement) continue;
+                if (xml.name() == u"v") { v = xml.readElementText(); haveV = true; }
+                else if (xml.name() == u"is") inl = readStringItem(xml);
+                else if (xml.name() == u"f") xml.skipCurrentElement(); // the cached result in <v> is what shows
+            }
+            Cell cell;
+            cell.format = style.code;
+            if (type == u"s"_s) {
+                bool ok = false;
+                const int i = v.toInt(&ok);
+                if (!ok || i < 0) continue;
+                if (row > kMaxRows) { m_rowsLeftOut = true; break; }
+                if (row < 1 || column > kSheetColumns) continue;
+                if (m_cells + qsizetype(refs.size()) >= kMaxCells) { m_overBudget = true; break; }
+                refs.push_back({row, column, i, cell.format});
+                continue;
+            }
+            if (type == u"inlineStr"_s) {
+                cell.kind = Cell::Kind::Text;
+                cell.text = inl;
+            } else if (type == u"str"_s || type == u"e"_s) {
+                cell.kind = Cell::Kind::Text;
+                cell.text = v;
+            } else if (type == u"b"_s) {
+                cell.kind = Cell::Kind::Text;
+                cell.text = v.trimmed() == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
+            } else if (haveV && !v.isEmpty()) {
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (ok) {
+                    cell.kind = style.date ? Cell::Kind::Date : Cell::Kind::Number;
+                    cell.number = style.date && date1904 ? d + 1462 : d;
+                }
+            }
+            going = setCell(row, column, std::move(cell));
+            if (m_cells + qsizetype(refs.size()) > kMaxCells) { m_overBudget = true; break; }
         }
-        if (!setCell(row, column, std::move(cell))) break;
+        if (m_overBudget) return budgetFail();
+        if (stream->overLimit()) return xlsxPartFailed(*stream, xml, sheetPath);
+        if (going && !m_rowsLeftOut && xml.hasError())
+            return fail(u"工作表内容有误："_s + xml.errorString());
     }
-    if (m_overBudget) return overBudgetFail(u"单元格"_s, kMaxCells);
-    return m_rowsLeftOut || !xml.hasError() || fail(u"工作表内容有误："_s + xml.errorString());
+
+    if (refs.empty())
+        return true;
+    std::vector<int> wanted;
+    wanted.reserve(refs.size());
+    for (const SharedRef& ref : refs) wanted.push_back(ref.index);
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<QString> texts(wanted.size());
+    if (zip.contains(sstPart)) {
+        const auto stream = zip.openXml(sstPart, kMaxSharedStringBytes);
+        if (!stream) return fail(u"%1不能读取"_s.arg(sstPart));
+        QXmlStreamReader xml(stream.get());
+        int item = -1;
+        size_t next = 0; // the first wanted index not read yet
+        while (next < wanted.size() && !xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
+            if (++item >= kMaxCells) return overBudgetFail(u"共享文本"_s, kMaxCells);
+            if (item == wanted[next]) texts[next++] = readStringItem(xml);
+            else xml.skipCurrentElement();
+        }
+        if (stream->overLimit()) return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
+        if (xml.hasError() && next < wanted.size()) return xlsxPartFailed(*stream, xml, sstPart);
+    }
+    for (SharedRef& ref : refs) {
+        const auto it = std::lower_bound(wanted.begin(), wanted.end(), ref.index);
+        Cell cell;
+        cell.kind = Cell::Kind::Text;
+        cell.text = texts[size_t(it - wanted.begin())];
+        cell.format = std::move(ref.format);
+        if (!setCell(ref.row, ref.column, std::move(cell)) && m_overBudget) break;
+    }
+    if (m_overBudget) return budgetFail();
+    return true;
+}
+
+bool SheetReader::xlsDamaged(const QString& why)
+{
+    m_damaged = true;
+    return fail(u"不是有效的Excel(xls)文件"_s + (why.startsWith(u'(') ? why : u"："_s + why));
 }
 
 bool SheetReader::listXls()
@@ -574,70 +578,42 @@ bool SheetReader::listXls()
         QFile f(m_path);
         if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCsvBytes)
             return overBudgetFail(u"字节"_s, int(kMaxCsvBytes));
-        const qint64 declared = xlsDeclaredArea(f.readAll());
-        if (declared < 0)
-            return fail(u"不是有效的Excel(xls)文件"_s);
-        if (declared > kMaxXlsArea)
+        // Most damaged files are refused here, before the reader process walks them.
+        const CompoundFile file(f.readAll());
+        if (!file.isValid())
+            return xlsDamaged(file.errorString());
+        if (file.declaredArea() > kMaxXlsArea)
             return overBudgetFail(u"单元格区域"_s, int(kMaxXlsArea));
     }
-    const void* handle = nullptr;
-    const int rc = freexl_open_info(QFile::encodeName(m_path).constData(), &handle);
-    if (rc != FREEXL_OK) {
-        if (handle) freexl_close(handle);
-        return fail(u"不是有效的Excel(xls)文件(%1)"_s.arg(rc));
-    }
-    unsigned int count = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
-        const char* name = nullptr;
-        m_sheetNames << (freexl_get_worksheet_name(handle, (unsigned short)i, &name) == FREEXL_OK && name
-                             ? QString::fromUtf8(name)
-                             : u"Sheet%1"_s.arg(i + 1));
-    }
-    freexl_close(handle);
-    return true;
+    const XlsProcess::Result r = XlsProcess::listSheets(m_path, m_sheetNames);
+    if (r.overBudget)
+        return overBudgetFail(u"字节"_s, int(XlsProcess::kMaxAnswerBytes));
+    return r.ok || xlsDamaged(r.error);
 }
 
 bool SheetReader::readXls(int index)
 {
-    const void* handle = nullptr;
-    const int rc = freexl_open(QFile::encodeName(m_path).constData(), &handle);
-    if (rc != FREEXL_OK) {
-        if (handle) freexl_close(handle);
-        return fail(u"不是有效的Excel(xls)文件(%1)"_s.arg(rc));
-    }
-    bool ok = freexl_select_active_worksheet(handle, (unsigned short)index) == FREEXL_OK;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    ok = ok && freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK;
-    bool going = true;
-    for (unsigned int r = 0; ok && going && r < rows; ++r) {
-        for (unsigned short c = 0; going && c < columns; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK) continue;
+    const XlsProcess::Result r =
+        XlsProcess::readSheet(m_path, index, kMaxRows, kMaxCells, [this](XlsProcess::Cell&& x) {
             Cell cell;
-            switch (v.type) {
-            case FREEXL_CELL_INT: cell.kind = Cell::Kind::Number; cell.number = v.value.int_value; break;
-            case FREEXL_CELL_DOUBLE: cell.kind = Cell::Kind::Number; cell.number = v.value.double_value; break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                // freexl gives dates already as "YYYY-MM-DD[ HH:MM:SS]".
+            if (x.isText) {
                 cell.kind = Cell::Kind::Text;
-                cell.text = QString::fromUtf8(v.value.text_value);
-                // A whole day in a date-and-time format is written like any other date.
-                if (v.type == FREEXL_CELL_DATETIME && cell.text.endsWith(u" 00:00:00"_s)) cell.text.chop(9);
-                break;
-            default: break;
+                cell.text = std::move(x.text);
+            } else {
+                cell.kind = Cell::Kind::Number;
+                cell.number = x.number;
             }
-            going = setCell(int(r) + 1, int(c) + 1, std::move(cell));
-        }
-    }
-    freexl_close(handle);
-    if (m_overBudget) return overBudgetFail(u"单元格"_s, kMaxCells);
-    return ok || fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
+            return setCell(x.row, x.column, std::move(cell));
+        });
+    if (r.overBudget)
+        return overBudgetFail(u"字节"_s, int(XlsProcess::kMaxAnswerBytes));
+    if (!r.ok)
+        return xlsDamaged(r.error);
+    if (r.rowsLeftOut)
+        m_rowsLeftOut = true;
+    if (m_overBudget || r.cellsOverBudget)
+        return budgetFail();
+    return true;
 }
 
 bool SheetReader::readCsv()
@@ -691,6 +667,6 @@ bool SheetReader::readCsv()
         }
     }
     if (going && any) flush();
-    if (m_overBudget) return overBudgetFail(u"单元格"_s, kMaxCells);
+    if (m_overBudget) return budgetFail();
     return true;
 }

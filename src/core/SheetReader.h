@@ -3,8 +3,14 @@
 // and, for account-like columns, the text the sheet displays. The first sheet is read on opening; any other
 // one of the workbook can be read afterwards. Only cells holding a value are kept, and a read stops after
 // kMaxRows rows (the imports take at most the title row and 6000 rows) or kMaxCells cells.
+// .xlsx parts are streamed as they inflate; .xls/.et files are checked as compound files, then read by the
+// reader process (XlsProcess), so that a damaged file cannot take the program down.
 #include <QString>
 #include <QStringList>
+
+#include "core/ZipReader.h"
+
+class QXmlStreamReader;
 
 #include <vector>
 
@@ -22,6 +28,13 @@ public:
     static constexpr int kMaxRows = 6001;
     // Cells with a value a sheet may hold; a sheet with more is not read (errorString() names the limit).
     static constexpr int kMaxCells = 1000000;
+    // Characters one cell keeps, far above any address or amount; a longer text is cut (cutCells()).
+    static constexpr int kMaxCellChars = 32768;
+    // Characters all the cells of a sheet keep; a sheet with more is not read.
+    static constexpr int kMaxTextChars = 32 * 1024 * 1024;
+    // Bytes of the shared strings of an .xlsx, inflated; a workbook with more is not read.
+    static constexpr qint64 kMaxSharedStringBytes = 32 * 1024 * 1024;
+    struct Place { int row, column; };
 
     // Reads the first sheet. False when the file cannot be opened or read as a workbook (errorString() says why).
     bool open(const QString& path);
@@ -44,7 +57,11 @@ public:
     bool rowsLeftOut() const { return m_rowsLeftOut; }
     // The last open or selectSheet failed because the file holds more than a reader's budget.
     bool overBudget() const { return m_overBudget; }
+    // The last open or selectSheet failed because the .xls file is damaged (errorString() says how).
+    bool damaged() const { return m_damaged; }
     int columnCount() const { return m_columns; }
+    // The cells whose text was longer than kMaxCellChars and was cut there, in the order read.
+    const std::vector<Place>& cutCells() const { return m_cutCells; }
 
     // 1-based; outside the sheet gives an empty cell.
     const Cell& cell(int row, int column) const;
@@ -68,6 +85,9 @@ private:
     // False when reading has to stop: past the last row read, or past the cell budget.
     bool setCell(int row, int column, Cell c);
     bool overBudgetFail(const QString& what, int limit);
+    bool xlsDamaged(const QString& why);
+    bool budgetFail();
+    bool xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part);
     void trimUsed();
 
     // Per row, its cells with a value, by column.
@@ -76,6 +96,10 @@ private:
     int m_cells = 0;
     bool m_rowsLeftOut = false;
     bool m_overBudget = false;
+    bool m_damaged = false;
+    bool m_textOver = false;
+    qint64 m_textChars = 0;
+    std::vector<Place> m_cutCells;
     int m_columns = 0;
     QString m_path;
     Format m_format = Format::None;

@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
 #include <minizip/unzip.h>
 
 ZipReader::ZipReader(const QString& path)
@@ -54,4 +57,96 @@ std::optional<QByteArray> ZipReader::read(const QString& name, qint64 limit) con
     if (!ok)
         return std::nullopt;
     return data;
+}
+
+bool ZipReader::contains(const QString& name) const
+{
+    return m_zip && unzLocateFile(m_zip, name.toUtf8().constData(), 0) == UNZ_OK;
+}
+
+qint64 ZipReader::declaredSize(const QString& name) const
+{
+    unz_file_info64 info;
+    if (!contains(name) || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return -1;
+    return qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(std::numeric_limits<qint64>::max())));
+}
+
+std::unique_ptr<ZipReader::XmlStream> ZipReader::openXml(const QString& name, qint64 limit) const
+{
+    if (!contains(name) || unzOpenCurrentFile(m_zip) != UNZ_OK)
+        return nullptr;
+    auto stream = std::make_unique<XmlStream>(m_zip, limit);
+    stream->open(QIODevice::ReadOnly);
+    return stream;
+}
+
+ZipReader::XmlStream::XmlStream(void* zip, qint64 limit) : m_zip(zip), m_limit(limit) {}
+
+ZipReader::XmlStream::~XmlStream()
+{
+    unzCloseCurrentFile(m_zip);
+}
+
+qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
+{
+    qint64 out = 0;
+    while (out < maxSize) {
+        if (m_pos >= m_in.size()) {
+            if (m_ended)
+                break;
+            m_in.resize(65536);
+            const int n = unzReadCurrentFile(m_zip, m_in.data(), int(m_in.size()));
+            if (n < 0) {
+                m_ended = true;
+                return out ? out : -1;
+            }
+            m_in.resize(n);
+            m_pos = 0;
+            m_total += n;
+            if (n == 0)
+                m_ended = true;
+            if (m_total > m_limit) {
+                m_overLimit = true;
+                m_ended = true;
+                return -1;
+            }
+            continue;
+        }
+        const char c = m_in[m_pos++];
+        if (m_inTag) {
+            if (c == '>') {
+                m_inTag = false;
+                m_run = 0;
+                m_inEntity = false;
+            } else if (++m_run > kMaxTag) {
+                m_overLimit = true;
+                m_ended = true;
+                return -1;
+            }
+            data[out++] = c;
+            continue;
+        }
+        if (c == '<') {
+            m_inTag = true;
+            m_dropping = false;
+            m_run = 1;
+            data[out++] = c;
+            continue;
+        }
+        if (m_dropping)
+            continue;
+        // Past the limit a character and an entity reference are finished, then the rest is left out.
+        if (++m_run > kMaxTextRun && (uchar(c) & 0xC0) != 0x80 && (!m_inEntity || m_run > kMaxTextRun + 16)) {
+            m_dropping = true;
+            m_cut = true;
+            continue;
+        }
+        if (c == '&')
+            m_inEntity = true;
+        else if (c == ';')
+            m_inEntity = false;
+        data[out++] = c;
+    }
+    return out;
 }

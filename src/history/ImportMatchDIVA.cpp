@@ -133,8 +133,8 @@ bool TfrmImportMatchDIVA::openSheet()
     m_sheet = std::make_unique<SheetReader>();
     if (m_sheet->open(trimText(ed_file->text())))
         return true;
-    // A file past the reader's budget is readable in itself: the message names the limit instead.
-    const QString why = m_sheet->overBudget() ? m_sheet->errorString() : kOpenFailed;
+    // A file past the reader's budget, or a damaged one, is named with the reason.
+    const QString why = m_sheet->overBudget() || m_sheet->damaged() ? m_sheet->errorString() : kOpenFailed;
     m_sheet.reset();
     inform(why);
     return false;
@@ -188,6 +188,7 @@ void TfrmImportMatchDIVA::btStartClick()
         return;
     ImportLog log;
     log.begin();
+    log.cutCells(m_sheet->cutCells(), SheetReader::kMaxCellChars);
     lblResult->setText(u"数据文件有效！"_s);
     const int maximum = m_sheet->rowCount() + 1;
     progress->setMaximum(maximum);

@@ -535,6 +535,7 @@ void TfrmImport::btStartClick()
     }
     const int used = m_sheet->rowCount();
     log.info(u"File"_s, u"数据文件来源:"_s + trimText(ed_file->text()));
+    log.cutCells(m_sheet->cutCells(), SheetReader::kMaxCellChars);
     lblStatus->setText(u"数据文件有效！共有数据行："_s + QString::number(std::max(0, used - 1)));
     progress->setMaximum(used + 1);
     progress->setValue(0);

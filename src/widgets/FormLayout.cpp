@@ -18,7 +18,12 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
+
+// Far beyond any bill picture, and small enough that a box's far edge cannot overflow.
+constexpr int kFarthestPlace = 16384;
 
 void showMessage(const QString& text)
 {
@@ -157,10 +162,15 @@ void FormLayout::placeControl(QWidget* c, const QString& name, const IniFile* ca
 {
     if (!c || !cache)
         return;
-    const int x = cache->readInteger(QStringLiteral("viewx"), name + QStringLiteral(".x"), 30);
-    const int y = cache->readInteger(QStringLiteral("viewy"), name + QStringLiteral(".y"), 25);
-    const int w = cache->readInteger(QStringLiteral("vieww"), name + QStringLiteral(".w"), 45);
-    const int h = cache->readInteger(QStringLiteral("viewh"), name + QStringLiteral(".h"), 18);
+    // Kept to what a widget can hold, so that the box's right and bottom edges stay integers.
+    const auto place = [&](const char* section, const char* suffix, int fallback, int least) {
+        const int v = cache->readInteger(QString::fromLatin1(section), name + QString::fromLatin1(suffix), fallback);
+        return std::clamp(v, least, kFarthestPlace);
+    };
+    const int x = place("viewx", ".x", 30, -kFarthestPlace);
+    const int y = place("viewy", ".y", 25, -kFarthestPlace);
+    const int w = place("vieww", ".w", 45, 0);
+    const int h = place("viewh", ".h", 18, 0);
     const int v = cache->readInteger(QStringLiteral("viewv"), name + QStringLiteral(".v"), 0);
     const QString dv = cache->readString(QStringLiteral("viewdv"), name + QStringLiteral(".dv"));
     if (v != 0) {

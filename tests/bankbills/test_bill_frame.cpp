@@ -3,6 +3,7 @@
 
 #include "core/IniFile.h"
 #include "core/LayoutCache.h"
+#include "support/ResourceWatch.h"
 
 #include <QPainter>
 #include <QRawFont>
@@ -329,6 +330,37 @@ TEST_F(BillFrameTest, ToolbarCommandsRunTheMainWindowsCommandsWithTheTemplate)
     EXPECT_EQ(form->FLoadedTypeID, 902);
     click(form->btOpenCheck);
     EXPECT_EQ(history, QStringLiteral("ran"));
+}
+
+// A cache damaged on disk (one value far off the picture) is rebuilt from the template rows, silently,
+// before the form is laid out: the box lands where a fresh cache puts it.
+TEST_F(BillFrameTest, ALayoutCacheWithABoxOffThePictureIsRebuiltSilently)
+{
+    const struct { const char* section; const char* key; const char* value; int fresh; } cases[] = {
+        {"viewh", "ZDINCOMP.h", "1048577", screenBox(3).height()},
+        {"viewx", "ZDINCOMP.x", "2147483647", screenBox(3).x()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(LayoutCache().buildCheckIniFile(901));
+        const QString file = LayoutCache().cachePath(901);
+        {
+            IniFile ini(file);
+            ini.writeString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+            ASSERT_TRUE(ini.flush());
+        }
+        ResourceWatch watch;
+        form = open();
+        watch.stop();
+        ASSERT_TRUE(form);
+        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
+        EXPECT_EQ(form->field(QStringLiteral("zdInComp"))->geometry(), screenBox(3));
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+        EXPECT_EQ(IniFile(file).readInteger(QString::fromLatin1(c.section), QString::fromLatin1(c.key), -1), c.fresh);
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+        prompts->records.clear();
+    }
 }
 
 } // namespace

@@ -266,4 +266,40 @@ TEST_F(LayoutCacheTest, SeveralOptionsAreStoredAllOrNone)
     EXPECT_TRUE(prompts->records.isEmpty()) << "the caller tells the user, once";
 }
 
+// Each position and size read from a cache lies on the picture; a value off it (a damaged or hand-edited
+// file) makes the opening rebuild the cache from the rows, as an empty one is.
+TEST_F(LayoutCacheTest, AValueOffThePictureRebuildsTheCache)
+{
+    sql("update CKTypeTable set TWidth = 800, THeight = 400 where CheckTypeID = 12");
+    const struct { const char* section; const char* key; const char* value; int fresh; } cases[] = {
+        {"viewh", "ZDA.h", "1048577", 22},   {"viewx", "ZDA.x", "2147483647", 100}, {"viewx", "ZDA.x", "801", 100},
+        {"vieww", "ZDA.w", "-1", 120},       {"viewy", "ZDB.y", "401", 6},          {"viewy", "ZDA.y", "forty", 40},
+        {"viewx", "ZDA.x", "99999999999", 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ASSERT_TRUE(cache.buildCheckIniFile(12));
+        {
+            IniFile ini(cacheFile(12));
+            ini.writeString(c.section, c.key, QString::fromLatin1(c.value));
+            ASSERT_TRUE(ini.flush());
+        }
+        const std::unique_ptr<IniFile> ini = cache.OpenCheckInif(12);
+        ASSERT_TRUE(ini);
+        EXPECT_EQ(ini->readInteger(c.section, c.key, -1), c.fresh);
+        EXPECT_EQ(IniFile(cacheFile(12)).readInteger(c.section, c.key, -1), c.fresh) << "the file on disk is rebuilt";
+    }
+    // Values on the picture, its edges included, are trusted as they stand.
+    ASSERT_TRUE(cache.buildCheckIniFile(12));
+    {
+        IniFile ini(cacheFile(12));
+        ini.writeString("viewx", "ZDA.x", "800");
+        ini.writeString("viewh", "ZDA.h", "0");
+        ASSERT_TRUE(ini.flush());
+    }
+    const std::unique_ptr<IniFile> ini = cache.OpenCheckInif(12);
+    EXPECT_EQ(ini->readInteger("viewx", "ZDA.x", -1), 800);
+    EXPECT_EQ(ini->readInteger("viewh", "ZDA.h", -1), 0);
+}
+
 } // namespace

@@ -4,12 +4,15 @@
 
 #include "core/Functions.h"
 #include "core/SheetReader.h"
+#include "core/XlsProcess.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
@@ -394,6 +397,169 @@ TEST_F(SheetReaderTest, AnXlsDeclaringAHugeAreaIsRefusedBeforeItIsRead)
                      "$wb->close();\n",
                      u"far.xls"_s);
     expectOverBudget(u"far.xls"_s, u"4000000"_s);
+}
+
+} // namespace
+
+// A writer-made .xls damaged the ways a disk or a careless copy damages one: each is refused with the
+// message naming the file as damaged, before the library walks it, and nothing is read.
+TEST_F(SheetReaderTest, DamagedXlsFilesAreRefusedAsDamaged)
+{
+    const QByteArray sound = CraftedFiles::writeSoundXls(path(u"sound.xls"_s));
+    ASSERT_FALSE(sound.isEmpty());
+    {
+        SheetReader sheet;
+        ASSERT_TRUE(sheet.open(path(u"sound.xls"_s))) << sheet.errorString().toStdString();
+        EXPECT_EQ(sheet.rowCount(), 200);
+    }
+    const auto cases = CraftedFiles::damagedXls(sound);
+    ASSERT_EQ(cases.size(), 8);
+    for (const auto& [what, damaged] : cases) {
+        SCOPED_TRACE(what.toStdString());
+        ASSERT_NE(damaged, sound);
+        writeBytes(u"damaged.xls"_s, damaged);
+        SheetReader sheet;
+        EXPECT_FALSE(sheet.open(path(u"damaged.xls"_s)));
+        EXPECT_TRUE(sheet.damaged());
+        EXPECT_TRUE(sheet.errorString().startsWith(u"不是有效的Excel(xls)文件"_s)) << sheet.errorString().toStdString();
+        EXPECT_GT(sheet.errorString().size(), 18) << "the reason follows";
+        EXPECT_EQ(sheet.rowCount(), 0);
+        EXPECT_TRUE(sheet.sheetNames().isEmpty() || !sheet.selectSheet(0));
+    }
+}
+
+// What the reader process hands back is trusted only whole: a reader that crashes, hangs, answers with a
+// broken stream or dies of a sanitizer report ends the read with the reason, and the program goes on.
+TEST_F(SheetReaderTest, AReaderProcessThatFailsEndsTheReadWithTheReason)
+{
+    writeXlsWithPerl("use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                     "my $ws = $wb->add_worksheet();\n$ws->write_string(0, 0, 'a');\n$wb->close();\n",
+                     u"one.xls"_s);
+    const QString real = XlsProcess::readerPath();
+    const struct { const char* what; const char* script; const char* reason; } cases[] = {
+        {"crash", "kill -SEGV $$\n", "异常终止"},
+        {"sanitizer", "echo 'SUMMARY: AddressSanitizer: heap-buffer-overflow' >&2\nexit 86\n",
+         "heap-buffer-overflow"},
+        {"hang", "exec sleep 30\n", "未完成"},
+        {"garbage", "printf 'SWXLS1S\\377\\377\\377\\377'\n", "不完整"},
+        {"cut short", "\"$REAL\" \"$@\" | head -c 10\n", "不完整"},
+        {"flipped byte", "\"$REAL\" \"$@\" | sed 's/Sheet/Shoet/'\n", "不完整"},
+    };
+    const int limit = XlsProcess::timeLimitMs();
+    XlsProcess::timeLimitMs() = 1500;
+    qputenv("REAL", QFile::encodeName(real));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(u"reader.sh"_s, QByteArray("#!/bin/sh\n") + c.script);
+        QFile::setPermissions(path(u"reader.sh"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        XlsProcess::readerOverride() = path(u"reader.sh"_s);
+        ResourceWatch watch;
+        SheetReader sheet;
+        EXPECT_FALSE(sheet.open(path(u"one.xls"_s)));
+        watch.stop();
+        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
+        EXPECT_TRUE(sheet.damaged());
+        EXPECT_TRUE(sheet.errorString().startsWith(u"不是有效的Excel(xls)文件："_s)) << sheet.errorString().toStdString();
+        EXPECT_TRUE(sheet.errorString().contains(QString::fromUtf8(c.reason))) << sheet.errorString().toStdString();
+        EXPECT_EQ(sheet.rowCount(), 0);
+    }
+    XlsProcess::readerOverride().clear();
+    XlsProcess::timeLimitMs() = limit;
+    qunsetenv("REAL");
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"one.xls"_s))) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.value(1, 1), u"a"_s);
+}
+
+namespace {
+
+// One cell far larger than any address or amount, inline or shared, among ordinary ones: the sheet reads,
+// the cell is cut at the limit and named, and the reader never holds the whole text.
+TEST_F(SheetReaderTest, AHugeCellIsCutAtTheLimitAndNamed)
+{
+    {
+        QByteArray big(64 * 1024 * 1024 - 400, 'x'); // the part just under its budget
+        QByteArray sheetData = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>收款人</t></is></c></row>"
+                               "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>";
+        sheetData += big;
+        big.clear();
+        sheetData += "</t></is></c><c r=\"C2\" t=\"s\"><v>0</v></c><c r=\"D2\"><v>12.5</v></c></row>";
+        QByteArray sst = "<si><t>" + QByteArray(40000, 'y') + "&amp;</t></si>";
+        writeZip(u"big.xlsx"_s, handParts({}, sst, sheetData));
+    }
+    ResourceWatch watch;
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"big.xlsx"_s))) << sheet.errorString().toStdString();
+    watch.stop();
+    EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+    EXPECT_EQ(sheet.value(1, 1), u"收款人"_s);
+    EXPECT_EQ(sheet.value(2, 2), QString(SheetReader::kMaxCellChars, u'x'));
+    EXPECT_EQ(sheet.value(2, 3), QString(SheetReader::kMaxCellChars, u'y'));
+    EXPECT_EQ(sheet.value(2, 4), u"12.5"_s);
+    ASSERT_EQ(sheet.cutCells().size(), 2u);
+    EXPECT_EQ(sheet.cutCells()[0].row, 2);
+    EXPECT_EQ(sheet.cutCells()[0].column, 2);
+    EXPECT_EQ(sheet.cutCells()[1].column, 3);
+}
+
+// Shared strings past their byte budget are refused with the file and the limit, quickly and in little
+// memory; under a declared size that hides them they end in an error. Never are they read as empty.
+TEST_F(SheetReaderTest, SharedStringsOverTheirBudgetAreRefusedByName)
+{
+    {
+        const QByteArray item = "<si><t>" + QByteArray(1000, 'z') + "</t></si>";
+        const QByteArray sst = item.repeated(int(SheetReader::kMaxSharedStringBytes / item.size()) + 10);
+        writeZip(u"sst.xlsx"_s, handParts({}, sst, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>70000</v></c></row>"));
+    }
+    expectOverBudget(u"sst.xlsx"_s, QString::number(SheetReader::kMaxSharedStringBytes));
+    // The same bytes under a declared size of 100 bytes.
+    QFile f(path(u"sst.xlsx"_s));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray zip = f.readAll();
+    const QByteArray name = "xl/sharedStrings.xml";
+    for (const QByteArray& header : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+        const bool central = header[2] == '\x01';
+        for (qsizetype at = zip.indexOf(header); at >= 0; at = zip.indexOf(header, at + 4)) {
+            if (zip.mid(at + (central ? 46 : 30), name.size()) != name) continue;
+            const qsizetype sizeAt = at + (central ? 24 : 22);
+            zip[sizeAt] = 100;
+            zip[sizeAt + 1] = zip[sizeAt + 2] = zip[sizeAt + 3] = 0;
+        }
+    }
+    f.seek(0);
+    f.write(zip);
+    f.close();
+    SheetReader sheet;
+    EXPECT_FALSE(sheet.open(path(u"sst.xlsx"_s)));
+    EXPECT_TRUE(sheet.errorString().contains(u"sharedStrings"_s)) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.rowCount(), 0);
+}
+
+// 900,000 shared strings (about 60 MB unzipped) behind 6,001 rows: refused by their bytes at once. A
+// smaller workbook of the same shape reads with its rows.
+TEST_F(SheetReaderTest, NineHundredThousandSharedStringsAreRefusedByTheirBytes)
+{
+    ASSERT_TRUE(CraftedFiles::writeSharedStringsXlsx(path(u"strings.xlsx"_s), 6001, 150, 900000, "甲乙丙丁戊己庚辛壬癸子丑"));
+    expectOverBudget(u"strings.xlsx"_s, QString::number(SheetReader::kMaxSharedStringBytes));
+    QFile::remove(path(u"strings.xlsx"_s));
+    ASSERT_TRUE(CraftedFiles::writeSharedStringsXlsx(path(u"strings.xlsx"_s), 6001, 18, 90000, "甲乙丙"));
+    ResourceWatch watch;
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"strings.xlsx"_s))) << sheet.errorString().toStdString();
+    watch.stop();
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+    EXPECT_EQ(sheet.rowCount(), 6001);
+    EXPECT_EQ(sheet.value(2, 1), u"文本18甲乙丙"_s);
+    EXPECT_EQ(sheet.value(6001, 18), u"文本18017甲乙丙"_s);
+}
+
+// Cells each under the cell limit whose texts together pass the sheet's text budget: refused by name.
+TEST_F(SheetReaderTest, MoreTextThanTheSheetsBudgetIsRefusedByName)
+{
+    const QByteArray line = QByteArray(30000, 'a') + "\n";
+    writeBytes(u"text.csv"_s, line.repeated(SheetReader::kMaxTextChars / 30000 + 2));
+    expectOverBudget(u"text.csv"_s, QString::number(SheetReader::kMaxTextChars));
 }
 
 } // namespace

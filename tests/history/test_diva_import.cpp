@@ -8,6 +8,7 @@
 #include "core/BoxFit.h"
 #include "core/ImportLog.h"
 #include "core/IniFile.h"
+#include "core/SheetReader.h"
 #include "history/DivaImport.h"
 #include "history/ImportMatchDIVA.h"
 
@@ -417,6 +418,39 @@ TEST_F(DivaImportTest, AFileOverTheCellBudgetSaysSo)
     choose(path(u"many.csv"_s));
     EXPECT_TRUE(prompts->saw(u"超过1000000个"_s)) << prompts->texts().join(u'|').toStdString();
     EXPECT_TRUE(prompts->saw(path(u"many.csv"_s)));
+}
+
+// Damaged .xls files end the import in the message naming the file as damaged, with nothing imported, and
+// the form goes on to read a sound file.
+TEST_F(DivaImportTest, DamagedXlsFilesEndInTheMessageAndImportNothing)
+{
+    const auto cases = CraftedFiles::damagedXls(CraftedFiles::writeSoundXls(path(u"sound.xls"_s)));
+    ASSERT_FALSE(cases.isEmpty());
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what.toStdString());
+        writeBytes(u"damaged.xls"_s, bytes);
+        prompts->records.clear();
+        choose(path(u"damaged.xls"_s));
+        EXPECT_TRUE(prompts->saw(u"不是有效的Excel(xls)文件"_s)) << prompts->texts().join(u'|').toStdString();
+        prompts->records.clear();
+        if (form->btStart->isEnabled())
+            click(form->btStart);
+        EXPECT_EQ(imported().size(), 0);
+    }
+    prompts->records.clear();
+    choose(path(u"sound.xls"_s));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+}
+
+// A cell past the reader's limit is cut there, and the log names its row, column and the limit.
+TEST_F(DivaImportTest, ACutCellIsNamedInTheLog)
+{
+    writeBytes(u"long.csv"_s, "收款人全称,金额\n" + QByteArray(40000, 'A') + ",12.5\n");
+    choose(path(u"long.csv"_s));
+    start();
+    const QString line = IniFile(ImportLog::defaultPath()).readString(u"LOG"_s, u"N2C1"_s);
+    EXPECT_TRUE(line.contains(u"第2行第1列"_s)) << line.toStdString();
+    EXPECT_TRUE(line.contains(QString::number(SheetReader::kMaxCellChars))) << line.toStdString();
 }
 
 } // namespace

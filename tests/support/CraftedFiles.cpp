@@ -1,8 +1,10 @@
 #include "support/CraftedFiles.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -45,6 +47,131 @@ bool writeXlsx(const QString& path, const QByteArray& sheetData)
              && zipCloseFileInZip(zf) == ZIP_OK;
     }
     return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+bool writeSharedStringsXlsx(const QString& path, int rows, int columns, int strings, const QByteArray& filler)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zf)
+        return false;
+    bool ok = true;
+    const auto part = [&](const char* name, const std::function<void(const std::function<void(const QByteArray&)>&)>& body) {
+        zip_fileinfo zi{};
+        ok = ok && zipOpenNewFileInZip64(zf, name, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1) == ZIP_OK;
+        QByteArray chunk;
+        body([&](const QByteArray& piece) {
+            chunk += piece;
+            if (chunk.size() > (1 << 20)) {
+                ok = ok && zipWriteInFileInZip(zf, chunk.constData(), unsigned(chunk.size())) == ZIP_OK;
+                chunk.clear();
+            }
+        });
+        ok = ok && zipWriteInFileInZip(zf, chunk.constData(), unsigned(chunk.size())) == ZIP_OK
+             && zipCloseFileInZip(zf) == ZIP_OK;
+    };
+    using Put = std::function<void(const QByteArray&)>;
+    part("xl/workbook.xml", [](const Put& put) {
+        put("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    });
+    part("xl/_rels/workbook.xml.rels", [](const Put& put) {
+        put("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    });
+    part("xl/sharedStrings.xml", [&](const Put& put) {
+        put("<sst count=\"" + QByteArray::number(strings) + "\">");
+        for (int i = 0; i < strings; ++i)
+            put("<si><t>文本" + QByteArray::number(i) + filler + "</t></si>");
+        put("</sst>");
+    });
+    part("xl/worksheets/sheet1.xml", [&](const Put& put) {
+        put("<worksheet><sheetData>");
+        for (int r = 1; r <= rows; ++r) {
+            QByteArray row = "<row r=\"" + QByteArray::number(r) + "\">";
+            for (int c = 0; c < columns; ++c)
+                row += "<c t=\"s\"><v>" + QByteArray::number((qint64(r - 1) * columns + c) % strings) + "</v></c>";
+            put(row + "</row>");
+        }
+        put("</sheetData></worksheet>");
+    });
+    return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+namespace {
+
+quint32 le32(const QByteArray& b, qint64 at)
+{
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | uchar(b[at + i]);
+    return v;
+}
+
+void put32(QByteArray& b, qint64 at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char(v >> (8 * i));
+}
+
+} // namespace
+
+QByteArray writeSoundXls(const QString& path)
+{
+    const QString script = path + QStringLiteral(".pl");
+    {
+        QFile f(script);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write("use utf8;\nuse Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                "my $ws = $wb->add_worksheet();\n$ws->write_string(0, 0, '联系人');\n$ws->write_string(0, 1, '地址');\n"
+                "for my $r (1..199) { $ws->write_string($r, 0, \"party $r\"); $ws->write_string($r, 1, \"road $r\"); }\n"
+                "$wb->close();\n");
+    }
+    QProcess perl;
+    perl.start(QStringLiteral("perl"), {script, path});
+    if (!perl.waitForFinished(120000) || perl.exitCode() != 0)
+        return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QPair<QString, QByteArray>> damagedXls(const QByteArray& sound)
+{
+    const qint64 sector = qint64(1) << (le32(sound, 0x1E) & 0xFFFF);
+    const auto at = [&](quint32 s) { return (qint64(s) + 1) * sector; };
+    const quint32 fatSector = le32(sound, 0x4C), dirSector = le32(sound, 0x30);
+    const QByteArray name("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    qint64 entry = -1;
+    for (qint64 e = 0; e < sector / 128; ++e)
+        if (sound.mid(at(dirSector) + e * 128, 16) == name)
+            entry = at(dirSector) + e * 128;
+    if (entry < 0)
+        return {};
+    QList<quint32> chain;
+    for (quint32 s = le32(sound, entry + 116); s < 0xFFFFFFFAu && chain.size() < 100000;
+         s = le32(sound, at(fatSector) + 4 * s))
+        chain << s;
+    if (chain.size() < 3)
+        return {};
+    QList<QPair<QString, QByteArray>> out;
+    const auto add = [&](const char* what, const std::function<void(QByteArray&)>& damage) {
+        QByteArray b = sound;
+        damage(b);
+        out.append({QString::fromUtf8(what), b});
+    };
+    add("FAT sector overwritten by the directory sector",
+        [&](QByteArray& b) { b.replace(at(fatSector), sector, sound.mid(at(dirSector), sector)); });
+    add("directory sector overwritten by a workbook sector",
+        [&](QByteArray& b) { b.replace(at(dirSector), sector, sound.mid(at(chain[1]), sector)); });
+    add("first workbook sector overwritten by the FAT sector",
+        [&](QByteArray& b) { b.replace(at(chain[0]), sector, sound.mid(at(fatSector), sector)); });
+    add("workbook start sector past the file", [&](QByteArray& b) { put32(b, entry + 116, 0x00FFFFF0); });
+    add("workbook size past its chain", [&](QByteArray& b) { put32(b, entry + 120, 0x7FFFFFF0); });
+    add("workbook start sector on the directory", [&](QByteArray& b) { put32(b, entry + 116, dirSector); });
+    add("FAT loop", [&](QByteArray& b) { put32(b, at(fatSector) + 4 * chain.last(), chain.first()); });
+    add("FAT entry past the file", [&](QByteArray& b) { put32(b, at(fatSector) + 4 * chain.first(), 0x12345678); });
+    return out;
 }
 
 QByteArray farColumnRows(int rows, const QByteArray& firstColumn)

@@ -396,4 +396,33 @@ TEST_F(ContactFormTest, AWorkbookOfFarCellsEndsInItsMessageAtOnce)
     });
 }
 
+// Damaged .xls files end in the import error naming the file as damaged: nothing is imported, Start stays
+// disabled, and a sound file then imports.
+TEST_F(ContactFormTest, DamagedXlsFilesEndInTheImportErrorAndImportNothing)
+{
+    const auto cases = CraftedFiles::damagedXls(CraftedFiles::writeSoundXls(path(u"sound.xls"_s)));
+    ASSERT_FALSE(cases.isEmpty());
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
+        for (const auto& [what, bytes] : cases) {
+            SCOPED_TRACE(what.toStdString());
+            QFile f(path(u"damaged.xls"_s));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+            prompts->records.clear();
+            browse(form, *prompts, f.fileName());
+            ASSERT_FALSE(prompts->records.isEmpty());
+            EXPECT_TRUE(prompts->records.last().text.startsWith(u"EXCEL导入错误,不是有效的Excel(xls)文件"_s))
+                << prompts->records.last().text.toStdString();
+            EXPECT_FALSE(form->btStart->isEnabled());
+        }
+        prompts->records.clear();
+        browse(form, *prompts, path(u"sound.xls"_s));
+        QTest::mouseClick(form->ckJudgeRepeated, Qt::LeftButton);
+        prompts->buttons.enqueue(QMessageBox::Yes);
+        start(form);
+    });
+    EXPECT_EQ(count(u"CKPersonalInfoTable"_s), 199);
+}
+
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// Runs the .xls reader (slipwright-xls, beside the program's executable) on one file and checks what it
+// hands back. A reader that crashes, overruns its limits, runs past the time allowed or answers with a
+// broken stream ends the read with a reason; the program itself never runs the library.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class XlsProcess {
+public:
+    struct Cell {
+        int row = 0, column = 0; // 1-based
+        bool isText = false;
+        double number = 0;
+        QString text;
+    };
+    struct Result {
+        bool ok = false;
+        QString error;          // why the read failed, for the message
+        bool overBudget = false; // the reader's answer was larger than the budget below
+        bool rowsLeftOut = false;
+        bool cellsOverBudget = false;
+    };
+
+    // The bytes of one answer a reader may send.
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
+
+    static Result listSheets(const QString& path, QStringList& names);
+    // Gives each cell to take (in the reader's order) until it answers false.
+    static Result readSheet(const QString& path, int index, int maxRows, int maxCells,
+                            const std::function<bool(Cell&&)>& take);
+
+    // The reader found beside the running executable, else the one of the build tree.
+    static QString readerPath();
+    // Tests put another reader in its place (empty: the real one) and shorten the time allowed.
+    static QString& readerOverride();
+    static int& timeLimitMs();
+
+private:
+    // The records of the reader's answer, checked whole (its start, its end, its length and its hash).
+    static Result run(const QStringList& arguments, QByteArray& records, quint32& count);
+    static Result parse(const QByteArray& records, quint32 count, QStringList* names,
+                        const std::function<bool(Cell&&)>* take);
+};
