@@ -67,7 +67,11 @@ QRectF PrintBoxCheck::pieceRect(const LayoutPiece& piece, const ItemLayout& layo
 
 QRectF PrintBoxCheck::boxOf(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset)
 {
-    const double left = layout.pieces.isEmpty() ? 0.0 : mm(layout.pieces.first().x);
+    // Wrapped lines take the x term of their own font, the first line that of the output before: the box
+    // starts at the line that starts furthest left.
+    double left = layout.pieces.isEmpty() ? 0.0 : mm(layout.pieces.first().x);
+    for (const LayoutPiece& p : layout.pieces)
+        left = std::min(left, mm(p.x));
     return QRectF(left, mm(item.ctlY + yOffset), mm(item.ctlW), mm(item.ctlH));
 }
 

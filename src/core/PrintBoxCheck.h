@@ -28,8 +28,9 @@ public:
 
     // The rectangle a piece's glyphs cover, in millimetres.
     QRectF pieceRect(const LayoutPiece& piece, const ItemLayout& layout, const TemplateItem& item) const;
-    // The item's box: as wide and high as its print box, from where its first piece starts (the printer's
-    // x term included, as the position designer shows it). A side of 0 is not checked.
+    // The item's box: as wide and high as its print box, from where its text starts (the printer's x term
+    // included, as the position designer shows it; of wrapped lines the one furthest left). A side of 0 is
+    // not checked.
     static QRectF boxOf(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset);
     // How far, in millimetres, the text reaches out of its box or off the paper; 0 when it stays inside.
     // The layout carries the printer's x term (ItemLayoutOptions::fontBefore).

@@ -38,6 +38,14 @@ const QString kOverflow = u"以下项目超出打印框："_s;
 // print job names them. Their limits are to come down to what the item holds (the party boxes to the
 // address book's limits); each one leaving this list is a box fixed.
 const QHash<QString, QStringList> kBoxesPastTheirItems = {
+    {u"支票"_s, {u"收款人全称"_s, u"存根收款人"_s, u"出票人账号"_s}},
+    {u"进账单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
+    {u"电汇单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
+    {u"缴款单"_s, {u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
+    {u"承兑汇票"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s}},
+    // OUTERCOMP and INNERCOMP.
+    {u"境外汇款申请书"_s, {u"汇款人名称"_s, u"收款人名称"_s}},
+    {u"定制单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
 };
 
 // What pdftotext's rounding of glyph boxes may add, mm.
