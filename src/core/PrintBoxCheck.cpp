@@ -75,11 +75,11 @@ QRectF PrintBoxCheck::boxOf(const ItemLayout& layout, const TemplateItem& item, 
     return QRectF(left, mm(item.ctlY + yOffset), mm(item.ctlW), mm(item.ctlH));
 }
 
-double PrintBoxCheck::outside(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset) const
+double PrintBoxCheck::outside(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset, bool ownBox) const
 {
     if (layout.pieces.isEmpty())
         return 0;
-    const QRectF box = boxOf(layout, item, yOffset);
+    const QRectF box = ownBox ? boxOf(layout, item, yOffset) : QRectF();
     double worst = 0;
     for (const LayoutPiece& p : layout.pieces) {
         if (trimText(p.text).isEmpty())

@@ -34,10 +34,12 @@ public:
     static QRectF boxOf(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset);
     // How far, in millimetres, the text reaches out of its box or off the paper; 0 when it stays inside.
     // The layout carries the printer's x term (ItemLayoutOptions::fontBefore).
-    double outside(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset) const;
-    bool fits(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset) const
+    // With ownBox off only the paper counts: a currency code alone is meant to spread over the digit cells
+    // before the amount.
+    double outside(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset, bool ownBox = true) const;
+    bool fits(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset, bool ownBox = true) const
     {
-        return outside(layout, item, yOffset) <= kBoxSlackMm;
+        return outside(layout, item, yOffset, ownBox) <= kBoxSlackMm;
     }
 
 private:

@@ -243,7 +243,8 @@ void PrintEngine::checkBox(const TemplateItem& item, const QString& text, TenthM
     options.fontBefore = c.font();
     options.termDpi = c.dpiX();
     const ItemLayout placed = layoutItem(item, text, xOffset, yOffset, options);
-    if (m_boxes.fits(placed, item, yOffset))
+    const bool currencyCode = !printCurrencyCode.isEmpty() && trimText(text) == printCurrencyCode;
+    if (m_boxes.fits(placed, item, yOffset, !currencyCode))
         return;
     const BoxOverflow o{m_bill, item.ctlCName.trimmed().isEmpty() ? item.ctlName : item.ctlCName.trimmed()};
     if (!m_overflows.contains(o))

@@ -95,6 +95,20 @@ TEST(PrintBoxCheck, TextAgainstItsBoxAndThePaper)
     }
 }
 
+TEST(PrintBoxCheck, ACurrencyCodeSpreadsOverTheCellsBeforeTheAmount)
+{
+    // A digit cell of 3.6 mm: the code USD takes the cells before it, on the paper.
+    TemplateItem cell = boxItem(36, 60);
+    ItemLayoutOptions o = ItemLayoutOptions::printer(u"##"_s, u"USD"_s, TenthMm(36));
+    o.fontBefore = PrintFont();
+    const ItemLayout code = layoutItem(cell, u"USD"_s, TenthMm(0), TenthMm(0), o);
+    const PrintBoxCheck check(600, QRectF(0, 0, 210, 99));
+    EXPECT_FALSE(check.fits(code, cell, TenthMm(0)));
+    EXPECT_TRUE(check.fits(code, cell, TenthMm(0), false));
+    cell.ctlX = TenthMm(2090);
+    EXPECT_FALSE(check.fits(layoutItem(cell, u"USD"_s, TenthMm(0), TenthMm(0), o), cell, TenthMm(0), false));
+}
+
 TEST(PrintBoxCheck, GlyphsAreMeasuredInTheFontTheyPrintIn)
 {
     const PrintBoxCheck check(600);
