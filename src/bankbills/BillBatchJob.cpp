@@ -3,7 +3,7 @@
 #include "bankbills/BillForm.h"
 #include "core/AppCore.h"
 
-BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy)
+BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy, std::function<QString(int row)> rowName)
 {
     BatchSteps steps;
     steps.begin = [form] {
@@ -12,7 +12,10 @@ BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy)
         return AppCore::instance().printGoAhead;
     };
     steps.copy = std::move(copy);
-    steps.print = [form] { form->SendCheckToPrinter(-2); };
+    steps.print = [form, rowName = std::move(rowName)](int row) {
+        form->nameNextBill(rowName ? rowName(row) : QStringLiteral("第%1行").arg(row + 1));
+        form->SendCheckToPrinter(-2);
+    };
     steps.newPage = [form] { form->NewCheckPage(); };
     steps.end = [form] { form->PrinterTransEnd(); };
     return steps;

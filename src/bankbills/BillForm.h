@@ -160,6 +160,8 @@ public:
     void PrinterTransEnd();
     // The last job reached its end with the printer document finished.
     bool lastJobPrinted() const { return m_jobPrinted; }
+    // What the next SendCheckToPrinter calls its bill when an item does not fit its box (a batch row).
+    void nameNextBill(const QString& name) { m_billName = name; }
     void btPrint1Click();
     void btMultiPrintFClick();
     void btPrintAndSaveClick();
@@ -445,6 +447,7 @@ private:
     bool m_closing = false;
     bool m_committing = false;
     bool m_jobPrinted = false;
+    QString m_billName;
     bool m_registeredNumbers = false;
     QStringList m_baseline;
 

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 } // namespace
@@ -125,6 +127,7 @@ void TBillForm::SendCheckToPrinter(int)
     if (!core.printGoAhead)
         return;
     PrintEngine& engine = core.printEngine();
+    engine.beginBill(std::exchange(m_billName, QString()));
     handPrintState(engine);
     QList<BillPrintItem> items;
     try {
@@ -150,9 +153,21 @@ void TBillForm::SendCheckToPrinter(int)
 void TBillForm::PrinterTransEnd()
 {
     AppCore& core = AppCore::instance();
-    core.printEngine().endJob();
+    PrintEngine& engine = core.printEngine();
+    engine.endJob();
     if (!core.printGoAhead)
         return;
+    // Nothing has reached the paper yet: text that would land outside its box is named first, and No
+    // drops the document.
+    if (!engine.overflows().isEmpty()
+        && prompts().messageBox(overflowQuestion(engine.overflows()), QStringLiteral("确认"), PromptIcon::Warning,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               != QMessageBox::Yes) {
+        core.printCanvas().abort();
+        core.printGoAhead = false;
+        m_jobPrinted = false;
+        return;
+    }
     m_jobPrinted = core.printCanvas().end();
     core.printGoAhead = false;
 }

@@ -29,7 +29,7 @@ BatchResult BatchSequencer::run(int count, const BatchSteps& steps)
         if (result.printed > 0 && steps.newPage)
             steps.newPage();
         if (steps.print)
-            steps.print();
+            steps.print(row);
         ++result.printed;
     }
     return result;

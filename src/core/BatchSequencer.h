@@ -10,7 +10,8 @@ struct BatchSteps {
     std::function<bool()> begin;
     // Copies row k (0-based, list order) into the form; false when the row could not be copied.
     std::function<bool(int row)> copy;
-    std::function<void()> print;
+    // Prints the row just copied.
+    std::function<void(int row)> print;
     std::function<void()> newPage;
     // Ends the printer document; runs after a begun job however it ends.
     std::function<void()> end;

@@ -194,6 +194,8 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
         if (layout.badPitch || layout.badWrap)
             throw PrintError(QStringLiteral("'%1' is not a valid integer value")
                                  .arg(layout.badPitch ? item->fitParam : item->breakNum));
+        if (m_inJob)
+            checkBox(*item, text, xOffset, yOffset, ItemLayoutOptions::printer(separator, printCurrencyCode, printCellsWidth));
         printLayout(canvas(), layout, *item);
         return true;
     } catch (const std::exception&) {
@@ -205,6 +207,48 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
             m_reported.insert(name);
         return false;
     }
+}
+
+void PrintEngine::beginJob()
+{
+    m_inJob = true;
+    m_reported.clear();
+    m_overflows.clear();
+    m_bill.clear();
+    m_items.holdTemplates(true);
+    const PrintCanvas& c = canvas();
+    m_boxes = PrintBoxCheck(c.dpiX(), c.paperArea());
+}
+
+void PrintEngine::endJob()
+{
+    m_inJob = false;
+    m_items.holdTemplates(false);
+}
+
+void PrintEngine::beginBill(const QString& name)
+{
+    m_bill = name;
+    // The first item's x term reads the font left on the canvas: a fresh one, whatever the bill before left.
+    PrintCanvas& c = canvas();
+    c.setFont(PrintFont());
+    c.setTextColor(qRgb(0, 0, 0));
+}
+
+void PrintEngine::checkBox(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
+                           ItemLayoutOptions options)
+{
+    // Laid out again with the printer's x term, from the font the output before this item left.
+    const PrintCanvas& c = canvas();
+    options.fontBefore = c.font();
+    options.termDpi = c.dpiX();
+    const ItemLayout placed = layoutItem(item, text, xOffset, yOffset, options);
+    const bool currencyCode = !printCurrencyCode.isEmpty() && trimText(text) == printCurrencyCode;
+    if (m_boxes.fits(placed, item, yOffset, !currencyCode))
+        return;
+    const BoxOverflow o{m_bill, item.ctlCName.trimmed().isEmpty() ? item.ctlName : item.ctlCName.trimmed()};
+    if (!m_overflows.contains(o))
+        m_overflows << o;
 }
 
 int PrintEngine::getCellsWidth(int typeId, const QString& a, int defaultWidth, const QString& b)

@@ -3,6 +3,7 @@
 // line breaks and wrapping, fixed character pitch and the currency-code shift. The caller opens and ends
 // the print job; the engine only draws.
 #include "core/ItemLayout.h"
+#include "core/PrintBoxCheck.h"
 #include "core/Lengths.h"
 #include "core/TemplateRepository.h"
 
@@ -73,23 +74,25 @@ public:
     // The template's feed direction text ("1" landscape); empty when there is no such template.
     void getHXPaperIn(int typeId, QString& value);
 
-    // Between the two, an item that fails is reported at its first failure only.
-    // The template's rows are read once a job.
-    void beginJob()
-    {
-        m_inJob = true;
-        m_reported.clear();
-        m_items.holdTemplates(true);
-    }
-    void endJob()
-    {
-        m_inJob = false;
-        m_items.holdTemplates(false);
-    }
+    // Between the two, an item that fails is reported at its first failure only, and every item whose text
+    // lands outside its print box or the paper is noted (overflows). The template's rows are read once a job.
+    void beginJob();
+    void endJob();
+    // Each bill of a job starts from the canvas state a fresh job has, so it prints as it does alone; the
+    // name says which bill an overflow belongs to (empty for a job of one bill).
+    void beginBill(const QString& name = QString());
+    // The items of this job, or of the last one, that do not fit, in the order they printed.
+    const QList<BoxOverflow>& overflows() const { return m_overflows; }
 
 private:
     PrintCanvas* m_canvas = nullptr;
     TemplateItemReader m_items;
     bool m_inJob = false;
     QSet<QString> m_reported;
+    PrintBoxCheck m_boxes;
+    QString m_bill;
+    QList<BoxOverflow> m_overflows;
+
+    void checkBox(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
+                  ItemLayoutOptions options);
 };

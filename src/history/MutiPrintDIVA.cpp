@@ -369,7 +369,7 @@ void TfrmMutiPrintDIVA::printRows(const QList<int>& rows, bool selected)
             const bool copied = copyRow(form, records[k], selected);
             form->FLoading = false;
             return copied;
-        });
+        }, [&records](int k) { return u"ID "_s + records[k].value(DivaBatchList::kKey).toString(); });
         DBGrid1->disableControls();
         struct Resume {
             DbGrid* grid;

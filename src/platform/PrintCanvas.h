@@ -2,6 +2,7 @@
 // The surface the print engine draws on: the printer's device values, text at a device point anchored
 // at its top-left corner (as GDI's TextOut draws), and the steps of a print job.
 #include <QPageLayout>
+#include <QRectF>
 #include <QRgb>
 #include <QSizeF>
 #include <QString>
@@ -44,8 +45,12 @@ public:
     // The bill's paper as the items are laid out on it, in millimetres; takes effect at the next begin.
     // Only a printer that makes its own pages (the PDF printer) uses it: a queue keeps its paper.
     virtual void setPaperSize(const QSizeF& millimetres) { Q_UNUSED(millimetres); }
+    // The part of the paper the next document can print on, in millimetres, in the coordinates items are
+    // placed in (x from the printable area's left edge, y from the paper's top edge); empty when unknown.
+    virtual QRectF paperArea() const { return QRectF(); }
 
-    // Starts a document; false when it could not start or the user cancelled.
+    // Starts a document; false when it could not start or the user cancelled. Nothing of a document reaches
+    // the paper before end(), so a job can still be dropped with abort() after its last item.
     virtual bool begin() = 0;
     virtual bool newPage() = 0;
     virtual bool end() = 0;

@@ -121,6 +121,17 @@ void QPrinterCanvas::setOrientation(QPageLayout::Orientation orientation)
         m_printer->setPageOrientation(orientation);
 }
 
+QRectF QPrinterCanvas::paperArea() const
+{
+    // The PDF printer makes its pages of the bill's paper, all of it printable.
+    if (m_pdf && !m_paper.isEmpty())
+        return QRectF(QPointF(0, 0), m_paper);
+    // A queue prints within its printable area; y counts from the paper's top edge.
+    const QRectF page = m_printer->pageRect(QPrinter::Millimeter);
+    const QRectF paper = m_printer->paperRect(QPrinter::Millimeter);
+    return QRectF(0, page.top() - paper.top(), page.width(), page.height());
+}
+
 QPageLayout::Orientation QPrinterCanvas::orientation() const
 {
     return m_printer->pageLayout().orientation();

@@ -42,6 +42,7 @@ public:
     void setOrientation(QPageLayout::Orientation orientation) override;
     QPageLayout::Orientation orientation() const override;
     void setPaperSize(const QSizeF& millimetres) override { m_paper = millimetres; }
+    QRectF paperArea() const override;
     bool begin() override;
     bool newPage() override;
     bool end() override;

@@ -51,6 +51,8 @@ public:
     // The last paper size handed over, in millimetres.
     QSizeF paperSize;
     void setPaperSize(const QSizeF& millimetres) override { paperSize = millimetres; }
+    // The paper handed over, whole.
+    QRectF paperArea() const override { return paperSize.isEmpty() ? QRectF() : QRectF(QPointF(0, 0), paperSize); }
     bool begin() override;
     bool newPage() override;
     bool end() override;

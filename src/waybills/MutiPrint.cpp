@@ -785,7 +785,7 @@ void TfrmMutiPrint::btStartPrintClick()
         const bool copied = SendToCheckByID(gridValueText(DBGrid1->value(row, idColumn)));
         form->FLoading = false;
         return copied;
-    });
+    }, [this, idColumn](int row) { return u"ID "_s + gridValueText(DBGrid1->value(row, idColumn)); });
     if (BatchSequencer::run(count, steps).begun)
         leaveAsNewWaybill(form);
 }
@@ -808,7 +808,7 @@ void TfrmMutiPrint::nPrintSelClick()
         const bool copied = SendToCheckByID(ids[k]);
         form->FLoading = false;
         return copied;
-    });
+    }, [&ids](int k) { return u"ID "_s + ids[k]; });
     DBGrid1->disableControls();
     struct Resume {
         DbGrid* grid;

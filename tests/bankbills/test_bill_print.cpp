@@ -357,4 +357,56 @@ TEST_F(BillPrintTest, AFailingItemIsReportedOncePerJobOfManyBills)
     EXPECT_EQ(prompts->texts(), QStringList{QStringLiteral("打印ZDOUTCOMP出现错误！")});
 }
 
+// Text that would land outside its print box is named before anything reaches the paper: No drops the
+// document, Yes prints it as it is; a batch names the rows.
+TEST_F(BillPrintTest, TextOutsideItsBoxIsNamedOnceBeforeTheJobReachesThePaper)
+{
+    form = open();
+    ASSERT_TRUE(form);
+    exec(QStringLiteral("update ckControl set CtlW = 300, CtlH = 60 where CheckTypeID = 901 and CtlName = 'ZDOUTCOMP'"));
+    const auto count = [this](CanvasCall::Kind kind) {
+        int n = 0;
+        for (const CanvasCall& c : canvas->calls)
+            n += c.kind == kind;
+        return n;
+    };
+    typeChinese(control(QStringLiteral("zdOutComp")), QStringLiteral("出票单位"));
+    prompts->records.clear();
+    click(form->btPrint1);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form->lastJobPrinted());
+
+    const QString longName = QStringLiteral("棠鹭市某某某某某某某某进出口贸易有限责任公司第一分公司");
+    form->setOutComp(longName);
+    const QString question = QStringLiteral("以下项目超出打印框：ZDOUTCOMP\n\n仍要照此打印吗？（选“否”返回修改）");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        canvas->calls.clear();
+        prompts->records.clear();
+        prompts->buttons.enqueue(answer);
+        click(form->btPrint1);
+        EXPECT_EQ(prompts->texts(), QStringList{question});
+        EXPECT_EQ(form->lastJobPrinted(), answer == QMessageBox::Yes);
+        EXPECT_EQ(count(CanvasCall::End), answer == QMessageBox::Yes ? 1 : 0);
+        EXPECT_EQ(count(CanvasCall::Abort), answer == QMessageBox::No ? 1 : 0);
+    }
+    EXPECT_TRUE(printed().contains(longName));
+
+    // A batch names each row whose items do not fit, once for the whole job.
+    const QStringList drawers{QStringLiteral("甲单位"), longName, QStringLiteral("丙单位"), longName};
+    canvas->calls.clear();
+    prompts->records.clear();
+    prompts->buttons.enqueue(QMessageBox::No);
+    const BatchSteps steps = billJobSteps(form, [this, &drawers](int row) {
+        form->setOutComp(drawers.value(row));
+        return true;
+    });
+    EXPECT_EQ(BatchSequencer::run(int(drawers.size()), steps).printed, 4);
+    ASSERT_EQ(prompts->texts().size(), 1);
+    EXPECT_TRUE(prompts->texts().first().startsWith(QStringLiteral("以下项目超出打印框：\n第2行：ZDOUTCOMP\n第4行：ZDOUTCOMP\n")))
+        << prompts->texts().first().toStdString();
+    EXPECT_EQ(count(CanvasCall::End), 0);
+    EXPECT_FALSE(form->lastJobPrinted());
+}
+
 } // namespace

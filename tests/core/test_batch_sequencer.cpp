@@ -22,7 +22,7 @@ QString trace(int count, bool goAhead, const QSet<int>& failing, BatchResult* re
         return goAhead;
     };
     steps.copy = [&](int row) { return !failing.contains(row); };
-    steps.print = [&] { out += u'P'; };
+    steps.print = [&](int) { out += u'P'; };
     steps.newPage = [&] { out += u'N'; };
     steps.end = [&] { out += u'E'; };
     const BatchResult r = BatchSequencer::run(count, steps);
@@ -78,7 +78,7 @@ TEST(BatchSequencer, AThrowingStepStillEndsTheDocument)
     bool ended = false;
     BatchSteps steps;
     steps.begin = [] { return true; };
-    steps.print = [] { throw std::runtime_error("printer gone"); };
+    steps.print = [](int) { throw std::runtime_error("printer gone"); };
     steps.end = [&] { ended = true; };
     EXPECT_THROW(BatchSequencer::run(2, steps), std::runtime_error);
     EXPECT_TRUE(ended);

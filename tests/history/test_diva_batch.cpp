@@ -26,6 +26,9 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstdio>
+
 using namespace historytest;
 using divatest::draftColumn;
 using divatest::draftRows;
@@ -215,6 +218,56 @@ TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
         EXPECT_TRUE(words.contains(numbers[i])) << i << words.toStdString();
         EXPECT_FALSE(words.contains(payees[1 - i])) << i;
     }
+}
+
+// A draft of a batch prints where it prints alone, whatever font the draft before it ended on.
+TEST_F(DivaBatchTest, EveryDraftOfABatchPrintsWhereItPrintsAlone)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openDiva());
+    // The items a draft can end on, in print order from the last, each in a font of its own.
+    const struct {
+        QString item, font;
+        int size, bold, italic;
+    } ends[] = {{u"ZDREMARK"_s, u"宋体"_s, 16, 1, 0},
+                {u"ZDPJBH"_s, u"楷体"_s, 8, 0, 0},
+                {u"ZDCDXYBH"_s, u"楷体"_s, 14, 1, 1},
+                {u"ZDOUTBANKADDR"_s, u"黑体"_s, 12, 0, 0},
+                {u"ZDOUTBANKNO"_s, u"宋体"_s, 10, 0, 1}};
+    for (const auto& e : ends)
+        exec(u"update ckControl set CtlFontName = ?, CtlFontSize = ?, BreakFontSize = ?, Bold = ?, Italic = ? "
+             "where CheckTypeID = ? and CtlName = ?"_s,
+             {e.font, e.size, e.size, e.bold, e.italic, diva->FCheckTypeID, e.item});
+    // Draft i ends on item i % 5: the ones after it are empty.
+    constexpr int kDrafts = 12;
+    for (int i = 0; i < kDrafts; ++i) {
+        const int last = i % 5;
+        const auto upTo = [&](int k, const QString& v) { return last <= k ? v : QString(); };
+        addDraft({u"收款单位%1"_s.arg(i), u"%1"_s.arg(100 + i), u"+90"_s, upTo(1, u"NO%1"_s.arg(i)), u"2026-03-05"_s},
+                 {{u"备注"_s, upTo(0, u"备注%1"_s.arg(i))},
+                  {u"承兑协议号"_s, upTo(2, u"CD%1"_s.arg(i))},
+                  {u"付款行地址"_s, upTo(3, u"城东路%1号"_s.arg(i))},
+                  {u"付款行行号"_s, u"10210000%1"_s.arg(i)},
+                  {u"出票人全称"_s, u"棠鹭贸易"_s}});
+    }
+    ASSERT_TRUE(openList());
+    const QString batch = dir->path() + u"/batch.pdf"_s;
+    prompts->files.enqueue(batch);
+    click(list->btStartPrint);
+    const QList<PdfPage> pages = readPdfBoxes(batch);
+    ASSERT_EQ(pages.size(), kDrafts);
+    std::string why;
+    const double worst = largestShiftFromAlone(pages, [&](int i) {
+        clickRow(i);
+        const QString alone = dir->path() + u"/alone-%1.pdf"_s.arg(i);
+        prompts->files.enqueue(alone);
+        click(list->btSelPrint);
+        return alone;
+    }, &why);
+    EXPECT_LE(worst, 0.05) << why;
+    std::printf("acceptance drafts: largest distance between a draft in the batch and alone %.3f mm\n", worst);
 }
 
 TEST_F(DivaBatchTest, SelectedRowsClickedBottomUpPrintTopDown)

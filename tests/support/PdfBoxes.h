@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 struct PdfWord {
@@ -21,3 +22,10 @@ QList<PdfPage> readPdfBoxes(const QString& pdf);
 // The words of a page with their top-left corners, for failure messages.
 std::string wordsOf(const PdfPage& page);
 const PdfWord* findWord(const PdfPage& page, const QString& text);
+// How far apart the same words of two pages stand, at most, in mm (words paired in reading order by their
+// text); infinity when the pages hold other words. Names the first word that differs in `why`.
+double largestShift(const PdfPage& a, const PdfPage& b, std::string* why = nullptr);
+// Each page of a batch against its bill printed alone: printAlone(i) prints bill i in a job of its own and
+// answers that PDF. The largest shift over every page; `why` names the bill and the word.
+double largestShiftFromAlone(const QList<PdfPage>& batch, const std::function<QString(int bill)>& printAlone,
+                             std::string* why = nullptr);

@@ -23,6 +23,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QMessageBox>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -33,6 +35,22 @@ using layoutmarks::layoutItem;
 using layoutmarks::printedWords;
 
 namespace {
+
+const QString kOverflow = u"以下项目超出打印框："_s;
+
+// Boxes that take more than their item prints, by bill kind and caption: typed to the box's own limit, the
+// print job names them. Their limits are to come down to what the item holds (the party boxes to the
+// address book's limits); each one leaving this list is a box fixed.
+const QHash<QString, QStringList> kBoxesPastTheirItems = {
+    {u"支票"_s, {u"收款人全称"_s, u"存根收款人"_s, u"出票人账号"_s}},
+    {u"进账单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
+    {u"电汇单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
+    {u"缴款单"_s, {u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
+    {u"承兑汇票"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s}},
+    // OUTERCOMP and INNERCOMP.
+    {u"境外汇款申请书"_s, {u"汇款人名称"_s, u"收款人名称"_s}},
+    {u"定制单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
+};
 
 // What pdftotext's rounding of glyph boxes may add, mm.
 constexpr double kTolerance = 0.05;
@@ -184,11 +202,19 @@ private:
         // An overlay (a name list, an account list, a province picker) may take the typing.
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
         int limit = gbkLimitOf(target);
-        EXPECT_GT(limit, 0) << it.name.toStdString() << " takes text without a limit";
-        // The correspondent bank comes from the address book's custom fields, not from its bank columns.
-        for (const auto& [suffix, stored] : m_book) {
-            if (it.name.endsWith(suffix) && !it.name.startsWith(u"INNERAGENT"_s))
-                limit = std::min(limit, stored);
+        if (m_ownLimits) {
+            // A box without a limit is typed to what its item was made for, and named.
+            if (limit <= 0) {
+                m_unlimited << it.name;
+                limit = it.limit;
+            }
+        } else {
+            EXPECT_GT(limit, 0) << it.name.toStdString() << " takes text without a limit";
+            // The correspondent bank comes from the address book's custom fields, not from its bank columns.
+            for (const auto& [suffix, stored] : m_book) {
+                if (it.name.endsWith(suffix) && !it.name.startsWith(u"INNERAGENT"_s))
+                    limit = std::min(limit, stored);
+            }
         }
         const QString value = valueFor(script, id, limit, it.pitch > 0);
         const bool ascii = script == Script::Latin;
@@ -224,12 +250,32 @@ private:
                     EXPECT_FALSE(f->fieldText(ty.item->name).isEmpty()) << ty.item->name.toStdString();
                 const QString file = dir->path() + u"/%1-%2.pdf"_s.arg(t.id).arg(jobs++);
                 prompts->files.enqueue(file);
+                prompts->records.clear();
+                if (m_ownLimits) {
+                    // Whatever the print job finds outside its box is named; No prints nothing.
+                    prompts->buttons.enqueue(QMessageBox::No);
+                    click(f->btPrint1);
+                    prompts->buttons.clear();
+                    checkQuestion(t);
+                    continue;
+                }
                 click(f->btPrint1);
+                for (const QString& text : prompts->texts())
+                    EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
                 ASSERT_TRUE(f->lastJobPrinted());
                 const QList<PdfPage> pages = readPdfBoxes(file);
                 ASSERT_EQ(pages.size(), 1);
                 glyphs += checkPage(t, pages[0], typed, farthest, farthestItem);
             }
+        }
+        if (m_ownLimits) {
+            std::printf("%s（%s）at each box's own limit: named outside their boxes: %s; boxes without a limit: %s\n",
+                        qPrintable(t.kind), qPrintable(t.variant), qPrintable(QStringList(m_named.values()).join(u' ')),
+                        qPrintable(m_unlimited.join(u' ')));
+            std::fflush(stdout);
+            m_named.clear();
+            m_unlimited.clear();
+            return;
         }
         std::printf("%s（%s）: %d typed items, %d glyphs in %d jobs; largest distance outside a box %.2f mm%s%s\n",
                     qPrintable(t.kind), qPrintable(t.variant), int(items.size()), glyphs, jobs, farthest,
@@ -398,7 +444,29 @@ private:
         std::fflush(stdout);
     }
 
+    // The question of the last job, if any: every item it names must be a known box whose limit is more
+    // than its item prints.
+    void checkQuestion(const formgen::Template& t)
+    {
+        for (const QString& text : prompts->texts()) {
+            if (!text.startsWith(kOverflow))
+                continue;
+            const QString items = text.mid(kOverflow.size()).section(u"\n\n"_s, 0, 0);
+            for (const QString& caption : items.split(u'、')) {
+                m_named.insert(caption);
+                EXPECT_TRUE(kBoxesPastTheirItems.value(t.kind).contains(caption))
+                    << t.variant.toStdString() << ": " << caption.toStdString() << " prints outside its box";
+            }
+        }
+    }
+
+public:
+    bool m_ownLimits = false;
+
+private:
     QList<std::pair<QString, int>> m_book;
+    QSet<QString> m_named;
+    QStringList m_unlimited;
     QPointer<TBillForm> m_form;
 };
 
@@ -420,5 +488,23 @@ TEST_F(FormsPrintInside, AcceptanceDraftParties) { printsInsideOnEveryTemplate<T
 TEST_F(FormsPrintInside, RemittanceParties) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, true); }
 TEST_F(FormsPrintInside, CustomFormParties) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, true); }
 TEST_F(FormsPrintInside, WaybillParties) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, true); }
+// Typed to each box's own limit, the print job's guard names no box but the known ones above.
+class FormsAtTheirOwnLimits : public FormsPrintInside {
+public:
+    void SetUp() override
+    {
+        FormsPrintInside::SetUp();
+        m_ownLimits = true;
+    }
+};
+
+TEST_F(FormsAtTheirOwnLimits, Cheque) { printsInsideOnEveryTemplate<TfmCheckZP>(u"支票"_s); }
+TEST_F(FormsAtTheirOwnLimits, DepositSlip) { printsInsideOnEveryTemplate<TfmCheckJZD>(u"进账单"_s); }
+TEST_F(FormsAtTheirOwnLimits, WireTransfer) { printsInsideOnEveryTemplate<TfmCheckDHD>(u"电汇单"_s); }
+TEST_F(FormsAtTheirOwnLimits, CashSlip) { printsInsideOnEveryTemplate<TfmCheckJKD>(u"缴款单"_s); }
+TEST_F(FormsAtTheirOwnLimits, AcceptanceDraft) { printsInsideOnEveryTemplate<TfmCheckDIVA>(u"承兑汇票"_s); }
+TEST_F(FormsAtTheirOwnLimits, Remittance) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s); }
+TEST_F(FormsAtTheirOwnLimits, CustomForm) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s); }
+TEST_F(FormsAtTheirOwnLimits, Waybill) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s); }
 
 } // namespace

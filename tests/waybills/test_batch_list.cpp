@@ -2,8 +2,11 @@
 // form on the recording canvas.
 #include "KddFixture.h"
 #include "support/ModalDriver.h"
+#include "support/PdfBoxes.h"
 
 #include "core/BoundFilter.h"
+#include "platform/Printers.h"
+#include "platform/QPrinterCanvas.h"
 #include "sysdata/PersonManage.h"
 #include "waybills/MatchAddr.h"
 #include "waybills/MutiPrint.h"
@@ -20,6 +23,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSqlField>
+#include <QStandardPaths>
+
+#include <cstdio>
 
 using namespace kddtest;
 using namespace Qt::StringLiterals;
@@ -112,6 +118,53 @@ TEST_F(BatchListTest, ThreeHundredRowsPrintThreeHundredPages)
     EXPECT_EQ(begins(), 1);
     EXPECT_EQ(pageBreaks(), 299);
     EXPECT_EQ(text(u"zdSKR"_s), u"收件300"_s);
+}
+
+// A waybill of a batch prints where it prints alone, whatever font the waybill before it ended on.
+TEST_F(BatchListTest, EveryWaybillOfABatchPrintsWhereItPrintsAlone)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openKdd());
+    enterSender();
+    // The items a waybill can end on, in print order from the last, each in a font of its own.
+    const struct {
+        QString item, column, font;
+        int size, bold, italic;
+    } ends[] = {{u"ZDJEDX1"_s, u"金额大写1"_s, u"宋体"_s, 16, 1, 0},
+                {u"ZDQITAFEE"_s, u"其他费"_s, u"楷体"_s, 8, 0, 0},
+                {u"ZDSONGHFEE"_s, u"送货费"_s, u"楷体"_s, 14, 1, 1},
+                {u"ZDBAOZFEE"_s, u"包装费"_s, u"黑体"_s, 12, 0, 0}};
+    for (const auto& e : ends)
+        exec(u"update ckControl set CtlFontName = ?, CtlFontSize = ?, BreakFontSize = ?, Bold = ?, Italic = ? "
+             "where CheckTypeID = ? and CtlName = ?"_s,
+             {e.font, e.size, e.size, e.bold, e.italic, kdd->FCheckTypeID, e.item});
+    // Waybill i ends on item i % 4, the others of them empty.
+    constexpr int kWaybills = 12;
+    for (int i = 0; i < kWaybills; ++i) {
+        const auto& e = ends[i % 4];
+        insertRow(u"收件单位%1"_s.arg(i), {{e.column, u"%1"_s.arg(10 + i)}});
+    }
+    openList();
+    const QString batch = dir->path() + u"/batch.pdf"_s;
+    prompts->files.enqueue(batch);
+    click(list->btStartPrintAll);
+    const QList<PdfPage> pages = readPdfBoxes(batch);
+    ASSERT_EQ(pages.size(), kWaybills);
+    std::string why;
+    const double worst = largestShiftFromAlone(pages, [&](int i) {
+        // The job left the last row current, scrolled into view.
+        list->DBGrid1->scrollTo(list->DBGrid1->model()->index(i, 1));
+        clickRow(i);
+        const QString alone = dir->path() + u"/alone-%1.pdf"_s.arg(i);
+        prompts->files.enqueue(alone);
+        list->nPrintSel->trigger();
+        settle();
+        return alone;
+    }, &why);
+    EXPECT_LE(worst, 0.05) << why;
+    std::printf("waybills: largest distance between a waybill in the batch and alone %.3f mm\n", worst);
 }
 
 TEST_F(BatchListTest, AnEmptyListDisablesPrintAllAndThePopUpItem)

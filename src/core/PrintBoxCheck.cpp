@@ -1,0 +1,123 @@
+#include "core/PrintBoxCheck.h"
+
+#include "core/Functions.h"
+#include "core/TemplateRepository.h"
+#include "platform/PrintFonts.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace {
+
+double mm(TenthMm v)
+{
+    return toMillimetres(v);
+}
+
+QString fontKey(const PrintFont& f)
+{
+    return QStringLiteral("%1|%2|%3%4%5").arg(f.name).arg(f.pointSize).arg(int(f.bold)).arg(int(f.italic)).arg(int(f.underline));
+}
+
+bool blank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+// Bills named in the question before the rest is only counted: a box of a thousand lines helps nobody.
+constexpr int kBillsNamed = 12;
+
+} // namespace
+
+PrintBoxCheck::PrintBoxCheck(int dpi, const QRectF& paperMm) : m_dpi(dpi > 0 ? dpi : 600), m_paper(paperMm) {}
+PrintBoxCheck::~PrintBoxCheck() = default;
+PrintBoxCheck::PrintBoxCheck(PrintBoxCheck&&) noexcept = default;
+PrintBoxCheck& PrintBoxCheck::operator=(PrintBoxCheck&&) noexcept = default;
+
+const QFontMetricsF& PrintBoxCheck::metrics(const PrintFont& font) const
+{
+    const QString key = fontKey(font);
+    auto it = m_metrics.constFind(key);
+    if (it == m_metrics.constEnd()) {
+        // The em as the printer makes it for a point size: MulDiv(size, dpi, 72).
+        QFont f = printQFont(font);
+        f.setPixelSize(qMax(1, (font.pointSize * m_dpi + 36) / 72));
+        it = m_metrics.insert(key, std::make_shared<QFontMetricsF>(f));
+    }
+    return **it;
+}
+
+QRectF PrintBoxCheck::pieceRect(const LayoutPiece& piece, const ItemLayout& layout, const TemplateItem& item) const
+{
+    const QFontMetricsF& m =
+        metrics(printFont(item.storedFontName, layout.fontSize, item.bold, item.italic, item.underLine));
+    // A whole line goes out in the GBK code page, as the printer sends it.
+    const QString text = piece.cell < 0 ? fromGbk(toGbk(piece.text)) : piece.text;
+    qsizetype first = 0, last = text.size();
+    while (first < last && blank(text.at(first)))
+        ++first;
+    while (last > first && blank(text.at(last - 1)))
+        --last;
+    const double toMm = 25.4 / m_dpi;
+    const double left = m.horizontalAdvance(text.left(first)) * toMm;
+    const double width = m.horizontalAdvance(text.mid(first, last - first)) * toMm;
+    return QRectF(mm(piece.x) + left, mm(piece.y), width, (m.ascent() + m.descent()) * toMm);
+}
+
+QRectF PrintBoxCheck::boxOf(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset)
+{
+    // Wrapped lines take the x term of their own font, the first line that of the output before: the box
+    // starts at the line that starts furthest left.
+    double left = layout.pieces.isEmpty() ? 0.0 : mm(layout.pieces.first().x);
+    for (const LayoutPiece& p : layout.pieces)
+        left = std::min(left, mm(p.x));
+    return QRectF(left, mm(item.ctlY + yOffset), mm(item.ctlW), mm(item.ctlH));
+}
+
+double PrintBoxCheck::outside(const ItemLayout& layout, const TemplateItem& item, TenthMm yOffset, bool ownBox) const
+{
+    if (layout.pieces.isEmpty())
+        return 0;
+    const QRectF box = ownBox ? boxOf(layout, item, yOffset) : QRectF();
+    double worst = 0;
+    for (const LayoutPiece& p : layout.pieces) {
+        if (trimText(p.text).isEmpty())
+            continue;
+        const QRectF r = pieceRect(p, layout, item);
+        if (box.width() > 0)
+            worst = std::max({worst, box.left() - r.left(), r.right() - box.right()});
+        if (box.height() > 0)
+            worst = std::max({worst, box.top() - r.top(), r.bottom() - box.bottom()});
+        if (!m_paper.isEmpty())
+            worst = std::max({worst, m_paper.left() - r.left(), r.right() - m_paper.right(), m_paper.top() - r.top(),
+                              r.bottom() - m_paper.bottom()});
+    }
+    return worst;
+}
+
+QString overflowQuestion(const QList<BoxOverflow>& overflows)
+{
+    // Items in the order they were met, grouped by bill.
+    QStringList bills;
+    QHash<QString, QStringList> items;
+    for (const BoxOverflow& o : overflows) {
+        if (!items.contains(o.bill))
+            bills << o.bill;
+        QStringList& list = items[o.bill];
+        if (!list.contains(o.item))
+            list << o.item;
+    }
+    QString text = QStringLiteral("以下项目超出打印框：");
+    if (bills.size() == 1 && bills.first().isEmpty()) {
+        text += items.value(QString()).join(QStringLiteral("、"));
+    } else {
+        for (int i = 0; i < bills.size() && i < kBillsNamed; ++i) {
+            const QString name = bills[i].isEmpty() ? QStringLiteral("当前票据") : bills[i];
+            text += QLatin1Char('\n') + name + QStringLiteral("：") + items.value(bills[i]).join(QStringLiteral("、"));
+        }
+        if (bills.size() > kBillsNamed)
+            text += QStringLiteral("\n……另有 %1 张票据").arg(bills.size() - kBillsNamed);
+    }
+    return text + QStringLiteral("\n\n仍要照此打印吗？（选“否”返回修改）");
+}
