@@ -114,6 +114,30 @@ void fitWindow(QWidget* w)
         w->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
+QWidget* ownerOf(const QWidget* window)
+{
+    if (QWidget* parent = window->parentWidget())
+        return parent->window();
+    // A dialog without a parent belongs to the program's main window.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void centreOnOwner(QWidget* w)
+{
+    if (!fits(w) || qobject_cast<QMainWindow*>(w) || w->windowType() != Qt::Dialog)
+        return;
+    QWidget* owner = ownerOf(w);
+    if (!owner || !owner->isVisible())
+        return;
+    const int title = (w->windowFlags() & Qt::FramelessWindowHint) ? 0 : kTitleBar;
+    const QPoint centre = owner->frameGeometry().center();
+    const QRect client(QPoint(centre.x() - w->width() / 2, centre.y() - (w->height() + title) / 2 + title), w->size());
+    w->move(fitInside(client, availableScreenArea(), title).topLeft());
+}
+
 namespace {
 
 class Watch : public QObject {
@@ -126,6 +150,8 @@ public:
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && w->isVisible() && !m_busy) {
                 m_busy = true;
+                if (event->type() == QEvent::Show)
+                    centreOnOwner(w);
                 fitWindow(w);
                 m_busy = false;
                 // Once mapped, the window's frame is known: fitted again with it.

@@ -18,7 +18,12 @@ QRect fitInside(const QRect& client, const QRect& area, int titleBar = kTitleBar
 // scroll area first. Nothing for a widget that is no window, a pop-up or a tool tip.
 void fitWindow(QWidget* window);
 
-// Fits every window of the application as it is shown or resized.
+// The window a dialog belongs to: its parent's window, else the program's main window; null when none.
+QWidget* ownerOf(const QWidget* window);
+// Moves a dialog to the centre of the window it belongs to, inside the screen with its title bar.
+void centreOnOwner(QWidget* dialog);
+
+// Fits every window of the application as it is shown or resized, and centres each dialog on its owner.
 void install();
 
 } // namespace ScreenFit

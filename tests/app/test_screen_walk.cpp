@@ -1,6 +1,8 @@
 // Every form of the program, opened the way a user opens it on a small screen: each window lies inside the
 // screen, each bill form inside the main window's document area, and no caption, label, tick box, button or
-// column title is narrower than its text.
+// column title is narrower than its text. Under scripts/with-xwindow (SLIPWRIGHT_XWINDOW=1) the screen is a
+// real X server with a window manager: each window's frame, as the manager placed it, lies inside the
+// screen's available area, and each dialog stands centred on the window it belongs to.
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
@@ -22,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
@@ -46,12 +49,28 @@ protected:
     void SetUp() override
     {
         screen = GetParam();
+        if (realScreen()) {
+            QScreen* s = QGuiApplication::primaryScreen();
+            if (!s || s->size() != screen)
+                GTEST_SKIP() << "the X screen is another size";
+        }
         RunFolderTest::SetUp();
+        if (realScreen()) {
+            // The screen and its panels are the X server's own.
+            Services s = services();
+            s.screenSize = nullptr;
+            installServices(s);
+        }
         Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
         ScreenFit::install();
         main = std::make_unique<Tfm_Main>();
-        main->setGeometry(ScreenFit::fitInside(QRect(QPoint(0, 0), screen), availableScreenArea()));
-        main->show();
+        if (realScreen()) {
+            main->showMaximized();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), 5000));
+        } else {
+            main->setGeometry(ScreenFit::fitInside(QRect(QPoint(0, 0), screen), availableScreenArea()));
+            main->show();
+        }
         settle();
         prompts->onModal = [this](QDialog* d) {
             QPointer<QDialog> dialog = d;
@@ -94,18 +113,27 @@ protected:
     }
     void TearDown() override
     {
+        if (!main) {
+            RunFolderTest::TearDown();
+            return;
+        }
         prompts->onModal = nullptr;
         PartyPickers::freeForms();
         main.reset();
         settle();
         RunFolderTest::TearDown();
     }
+    static bool realScreen() { return qEnvironmentVariableIntValue("SLIPWRIGHT_XWINDOW") == 1; }
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+        // The window manager maps, frames and places a window a moment after it is shown.
+        if (realScreen())
+            QTest::qWait(kManagerMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    static constexpr int kManagerMs = 150;
 
     void problem(const QString& where, const QString& what) { problems << where + QStringLiteral(": ") + what; }
 
@@ -154,8 +182,36 @@ protected:
         }
     }
 
+    // The frame as the window manager placed it, inside the available screen; a dialog centred on its owner.
+    void checkRealWindow(QWidget* window, const QString& where)
+    {
+        QTest::qWaitForWindowExposed(window, 2000);
+        const QRect area = availableScreenArea();
+        const QRect frame = window->frameGeometry();
+        if (!area.contains(frame))
+            problem(where, QStringLiteral("frame %1,%2 %3x%4 outside the screen's %5x%6")
+                               .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                               .arg(area.width()).arg(area.height()));
+        if (window != main.get() && qobject_cast<QDialog*>(window)) {
+            QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : main.get();
+            const QPoint off = frame.center() - owner->frameGeometry().center();
+            // Off centre only where the screen's edge stops it.
+            const bool edge = frame.left() <= area.left() + 1 || frame.right() >= area.right() - 1
+                              || frame.top() <= area.top() + 1 || frame.bottom() >= area.bottom() - 1;
+            if ((qAbs(off.x()) > 40 || qAbs(off.y()) > 40) && !edge)
+                problem(where, QStringLiteral("dialog at %1,%2 is %3,%4 off its window's centre")
+                                   .arg(frame.x()).arg(frame.y()).arg(off.x()).arg(off.y()));
+        }
+    }
+
     void checkWindow(QWidget* window, const QString& where)
     {
+        if (realScreen()) {
+            checkRealWindow(window, where);
+            checkCaptions(window, where);
+            ++windows;
+            return;
+        }
         const QRect area = availableScreenArea();
         const int title = (window->windowFlags() & Qt::FramelessWindowHint) ? 0 : ScreenFit::kTitleBar;
         const QRect room = area.adjusted(0, title, 0, 0);
@@ -220,6 +276,14 @@ protected:
 TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
 {
     checkWindow(main.get(), QStringLiteral("main window"));
+    if (realScreen()) {
+        // Restored from maximized, the main window can still be as small as the screen.
+        const QRect frame = main->frameGeometry(), client = main->geometry();
+        const QSize least = main->minimumSizeHint().expandedTo(main->minimumSize())
+                            + QSize(frame.width() - client.width(), frame.height() - client.height());
+        EXPECT_LE(least.height(), availableScreenArea().height()) << "least main window " << least.height();
+        EXPECT_LE(least.width(), availableScreenArea().width()) << "least main window " << least.width();
+    }
     for (const char* command : {"m_new_diva", "m_new_kdd", "m_new_zp", "m_new_jzd", "m_new_dhd", "m_new_JKD",
                                 "m_new_JWH", "m_new_Def"})
         checkBillForm(QString::fromLatin1(command));
