@@ -67,6 +67,8 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
         auto* list = new QComboBox(match);
         list->setObjectName(fields[f].list);
         list->setEditable(false);
+        // As wide as the longest Excel column title it offers.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         lists << list;
         const int half = f / perColumn, row = f % perColumn + 1;
         grid->addWidget(new QLabel(fields[f].label, match), row, half * 2);
@@ -90,6 +92,10 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
     outer->addLayout(bottom);
     progress = new QProgressBar(this);
     progress->setObjectName(u"progress"_s);
+    // Its room is kept while hidden, so the result line below never moves out of the window.
+    QSizePolicy keep = progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keep);
     progress->hide();
     outer->addWidget(progress);
     lblResult = new QLabel(u"请选择要导入的Excel文件~~~"_s, this);
@@ -155,6 +161,7 @@ void TfrmImportMatchDIVA::ed_fileChange()
         list->addItems(items);
         list->setCurrentIndex(0);
     }
+    resize(size().expandedTo(sizeHint()));
     autoMatchProperty();
     lblResult->setText(u"请检查匹配数据列,全称和联系人为必选项！"_s);
 }
