@@ -9,16 +9,19 @@
 #include "core/AppCore.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "widgets/DateFormats.h"
 #include "widgets/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
 #include <QMdiSubWindow>
@@ -94,11 +97,24 @@ protected:
             {QStringLiteral("Tfm_PersonManage"), {QStringLiteral("btInsert")}},
             {QStringLiteral("TfrmPrintOffset"), {QStringLiteral("btPreviewIt")}},
             {QStringLiteral("TfmCheckDesign"), {QStringLiteral("btPreview")}},
-            {QStringLiteral("TfrmMutiPrintDIVA"), {QStringLiteral("btToExcel")}},
+            {QStringLiteral("TfrmMutiPrintDIVA"), {QStringLiteral("btToExcel"), QStringLiteral("btFromExcel")}},
+            // The recognition dialog, the import and its column names, the column chooser (a menu command).
+            {QStringLiteral("TfrmMutiPrint"),
+             {QStringLiteral("btFromStr"), QStringLiteral("btFromExcel"), QStringLiteral("@nColumnConfig")}},
+            {QStringLiteral("TfrmImport"), {QStringLiteral("btColumnCfg")}},
         };
         if (depth < 2) {
             ++depth;
             for (const QString& name : inner.value(kind)) {
+                if (name.startsWith(QLatin1Char('@'))) {
+                    auto* command = w ? w->findChild<QAction*>(name.mid(1)) : nullptr;
+                    if (command && command->isEnabled())
+                        command->trigger();
+                    else
+                        problem(kind, QStringLiteral("cannot run %1").arg(name));
+                    settle();
+                    continue;
+                }
                 auto* b = w ? w->findChild<QPushButton*>(name) : nullptr;
                 if (b && b->isEnabled()) {
                     b->click();
@@ -152,6 +168,9 @@ protected:
                 for (const char* link : {"lbDownload", "lbMore", "lbLink", "Label25", "lbPaperHelp"})
                     if (name == QLatin1String(link))
                         problem(where, QStringLiteral("link %1 shown without a site").arg(name));
+            } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+                if (d->displayFormat() != DateFormats::formatFor(d))
+                    problem(where, QStringLiteral("date box %1 reads %2").arg(name, d->displayFormat()));
             } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
                 auto* b = static_cast<QAbstractButton*>(w);
                 if (!b->text().isEmpty() && b->width() < b->sizeHint().width())
@@ -299,7 +318,9 @@ TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
     EXPECT_GE(windows, 25);
     for (const char* form : {"Tfm_PersonManage", "Tfrm_PersonInfo", "TfmCheckDesign", "TfmTemplateDesigner",
                              "TfrmPrintOffset", "Tfm_PrintPreview", "TfrmMutiPrintDIVA", "TfrmMutiPrint",
-                             "TfrmExportExcel", "TfrmCheckTypeMng", "TfrmBillImportExport", "TfmSearch_KDD"})
+                             "TfrmExportExcel", "TfrmCheckTypeMng", "TfrmBillImportExport", "TfmSearch_KDD",
+                             "TfrmImport", "TfrmImportColumnCfg", "TfrmMatchAddr", "TfrmImportMatchDIVA",
+                             "TfrmGridConfig"})
         EXPECT_TRUE(visited.contains(QString::fromLatin1(form))) << form << " not reached: " << visited.join(u' ').toStdString();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
@@ -352,6 +373,52 @@ TEST(ScreenFit, ControlsLargerThanTheScreenScrollInsideTheWindow)
     EXPECT_EQ(low->pos(), QPoint(10, 900));
     EXPECT_TRUE(low->isVisibleTo(&d));
     EXPECT_NE(d.findChild<QScrollArea*>("screenFitScroll"), nullptr);
+    installServices(saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScreenFit, ADialogOpensCentredOnItsWindowAndInsideTheScreen)
+{
+    const Services saved = services();
+    Services s = saved;
+    s.screenSize = [] { return QSize(1024, 768); };
+    installServices(s);
+    ScreenFit::install();
+    QMainWindow main;
+    main.setGeometry(200, 130, 700, 500);
+    main.show();
+    QWidget other;
+    other.setGeometry(40, 60, 300, 300);
+    other.show();
+    struct Case {
+        QWidget* parent;
+        QSize size;
+        QPoint centre; // where the dialog's centre goes
+    } const cases[] = {
+        {nullptr, {300, 200}, main.geometry().center()},  // no parent: the main window
+        {&main, {300, 200}, main.geometry().center()},
+        {&other, {200, 100}, other.geometry().center()},
+    };
+    for (const Case& c : cases) {
+        QDialog d(c.parent);
+        d.resize(c.size);
+        d.show();
+        QCoreApplication::processEvents();
+        const QPoint off = d.geometry().center() - c.centre;
+        EXPECT_LE(qAbs(off.x()), 2) << c.size.width();
+        EXPECT_LE(qAbs(off.y()), ScreenFit::kTitleBar / 2 + 2) << c.size.width();
+    }
+    // Centred on a window near the screen's corner, it still stands inside with its title bar.
+    other.setGeometry(0, 30, 100, 80);
+    QDialog big(&other);
+    big.resize(500, 400);
+    big.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(big.x(), 0);
+    EXPECT_GE(big.y(), ScreenFit::kTitleBar);
     installServices(saved);
 }
 
