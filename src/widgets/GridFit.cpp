@@ -1,6 +1,7 @@
 #include "widgets/GridFit.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QStyle>
@@ -13,7 +14,7 @@ void fitColumn(QTableView* grid, int column)
 {
     if (!grid->model() || grid->isColumnHidden(column))
         return;
-    const int wanted = qMax(grid->horizontalHeader()->sectionSizeHint(column), grid->sizeHintForColumn(column));
+    const int wanted = qMax(grid->horizontalHeader()->sectionSizeHint(column), static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column));
     grid->setColumnWidth(column, qMin(wanted, kMaxWidth));
 }
 

@@ -9,6 +9,10 @@ namespace ScreenFit {
 
 // What the window manager's title bar and frame take above a window's client area.
 constexpr int kTitleBar = 30;
+// What the frame may take at the sides and the bottom, until the window manager tells.
+constexpr int kFrameSide = 6;
+// By then the window manager has framed a window it was asked to show.
+constexpr int kFramedMs = 250;
 
 // The client rectangle of a window placed inside area: no larger than the area less the title bar, and
 // moved (not shrunk) as little as it takes to lie inside with its title bar.

@@ -25,10 +25,13 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -149,7 +152,7 @@ protected:
             QTest::qWait(kManagerMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static constexpr int kManagerMs = 150;
+    static constexpr int kManagerMs = ScreenFit::kFramedMs + 100;
 
     void problem(const QString& where, const QString& what) { problems << where + QStringLiteral(": ") + what; }
 
@@ -165,8 +168,10 @@ protected:
                     continue;
                 if (l->width() < l->sizeHint().width())
                     problem(where, QStringLiteral("label \"%1\" %2 < %3").arg(l->text()).arg(l->width()).arg(l->sizeHint().width()));
+                // The draft import's Label25 is its format help, a message of its own.
+                const bool formatHelp = where == QLatin1String("TfrmImportMatchDIVA");
                 for (const char* link : {"lbDownload", "lbMore", "lbLink", "Label25", "lbPaperHelp"})
-                    if (name == QLatin1String(link))
+                    if (name == QLatin1String(link) && !formatHelp)
                         problem(where, QStringLiteral("link %1 shown without a site").arg(name));
             } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
                 if (d->displayFormat() != DateFormats::formatFor(d))
@@ -201,25 +206,65 @@ protected:
         }
     }
 
+    // The frame as the X server and the window manager tell it: the client's place on the root window and the
+    // frame extents the manager set; null until the manager has framed the window.
+    static QRect xFrame(QWidget* window)
+    {
+        auto run = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.start(program, args);
+            p.waitForFinished(10000);
+            return QString::fromLocal8Bit(p.readAllStandardOutput());
+        };
+        const QString id = QString::number(window->winId());
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const QRegularExpressionMatch extents = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                                                    .match(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        auto number = [&info](const char* key) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QString::fromLatin1(key) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        const int x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
+        const int w = number("Width"), h = number("Height");
+        if (!extents.hasMatch() || w <= 0 || h <= 0)
+            return QRect();
+        const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
+        const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
+        return QRect(x - left, y - top, w + left + right, h + top + bottom);
+    }
+
     // The frame as the window manager placed it, inside the available screen; a dialog centred on its owner.
     void checkRealWindow(QWidget* window, const QString& where)
     {
         QTest::qWaitForWindowExposed(window, 2000);
+        QRect frame = xFrame(window);
+        for (int waited = 0; waited < 2000 && frame.isNull(); waited += 50) {
+            QTest::qWait(50);
+            frame = xFrame(window);
+        }
+        if (frame.isNull()) {
+            problem(where, QStringLiteral("never framed by the window manager"));
+            return;
+        }
         const QRect area = availableScreenArea();
-        const QRect frame = window->frameGeometry();
         if (!area.contains(frame))
-            problem(where, QStringLiteral("frame %1,%2 %3x%4 outside the screen's %5x%6")
+            problem(where, QStringLiteral("frame %1,%2 %3x%4 (client %5,%6 %7x%8) outside the screen's %9x%10")
                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                               .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())
                                .arg(area.width()).arg(area.height()));
         if (window != main.get() && qobject_cast<QDialog*>(window)) {
             QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : main.get();
-            const QPoint off = frame.center() - owner->frameGeometry().center();
+            const QPoint off = frame.center() - xFrame(owner).center();
             // Off centre only where the screen's edge stops it.
-            const bool edge = frame.left() <= area.left() + 1 || frame.right() >= area.right() - 1
-                              || frame.top() <= area.top() + 1 || frame.bottom() >= area.bottom() - 1;
+            const int near = ScreenFit::kFrameSide;
+            const bool edge = frame.left() <= area.left() + near || frame.right() >= area.right() - near
+                              || frame.top() <= area.top() + ScreenFit::kTitleBar
+                              || frame.bottom() >= area.bottom() - near;
             if ((qAbs(off.x()) > 40 || qAbs(off.y()) > 40) && !edge)
-                problem(where, QStringLiteral("dialog at %1,%2 is %3,%4 off its window's centre")
-                                   .arg(frame.x()).arg(frame.y()).arg(off.x()).arg(off.y()));
+                problem(where, QStringLiteral("dialog %1,%2 %3x%4 is %5,%6 off its window's centre")
+                                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                   .arg(off.x()).arg(off.y()));
         }
     }
 
@@ -297,7 +342,7 @@ TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
     checkWindow(main.get(), QStringLiteral("main window"));
     if (realScreen()) {
         // Restored from maximized, the main window can still be as small as the screen.
-        const QRect frame = main->frameGeometry(), client = main->geometry();
+        const QRect frame = xFrame(main.get()), client = main->geometry();
         const QSize least = main->minimumSizeHint().expandedTo(main->minimumSize())
                             + QSize(frame.width() - client.width(), frame.height() - client.height());
         EXPECT_LE(least.height(), availableScreenArea().height()) << "least main window " << least.height();
