@@ -137,6 +137,8 @@ TfrmMutiPrint::TfrmMutiPrint() : TBatchListForm(kFormName)
 
     connect(TabControl1, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
     _btRefreash->setFocus();
+    // Until the user sizes it, the list opens with room for its rows; the screen fit trims it to the screen.
+    resize(1000, 660);
     FormFaceLoad(this);
 }
 
