@@ -42,6 +42,8 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"棠鹭软件-承兑汇票数据导入"_s);
     auto* outer = new QVBoxLayout(this);
+    // The window grows with its lists, which grow with the titles of the file chosen.
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto* source = new QGroupBox(u"数据来源"_s, this);
     auto* s = new QHBoxLayout(source);
@@ -160,8 +162,8 @@ void TfrmImportMatchDIVA::ed_fileChange()
         list->clear();
         list->addItems(items);
         list->setCurrentIndex(0);
+        list->setMinimumWidth(list->sizeHint().width());
     }
-    resize(size().expandedTo(sizeHint()));
     autoMatchProperty();
     lblResult->setText(u"请检查匹配数据列,全称和联系人为必选项！"_s);
 }
