@@ -27,11 +27,14 @@ Tfm_About::Tfm_About(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint 
     add(QStringLiteral("棠鹭票据打印软件"), QStringLiteral("lbProduct"));
     add(QStringLiteral("适用操作系统: WIN2K/XP/2003/vista/7/8/10(32位/64位)"), QStringLiteral("lbSystem"));
     m_version = add(QStringLiteral("当前版本：") + fileVersionText(4) + QStringLiteral("(H1)"), QStringLiteral("lbVersion"));
-    m_contact = add(QStringLiteral("棠鹭软件 · 票据与快递单打印\n访问官方网站获取帮助与更新"), QStringLiteral("lbContact"));
-    m_contact->setCursor(Qt::PointingHandCursor);
+    // The site line and the link only where a site is configured.
+    const bool site = !WebLinks::siteAddress().isEmpty();
+    m_contact = add(site ? QStringLiteral("棠鹭软件 · 票据与快递单打印\n访问官方网站获取帮助与更新")
+                         : QStringLiteral("棠鹭软件 · 票据与快递单打印"),
+                    QStringLiteral("lbContact"));
+    if (site)
+        m_contact->setCursor(Qt::PointingHandCursor);
     add(QStringLiteral("版权所有 © 棠鹭软件。保留所有权利。"), QStringLiteral("lbRights"));
-    const QSize screen = screenSize();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->setSingleShot(true);

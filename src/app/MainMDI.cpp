@@ -126,6 +126,8 @@ void Tfm_Main::buildWindow()
     clientLayout->setSpacing(0);
     m_mdi = new QMdiArea(client);
     m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    // The bill forms fit themselves into the area: their fixed sizes must not set the window's least size.
+    m_mdi->setMinimumSize(160, 120);
     clientLayout->addWidget(m_mdi, 1);
     setCentralWidget(client);
 

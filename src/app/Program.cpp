@@ -15,6 +15,7 @@
 #include "sysdata/SystemForms.h"
 #include "templates/TemplateDesigner.h"
 #include "widgets/ExportExcelForm.h"
+#include "widgets/DateFormats.h"
 #include "widgets/ScreenFit.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@ void prepareApplication(QApplication& app)
     if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
+    // Calendars read in Chinese and dates in one form, whatever the desktop's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    DateFormats::install();
     // Templates name Windows fonts.
     installFontSubstitutions();
     // What the core has to say is shown as a message box.

@@ -169,18 +169,14 @@ void THistoryForm::buildForm()
     numberBox->setInsertPolicy(QComboBox::NoInsert);
     numberBox->installEventFilter(this);
     numberBox->lineEdit()->installEventFilter(this);
-    row1->addWidget(label(GroupBox1, m_member.numberLabel));
-    row1->addWidget(numberBox, 1);
+    m_numberGroup = row1->addGroup({label(GroupBox1, m_member.numberLabel), numberBox}, 1, numberBox);
 
     filterSKR = new QLineEdit(GroupBox1);
     filterSKR->setObjectName(u"filterSKR"_s);
     filterSKR->installEventFilter(this);
     btChoose1 = namedButton(GroupBox1, u"btChoose1"_s, u"选"_s);
     btClearSKRen = namedButton(GroupBox1, u"btClearSKRen"_s, u"清空"_s);
-    row1->addWidget(label(GroupBox1, m_member.payeeLabel));
-    row1->addWidget(filterSKR, 1);
-    row1->addWidget(btChoose1);
-    row1->addWidget(btClearSKRen);
+    row1->addGroup({label(GroupBox1, m_member.payeeLabel), filterSKR, btChoose1, btClearSKRen}, 1, filterSKR);
     connect(btChoose1, &QPushButton::clicked, this, [this] { btChoosePayeeClick(); });
     connect(btClearSKRen, &QPushButton::clicked, this, [this] {
         filterSKR->clear();
@@ -193,10 +189,7 @@ void THistoryForm::buildForm()
         payerBox->installEventFilter(this);
         btChoose2 = namedButton(GroupBox1, u"btChoose2"_s, u"选"_s);
         btClearOutComp = namedButton(GroupBox1, u"btClearOutComp"_s, u"清空"_s);
-        row1->addWidget(label(GroupBox1, m_member.payerLabel));
-        row1->addWidget(payerBox, 1);
-        row1->addWidget(btChoose2);
-        row1->addWidget(btClearOutComp);
+        row1->addGroup({label(GroupBox1, m_member.payerLabel), payerBox, btChoose2, btClearOutComp}, 1, payerBox);
         connect(btChoose2, &QPushButton::clicked, this, [this] { btChoosePayerClick(); });
         connect(btClearOutComp, &QPushButton::clicked, this, [this] {
             payerBox->clear();
@@ -221,11 +214,7 @@ void THistoryForm::buildForm()
     ckNomatterRQ->setChecked(true);
     Date1->setEnabled(false);
     Date2->setEnabled(false);
-    row2->addWidget(label(GroupBox1, m_member.dateLabel));
-    row2->addWidget(Date1);
-    row2->addWidget(label(GroupBox1, u"至"_s));
-    row2->addWidget(Date2);
-    row2->addWidget(ckNomatterRQ);
+    row2->addGroup({label(GroupBox1, m_member.dateLabel), Date1, label(GroupBox1, u"至"_s), Date2, ckNomatterRQ});
     connect(ckNomatterRQ, &QCheckBox::toggled, this, [this] { ckNomatterRQClick(); });
     connect(Date2, &QDateEdit::dateChanged, this, [this] {
         if (!m_settingDates)
@@ -243,11 +232,7 @@ void THistoryForm::buildForm()
         edtJETo = new QLineEdit(GroupBox1);
         edtJETo->setObjectName(u"edtJETo"_s);
         btClearJe = namedButton(GroupBox1, u"btClearJe"_s, u"清空"_s);
-        row2->addWidget(label(GroupBox1, u"金额："_s));
-        row2->addWidget(edtJEFrom);
-        row2->addWidget(label(GroupBox1, u"至"_s));
-        row2->addWidget(edtJETo);
-        row2->addWidget(btClearJe);
+        row2->addGroup({label(GroupBox1, u"金额："_s), edtJEFrom, label(GroupBox1, u"至"_s), edtJETo, btClearJe});
         connect(btClearJe, &QPushButton::clicked, this, [this] {
             for (QLineEdit* e : {edtJEFrom, edtJETo}) {
                 e->clear();
@@ -264,10 +249,7 @@ void THistoryForm::buildForm()
     lbSumMoney = new QLabel(GroupBox1);
     lbSumMoney->setObjectName(u"lbSumMoney"_s);
     lbSumMoney->hide();
-    row2->addWidget(label(GroupBox1, u"( 共检索到 "_s));
-    row2->addWidget(Pjcount);
-    row2->addWidget(label(GroupBox1, u"条记录)"_s));
-    row2->addWidget(lbSumMoney);
+    row2->addGroup({label(GroupBox1, u"( 共检索到 "_s), Pjcount, label(GroupBox1, u"条记录)"_s), lbSumMoney});
     row2->addStretch(1);
 
     // Button row.
@@ -306,6 +288,9 @@ void THistoryForm::buildForm()
                               u"本年度内", u"其他日期"})
         new QTreeWidgetItem(rootNode, {QString::fromUtf16(t)});
     ATreeView1->expandAll();
+    // Every preset shows without scrolling.
+    ATreeView1->setMinimumHeight(10 * qMax(ATreeView1->sizeHintForRow(0), ATreeView1->fontMetrics().height() + 4)
+                                 + 2 * ATreeView1->frameWidth() + 4);
     connect(ATreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ATreeView1Click(node); });
     m_left->addWidget(ATreeView1, 1);
     pri = namedButton(this, u"pri"_s, u"导出Excel(&P)"_s);

@@ -42,6 +42,8 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"棠鹭软件-承兑汇票数据导入"_s);
     auto* outer = new QVBoxLayout(this);
+    // The window grows with its lists, which grow with the titles of the file chosen.
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto* source = new QGroupBox(u"数据来源"_s, this);
     auto* s = new QHBoxLayout(source);
@@ -67,6 +69,8 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
         auto* list = new QComboBox(match);
         list->setObjectName(fields[f].list);
         list->setEditable(false);
+        // As wide as the longest Excel column title it offers.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         lists << list;
         const int half = f / perColumn, row = f % perColumn + 1;
         grid->addWidget(new QLabel(fields[f].label, match), row, half * 2);
@@ -90,6 +94,10 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
     outer->addLayout(bottom);
     progress = new QProgressBar(this);
     progress->setObjectName(u"progress"_s);
+    // Its room is kept while hidden, so the result line below never moves out of the window.
+    QSizePolicy keep = progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keep);
     progress->hide();
     outer->addWidget(progress);
     lblResult = new QLabel(u"请选择要导入的Excel文件~~~"_s, this);
@@ -154,6 +162,7 @@ void TfrmImportMatchDIVA::ed_fileChange()
         list->clear();
         list->addItems(items);
         list->setCurrentIndex(0);
+        list->setMinimumWidth(list->sizeHint().width());
     }
     autoMatchProperty();
     lblResult->setText(u"请检查匹配数据列,全称和联系人为必选项！"_s);

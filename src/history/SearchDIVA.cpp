@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "widgets/DbGrid.h"
 #include "widgets/Prompts.h"
+#include "widgets/WrapRowLayout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,10 +74,10 @@ TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(kDIVA.member())
         numberBox->setEditText(QString());
     });
 
-    m_numberRow->insertWidget(m_numberRow->indexOf(numberBox) + 1, btClearNumber);
-    auto* due = new QHBoxLayout;
+    m_numberGroup->insertWidget(m_numberGroup->indexOf(numberBox) + 1, btClearNumber);
+    auto* due = new WrapRowLayout;
     m_conditions->addLayout(due);
-    due->addWidget(new QLabel(u"到期日期："_s, GroupBox1));
+    auto* dueCaption = new QLabel(u"到期日期："_s, GroupBox1);
     DateTimeOut1 = new QDateEdit(GroupBox1);
     DateTimeOut1->setObjectName(u"DateTimeOut1"_s);
     DateTimeOut2 = new QDateEdit(GroupBox1);
@@ -93,10 +94,7 @@ TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(kDIVA.member())
     btTimeOutSet->setObjectName(u"btTimeOutSet"_s);
     btTimeOutSet->setToolTip(u"设置是否提醒、到期提前提醒天数"_s);
     btTimeOutSet->setAutoDefault(false);
-    due->addWidget(DateTimeOut1);
-    due->addWidget(new QLabel(u"至"_s, GroupBox1));
-    due->addWidget(DateTimeOut2);
-    due->addWidget(ckNomatterTimeOutDate);
+    due->addGroup({dueCaption, DateTimeOut1, new QLabel(u"至"_s, GroupBox1), DateTimeOut2, ckNomatterTimeOutDate});
     due->addWidget(btTimeOutSet);
     connect(ckNomatterTimeOutDate, &QCheckBox::toggled, this, [this] { ckNomatterTimeOutDateClick(); });
     connect(DateTimeOut2, &QDateEdit::dateChanged, this, [this] {

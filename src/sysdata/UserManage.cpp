@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "sysdata/SystemDialogs.h"
 #include "widgets/DbGrid.h"
+#include "widgets/GridFit.h"
 #include "widgets/GbkLimit.h"
 #include "widgets/GridHelpers.h"
 
@@ -209,6 +210,7 @@ void TfrmUserManage::openList()
         m_model->setHeaderData(m_model->fieldIndex(QString::fromLatin1(t[0])), Qt::Horizontal, QString::fromUtf8(t[1]));
     for (const char* hidden : {"ID", "Passwd"})
         DBGrid1->setColumnHidden(m_model->fieldIndex(QString::fromLatin1(hidden)), true);
+    GridFit::fitColumns(DBGrid1);
     if (m_model->rowCount() > 0 && !DBGrid1->currentIndex().isValid())
         DBGrid1->setCurrentIndex(m_model->index(0, m_model->fieldIndex(QStringLiteral("UserName"))));
     showCurrent();

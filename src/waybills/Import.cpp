@@ -136,6 +136,8 @@ TfrmImport::TfrmImport(Target target) : m_target(target), m_columns(CI::ItemCoun
         auto* box = new QComboBox(parent);
         box->setObjectName(info.box);
         box->setMinimumContentsLength(10);
+        // As wide as the longest Excel column title it offers.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setEditable(item == CI::Remark || item == CI::Group);
         m_boxes << box;
         if (item == CI::Group) {
@@ -209,6 +211,10 @@ TfrmImport::TfrmImport(Target target) : m_target(target), m_columns(CI::ItemCoun
     outer->addLayout(buttons);
     progress = new QProgressBar(this);
     progress->setObjectName(u"progress"_s);
+    // Its room is kept while hidden, so the status line below never moves out of the window.
+    QSizePolicy keep = progress->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keep);
     progress->hide();
     outer->addWidget(progress);
     lblStatus = new QLabel(this);

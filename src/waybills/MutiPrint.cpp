@@ -24,6 +24,7 @@
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
 #include "widgets/Prompts.h"
+#include "widgets/WrapRowLayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +89,7 @@ TfrmMutiPrint::TfrmMutiPrint() : TBatchListForm(kFormName)
     buildFilterGroup();
     right->addWidget(filterGroup);
     buildActionBar();
-    auto* actions = new QHBoxLayout;
+    auto* actions = new WrapRowLayout;
     for (QPushButton* b : {btFirst, btLast, btSelectTop, btStartPrintAll, btFillColumn, btDelSelect})
         actions->addWidget(b);
     right->addLayout(actions);
@@ -136,6 +137,8 @@ TfrmMutiPrint::TfrmMutiPrint() : TBatchListForm(kFormName)
 
     connect(TabControl1, &QTabBar::currentChanged, this, [this] { TabControl1Change(); });
     _btRefreash->setFocus();
+    // Until the user sizes it, the list opens with room for its rows; the screen fit trims it to the screen.
+    resize(1000, 660);
     FormFaceLoad(this);
 }
 
@@ -183,8 +186,8 @@ void TfrmMutiPrint::buildLeftPanel()
 void TfrmMutiPrint::buildFilterGroup()
 {
     filterGroup = new QGroupBox(u"2.【过滤查询】(只列出想要的)"_s, this);
-    auto* g = new QHBoxLayout(filterGroup);
-    g->addWidget(new QLabel(u"筛选列:"_s, filterGroup));
+    auto* g = new WrapRowLayout(filterGroup);
+    auto* filterCaption = new QLabel(u"筛选列:"_s, filterGroup);
     cbFilterFields = new QComboBox(filterGroup);
     cbFilterFields->setObjectName(u"cbFilterFields"_s);
     cbFilterFields->addItem(u"全称|联系人|电话"_s);
@@ -221,22 +224,20 @@ void TfrmMutiPrint::buildFilterGroup()
     edtSelectedCount->setObjectName(u"edtSelectedCount"_s);
     for (QLineEdit* e : {edtListCount, edtSelectedCount})
         e->setReadOnly(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbFilterFields, cbEqualType, keyEdit, _btRefreash, btAll})
-        g->addWidget(w);
-    g->addWidget(new QLabel(u"排序列:"_s, filterGroup));
-    g->addWidget(edtOrder);
-    g->addWidget(ckOrderTypeDesc);
-    g->addWidget(new QLabel(u"录入日期:"_s, filterGroup));
-    g->addWidget(Date1);
-    g->addWidget(new QLabel(u"到"_s, filterGroup));
-    g->addWidget(Date2);
-    g->addWidget(Edit1);
-    g->addWidget(Edit2);
-    g->addWidget(ckNomatterRQ);
-    g->addWidget(new QLabel(u"共列出:"_s, filterGroup));
-    g->addWidget(edtListCount);
-    g->addWidget(new QLabel(u"条,选中了      条。"_s, filterGroup));
-    g->addWidget(edtSelectedCount);
+    // The filter wraps at a narrow screen, each caption staying with its boxes.
+    auto group = [g](std::initializer_list<QWidget*> ws) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* w : ws)
+            row->addWidget(w);
+        g->addLayout(row);
+    };
+    group({filterCaption, cbFilterFields, cbEqualType, keyEdit, _btRefreash, btAll});
+    group({new QLabel(u"排序列:"_s, filterGroup), edtOrder, ckOrderTypeDesc});
+    group({new QLabel(u"录入日期:"_s, filterGroup), Date1, new QLabel(u"到"_s, filterGroup), Date2});
+    group({Edit1, Edit2, ckNomatterRQ});
+    group({new QLabel(u"共列出:"_s, filterGroup), edtListCount, new QLabel(u"条,选中了      条。"_s, filterGroup),
+           edtSelectedCount});
     connect(_btRefreash, &QPushButton::clicked, this, [this] { _btRefreashClick(); });
     connect(btAll, &QPushButton::clicked, this, [this] { btAllClick(); });
     connect(edtOrder, &QComboBox::activated, this, [this] { _btRefreashClick(); });

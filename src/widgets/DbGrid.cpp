@@ -1,6 +1,7 @@
 #include "widgets/DbGrid.h"
 
 #include "core/Database.h"
+#include "widgets/GridFit.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -18,7 +19,29 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    GridFit::showCutTextTips(this);
 }
+
+namespace {
+
+// The columns open fitted to their values the first time a query lists rows with them.
+void fitNewColumns(DbGrid* grid)
+{
+    QSqlQueryModel* model = grid->dataSet();
+    if (!model)
+        return;
+    QStringList fields;
+    for (int c = 0; c < model->columnCount(); ++c)
+        fields << model->record().fieldName(c);
+    const bool rows = model->rowCount() > 0;
+    if (grid->property("fittedFields").toStringList() == fields && (grid->property("fittedRows").toBool() || !rows))
+        return;
+    grid->setProperty("fittedFields", fields);
+    grid->setProperty("fittedRows", rows);
+    GridFit::fitColumns(grid);
+}
+
+} // namespace
 
 DbGrid::~DbGrid() = default;
 
@@ -41,6 +64,7 @@ bool DbGrid::openQuery(const QSqlDatabase& db, const QString& sql, const QVarian
     }
     if (ok && m_ownModel->lastError().isValid())
         m_error = m_ownModel->lastError().text();
+    fitNewColumns(this);
     return m_error.isEmpty();
 }
 
@@ -58,6 +82,7 @@ void DbGrid::setDataSet(QSqlQueryModel* model, const QSqlDatabase& db)
         if (m_keyField.isEmpty() && table->primaryKey().count() == 1)
             m_keyField = table->primaryKey().fieldName(0);
     }
+    fitNewColumns(this);
 }
 
 bool DbGrid::refresh()
@@ -65,6 +90,7 @@ bool DbGrid::refresh()
     if (auto* table = qobject_cast<QSqlTableModel*>(m_model)) {
         const bool ok = table->select();
         m_error = ok ? QString() : table->lastError().text();
+        fitNewColumns(this);
         return ok;
     }
     if (m_model && m_model == m_ownModel)

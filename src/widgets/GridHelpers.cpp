@@ -9,6 +9,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/DbGrid.h"
+#include "widgets/GridFit.h"
 #include "widgets/GridConfig.h"
 #include "widgets/Prompts.h"
 
@@ -61,7 +62,7 @@ void GridColsWidthLoad(DbGrid* grid, const QString& section)
             // A column without a saved width opens wide enough for its title and the texts it shows.
             if (!ini.valueExists(sec, widthKey(grid, i))) {
                 grid->showColumn(columns[i]);
-                grid->resizeColumnToContents(columns[i]);
+                GridFit::fitColumn(grid, columns[i]);
                 continue;
             }
             const int width = ini.readInteger(sec, widthKey(grid, i), 40);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMargins>
@@ -76,9 +77,20 @@ void scrollContents(QWidget* w, const QSize& needed)
 
 } // namespace
 
+namespace {
+
+bool framedDesktop()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+} // namespace
+
 void fitWindow(QWidget* w)
 {
-    if (!fits(w))
+    // A maximized window is the window manager's to size.
+    if (!fits(w) || w->isMaximized() || w->isFullScreen())
         return;
     const int title = (w->windowFlags() & Qt::FramelessWindowHint) ? 0 : kTitleBar;
     const QRect area = availableScreenArea();
@@ -104,14 +116,41 @@ void fitWindow(QWidget* w)
     // mapped) goes inside too, and its top is allowed at least the title bar's height.
     const QRect client = w->geometry();
     const QRect outer = w->frameGeometry();
-    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                         outer.bottom() - client.bottom());
+    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                   outer.bottom() - client.bottom());
+    // Before the manager has framed it, a window on a real desktop is given room for a frame all round.
+    if (frame.isNull() && title > 0 && framedDesktop())
+        frame = QMargins(kFrameSide, 0, kFrameSide, kFrameSide);
     const QRect placed = fitInside(client, area.adjusted(frame.left(), 0, -frame.right(), -frame.bottom()),
                                    qMax(title, frame.top()));
     if (placed.size() != client.size())
         w->resize(placed.size());
     if (placed.topLeft() != client.topLeft())
         w->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+QWidget* ownerOf(const QWidget* window)
+{
+    if (QWidget* parent = window->parentWidget())
+        return parent->window();
+    // A dialog without a parent belongs to the program's main window.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void centreOnOwner(QWidget* w)
+{
+    if (!fits(w) || qobject_cast<QMainWindow*>(w) || w->windowType() != Qt::Dialog)
+        return;
+    QWidget* owner = ownerOf(w);
+    if (!owner || !owner->isVisible())
+        return;
+    const int title = (w->windowFlags() & Qt::FramelessWindowHint) ? 0 : kTitleBar;
+    const QPoint centre = owner->frameGeometry().center();
+    const QRect client(QPoint(centre.x() - w->width() / 2, centre.y() - (w->height() + title) / 2 + title), w->size());
+    w->move(fitInside(client, availableScreenArea(), title).topLeft());
 }
 
 namespace {
@@ -126,11 +165,19 @@ public:
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && w->isVisible() && !m_busy) {
                 m_busy = true;
+                if (event->type() == QEvent::Show)
+                    centreOnOwner(w);
                 fitWindow(w);
                 m_busy = false;
                 // Once mapped, the window's frame is known: fitted again with it.
-                if (event->type() == QEvent::Show)
-                    QTimer::singleShot(0, w, [w] { fitWindow(w); });
+                // Centred again once its size is settled.
+                if (event->type() == QEvent::Show) {
+                    QTimer::singleShot(0, w, [w] {
+                        centreOnOwner(w);
+                        fitWindow(w);
+                    });
+                    QTimer::singleShot(kFramedMs, w, [w] { fitWindow(w); });
+                }
             }
         }
         return false;

@@ -9,6 +9,10 @@ namespace ScreenFit {
 
 // What the window manager's title bar and frame take above a window's client area.
 constexpr int kTitleBar = 30;
+// What the frame may take at the sides and the bottom, until the window manager tells.
+constexpr int kFrameSide = 6;
+// By then the window manager has framed a window it was asked to show.
+constexpr int kFramedMs = 250;
 
 // The client rectangle of a window placed inside area: no larger than the area less the title bar, and
 // moved (not shrunk) as little as it takes to lie inside with its title bar.
@@ -18,7 +22,12 @@ QRect fitInside(const QRect& client, const QRect& area, int titleBar = kTitleBar
 // scroll area first. Nothing for a widget that is no window, a pop-up or a tool tip.
 void fitWindow(QWidget* window);
 
-// Fits every window of the application as it is shown or resized.
+// The window a dialog belongs to: its parent's window, else the program's main window; null when none.
+QWidget* ownerOf(const QWidget* window);
+// Moves a dialog to the centre of the window it belongs to, inside the screen with its title bar.
+void centreOnOwner(QWidget* dialog);
+
+// Fits every window of the application as it is shown or resized, and centres each dialog on its owner.
 void install();
 
 } // namespace ScreenFit

@@ -11,6 +11,16 @@ bool takesPlace(QLayoutItem* item)
 
 } // namespace
 
+QHBoxLayout* WrapRowLayout::addGroup(const QList<QWidget*>& controls, int stretch, QWidget* box)
+{
+    auto* group = new QHBoxLayout;
+    group->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : controls)
+        group->addWidget(w, w == box ? 1 : 0);
+    addLayout(group, stretch);
+    return group;
+}
+
 bool WrapRowLayout::horizontal() const
 {
     return direction() == LeftToRight || direction() == RightToLeft;
@@ -40,8 +50,8 @@ int WrapRowLayout::flow(const QRect& rect, QList<Placed>* placed) const
         QLayoutItem* item;
         QSize size;
     };
-    QList<QList<Cell>> rows(1);
-    int x = 0;
+    QList<Cell> cells;
+    int widest = 0;
     for (int i = 0; i < count(); ++i) {
         QLayoutItem* item = itemAt(i);
         if (!takesPlace(item))
@@ -50,13 +60,34 @@ int WrapRowLayout::flow(const QRect& rect, QList<Placed>* placed) const
         // A nested row wider than the whole width takes the width and wraps inside itself.
         if (size.width() > area.width() && item->hasHeightForWidth())
             size = QSize(area.width(), item->heightForWidth(area.width()));
-        if (x > 0 && x + size.width() > area.width()) {
-            rows.append(QList<Cell>());
-            x = 0;
-        }
-        rows.last().append({item, size});
-        x += size.width() + gap;
+        cells.append({item, size});
+        widest = qMax(widest, size.width());
     }
+    // Controls in rows no wider than width, each row taking what it can hold.
+    auto rowsFor = [&](int width) {
+        QList<QList<Cell>> rows(1);
+        int x = 0;
+        for (const Cell& c : cells) {
+            if (x > 0 && x + c.size.width() > width) {
+                rows.append(QList<Cell>());
+                x = 0;
+            }
+            rows.last().append(c);
+            x += c.size.width() + gap;
+        }
+        return rows;
+    };
+    // The rows come out even: the narrowest width that needs no more rows than the full width does.
+    const qsizetype needed = rowsFor(area.width()).size();
+    int lo = qMin(widest, area.width()), hi = area.width();
+    while (needed > 1 && lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (rowsFor(mid).size() <= needed)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const QList<QList<Cell>> rows = rowsFor(needed > 1 ? hi : area.width());
     int y = area.top();
     for (const QList<Cell>& row : rows) {
         int height = 0;

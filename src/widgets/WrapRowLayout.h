@@ -1,13 +1,19 @@
 #pragma once
 // A row of controls that wraps: laid out as a QHBoxLayout while its controls fit the width, else in rows,
-// each control at its own size, a row taking what it can hold before the next begins. A vertical
+// each control at its own size, the rows as even as their number allows. A vertical
 // direction lays out as a QBoxLayout always does.
 #include <QHBoxLayout>
 #include <QList>
 
+class QWidget;
+
 class WrapRowLayout : public QHBoxLayout {
 public:
     using QHBoxLayout::QHBoxLayout;
+
+    // Adds controls that wrap as one, such as a caption with its box and buttons; box, when given, takes
+    // the group's spare width.
+    QHBoxLayout* addGroup(const QList<QWidget*>& controls, int stretch = 0, QWidget* box = nullptr);
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;

@@ -563,6 +563,28 @@ TEST_F(CommandsTest, AboutShowsTheFullVersion)
     EXPECT_EQ(version, "当前版本：" + fileVersionText(4) + "(H1)");
 }
 
+TEST_F(CommandsTest, AboutMentionsTheWebSiteOnlyWhereOneIsConfigured)
+{
+    struct Case {
+        const char* site;
+        bool mentioned;
+    } const cases[] = {{"", false}, {"   ", false}, {"http://www.example.test", true}};
+    for (const Case& c : cases) {
+        setSite(QString::fromUtf8(c.site));
+        Tfm_Main& m = start();
+        QString contact;
+        prompts->onModal = [&](QDialog* d) {
+            contact = d->findChild<QLabel*>("lbContact")->text();
+            return 0;
+        };
+        m.action("AboutSystem")->trigger();
+        EXPECT_FALSE(contact.isEmpty()) << c.site;
+        EXPECT_EQ(contact.contains("网站"), c.mentioned) << c.site << ": " << contact.toStdString();
+        prompts->onModal = nullptr;
+        main.reset();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,28 +1,37 @@
 // Every form of the program, opened the way a user opens it on a small screen: each window lies inside the
 // screen, each bill form inside the main window's document area, and no caption, label, tick box, button or
-// column title is narrower than its text.
+// column title is narrower than its text. Under scripts/with-xwindow (SLIPWRIGHT_XWINDOW=1) the screen is a
+// real X server with a window manager: each window's frame, as the manager placed it, lies inside the
+// screen's available area, and each dialog stands centred on the window it belongs to.
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "widgets/DateFormats.h"
 #include "widgets/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
@@ -46,12 +55,28 @@ protected:
     void SetUp() override
     {
         screen = GetParam();
+        if (realScreen()) {
+            QScreen* s = QGuiApplication::primaryScreen();
+            if (!s || s->size() != screen)
+                GTEST_SKIP() << "the X screen is another size";
+        }
         RunFolderTest::SetUp();
+        if (realScreen()) {
+            // The screen and its panels are the X server's own.
+            Services s = services();
+            s.screenSize = nullptr;
+            installServices(s);
+        }
         Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
         ScreenFit::install();
         main = std::make_unique<Tfm_Main>();
-        main->setGeometry(ScreenFit::fitInside(QRect(QPoint(0, 0), screen), availableScreenArea()));
-        main->show();
+        if (realScreen()) {
+            main->showMaximized();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), 5000));
+        } else {
+            main->setGeometry(ScreenFit::fitInside(QRect(QPoint(0, 0), screen), availableScreenArea()));
+            main->show();
+        }
         settle();
         prompts->onModal = [this](QDialog* d) {
             QPointer<QDialog> dialog = d;
@@ -75,11 +100,24 @@ protected:
             {QStringLiteral("Tfm_PersonManage"), {QStringLiteral("btInsert")}},
             {QStringLiteral("TfrmPrintOffset"), {QStringLiteral("btPreviewIt")}},
             {QStringLiteral("TfmCheckDesign"), {QStringLiteral("btPreview")}},
-            {QStringLiteral("TfrmMutiPrintDIVA"), {QStringLiteral("btToExcel")}},
+            {QStringLiteral("TfrmMutiPrintDIVA"), {QStringLiteral("btToExcel"), QStringLiteral("btFromExcel")}},
+            // The recognition dialog, the import and its column names, the column chooser (a menu command).
+            {QStringLiteral("TfrmMutiPrint"),
+             {QStringLiteral("btFromStr"), QStringLiteral("btFromExcel"), QStringLiteral("@nColumnConfig")}},
+            {QStringLiteral("TfrmImport"), {QStringLiteral("btColumnCfg")}},
         };
         if (depth < 2) {
             ++depth;
             for (const QString& name : inner.value(kind)) {
+                if (name.startsWith(QLatin1Char('@'))) {
+                    auto* command = w ? w->findChild<QAction*>(name.mid(1)) : nullptr;
+                    if (command && command->isEnabled())
+                        command->trigger();
+                    else
+                        problem(kind, QStringLiteral("cannot run %1").arg(name));
+                    settle();
+                    continue;
+                }
                 auto* b = w ? w->findChild<QPushButton*>(name) : nullptr;
                 if (b && b->isEnabled()) {
                     b->click();
@@ -94,18 +132,27 @@ protected:
     }
     void TearDown() override
     {
+        if (!main) {
+            RunFolderTest::TearDown();
+            return;
+        }
         prompts->onModal = nullptr;
         PartyPickers::freeForms();
         main.reset();
         settle();
         RunFolderTest::TearDown();
     }
+    static bool realScreen() { return qEnvironmentVariableIntValue("SLIPWRIGHT_XWINDOW") == 1; }
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+        // The window manager maps, frames and places a window a moment after it is shown.
+        if (realScreen())
+            QTest::qWait(kManagerMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    static constexpr int kManagerMs = ScreenFit::kFramedMs + 100;
 
     void problem(const QString& where, const QString& what) { problems << where + QStringLiteral(": ") + what; }
 
@@ -121,9 +168,14 @@ protected:
                     continue;
                 if (l->width() < l->sizeHint().width())
                     problem(where, QStringLiteral("label \"%1\" %2 < %3").arg(l->text()).arg(l->width()).arg(l->sizeHint().width()));
+                // The draft import's Label25 is its format help, a message of its own.
+                const bool formatHelp = where == QLatin1String("TfrmImportMatchDIVA");
                 for (const char* link : {"lbDownload", "lbMore", "lbLink", "Label25", "lbPaperHelp"})
-                    if (name == QLatin1String(link))
+                    if (name == QLatin1String(link) && !formatHelp)
                         problem(where, QStringLiteral("link %1 shown without a site").arg(name));
+            } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+                if (d->displayFormat() != DateFormats::formatFor(d))
+                    problem(where, QStringLiteral("date box %1 reads %2").arg(name, d->displayFormat()));
             } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
                 auto* b = static_cast<QAbstractButton*>(w);
                 if (!b->text().isEmpty() && b->width() < b->sizeHint().width())
@@ -154,8 +206,76 @@ protected:
         }
     }
 
+    // The frame as the X server and the window manager tell it: the client's place on the root window and the
+    // frame extents the manager set; null until the manager has framed the window.
+    static QRect xFrame(QWidget* window)
+    {
+        auto run = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.start(program, args);
+            p.waitForFinished(10000);
+            return QString::fromLocal8Bit(p.readAllStandardOutput());
+        };
+        const QString id = QString::number(window->winId());
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        const QRegularExpressionMatch extents = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                                                    .match(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+        auto number = [&info](const char* key) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QString::fromLatin1(key) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        const int x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
+        const int w = number("Width"), h = number("Height");
+        if (!extents.hasMatch() || w <= 0 || h <= 0)
+            return QRect();
+        const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
+        const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
+        return QRect(x - left, y - top, w + left + right, h + top + bottom);
+    }
+
+    // The frame as the window manager placed it, inside the available screen; a dialog centred on its owner.
+    void checkRealWindow(QWidget* window, const QString& where)
+    {
+        QTest::qWaitForWindowExposed(window, 2000);
+        QRect frame = xFrame(window);
+        for (int waited = 0; waited < 2000 && frame.isNull(); waited += 50) {
+            QTest::qWait(50);
+            frame = xFrame(window);
+        }
+        if (frame.isNull()) {
+            problem(where, QStringLiteral("never framed by the window manager"));
+            return;
+        }
+        const QRect area = availableScreenArea();
+        if (!area.contains(frame))
+            problem(where, QStringLiteral("frame %1,%2 %3x%4 (client %5,%6 %7x%8) outside the screen's %9x%10")
+                               .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                               .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())
+                               .arg(area.width()).arg(area.height()));
+        if (window != main.get() && qobject_cast<QDialog*>(window)) {
+            QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : main.get();
+            const QPoint off = frame.center() - xFrame(owner).center();
+            // Off centre only where the screen's edge stops it.
+            const int near = ScreenFit::kFrameSide;
+            const bool edge = frame.left() <= area.left() + near || frame.right() >= area.right() - near
+                              || frame.top() <= area.top() + ScreenFit::kTitleBar
+                              || frame.bottom() >= area.bottom() - near;
+            if ((qAbs(off.x()) > 40 || qAbs(off.y()) > 40) && !edge)
+                problem(where, QStringLiteral("dialog %1,%2 %3x%4 is %5,%6 off its window's centre")
+                                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                   .arg(off.x()).arg(off.y()));
+        }
+    }
+
     void checkWindow(QWidget* window, const QString& where)
     {
+        if (realScreen()) {
+            checkRealWindow(window, where);
+            checkCaptions(window, where);
+            ++windows;
+            return;
+        }
         const QRect area = availableScreenArea();
         const int title = (window->windowFlags() & Qt::FramelessWindowHint) ? 0 : ScreenFit::kTitleBar;
         const QRect room = area.adjusted(0, title, 0, 0);
@@ -220,6 +340,14 @@ protected:
 TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
 {
     checkWindow(main.get(), QStringLiteral("main window"));
+    if (realScreen()) {
+        // Restored from maximized, the main window can still be as small as the screen.
+        const QRect frame = xFrame(main.get()), client = main->geometry();
+        const QSize least = main->minimumSizeHint().expandedTo(main->minimumSize())
+                            + QSize(frame.width() - client.width(), frame.height() - client.height());
+        EXPECT_LE(least.height(), availableScreenArea().height()) << "least main window " << least.height();
+        EXPECT_LE(least.width(), availableScreenArea().width()) << "least main window " << least.width();
+    }
     for (const char* command : {"m_new_diva", "m_new_kdd", "m_new_zp", "m_new_jzd", "m_new_dhd", "m_new_JKD",
                                 "m_new_JWH", "m_new_Def"})
         checkBillForm(QString::fromLatin1(command));
@@ -235,7 +363,9 @@ TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
     EXPECT_GE(windows, 25);
     for (const char* form : {"Tfm_PersonManage", "Tfrm_PersonInfo", "TfmCheckDesign", "TfmTemplateDesigner",
                              "TfrmPrintOffset", "Tfm_PrintPreview", "TfrmMutiPrintDIVA", "TfrmMutiPrint",
-                             "TfrmExportExcel", "TfrmCheckTypeMng", "TfrmBillImportExport", "TfmSearch_KDD"})
+                             "TfrmExportExcel", "TfrmCheckTypeMng", "TfrmBillImportExport", "TfmSearch_KDD",
+                             "TfrmImport", "TfrmImportColumnCfg", "TfrmMatchAddr", "TfrmImportMatchDIVA",
+                             "TfrmGridConfig"})
         EXPECT_TRUE(visited.contains(QString::fromLatin1(form))) << form << " not reached: " << visited.join(u' ').toStdString();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
@@ -288,6 +418,52 @@ TEST(ScreenFit, ControlsLargerThanTheScreenScrollInsideTheWindow)
     EXPECT_EQ(low->pos(), QPoint(10, 900));
     EXPECT_TRUE(low->isVisibleTo(&d));
     EXPECT_NE(d.findChild<QScrollArea*>("screenFitScroll"), nullptr);
+    installServices(saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScreenFit, ADialogOpensCentredOnItsWindowAndInsideTheScreen)
+{
+    const Services saved = services();
+    Services s = saved;
+    s.screenSize = [] { return QSize(1024, 768); };
+    installServices(s);
+    ScreenFit::install();
+    QMainWindow main;
+    main.setGeometry(200, 130, 700, 500);
+    main.show();
+    QWidget other;
+    other.setGeometry(40, 60, 300, 300);
+    other.show();
+    struct Case {
+        QWidget* parent;
+        QSize size;
+        QPoint centre; // where the dialog's centre goes
+    } const cases[] = {
+        {nullptr, {300, 200}, main.geometry().center()},  // no parent: the main window
+        {&main, {300, 200}, main.geometry().center()},
+        {&other, {200, 100}, other.geometry().center()},
+    };
+    for (const Case& c : cases) {
+        QDialog d(c.parent);
+        d.resize(c.size);
+        d.show();
+        QCoreApplication::processEvents();
+        const QPoint off = d.geometry().center() - c.centre;
+        EXPECT_LE(qAbs(off.x()), 2) << c.size.width();
+        EXPECT_LE(qAbs(off.y()), ScreenFit::kTitleBar / 2 + 2) << c.size.width();
+    }
+    // Centred on a window near the screen's corner, it still stands inside with its title bar.
+    other.setGeometry(0, 30, 100, 80);
+    QDialog big(&other);
+    big.resize(500, 400);
+    big.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(big.x(), 0);
+    EXPECT_GE(big.y(), ScreenFit::kTitleBar);
     installServices(saved);
 }
 

@@ -260,6 +260,25 @@ TEST_F(DivaImportTest, ValuesOverTheirBoxAreCutAndTheResultAndLogSaySo)
     EXPECT_FALSE(result.contains(u"第 2 行"_s));
 }
 
+TEST_F(DivaImportTest, MatchListsShowTheirLongestTitleWholeAndTheResultLineStaysInTheWindow)
+{
+    const QString longTitle = u"付款行行号及开户银行全称"_s;
+    writeBytes(u"long.csv"_s, "\xEF\xBB\xBF" + (u"收款人全称,金额,"_s + longTitle + u"\n样例公司,12.5,1\n"_s).toUtf8());
+    choose(path(u"long.csv"_s));
+    settle();
+    for (QComboBox* list : form->lists) {
+        int widest = 0;
+        for (int i = 0; i < list->count(); ++i)
+            widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        EXPECT_GE(list->width(), widest) << list->objectName().toStdString();
+    }
+    const QRect before = form->lblResult->geometry();
+    form->progress->show();
+    settle();
+    EXPECT_EQ(form->lblResult->geometry(), before);
+    EXPECT_TRUE(form->rect().contains(form->lblResult->geometry()));
+}
+
 TEST_F(DivaImportTest, XlsFromThePerlWriterImportsItsFirstSheet)
 {
     writeBytes(u"write.pl"_s, "use utf8;\nuse Spreadsheet::WriteExcel;\n"

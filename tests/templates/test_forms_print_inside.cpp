@@ -38,19 +38,6 @@ namespace {
 
 const QString kOverflow = u"以下项目超出打印框："_s;
 
-// Boxes that take more than their item prints, by bill kind and caption: typed to the box's own limit, the
-// print job names them. Their limits are to come down to what the item holds (the party boxes to the
-// address book's limits); each one leaving this list is a box fixed.
-const QHash<QString, QStringList> kBoxesPastTheirItems = {
-    {u"支票"_s, {u"收款人全称"_s, u"存根收款人"_s, u"出票人账号"_s}},
-    {u"进账单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
-    {u"电汇单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
-    {u"缴款单"_s, {u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
-    {u"承兑汇票"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s}},
-    // OUTERCOMP and INNERCOMP.
-    {u"境外汇款申请书"_s, {u"汇款人名称"_s, u"收款人名称"_s}},
-    {u"定制单"_s, {u"出票人全称"_s, u"出票人账号"_s, u"收款人全称"_s, u"收款人账号"_s, u"收款人开户行"_s}},
-};
 
 // What pdftotext's rounding of glyph boxes may add, mm.
 constexpr double kTolerance = 0.05;
@@ -273,6 +260,7 @@ private:
                         qPrintable(t.kind), qPrintable(t.variant), qPrintable(QStringList(m_named.values()).join(u' ')),
                         qPrintable(m_unlimited.join(u' ')));
             std::fflush(stdout);
+            EXPECT_TRUE(m_unlimited.isEmpty()) << qPrintable(m_unlimited.join(u' ')) << " take text without a limit";
             m_named.clear();
             m_unlimited.clear();
             return;
@@ -444,8 +432,7 @@ private:
         std::fflush(stdout);
     }
 
-    // The question of the last job, if any: every item it names must be a known box whose limit is more
-    // than its item prints.
+    // Typed to its own limit, no box prints outside itself, so the last job asks nothing.
     void checkQuestion(const formgen::Template& t)
     {
         for (const QString& text : prompts->texts()) {
@@ -454,8 +441,7 @@ private:
             const QString items = text.mid(kOverflow.size()).section(u"\n\n"_s, 0, 0);
             for (const QString& caption : items.split(u'、')) {
                 m_named.insert(caption);
-                EXPECT_TRUE(kBoxesPastTheirItems.value(t.kind).contains(caption))
-                    << t.variant.toStdString() << ": " << caption.toStdString() << " prints outside its box";
+                ADD_FAILURE() << t.variant.toStdString() << ": " << caption.toStdString() << " prints outside its box";
             }
         }
     }
@@ -488,7 +474,7 @@ TEST_F(FormsPrintInside, AcceptanceDraftParties) { printsInsideOnEveryTemplate<T
 TEST_F(FormsPrintInside, RemittanceParties) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, true); }
 TEST_F(FormsPrintInside, CustomFormParties) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, true); }
 TEST_F(FormsPrintInside, WaybillParties) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, true); }
-// Typed to each box's own limit, the print job's guard names no box but the known ones above.
+// Typed to each box's own limit, no box makes the print job's guard ask.
 class FormsAtTheirOwnLimits : public FormsPrintInside {
 public:
     void SetUp() override

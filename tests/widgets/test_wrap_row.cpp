@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -103,6 +104,49 @@ TEST(WrapRowLayout, AColumnLaysOutAsABoxLayout)
     col->activate();
     EXPECT_GT(b->y(), a->y());
     EXPECT_EQ(a->x(), b->x());
+}
+
+TEST(WrapRowLayout, WrappedRowsComeOutEvenNotOneLeftAlone)
+{
+    // Thirteen buttons of one width, a bar one button too narrow for all: two rows of seven and six.
+    QWidget bar;
+    auto* row = new WrapRowLayout(&bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QList<QLabel*> buttons;
+    for (int i = 0; i < 13; ++i) {
+        buttons << new QLabel(QStringLiteral("按钮%1").arg(i % 10), &bar);
+        buttons.last()->setFixedWidth(60);
+        row->addWidget(buttons.last());
+    }
+    const int width = 12 * 60 + 30;
+    bar.setGeometry(0, 0, width, row->heightForWidth(width));
+    row->setGeometry(bar.rect());
+    QMap<int, int> perRow;
+    for (QLabel* b : buttons)
+        ++perRow[b->y()];
+    ASSERT_EQ(perRow.size(), 2);
+    EXPECT_EQ(perRow.first(), 7);
+    EXPECT_EQ(perRow.last(), 6);
+}
+
+TEST(WrapRowLayout, AGroupWrapsAsOneWithItsCaption)
+{
+    QWidget bar;
+    auto* row = new WrapRowLayout(&bar);
+    auto* a = new QLabel("筛选列:", &bar);
+    auto* aBox = new QLabel("全称|联系人|电话全称", &bar);
+    auto* b = new QLabel("录入日期:", &bar);
+    auto* bBox = new QLabel("2026-12-14 00:00:00", &bar);
+    row->addGroup({a, aBox});
+    row->addGroup({b, bBox});
+    const int width = a->sizeHint().width() + aBox->sizeHint().width() + b->sizeHint().width() + 20;
+    bar.setGeometry(0, 0, width, row->heightForWidth(width));
+    row->setGeometry(bar.rect());
+    EXPECT_EQ(a->y(), aBox->y());
+    EXPECT_EQ(b->y(), bBox->y());
+    EXPECT_GT(b->y(), a->y());
+    EXPECT_GT(bBox->x(), b->geometry().right());
 }
 
 } // namespace
