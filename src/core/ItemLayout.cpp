@@ -343,8 +343,14 @@ QList<PreviewLabel> previewLabels(const ItemLayout& layout, const TemplateItem& 
     return out;
 }
 
-QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel)
+bool designerTextIsLabel(const TemplateItem& item, const DictItem& dict)
 {
+    return trimText(item.initValue).isEmpty() && trimText(dict.ctlData).isEmpty();
+}
+
+QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel, const QString& label)
+{
+    const bool byLabel = !label.isEmpty();
     QList<DesignerBox> out;
     const PagePx width = item.ctlW == TenthMm(0) ? pageFromScreen(item.srcW) : tenthsToPage(item.ctlW, mmPerPixel);
     const PagePx height = item.ctlH == TenthMm(0) ? pageFromScreen(item.srcH) : tenthsToPage(item.ctlH, mmPerPixel);
@@ -364,6 +370,10 @@ QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& i
         b.text = p.text;
         b.fontSize = layout.fontSize;
         b.term = p.term;
+        if (byLabel && p.cell > 0)
+            continue;
+        if (byLabel && p.cell == 0)
+            b.text = label;
         out << b;
     }
     return out;

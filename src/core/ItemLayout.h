@@ -114,6 +114,8 @@ bool isDigitCell(const QString& label);
 QString previewText(const DictItem& dict);
 // The text the designer paints: the item's initial value, else its sample data, else its label.
 QString designerText(const TemplateItem& item, const DictItem& dict);
+// Whether designerText falls back on the label.
+bool designerTextIsLabel(const TemplateItem& item, const DictItem& dict);
 
 // The whole-print preview's surface: one label per piece at screen pixels inside the item panel (the
 // panel itself moves by the whole-print offset), each as large as the item's entry box, or one cell wide.
@@ -137,4 +139,7 @@ struct DesignerBox {
     int fontSize = 0;
     TenthMm term; // the printer's x term in x: a box dropped at x stands for the item at x less the term
 };
-QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel);
+// Given a label (an item with no value nor sample data), a digit-cell item keeps to its first cell, which holds
+// the label: the label names the box and does not spread over the cells of the items beside it.
+QList<DesignerBox> designerBoxes(const ItemLayout& layout, const TemplateItem& item, double mmPerPixel,
+                                 const QString& label = QString());

@@ -32,6 +32,10 @@ namespace {
 
 // Labels and items sit inside the rulers.
 constexpr int kRulerInset = 12;
+// Where the item panel's stage starts in the preview: right of the fixed left ruler and its labels, below the
+// fixed top ruler and its labels, so the item panel's own rulers lie beside the fixed ones, never on them.
+constexpr int kStageLeft = 40;
+constexpr int kStageTop = 24;
 
 int cmPixels(int centimetres, int dpi)
 {
@@ -164,14 +168,20 @@ Tfm_PrintPreview::Tfm_PrintPreview(QWidget* parent) : QDialog(parent)
     gridDict->hide();
     pnlPreview = new QWidget(Splitter1);
     pnlPreview->setObjectName(u"pnlPreview"_s);
-    pnlPreview->setMinimumSize(cmPixels(15, m_dpi) + 40, cmPixels(10, m_dpi) + 40);
-    pnlItems = new QWidget(pnlPreview);
+    pnlPreview->setMinimumSize(cmPixels(15, m_dpi) + 40 + kStageLeft, cmPixels(10, m_dpi) + 40 + kStageTop);
+    pnlPreview->installEventFilter(this);
+    // The stage clips the item panel: moved up or left, its rulers go under its edge, not onto the fixed ones.
+    pnlStage = new QWidget(pnlPreview);
+    pnlStage->setObjectName(u"pnlStage"_s);
+    pnlStage->move(kStageLeft, kStageTop);
+    pnlItems = new QWidget(pnlStage);
     pnlItems->setObjectName(u"pnlItems"_s);
     pnlItems->resize(cmPixels(24, m_dpi) + 2 * kRulerInset, cmPixels(20, m_dpi) + 2 * kRulerInset);
     pnlItems->installEventFilter(this);
     main->addWidget(Splitter1, 1);
     drawRulers(pnlPreview, 15, 10, false);
     drawRulers(pnlItems, 24, 20, true);
+    fitStage();
     hideCoveredRulerLabels();
 
     // Enter in an editor is the editor's; no button is pressed by it.
@@ -206,13 +216,16 @@ void Tfm_PrintPreview::open(int checkTypeId)
 
 void Tfm_PrintPreview::drawRulers(QWidget* on, int topCm, int leftCm, bool inner)
 {
+    // The fixed rulers' scales start where the stage does, so at no offset both read alike.
+    const int alongX = inner ? 0 : kStageLeft;
+    const int alongY = inner ? 0 : kStageTop;
     auto* top = new TRuler(Qt::Horizontal, topCm, m_dpi, on);
-    top->move(6, 0);
+    top->move(6 + alongX, 0);
     auto* left = new TRuler(Qt::Vertical, leftCm, m_dpi, on);
-    left->move(0, 7);
+    left->move(0, 7 + alongY);
     QList<QLabel*> across, down;
     for (int n = 0; n <= topCm; ++n) {
-        const int at = cmPixels(n, m_dpi) + kRulerInset - 5;
+        const int at = cmPixels(n, m_dpi) + kRulerInset - 5 + alongX;
         if (n == 0)
             across << rulerLabel(u"0cm"_s, at + (inner ? 12 : 0), 12, 25, on);
         else if (n == topCm && !inner)
@@ -221,32 +234,29 @@ void Tfm_PrintPreview::drawRulers(QWidget* on, int topCm, int leftCm, bool inner
             across << rulerLabel(QString::number(n), at, 12, 25, on);
     }
     for (int n = 1; n <= leftCm; ++n)
-        down << rulerLabel(QString::number(n), 14, cmPixels(n, m_dpi) + kRulerInset - 5, 25, on);
+        down << rulerLabel(QString::number(n), 14, cmPixels(n, m_dpi) + kRulerInset - 5 + alongY, 25, on);
     const int width = on->minimumWidth() > 0 ? on->minimumWidth() : on->width();
     const int height = on->minimumHeight() > 0 ? on->minimumHeight() : on->height();
     placeLabels(across, true, width);
     placeLabels(down, false, height);
 }
 
+void Tfm_PrintPreview::fitStage()
+{
+    pnlStage->resize(std::max(0, pnlPreview->width() - kStageLeft), std::max(0, pnlPreview->height() - kStageTop));
+    hideCoveredRulerLabels();
+}
+
 void Tfm_PrintPreview::hideCoveredRulerLabels()
 {
-    // The item panel's labels give way to the fixed rulers' wherever the offset lays one on the other.
-    QList<QRect> fixed;
-    for (QObject* child : pnlPreview->children()) {
-        auto* l = qobject_cast<QLabel*>(child);
-        if (l && l->property("rulerLabel").toBool() && l->property("placed").toBool())
-            fixed << l->geometry();
-    }
+    // An item panel's label shows whole or not at all: one the stage's edge would cut is left out.
+    const QRect room = pnlStage->rect();
     const QPoint shift = pnlItems->pos();
     for (QObject* child : pnlItems->children()) {
         auto* l = qobject_cast<QLabel*>(child);
         if (!l || !l->property("rulerLabel").toBool())
             continue;
-        const QRect at = l->geometry().translated(shift);
-        bool covered = false;
-        for (const QRect& r : fixed)
-            covered = covered || (spansOverlap(at.x(), at.width(), r.x(), r.width()) && spansOverlap(at.y(), at.height(), r.y(), r.height()));
-        l->setVisible(l->property("placed").toBool() && !covered);
+        l->setVisible(l->property("placed").toBool() && room.contains(l->geometry().translated(shift)));
     }
 }
 
@@ -426,6 +436,8 @@ void Tfm_PrintPreview::btEditDataClick()
 
 bool Tfm_PrintPreview::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pnlPreview && event->type() == QEvent::Resize)
+        fitStage();
     if (watched == pnlItems && event->type() == QEvent::MouseButtonPress)
         pnlItems->lower();
     if (watched == gridDict && event->type() == QEvent::FocusOut)

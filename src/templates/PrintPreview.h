@@ -62,6 +62,8 @@ public:
     QSplitter* Splitter1 = nullptr;
     QTableWidget* gridDict = nullptr;
     QWidget* pnlPreview = nullptr;
+    // The part of the preview right of and below the fixed rulers; the item panel moves inside it.
+    QWidget* pnlStage = nullptr;
     QWidget* pnlItems = nullptr;
 
 protected:
@@ -70,6 +72,7 @@ protected:
 private:
     void drawRulers(QWidget* on, int topCm, int leftCm, bool inner);
     void hideCoveredRulerLabels();
+    void fitStage();
     void offsetEdited();
     void dictEdited(int row, int column);
 

@@ -958,7 +958,8 @@ void TfmTemplateDesigner::APaintNewItem(const TemplateRepository::DesignerRow& r
         font.setItalic(row.item.isItalic());
         font.setUnderline(row.item.isUnderLine());
     }
-    for (const DesignerBox& piece : designerBoxes(layout, row.item, m_mmPerPixel)) {
+    const QString label = designerTextIsLabel(row.item, row.dict) ? text : QString();
+    for (const DesignerBox& piece : designerBoxes(layout, row.item, m_mmPerPixel, label)) {
         auto* b = new TDesignerBox(piece, font, this);
         b->setToolTip(row.item.ctlName);
         b->setLook(selected, ckTransportColor->isChecked());

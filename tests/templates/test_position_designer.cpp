@@ -355,3 +355,42 @@ TEST_F(Designer, EveryBoxStandsWhereThePrinterPutsItsText)
 }
 
 } // namespace
+
+TEST_F(Designer, DigitCellItemsShownByTheirLabelsKeepToTheirOwnCell)
+{
+    QSqlQuery q(AppCore::instance().database());
+    ASSERT_TRUE(Db::exec(q, QStringLiteral("select c.CtlName from ckControl c join NameDict d on upper(d.CtlName) = upper(c.CtlName) "
+                                           "where c.CheckTypeID = ? and c.NeedPrint = 1 and d.PrintItem = 1 and upper(c.CtlName) <> 'ZDYT' "
+                                           "and trim(coalesce(d.CtlLabel, '')) <> '' order by c.CtlName limit 1"),
+                         {kCheque}));
+    ASSERT_TRUE(q.next());
+    const QString other = q.value(0).toString();
+    // Two digit cells side by side, one pitch apart, with neither value nor sample data.
+    int x = 1000;
+    for (const QString& item : {QStringLiteral("ZDYT"), other}) {
+        setItem(item, "FitParam = '26', InitValue = '', CtlX = ?, CtlY = 500, BreakNum = 0", {x});
+        sql("update NameDict set CtlData = '' where upper(CtlName) = upper(?)", {item});
+        x += 26;
+    }
+    open();
+    ASSERT_TRUE(form);
+    QList<std::pair<QRectF, QString>> drawn;
+    for (const QString& item : {QStringLiteral("ZDYT"), other}) {
+        const QList<TDesignerBox*> boxes = form->boxesOf(item);
+        ASSERT_EQ(boxes.size(), 1) << item.toStdString();
+        EXPECT_GT(boxes[0]->text().size(), 1) << "the whole label names the box";
+        EXPECT_EQ(boxes[0]->size().width(), form->GetPixByMMCent(TenthMm(26)).value);
+        const QRectF at = boxes[0]->sceneBoundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
+        for (const auto& [r, name] : drawn)
+            EXPECT_FALSE(at.intersects(r)) << item.toStdString() << " on " << name.toStdString();
+        drawn << std::pair{at, item};
+    }
+    // With sample data the cells spread again, one character each.
+    sql("update NameDict set CtlData = '12' where upper(CtlName) = 'ZDYT'");
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    open();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->boxesOf("ZDYT").size(), 2);
+    EXPECT_EQ(form->box("ZDYTR2")->text(), "2");
+}

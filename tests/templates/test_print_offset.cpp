@@ -349,39 +349,74 @@ TEST_F(PrintPreviewTest, AnEmptyDigitCellDrawsNothing)
 TEST_F(PrintPreviewTest, RulerLabelsNeverLieOnEachOtherAndStayInsideTheirPanel)
 {
     setItem(0, 0, u"甲"_s);
-    const auto check = [](Tfm_PrintPreview* p, const std::string& when, int zeros) {
+    const auto check = [](Tfm_PrintPreview* p, const std::string& when, int zeros) -> QStringList {
+        const QRect stage = p->pnlStage->geometry();
         QList<std::pair<QRect, QString>> shown;
         for (QWidget* panel : {p->pnlPreview, p->pnlItems}) {
-            const QSize room = panel == p->pnlPreview ? p->pnlPreview->minimumSize() : p->pnlItems->size();
+            const bool inner = panel == p->pnlItems;
+            const QSize room = inner ? p->pnlItems->size() : p->pnlPreview->minimumSize();
             for (QLabel* l : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
                 if (!l->property("rulerLabel").toBool() || l->isHidden())
                     continue;
                 EXPECT_GE(l->x(), 0) << when << " " << l->text().toStdString();
                 EXPECT_LE(l->geometry().right(), room.width()) << when << " " << l->text().toStdString();
                 EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
-                const QRect at = panel == p->pnlItems ? l->geometry().translated(p->pnlItems->pos()) : l->geometry();
+                const QRect at(panel->mapTo(p->pnlPreview, l->pos()), l->size());
+                // Shown whole: no edge of the preview cuts it.
+                EXPECT_TRUE((inner ? stage : p->pnlPreview->rect()).contains(at)) << when << ": " << l->text().toStdString() << " cut";
                 for (const auto& [other, text] : shown)
                     EXPECT_FALSE(at.intersects(other)) << when << ": " << l->text().toStdString() << " on " << text.toStdString();
                 shown << std::pair{at, l->text()};
             }
         }
+        // The item panel's rulers, as far as the stage shows them, lie beside the fixed ones.
+        QList<QRect> fixed, moving;
+        for (TRuler* r : p->pnlPreview->findChildren<TRuler*>(Qt::FindDirectChildrenOnly))
+            fixed << r->geometry();
+        for (TRuler* r : p->pnlItems->findChildren<TRuler*>(Qt::FindDirectChildrenOnly))
+            moving << (QRect(p->pnlItems->mapTo(p->pnlPreview, r->pos()), r->size()) & stage);
+        EXPECT_EQ(fixed.size(), 2);
+        EXPECT_EQ(moving.size(), 2);
+        for (const QRect& f : fixed)
+            for (const QRect& m : moving)
+                EXPECT_FALSE(f.intersects(m)) << when << ": rulers overlap";
         QStringList texts;
         for (const auto& s : shown)
             texts << s.second;
-        // Unmoved, the item panel's "0cm" would lie beside the paper's: one shows.
         if (zeros > 0)
             EXPECT_EQ(texts.count(u"0cm"_s), zeros) << when;
         EXPECT_TRUE(texts.contains(u"15cm(整体偏移)"_s)) << when;
+        return texts;
+    };
+    // The item panel's left ruler's label of a number.
+    const auto leftLabel = [](Tfm_PrintPreview* p, const QString& text) {
+        for (QLabel* l : p->pnlItems->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->property("rulerLabel").toBool() && l->text() == text && l->x() == 14)
+                return l;
+        ADD_FAILURE() << "no label " << text.toStdString();
+        return p->lbTitle;
     };
     withPreview(5, [&](Tfm_PrintPreview* p) {
         p->XMove->setValue(0);
         p->YMove->setValue(0);
-        check(p, "at no offset", 1);
+        // Unmoved, each ruler's "0cm" shows beside the other's.
+        check(p, "at no offset", 2);
         p->XMove->setValue(-15);
         check(p, "moved left", 0);
         p->XMove->setValue(400);
         p->YMove->setValue(300);
         check(p, "moved right and down", 0);
+        p->YMove->setValue(0);
+        // Short, the preview leaves out the inner left ruler's last labels rather than show part of them.
+        p->resize(p->width(), 500);
+        QCoreApplication::processEvents();
+        ASSERT_LT(p->pnlStage->height(), p->pnlItems->height());
+        check(p, "short", 0);
+        EXPECT_FALSE(leftLabel(p, u"20"_s)->isVisible());
+        p->resize(p->width(), 1100);
+        QCoreApplication::processEvents();
+        if (p->pnlStage->height() >= p->pnlItems->height())
+            EXPECT_TRUE(check(p, "tall", 0).contains(u"20"_s) && leftLabel(p, u"20"_s)->isVisible());
     });
 }
 
