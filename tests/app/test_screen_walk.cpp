@@ -7,6 +7,7 @@
 
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
+#include "platform/RecordingCanvas.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
 #include "widgets/DateFormats.h"
@@ -31,6 +32,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -68,6 +71,8 @@ protected:
             installServices(s);
         }
         Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
+        // Batch prints go to a recording, never to a printer.
+        AppCore::instance().setPrintCanvas(std::make_shared<RecordingCanvas>());
         ScreenFit::install();
         main = std::make_unique<Tfm_Main>();
         if (realScreen()) {
@@ -128,6 +133,8 @@ protected:
             }
             --depth;
         }
+        if (w && kind == QLatin1String("TfrmMutiPrint"))
+            afterBatchPrint(w);
         visited << kind;
     }
     void TearDown() override
@@ -308,6 +315,11 @@ protected:
                                  .arg(mdi->viewport()->width()).arg(mdi->viewport()->height()));
         checkCaptions(main.get(), command);
         ++windows;
+        // The value prompt of a repeated print, a dialog of its own.
+        if (auto* copies = sub->findChild<QToolButton*>(QStringLiteral("btMultiPrintF")); copies && copies->isVisible() && copies->isEnabled()) {
+            copies->click();
+            settle();
+        }
         // The batch list, where the form has one: modal for the waybill, a window of its own for the draft.
         if (auto* batch = sub->findChild<QToolButton*>(QStringLiteral("btMultiPrintS")); batch && batch->isVisible()) {
             const QWidgetList before = QApplication::topLevelWidgets();
@@ -330,7 +342,51 @@ protected:
         }
     }
 
+    // The waybill batch list prints its rows; afterwards its content stands unscrolled sideways and every
+    // command button lies whole inside the window.
+    void afterBatchPrint(QWidget* window)
+    {
+        auto* start = window->findChild<QPushButton*>(QStringLiteral("btStartPrintAll"));
+        if (!start)
+            return;
+        const QString where = QStringLiteral("%1 after a batch print").arg(QString::fromLatin1(window->metaObject()->className()));
+        if (!start->isEnabled()) {
+            problem(where, QStringLiteral("no rows to print"));
+            return;
+        }
+        start->click();
+        settle();
+        if (!window->isVisible())
+            return;
+        batchPrinted = true;
+        for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+            if (area->isVisible() && area->horizontalScrollBar()->value() != area->horizontalScrollBar()->minimum())
+                problem(where, QStringLiteral("%1 scrolled %2 px sideways").arg(area->objectName()).arg(area->horizontalScrollBar()->value()));
+        }
+        const QRect inside = window->rect();
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(window) || b->text().isEmpty())
+                continue;
+            // What of the button the window shows: its rectangle less what any scroll area around it hides.
+            QRect shown(b->mapTo(window, QPoint(0, 0)), b->size());
+            for (QWidget* up = b->parentWidget(); up && up != window; up = up->parentWidget())
+                shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+            if (shown.size() != b->size() || !inside.contains(shown))
+                problem(where, QStringLiteral("button \"%1\" shows %2x%3 of %4x%5").arg(shownText(b->text()))
+                                   .arg(shown.width()).arg(shown.height()).arg(b->width()).arg(b->height()));
+        }
+        checkWindow(window, where);
+    }
+    static void addReceivers()
+    {
+        QSqlQuery q(AppCore::instance().database());
+        for (int i = 1; i <= 3; ++i)
+            q.exec(QStringLiteral("insert into ReceiverList ([全称], [联系人], [省], [市], [地址]) values "
+                                  "('收件公司%1', '联系人%1', '江苏省', '南京市', '鼓楼区中山路%1号')").arg(i));
+    }
+
     std::unique_ptr<Tfm_Main> main;
+    bool batchPrinted = false;
     QStringList problems;
     QStringList visited;
     int windows = 0;
@@ -348,6 +404,7 @@ TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
         EXPECT_LE(least.height(), availableScreenArea().height()) << "least main window " << least.height();
         EXPECT_LE(least.width(), availableScreenArea().width()) << "least main window " << least.width();
     }
+    addReceivers();
     for (const char* command : {"m_new_diva", "m_new_kdd", "m_new_zp", "m_new_jzd", "m_new_dhd", "m_new_JKD",
                                 "m_new_JWH", "m_new_Def"})
         checkBillForm(QString::fromLatin1(command));
@@ -365,8 +422,9 @@ TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
                              "TfrmPrintOffset", "Tfm_PrintPreview", "TfrmMutiPrintDIVA", "TfrmMutiPrint",
                              "TfrmExportExcel", "TfrmCheckTypeMng", "TfrmBillImportExport", "TfmSearch_KDD",
                              "TfrmImport", "TfrmImportColumnCfg", "TfrmMatchAddr", "TfrmImportMatchDIVA",
-                             "TfrmGridConfig"})
+                             "TfrmGridConfig", "TfrmInputValue"})
         EXPECT_TRUE(visited.contains(QString::fromLatin1(form))) << form << " not reached: " << visited.join(u' ').toStdString();
+    EXPECT_TRUE(batchPrinted) << "the waybill batch list printed nothing";
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
 }
