@@ -87,6 +87,23 @@ bool framedDesktop()
 
 } // namespace
 
+namespace {
+
+// The frame the platform draws around the window, known once it is mapped; before the manager has framed
+// it, a window on a real desktop is given room for a frame all round.
+QMargins frameOf(const QWidget* w, int title)
+{
+    const QRect client = w->geometry();
+    const QRect outer = w->frameGeometry();
+    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                   outer.bottom() - client.bottom());
+    if (frame.isNull() && title > 0 && framedDesktop())
+        frame = QMargins(kFrameSide, 0, kFrameSide, kFrameSide);
+    return frame;
+}
+
+} // namespace
+
 void fitWindow(QWidget* w)
 {
     // A maximized window is the window manager's to size.
@@ -112,15 +129,10 @@ void fitWindow(QWidget* w)
                 w->resize(fixed);
         }
     }
-    // The client area goes inside; the frame the platform draws around it (known once the window is
-    // mapped) goes inside too, and its top is allowed at least the title bar's height.
+    // The client area goes inside; the frame the platform draws around it goes inside too, and its top is
+    // allowed at least the title bar's height.
     const QRect client = w->geometry();
-    const QRect outer = w->frameGeometry();
-    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                   outer.bottom() - client.bottom());
-    // Before the manager has framed it, a window on a real desktop is given room for a frame all round.
-    if (frame.isNull() && title > 0 && framedDesktop())
-        frame = QMargins(kFrameSide, 0, kFrameSide, kFrameSide);
+    const QMargins frame = frameOf(w, title);
     const QRect placed = fitInside(client, area.adjusted(frame.left(), 0, -frame.right(), -frame.bottom()),
                                    qMax(title, frame.top()));
     if (placed.size() != client.size())
@@ -150,7 +162,10 @@ void centreOnOwner(QWidget* w)
     const int title = (w->windowFlags() & Qt::FramelessWindowHint) ? 0 : kTitleBar;
     const QPoint centre = owner->frameGeometry().center();
     const QRect client(QPoint(centre.x() - w->width() / 2, centre.y() - (w->height() + title) / 2 + title), w->size());
-    w->move(fitInside(client, availableScreenArea(), title).topLeft());
+    // Placed as fitWindow places it, frame and all, so the two never pull the window apart.
+    const QMargins frame = frameOf(w, title);
+    const QRect area = availableScreenArea().adjusted(frame.left(), 0, -frame.right(), -frame.bottom());
+    w->move(fitInside(client, area, qMax(title, frame.top())).topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 namespace {

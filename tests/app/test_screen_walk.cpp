@@ -3,6 +3,7 @@
 // column title is narrower than its text. Under scripts/with-xwindow (SLIPWRIGHT_XWINDOW=1) the screen is a
 // real X server with a window manager: each window's frame, as the manager placed it, lies inside the
 // screen's available area, and each dialog stands centred on the window it belongs to.
+#include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QHash>
 #include <QHeaderView>
@@ -77,7 +79,7 @@ protected:
         main = std::make_unique<Tfm_Main>();
         if (realScreen()) {
             main->showMaximized();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), 5000));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), ResourceWatch::kHangGuardMs));
         } else {
             main->setGeometry(ScreenFit::fitInside(QRect(QPoint(0, 0), screen), availableScreenArea()));
             main->show();
@@ -220,7 +222,7 @@ protected:
         auto run = [](const QString& program, const QStringList& args) {
             QProcess p;
             p.start(program, args);
-            p.waitForFinished(10000);
+            p.waitForFinished(ResourceWatch::kHangGuardMs);
             return QString::fromLocal8Bit(p.readAllStandardOutput());
         };
         const QString id = QString::number(window->winId());
@@ -244,17 +246,25 @@ protected:
     // The frame as the window manager placed it, inside the available screen; a dialog centred on its owner.
     void checkRealWindow(QWidget* window, const QString& where)
     {
-        QTest::qWaitForWindowExposed(window, 2000);
+        QTest::qWaitForWindowExposed(window, ResourceWatch::kHangGuardMs);
+        // The manager frames and places a window a moment after it is shown, later on a busy machine: the
+        // frame is read until it holds still, within the hang guard.
+        const QRect area = availableScreenArea();
         QRect frame = xFrame(window);
-        for (int waited = 0; waited < 2000 && frame.isNull(); waited += 50) {
+        const QDeadlineTimer guard(ResourceWatch::kHangGuardMs);
+        // Inside and still for three reads; still outside for a hundred (five seconds) is where it stays.
+        for (int still = 0; !guard.hasExpired();) {
             QTest::qWait(50);
-            frame = xFrame(window);
+            const QRect now = xFrame(window);
+            still = (!now.isNull() && now == frame) ? still + 1 : 0;
+            frame = now;
+            if ((still >= 3 && area.contains(frame)) || still >= 100)
+                break;
         }
         if (frame.isNull()) {
             problem(where, QStringLiteral("never framed by the window manager"));
             return;
         }
-        const QRect area = availableScreenArea();
         if (!area.contains(frame))
             problem(where, QStringLiteral("frame %1,%2 %3x%4 (client %5,%6 %7x%8) outside the screen's %9x%10")
                                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
