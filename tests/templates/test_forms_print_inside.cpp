@@ -509,13 +509,23 @@ protected:
         const char* dictionary;
         int bytes;
     };
-    static inline const LongEntry kLongEntries[] = {{"cbFromSite", "始发站", 80}, {"zdSign", "发件人签名", 100}};
+    static inline const LongEntry kLongEntries[] = {
+        {"cbFromSite", "始发站", 80}, {"zdSign", "发件人签名", 100}, {"zdYT", "用途", 100},
+        {"zdDef1", "自定义1", 100},   {"zdDef2", "自定义2", 100},    {"zdInContactor", "缴款人", 100},
+        {"CBWaiHuiAcct", "外汇账户", 100},
+    };
+    // For every template too: a template's own entries hide the shared ones.
     static void addLongEntries()
     {
-        for (int k = 0; k < int(std::size(kLongEntries)); ++k)
-            billtest::exec(u"insert into DMTable (CheckTypeID, DMName, DMValue) values (0, ?, ?)"_s,
-                           {QString::fromUtf8(kLongEntries[k].dictionary),
-                            valueFor(Script::Chinese, k, kLongEntries[k].bytes, false)});
+        QList<int> ids{0};
+        for (const formgen::Template& t : formgen::billTemplates())
+            ids << t.id;
+        for (int id : ids) {
+            for (int k = 0; k < int(std::size(kLongEntries)); ++k)
+                billtest::exec(u"insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"_s,
+                               {id, QString::fromUtf8(kLongEntries[k].dictionary),
+                                valueFor(Script::Chinese, k, kLongEntries[k].bytes, false)});
+        }
     }
     void checkDropDowns(TBillForm* f, const formgen::Template& t)
     {
@@ -525,10 +535,14 @@ protected:
             auto* box = qobject_cast<QComboBox*>(f->field(QString::fromLatin1(kLongEntries[k].box)));
             if (!box || box->isHidden())
                 continue;
+            // The template's list may have left the window inactive: the box is then entered unseen.
+            QApplication::setActiveWindow(main.get());
             box->setFocus();
             settle();
             prompts->records.clear();
             const QString entry = valueFor(Script::Chinese, k, kLongEntries[k].bytes, false);
+            if (box->findText(entry) < 0)
+                continue; // a box of the same name without that dictionary on this form
             choose(box, entry);
             box->hidePopup();
             QApplication::setActiveWindow(main.get());
@@ -542,13 +556,17 @@ protected:
                 EXPECT_TRUE(told) << kLongEntries[k].box << " was cut without a word";
             }
         }
-        ASSERT_GT(chosen, 0);
+        if (chosen == 0) {
+            report(t, "no drop-down of a dictionary", 0, 0, QString());
+            return;
+        }
         f->btPrint1->setFocus();
         settle();
         double farthest = 0;
         QString farthestItem;
         const int glyphs = printAndMeasure(f, t, u"dropdown"_s, farthest, farthestItem);
-        report(t, "drop-down entries longer than their boxes", glyphs, farthest, farthestItem);
+        report(t, qPrintable(u"%1 drop-down entries longer than their boxes"_s.arg(chosen)), glyphs, farthest,
+               farthestItem);
     }
 
     // A party of the address book at the party editor's limits, each field with its own id: names, banks
@@ -674,12 +692,23 @@ TEST_F(FormsPrintInside, RemittanceMemos) { printsInsideOnEveryTemplate<TfmCheck
 TEST_F(FormsPrintInside, CustomFormMemos) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, Route::Memo); }
 TEST_F(FormsPrintInside, WaybillMemos) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, Route::Memo); }
 
-// The waybill's dictionary entries longer than their boxes, chosen from the drop-downs.
-TEST_F(FormsPrintInside, WaybillDropDowns)
-{
-    addLongEntries();
-    printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, Route::DropDown);
-}
+// Dictionary entries longer than their boxes, chosen from the drop-downs.
+class FormsDropDowns : public FormsPrintInside {
+public:
+    void SetUp() override
+    {
+        FormsPrintInside::SetUp();
+        addLongEntries();
+    }
+};
+TEST_F(FormsDropDowns, Cheque) { printsInsideOnEveryTemplate<TfmCheckZP>(u"支票"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, DepositSlip) { printsInsideOnEveryTemplate<TfmCheckJZD>(u"进账单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, WireTransfer) { printsInsideOnEveryTemplate<TfmCheckDHD>(u"电汇单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, CashSlip) { printsInsideOnEveryTemplate<TfmCheckJKD>(u"缴款单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, AcceptanceDraft) { printsInsideOnEveryTemplate<TfmCheckDIVA>(u"承兑汇票"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, Remittance) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, CustomForm) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, Waybill) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, Route::DropDown); }
 
 // Drafts imported from a CSV at and over the limits, all printed with "批量打印所有记录" in one job.
 TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
