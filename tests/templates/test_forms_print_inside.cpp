@@ -128,6 +128,8 @@ public:
     }
     void TearDown() override
     {
+        TfrmMutiPrint::freeInstance();
+        delete frmMutiPrintDIVA.data();
         main.reset();
         delete m_form.data();
         billtest::BillFormTest::TearDown();
@@ -809,7 +811,7 @@ TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
     }
 }
 
-// Receivers imported into the waybill batch list at the address book's limits, all printed in one job.
+// Receivers imported into the waybill batch list at and over the address book's limits, all printed in one job.
 TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
 {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
@@ -821,15 +823,18 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
     } columns[] = {{"全称", 80, Script::Chinese}, {"联系人", 48, Script::Chinese}, {"省", 32, Script::Chinese},
                    {"市", 32, Script::Chinese},   {"镇区", 32, Script::Chinese},   {"地址", 160, Script::Chinese},
                    {"邮编", 32, Script::Latin},   {"电话", 32, Script::Latin},     {"手机", 32, Script::Latin}};
+    // Rows 2 and 4 at the limits, row 3 over them.
     constexpr int kRows = 3;
-    QStringList titles, cells;
-    for (int k = 0; k < int(std::size(columns)); ++k) {
-        titles << QString::fromUtf8(columns[k].title);
-        cells << valueFor(columns[k].script, k, columns[k].bytes, false);
-    }
+    QStringList titles;
+    for (const auto& c : columns)
+        titles << QString::fromUtf8(c.title);
     QString csv = titles.join(u',') + u'\n';
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < kRows; ++r) {
+        QStringList cells;
+        for (int k = 0; k < int(std::size(columns)); ++k)
+            cells << valueFor(columns[k].script, k, columns[k].bytes + (r % 2 ? 6 : 0), false);
         csv += cells.join(u',') + u'\n';
+    }
     const QString file = dir->path() + u"/receivers.csv"_s;
     {
         QFile out(file);
@@ -847,11 +852,13 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
     prompts->files.enqueue(file);
     prompts->buttons.enqueue(QMessageBox::Yes);
     bool imported = false;
+    QString told;
     prompts->onModal = [&](QDialog* d) {
         if (auto* form = qobject_cast<TfrmImport*>(d)) {
             imported = true;
             QTest::mouseClick(form->btBrowse, Qt::LeftButton);
             QTest::mouseClick(form->btStart, Qt::LeftButton);
+            told = form->lblStatus->text();
         }
         return int(QDialog::Accepted);
     };
@@ -860,6 +867,12 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
     prompts->buttons.clear();
     ASSERT_TRUE(imported);
     ASSERT_EQ(list->edtListCount->text(), QString::number(kRows));
+    // The row over the limits is told as cut in each column; the rows at them only where the list takes less
+    // than the address book (the postcode's six cells).
+    for (const auto& [column, bytes] : {std::pair{u"单位全称"_s, 80}, {u"地址"_s, 160}, {u"邮政编码"_s, 6}})
+        EXPECT_TRUE(told.contains(BoxFit::importCutNote(3, column, bytes))) << told.toStdString();
+    EXPECT_TRUE(told.contains(BoxFit::importCutNote(2, u"邮政编码"_s, 6))) << told.toStdString();
+    EXPECT_FALSE(told.contains(u"第 2 行【单位全称】"_s) || told.contains(u"第 4 行【地址】"_s)) << told.toStdString();
     for (const formgen::Template& t : formgen::billTemplates()) {
         if (t.kind != u"快递单"_s)
             continue;
@@ -887,10 +900,9 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
             expectEveryHolderPrinted(pages[i], holders);
             glyphs += checkHeldWords(t, pages[i], holders, farthest, farthestItem);
         }
-        report(t, "receivers imported into the batch list at the limits, printed in one batch", glyphs, farthest,
+        report(t, "receivers imported into the batch list at and over the limits, printed in one batch", glyphs, farthest,
                farthestItem);
     }
-    TfrmMutiPrint::freeInstance();
 }
 
 // Typed to each box's own limit, no box makes the print job's guard ask.
