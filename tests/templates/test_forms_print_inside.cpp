@@ -1,6 +1,8 @@
 // Every bill form on every shipped template, its boxes typed full as a user types them, printed with its
 // own print command to "PDF 文件": every glyph pdftotext reads lies inside its item's box on the layout the
-// template was made from, clear of the pre-printed words and on the paper.
+// template was made from, clear of the pre-printed words and on the paper. So do the values of the other ways
+// in: parties from the address book, memos pasted full of short lines, long drop-down entries, and drafts and
+// receivers imported into the batch lists and printed there in one job.
 #include "LayoutMarks.h"
 #include "bankbills/BillFixture.h"
 #include "support/PdfBoxes.h"
@@ -15,15 +17,26 @@
 #include "bankbills/CheckZP.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
+#include "core/BoxFit.h"
 #include "core/DAOPerson.h"
+#include "history/ImportMatchDIVA.h"
+#include "history/MutiPrintDIVA.h"
 #include "sysdata/PersonInfo.h"
 #include "sysdata/PersonManage.h"
 #include "waybills/CheckKDD.h"
+#include "waybills/Import.h"
+#include "waybills/MutiPrint.h"
 #include "widgets/GbkLimit.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -115,13 +128,18 @@ public:
     }
     void TearDown() override
     {
+        TfrmMutiPrint::freeInstance();
+        delete frmMutiPrintDIVA.data();
         main.reset();
         delete m_form.data();
         billtest::BillFormTest::TearDown();
     }
 
+    // How the values reach the boxes.
+    enum class Route { Typed, AddressBook, Memo, DropDown };
+
     template <class Form>
-    void printsInsideOnEveryTemplate(const QString& kind, bool fromAddressBook = false)
+    void printsInsideOnEveryTemplate(const QString& kind, Route route = Route::Typed)
     {
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -147,12 +165,17 @@ public:
                         click(box);
                 }
             }
-            fromAddressBook ? checkPickedParties(f, t) : checkTemplate(f, t);
+            switch (route) {
+            case Route::Typed: checkTemplate(f, t); break;
+            case Route::AddressBook: checkPickedParties(f, t); break;
+            case Route::Memo: checkPastedMemos(f, t); break;
+            case Route::DropDown: checkDropDowns(f, t); break;
+            }
         }
         EXPECT_GT(templates, 0);
     }
 
-private:
+protected:
     struct Typed {
         const formgen::Item* item = nullptr;
         QString value;
@@ -325,6 +348,229 @@ private:
         return glyphs;
     }
 
+    // The shown items whose boxes hold each id.
+    using Holders = QHash<int, QList<const formgen::Item*>>;
+    static Holders holdersOf(TBillForm* f, const formgen::Template& t)
+    {
+        Holders holders;
+        for (const formgen::Item& it : t.items) {
+            QWidget* box = f->field(it.name);
+            if (!box || box->isHidden())
+                continue;
+            const int id = idOf(f->fieldText(it.name));
+            if (id >= 0)
+                holders[id] << &it;
+        }
+        return holders;
+    }
+
+    // Every word on the paper and inside the box of an item that holds its id (any item's box for a word
+    // without one). Answers the glyphs.
+    static int checkHeldWords(const formgen::Template& t, const PdfPage& page, const Holders& holders, double& farthest,
+                              QString& farthestItem)
+    {
+        int glyphs = 0;
+        for (const PdfWord& w : page.words) {
+            glyphs += int(w.text.size());
+            const std::string at = w.text.toStdString() + " at " + std::to_string(w.x) + "," + std::to_string(w.y);
+            EXPECT_TRUE(w.x >= -kTolerance && w.y >= -kTolerance && w.right <= t.paperW + kTolerance &&
+                        w.bottom <= t.paperH + kTolerance)
+                << at << " is off the paper";
+            const int id = idOf(w.text);
+            EXPECT_NE(id, -2) << at << " runs two items together";
+            double best = 1e9;
+            QString bestItem;
+            const QList<const formgen::Item*> own = holders.value(id);
+            for (const formgen::Item& it : t.items) {
+                if (id >= 0 && !own.contains(&it))
+                    continue;
+                if (const double d = outside(w, it); d < best) {
+                    best = d;
+                    bestItem = it.name;
+                }
+            }
+            EXPECT_LT(best, 1e9) << at << " names no item";
+            if (best > farthest && best < 1e9) {
+                farthest = best;
+                farthestItem = bestItem;
+            }
+            EXPECT_LE(best, kTolerance) << at << " lies " << best << " mm outside " << bestItem.toStdString();
+        }
+        return glyphs;
+    }
+
+    void clearBoxes(TBillForm* f, const formgen::Template& t)
+    {
+        for (const formgen::Item& it : t.items) {
+            if (it.limit > 0)
+                f->setFieldText(it.name, QString());
+        }
+    }
+
+    // Every id a box holds prints on the page.
+    static void expectEveryHolderPrinted(const PdfPage& page, const Holders& holders)
+    {
+        QSet<int> seen;
+        for (const PdfWord& w : page.words)
+            seen.insert(idOf(w.text));
+        for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+            EXPECT_TRUE(seen.contains(it.key())) << it.value().first()->name.toStdString() << " printed nothing";
+    }
+
+    // Prints the form alone to a PDF of one page and measures it against the boxes that hold the ids.
+    int printAndMeasure(TBillForm* f, const formgen::Template& t, const QString& name, double& farthest,
+                        QString& farthestItem, PdfPage* printed = nullptr)
+    {
+        const Holders holders = holdersOf(f, t);
+        EXPECT_FALSE(holders.isEmpty());
+        const QString file = dir->path() + u"/%1-%2.pdf"_s.arg(t.id).arg(name);
+        prompts->files.enqueue(file);
+        prompts->records.clear();
+        click(f->btPrint1);
+        for (const QString& text : prompts->texts())
+            EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
+        EXPECT_TRUE(f->lastJobPrinted());
+        const QList<PdfPage> pages = readPdfBoxes(file);
+        EXPECT_EQ(pages.size(), 1);
+        if (pages.isEmpty())
+            return 0;
+        if (printed)
+            *printed = pages[0];
+        expectEveryHolderPrinted(pages[0], holders);
+        return checkHeldWords(t, pages[0], holders, farthest, farthestItem);
+    }
+
+    static void report(const formgen::Template& t, const char* route, int glyphs, double farthest,
+                       const QString& farthestItem)
+    {
+        std::printf("%s（%s）, %s: %d glyphs; largest distance outside a box %.2f mm%s%s\n", qPrintable(t.kind),
+                    qPrintable(t.variant), route, glyphs, farthest, farthestItem.isEmpty() ? "" : " at ",
+                    qPrintable(farthestItem));
+        std::fflush(stdout);
+    }
+
+    // Every memo pasted full of one-character lines, as many as its bytes take, then printed: what the memo
+    // keeps prints inside its box, and whatever it cut was told.
+    void checkPastedMemos(TBillForm* f, const formgen::Template& t)
+    {
+        clearBoxes(f, t);
+        QList<std::pair<QPlainTextEdit*, QString>> pasted;
+        prompts->records.clear();
+        for (const formgen::Item& it : t.items) {
+            auto* memo = qobject_cast<QPlainTextEdit*>(f->field(it.name));
+            if (!memo || memo->isHidden() || memo->isReadOnly() || pasted.size() >= kPerJob)
+                continue;
+            const int limit = gbkLimitOf(memo) > 0 ? gbkLimitOf(memo) : it.limit;
+            QStringList lines(std::max(2, (limit + 1) / 3), QString(kIdHan.at(pasted.size())));
+            const QString text = lines.join(u'\n');
+            QGuiApplication::clipboard()->setText(text);
+            memo->setFocus();
+            settle();
+            memo->selectAll();
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            settle();
+            pasted.append({memo, text});
+        }
+        if (pasted.isEmpty()) {
+            report(t, "no memo", 0, 0, QString());
+            return;
+        }
+        f->btPrint1->setFocus();
+        settle();
+        bool cut = false;
+        for (const auto& [memo, text] : pasted) {
+            EXPECT_FALSE(memo->toPlainText().isEmpty()) << memo->objectName().toStdString();
+            cut = cut || memo->toPlainText() != text;
+        }
+        if (cut) {
+            bool told = false;
+            for (const QString& text : prompts->texts())
+                told = told || text.startsWith(TBillForm::kCutNotice);
+            EXPECT_TRUE(told) << "a pasted memo was cut without a word";
+        }
+        double farthest = 0;
+        QString farthestItem;
+        PdfPage page;
+        const int glyphs = printAndMeasure(f, t, u"memo"_s, farthest, farthestItem, &page);
+        // Every line the memo kept prints.
+        for (qsizetype k = 0; k < pasted.size(); ++k) {
+            int chars = 0;
+            for (const PdfWord& w : page.words)
+                chars += idOf(w.text) == k ? int(w.text.size()) : 0;
+            const QString kept = pasted[k].first->toPlainText();
+            EXPECT_GE(chars, kept.count(kIdHan.at(k))) << pasted[k].first->objectName().toStdString() << ": "
+                                                        << kept.toStdString();
+        }
+        report(t, qPrintable(u"%1 memos of many short lines pasted"_s.arg(pasted.size())), glyphs, farthest,
+               farthestItem);
+    }
+
+    // Drop-down entries longer than their boxes, chosen from the lists, then printed.
+    struct LongEntry {
+        const char* box;
+        const char* dictionary;
+        int bytes;
+    };
+    static inline const LongEntry kLongEntries[] = {
+        {"cbFromSite", "始发站", 80}, {"zdSign", "发件人签名", 100}, {"zdYT", "用途", 100},
+        {"zdDef1", "自定义1", 100},   {"zdDef2", "自定义2", 100},    {"zdInContactor", "缴款人", 100},
+        {"CBWaiHuiAcct", "外汇账户", 100},
+    };
+    // For every template too: a template's own entries hide the shared ones.
+    static void addLongEntries()
+    {
+        QList<int> ids{0};
+        for (const formgen::Template& t : formgen::billTemplates())
+            ids << t.id;
+        for (int id : ids) {
+            for (int k = 0; k < int(std::size(kLongEntries)); ++k)
+                billtest::exec(u"insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"_s,
+                               {id, QString::fromUtf8(kLongEntries[k].dictionary),
+                                valueFor(Script::Chinese, k, kLongEntries[k].bytes, false)});
+        }
+    }
+    void checkDropDowns(TBillForm* f, const formgen::Template& t)
+    {
+        clearBoxes(f, t);
+        int chosen = 0;
+        for (int k = 0; k < int(std::size(kLongEntries)); ++k) {
+            auto* box = qobject_cast<QComboBox*>(f->field(QString::fromLatin1(kLongEntries[k].box)));
+            if (!box || box->isHidden())
+                continue;
+            // The template's list may have left the window inactive: the box is then entered unseen.
+            QApplication::setActiveWindow(main.get());
+            box->setFocus();
+            settle();
+            prompts->records.clear();
+            const QString entry = valueFor(Script::Chinese, k, kLongEntries[k].bytes, false);
+            if (box->findText(entry) < 0)
+                continue; // a box of the same name without that dictionary on this form
+            choose(box, entry);
+            box->hidePopup();
+            QApplication::setActiveWindow(main.get());
+            settle();
+            ++chosen;
+            EXPECT_FALSE(box->currentText().isEmpty());
+            if (box->currentText() != entry) {
+                bool told = false;
+                for (const QString& text : prompts->texts())
+                    told = told || text.startsWith(TBillForm::kCutNotice);
+                EXPECT_TRUE(told) << kLongEntries[k].box << " was cut without a word";
+            }
+        }
+        if (chosen == 0) {
+            report(t, "no drop-down of a dictionary", 0, 0, QString());
+            return;
+        }
+        f->btPrint1->setFocus();
+        settle();
+        double farthest = 0;
+        QString farthestItem;
+        const int glyphs = printAndMeasure(f, t, u"dropdown"_s, farthest, farthestItem);
+        report(t, qPrintable(u"%1 drop-down entries longer than their boxes"_s.arg(chosen)), glyphs, farthest,
+               farthestItem);
+    }
+
     // A party of the address book at the party editor's limits, each field with its own id: names, banks
     // and addresses in Chinese, accounts, phones and the postcode in Latin.
     struct BookField {
@@ -370,10 +616,7 @@ private:
             if (!shape)
                 continue;
             ++sides;
-            for (const formgen::Item& it : t.items) {
-                if (it.limit > 0)
-                    f->setFieldText(it.name, QString());
-            }
+            clearBoxes(f, t);
             const QString name = addBookParty(drawer);
             prompts->onModal = [name](QDialog* d) {
                 static_cast<Tfm_PersonManage*>(d)->SelectedPerson = TPerson::findByName(name);
@@ -382,16 +625,7 @@ private:
             click(shape);
             prompts->onModal = nullptr;
             settle();
-            // The items that hold each id after the pick.
-            QHash<int, QList<const formgen::Item*>> holders;
-            for (const formgen::Item& it : t.items) {
-                QWidget* box = f->field(it.name);
-                if (!box || box->isHidden())
-                    continue;
-                const int id = idOf(f->fieldText(it.name));
-                if (id >= 0)
-                    holders[id] << &it;
-            }
+            const Holders holders = holdersOf(f, t);
             EXPECT_FALSE(holders.isEmpty());
             const QString file = dir->path() + u"/%1-party-%2.pdf"_s.arg(t.id).arg(int(drawer));
             prompts->files.enqueue(file);
@@ -399,31 +633,7 @@ private:
             ASSERT_TRUE(f->lastJobPrinted());
             const QList<PdfPage> pages = readPdfBoxes(file);
             ASSERT_EQ(pages.size(), 1);
-            for (const PdfWord& w : pages[0].words) {
-                glyphs += int(w.text.size());
-                const std::string at = w.text.toStdString() + " at " + std::to_string(w.x) + "," + std::to_string(w.y);
-                EXPECT_TRUE(w.x >= -kTolerance && w.y >= -kTolerance && w.right <= t.paperW + kTolerance &&
-                            w.bottom <= t.paperH + kTolerance)
-                    << at << " is off the paper";
-                const int id = idOf(w.text);
-                EXPECT_NE(id, -2) << at << " runs two items together";
-                double best = 1e9;
-                QString bestItem;
-                const QList<const formgen::Item*> own = holders.value(id);
-                for (const formgen::Item& it : t.items) {
-                    if (id >= 0 && !own.contains(&it))
-                        continue;
-                    if (const double d = outside(w, it); d < best) {
-                        best = d;
-                        bestItem = it.name;
-                    }
-                }
-                if (best > farthest && best < 1e9) {
-                    farthest = best;
-                    farthestItem = bestItem;
-                }
-                EXPECT_LE(best, kTolerance) << at << " lies " << best << " mm outside " << bestItem.toStdString();
-            }
+            glyphs += checkHeldWords(t, pages[0], holders, farthest, farthestItem);
         }
         std::printf("%s（%s）: parties from the address book, %d sides, %d glyphs; largest distance outside a box "
                     "%.2f mm%s%s\n",
@@ -449,7 +659,7 @@ private:
 public:
     bool m_ownLimits = false;
 
-private:
+protected:
     QList<std::pair<QString, int>> m_book;
     QSet<QString> m_named;
     QStringList m_unlimited;
@@ -466,14 +676,235 @@ TEST_F(FormsPrintInside, CustomForm) { printsInsideOnEveryTemplate<TfmCheckDef>(
 TEST_F(FormsPrintInside, Waybill) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s); }
 
 // A party picked from the address book at the party editor's limits, on every template with parties.
-TEST_F(FormsPrintInside, ChequeParties) { printsInsideOnEveryTemplate<TfmCheckZP>(u"支票"_s, true); }
-TEST_F(FormsPrintInside, DepositSlipParties) { printsInsideOnEveryTemplate<TfmCheckJZD>(u"进账单"_s, true); }
-TEST_F(FormsPrintInside, WireTransferParties) { printsInsideOnEveryTemplate<TfmCheckDHD>(u"电汇单"_s, true); }
-TEST_F(FormsPrintInside, CashSlipParties) { printsInsideOnEveryTemplate<TfmCheckJKD>(u"缴款单"_s, true); }
-TEST_F(FormsPrintInside, AcceptanceDraftParties) { printsInsideOnEveryTemplate<TfmCheckDIVA>(u"承兑汇票"_s, true); }
-TEST_F(FormsPrintInside, RemittanceParties) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, true); }
-TEST_F(FormsPrintInside, CustomFormParties) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, true); }
-TEST_F(FormsPrintInside, WaybillParties) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, true); }
+TEST_F(FormsPrintInside, ChequeParties) { printsInsideOnEveryTemplate<TfmCheckZP>(u"支票"_s, Route::AddressBook); }
+TEST_F(FormsPrintInside, DepositSlipParties) { printsInsideOnEveryTemplate<TfmCheckJZD>(u"进账单"_s, Route::AddressBook); }
+TEST_F(FormsPrintInside, WireTransferParties) { printsInsideOnEveryTemplate<TfmCheckDHD>(u"电汇单"_s, Route::AddressBook); }
+TEST_F(FormsPrintInside, CashSlipParties) { printsInsideOnEveryTemplate<TfmCheckJKD>(u"缴款单"_s, Route::AddressBook); }
+TEST_F(FormsPrintInside, AcceptanceDraftParties) { printsInsideOnEveryTemplate<TfmCheckDIVA>(u"承兑汇票"_s, Route::AddressBook); }
+TEST_F(FormsPrintInside, RemittanceParties) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, Route::AddressBook); }
+TEST_F(FormsPrintInside, CustomFormParties) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, Route::AddressBook); }
+TEST_F(FormsPrintInside, WaybillParties) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, Route::AddressBook); }
+// A memo of many short lines pasted, on every template.
+TEST_F(FormsPrintInside, ChequeMemos) { printsInsideOnEveryTemplate<TfmCheckZP>(u"支票"_s, Route::Memo); }
+TEST_F(FormsPrintInside, DepositSlipMemos) { printsInsideOnEveryTemplate<TfmCheckJZD>(u"进账单"_s, Route::Memo); }
+TEST_F(FormsPrintInside, WireTransferMemos) { printsInsideOnEveryTemplate<TfmCheckDHD>(u"电汇单"_s, Route::Memo); }
+TEST_F(FormsPrintInside, CashSlipMemos) { printsInsideOnEveryTemplate<TfmCheckJKD>(u"缴款单"_s, Route::Memo); }
+TEST_F(FormsPrintInside, AcceptanceDraftMemos) { printsInsideOnEveryTemplate<TfmCheckDIVA>(u"承兑汇票"_s, Route::Memo); }
+TEST_F(FormsPrintInside, RemittanceMemos) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, Route::Memo); }
+TEST_F(FormsPrintInside, CustomFormMemos) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, Route::Memo); }
+TEST_F(FormsPrintInside, WaybillMemos) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, Route::Memo); }
+
+// Dictionary entries longer than their boxes, chosen from the drop-downs.
+class FormsDropDowns : public FormsPrintInside {
+public:
+    void SetUp() override
+    {
+        FormsPrintInside::SetUp();
+        addLongEntries();
+    }
+};
+TEST_F(FormsDropDowns, Cheque) { printsInsideOnEveryTemplate<TfmCheckZP>(u"支票"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, DepositSlip) { printsInsideOnEveryTemplate<TfmCheckJZD>(u"进账单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, WireTransfer) { printsInsideOnEveryTemplate<TfmCheckDHD>(u"电汇单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, CashSlip) { printsInsideOnEveryTemplate<TfmCheckJKD>(u"缴款单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, AcceptanceDraft) { printsInsideOnEveryTemplate<TfmCheckDIVA>(u"承兑汇票"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, Remittance) { printsInsideOnEveryTemplate<TfmCheckJWH>(u"境外汇款申请书"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, CustomForm) { printsInsideOnEveryTemplate<TfmCheckDef>(u"定制单"_s, Route::DropDown); }
+TEST_F(FormsDropDowns, Waybill) { printsInsideOnEveryTemplate<TfmCheckKDD>(u"快递单"_s, Route::DropDown); }
+
+// Drafts imported from a CSV at and over the limits, all printed with "批量打印所有记录" in one job.
+TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const struct {
+        const char* title;
+        const char* column;
+        int bytes;
+        Script script;
+        const char* box;
+    } columns[] = {{"票据编号", "票据编号", 20, Script::Latin, "zdPJBH"},
+                   {"承兑协议编号", "承兑协议号", 30, Script::Chinese, "zdCDXYBH"},
+                   {"收款人账号", "收款人账号", 32, Script::Latin, "zdInBankAcct"},
+                   {"收款人全称", "收款人全称", 80, Script::Chinese, "zdInComp"}};
+    // Rows 2 and 4 at the limits, rows 3 and 5 over them.
+    constexpr int kRows = 4;
+    QStringList titles;
+    for (const auto& c : columns)
+        titles << QString::fromUtf8(c.title);
+    QString csv = titles.join(u',') + u",金额\n"_s;
+    for (int r = 0; r < kRows; ++r) {
+        QStringList cells;
+        for (int k = 0; k < int(std::size(columns)); ++k)
+            cells << valueFor(columns[k].script, k, columns[k].bytes + (r % 2 ? 6 : 0), false);
+        csv += cells.join(u',') + u",%1\n"_s.arg(r + 1);
+    }
+    const QString file = dir->path() + u"/drafts.csv"_s;
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\xEF\xBB\xBF" + csv.toUtf8());
+    }
+    {
+        TfrmImportMatchDIVA import;
+        import.show();
+        settle();
+        prompts->files.enqueue(file);
+        click(import.btBrowse);
+        prompts->records.clear();
+        click(import.btStart);
+        // Each cut is named by its row, its column and its limit.
+        for (int r = 1; r < kRows; r += 2) {
+            for (const auto& c : columns) {
+                const QString note = BoxFit::importCutNote(r + 2, QString::fromUtf8(c.column), c.bytes);
+                EXPECT_TRUE(import.lblResult->text().contains(note)) << note.toStdString();
+            }
+        }
+    }
+    ASSERT_EQ(billtest::scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), kRows);
+
+    auto* f = TfmCheckDIVA::open();
+    ASSERT_TRUE(f);
+    m_form = f;
+    f->parentWidget() ? f->parentWidget()->show() : f->show();
+    settle();
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        if (t.kind != u"承兑汇票"_s)
+            continue;
+        SCOPED_TRACE(t.variant.toStdString());
+        if (f->cbFirstTypeName->currentText() != t.variant)
+            choose(f->cbFirstTypeName, t.variant);
+        settle();
+        ASSERT_EQ(f->FCheckTypeID, t.id);
+        click(f->btMultiPrintS);
+        TfrmMutiPrintDIVA* list = frmMutiPrintDIVA.data();
+        ASSERT_TRUE(list);
+        const QString batch = dir->path() + u"/drafts-%1.pdf"_s.arg(t.id);
+        prompts->files.enqueue(batch);
+        prompts->records.clear();
+        click(list->btStartPrint);
+        for (const QString& text : prompts->texts())
+            EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
+        const QList<PdfPage> pages = readPdfBoxes(batch);
+        ASSERT_EQ(pages.size(), kRows);
+        // Each column's id prints in its box and in the box's counterfoil twin.
+        Holders holders;
+        for (int k = 0; k < int(std::size(columns)); ++k) {
+            const QString box = QString::fromLatin1(columns[k].box);
+            for (const QString& name : {box, u"cg"_s + box.mid(2)}) {
+                if (const formgen::Item* it = layoutItem(t, name))
+                    holders[k] << it;
+            }
+        }
+        EXPECT_GE(holders.size(), 3);
+        double farthest = 0;
+        QString farthestItem;
+        int glyphs = 0;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectEveryHolderPrinted(pages[i], holders);
+            glyphs += checkHeldWords(t, pages[i], holders, farthest, farthestItem);
+        }
+        report(t, "drafts imported at and over the limits, printed in one batch", glyphs, farthest, farthestItem);
+        delete list;
+        settle();
+    }
+}
+
+// Receivers imported into the waybill batch list at and over the address book's limits, all printed in one job.
+TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const struct {
+        const char* title;
+        int bytes;
+        Script script;
+    } columns[] = {{"全称", 80, Script::Chinese}, {"联系人", 48, Script::Chinese}, {"省", 32, Script::Chinese},
+                   {"市", 32, Script::Chinese},   {"镇区", 32, Script::Chinese},   {"地址", 160, Script::Chinese},
+                   {"邮编", 32, Script::Latin},   {"电话", 32, Script::Latin},     {"手机", 32, Script::Latin}};
+    // Rows 2 and 4 at the limits, row 3 over them.
+    constexpr int kRows = 3;
+    QStringList titles;
+    for (const auto& c : columns)
+        titles << QString::fromUtf8(c.title);
+    QString csv = titles.join(u',') + u'\n';
+    for (int r = 0; r < kRows; ++r) {
+        QStringList cells;
+        for (int k = 0; k < int(std::size(columns)); ++k)
+            cells << valueFor(columns[k].script, k, columns[k].bytes + (r % 2 ? 6 : 0), false);
+        csv += cells.join(u',') + u'\n';
+    }
+    const QString file = dir->path() + u"/receivers.csv"_s;
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\xEF\xBB\xBF" + csv.toUtf8());
+    }
+    auto* f = TfmCheckKDD::open();
+    ASSERT_TRUE(f);
+    m_form = f;
+    f->parentWidget() ? f->parentWidget()->show() : f->show();
+    settle();
+    TfrmMutiPrint* list = TfrmMutiPrint::instance();
+    list->show();
+    settle();
+    prompts->files.enqueue(file);
+    prompts->buttons.enqueue(QMessageBox::Yes);
+    bool imported = false;
+    QString told;
+    prompts->onModal = [&](QDialog* d) {
+        if (auto* form = qobject_cast<TfrmImport*>(d)) {
+            imported = true;
+            QTest::mouseClick(form->btBrowse, Qt::LeftButton);
+            QTest::mouseClick(form->btStart, Qt::LeftButton);
+            told = form->lblStatus->text();
+        }
+        return int(QDialog::Accepted);
+    };
+    click(list->btFromExcel);
+    prompts->onModal = nullptr;
+    prompts->buttons.clear();
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(list->edtListCount->text(), QString::number(kRows));
+    // The row over the limits is told as cut in each column; the rows at them only where the list takes less
+    // than the address book (the postcode's six cells).
+    for (const auto& [column, bytes] : {std::pair{u"单位全称"_s, 80}, {u"地址"_s, 160}, {u"邮政编码"_s, 6}})
+        EXPECT_TRUE(told.contains(BoxFit::importCutNote(3, column, bytes))) << told.toStdString();
+    EXPECT_TRUE(told.contains(BoxFit::importCutNote(2, u"邮政编码"_s, 6))) << told.toStdString();
+    EXPECT_FALSE(told.contains(u"第 2 行【单位全称】"_s) || told.contains(u"第 4 行【地址】"_s)) << told.toStdString();
+    for (const formgen::Template& t : formgen::billTemplates()) {
+        if (t.kind != u"快递单"_s)
+            continue;
+        SCOPED_TRACE(t.variant.toStdString());
+        if (f->cbFirstTypeName->currentText() != t.variant)
+            choose(f->cbFirstTypeName, t.variant);
+        settle();
+        ASSERT_EQ(f->FCheckTypeID, t.id);
+        const QString batch = dir->path() + u"/waybills-%1.pdf"_s.arg(t.id);
+        prompts->files.enqueue(batch);
+        prompts->records.clear();
+        click(list->btStartPrintAll);
+        for (const QString& text : prompts->texts())
+            EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
+        const QList<PdfPage> pages = readPdfBoxes(batch);
+        ASSERT_EQ(pages.size(), kRows);
+        // The form holds the last receiver, as every page does.
+        const Holders holders = holdersOf(f, t);
+        EXPECT_FALSE(holders.isEmpty());
+        double farthest = 0;
+        QString farthestItem;
+        int glyphs = 0;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectEveryHolderPrinted(pages[i], holders);
+            glyphs += checkHeldWords(t, pages[i], holders, farthest, farthestItem);
+        }
+        report(t, "receivers imported into the batch list at and over the limits, printed in one batch", glyphs, farthest,
+               farthestItem);
+    }
+}
+
 // Typed to each box's own limit, no box makes the print job's guard ask.
 class FormsAtTheirOwnLimits : public FormsPrintInside {
 public:
