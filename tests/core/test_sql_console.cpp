@@ -150,9 +150,12 @@ TEST_F(SqlConsoleTest, AValueOverTheLimitEndsTheStatementAtOnceAndChangesNothing
              // Forty values of 2 MB each, joined into one.
              rows + QStringLiteral("select group_concat(hex(randomblob(1000000)), '') from c"),
          }) {
+        // Only the value's size may end it: a slow build must not run into the time limit first.
+        SqlConsole::Options options;
+        options.timeLimitMs = int(ResourceWatch::kHangGuardMs);
         ResourceWatch watch;
         QString error;
-        EXPECT_EQ(SqlConsole::run(db, sql, &error), R::TooBig) << sql.toStdString();
+        EXPECT_EQ(SqlConsole::run(db, sql, options, &error), R::TooBig) << sql.toStdString();
         watch.stop();
         EXPECT_FALSE(error.isEmpty());
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB)) << sql.toStdString();
@@ -178,7 +181,9 @@ TEST_F(SqlConsoleTest, AHugePrintfNeverHoldsItsText)
 
 TEST_F(SqlConsoleTest, ValuesAsLargeAsAPictureStillRunAndTheConnectionKeepsItsOwnLimit)
 {
-    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = randomblob(20000000) where id = 2")), R::Done);
+    SqlConsole::Options options;
+    options.timeLimitMs = int(ResourceWatch::kHangGuardMs);
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = randomblob(20000000) where id = 2"), options), R::Done);
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("select length(v) from t where id = 2")));
     ASSERT_TRUE(q.next());

@@ -658,6 +658,8 @@ TEST_F(DesignTest, AConsoleStatementRunningTooLongIsStopped)
 
 TEST_F(DesignTest, AConsoleStatementMakingAHugeValueEndsAtOnce)
 {
+    // Only the value's size may end it: a slow build must not run into the time limit first.
+    SqlConsole::setTimeLimit(int(ResourceWatch::kHangGuardMs));
     for (const QString& sql : {u"select randomblob(900000000)"_s,
                                u"update NameDict set CtlData = hex(randomblob(40000000))"_s}) {
         prompts->records.clear();
@@ -670,6 +672,7 @@ TEST_F(DesignTest, AConsoleStatementMakingAHugeValueEndsAtOnce)
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     }
     EXPECT_EQ(scalar(u"select count(*) from NameDict where length(CtlData) > 1000"_s).toInt(), 0);
+    SqlConsole::setTimeLimit(SqlConsole::kTimeLimitMs);
 }
 
 TEST_F(DesignTest, AnUnreadableLoginOptionKeepsTheConsoleClosed)
