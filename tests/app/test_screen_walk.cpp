@@ -530,8 +530,10 @@ TEST(ScreenFit, ADialogOpensCentredOnItsWindowAndInsideTheScreen)
     big.resize(500, 400);
     big.show();
     QCoreApplication::processEvents();
-    EXPECT_GE(big.x(), 0);
-    EXPECT_GE(big.y(), ScreenFit::kTitleBar);
+    // x and y are the frame's place; the title bar's room is above the client area.
+    EXPECT_GE(big.frameGeometry().left(), 0);
+    EXPECT_GE(big.frameGeometry().top(), 0);
+    EXPECT_GE(big.geometry().top(), ScreenFit::kTitleBar);
     installServices(saved);
 }
 
