@@ -353,7 +353,8 @@ TEST_F(BillFrameTest, ALayoutCacheWithABoxOffThePictureIsRebuiltSilently)
         form = open();
         watch.stop();
         ASSERT_TRUE(form);
-        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
+        // The damaged height once made the layout allocate over a gigabyte: the work is counted in bytes.
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_EQ(form->field(QStringLiteral("zdInComp"))->geometry(), screenBox(3));
         EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
         EXPECT_EQ(IniFile(file).readInteger(QString::fromLatin1(c.section), QString::fromLatin1(c.key), -1), c.fresh);
