@@ -287,6 +287,14 @@ ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOf
     return out;
 }
 
+void removeTerm(ItemLayout& layout)
+{
+    for (LayoutPiece& p : layout.pieces) {
+        p.x = p.x - p.term;
+        p.term = TenthMm(0);
+    }
+}
+
 QList<ItemLayout> layoutJob(const QList<JobItem>& items, TenthMm xOffset, TenthMm yOffset, ItemLayoutOptions options)
 {
     QList<ItemLayout> out;

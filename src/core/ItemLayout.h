@@ -98,6 +98,9 @@ TenthMm averageWidthTerm(const PrintFont& font, int dpi);
 ItemLayout layoutItem(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
                       const ItemLayoutOptions& options);
 
+// Takes each piece's x term out of its x: the pieces as they go to the printer, which adds its own.
+void removeTerm(ItemLayout& layout);
+
 // One item of a print job and the text it prints.
 struct JobItem {
     const TemplateItem* item = nullptr;

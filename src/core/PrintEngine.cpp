@@ -189,13 +189,22 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
         const std::optional<TemplateItem> item = m_items.item(typeId, name);
         if (!item)
             return true;
-        const ItemLayout layout =
-            layoutItem(*item, text, xOffset, yOffset, ItemLayoutOptions::printer(separator, printCurrencyCode, printCellsWidth));
+        ItemLayoutOptions options = ItemLayoutOptions::printer(separator, printCurrencyCode, printCellsWidth);
+        if (m_inJob) {
+            // The check measures the pieces where the printer puts them, with its x term from the font the
+            // output before this item left; the pieces go out without it, the printer adds its own.
+            const PrintCanvas& c = canvas();
+            options.fontBefore = c.font();
+            options.termDpi = c.dpiX();
+        }
+        ItemLayout layout = layoutItem(*item, text, xOffset, yOffset, options);
         if (layout.badPitch || layout.badWrap)
             throw PrintError(QStringLiteral("'%1' is not a valid integer value")
                                  .arg(layout.badPitch ? item->fitParam : item->breakNum));
-        if (m_inJob)
-            checkBox(*item, text, xOffset, yOffset, ItemLayoutOptions::printer(separator, printCurrencyCode, printCellsWidth));
+        if (m_inJob) {
+            checkBox(*item, text, yOffset, layout);
+            removeTerm(layout);
+        }
         printLayout(canvas(), layout, *item);
         return true;
     } catch (const std::exception&) {
@@ -235,14 +244,8 @@ void PrintEngine::beginBill(const QString& name)
     c.setTextColor(qRgb(0, 0, 0));
 }
 
-void PrintEngine::checkBox(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
-                           ItemLayoutOptions options)
+void PrintEngine::checkBox(const TemplateItem& item, const QString& text, TenthMm yOffset, const ItemLayout& placed)
 {
-    // Laid out again with the printer's x term, from the font the output before this item left.
-    const PrintCanvas& c = canvas();
-    options.fontBefore = c.font();
-    options.termDpi = c.dpiX();
-    const ItemLayout placed = layoutItem(item, text, xOffset, yOffset, options);
     const bool currencyCode = !printCurrencyCode.isEmpty() && trimText(text) == printCurrencyCode;
     if (m_boxes.fits(placed, item, yOffset, !currencyCode))
         return;

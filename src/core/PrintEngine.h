@@ -93,6 +93,6 @@ private:
     QString m_bill;
     QList<BoxOverflow> m_overflows;
 
-    void checkBox(const TemplateItem& item, const QString& text, TenthMm xOffset, TenthMm yOffset,
-                  ItemLayoutOptions options);
+    // placed: the item laid out with the printer's x term.
+    void checkBox(const TemplateItem& item, const QString& text, TenthMm yOffset, const ItemLayout& placed);
 };

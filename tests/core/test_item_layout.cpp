@@ -115,6 +115,16 @@ TEST(ItemLayout, PrinterCases)
         EXPECT_EQ(placed(layout), c.pieces) << c.what;
         if (!c.pieces.empty())
             EXPECT_EQ(layout.fontSize, c.fontSize) << c.what;
+
+        // The print job lays out once with the printer's term for its check and hands the pieces on without it.
+        ItemLayoutOptions withTerm = ItemLayoutOptions::printer(c.separator, c.currency, TenthMm(c.cellsWidth));
+        withTerm.fontBefore = PrintFont{QStringLiteral("黑体"), 22};
+        ItemLayout shifted = layoutItem(it, c.text, TenthMm(c.xOffset), TenthMm(c.yOffset), withTerm);
+        for (const LayoutPiece& p : shifted.pieces)
+            EXPECT_GT(p.term.value, 0) << c.what;
+        removeTerm(shifted);
+        EXPECT_EQ(placed(shifted), c.pieces) << c.what;
+        EXPECT_EQ(shifted.fontSize, layout.fontSize) << c.what;
     }
 }
 

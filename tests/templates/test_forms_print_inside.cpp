@@ -449,6 +449,47 @@ protected:
         std::fflush(stdout);
     }
 
+    // A batch printed to PDF: one page per row, every held value printed and inside its box on each page.
+    static void checkBatchPages(const formgen::Template& t, const QString& pdf, int rows, const Holders& holders,
+                                const char* route)
+    {
+        const QList<PdfPage> pages = readPdfBoxes(pdf);
+        ASSERT_EQ(pages.size(), rows);
+        double farthest = 0;
+        QString farthestItem;
+        int glyphs = 0;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectEveryHolderPrinted(pages[i], holders);
+            glyphs += checkHeldWords(t, pages[i], holders, farthest, farthestItem);
+        }
+        report(t, route, glyphs, farthest, farthestItem);
+    }
+
+    // A UTF-8 CSV of the titles and one row per line of values, as a spreadsheet program saves it; rows
+    // alternate between the columns' limits and 6 bytes over them. extra is appended to every line, with
+    // the row's number from 1 in place of %1.
+    template <class Columns>
+    QString writeImportFile(const QString& name, const Columns& columns, int rows, const QString& extraTitle = {},
+                            const QString& extra = {})
+    {
+        QStringList titles;
+        for (const auto& c : columns)
+            titles << QString::fromUtf8(c.title);
+        QString csv = titles.join(u',') + extraTitle + u'\n';
+        for (int r = 0; r < rows; ++r) {
+            QStringList cells;
+            for (int k = 0; k < int(std::size(columns)); ++k)
+                cells << valueFor(columns[k].script, k, columns[k].bytes + (r % 2 ? 6 : 0), false);
+            csv += cells.join(u',') + (extra.isEmpty() ? QString() : extra.arg(r + 1)) + u'\n';
+        }
+        const QString file = dir->path() + u'/' + name;
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+        out.write("\xEF\xBB\xBF" + csv.toUtf8());
+        return file;
+    }
+
     // Every memo pasted full of one-character lines, as many as its bytes take, then printed: what the memo
     // keeps prints inside its box, and whatever it cut was told.
     void checkPastedMemos(TBillForm* f, const formgen::Template& t)
@@ -729,22 +770,7 @@ TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
                    {"收款人全称", "收款人全称", 80, Script::Chinese, "zdInComp"}};
     // Rows 2 and 4 at the limits, rows 3 and 5 over them.
     constexpr int kRows = 4;
-    QStringList titles;
-    for (const auto& c : columns)
-        titles << QString::fromUtf8(c.title);
-    QString csv = titles.join(u',') + u",金额\n"_s;
-    for (int r = 0; r < kRows; ++r) {
-        QStringList cells;
-        for (int k = 0; k < int(std::size(columns)); ++k)
-            cells << valueFor(columns[k].script, k, columns[k].bytes + (r % 2 ? 6 : 0), false);
-        csv += cells.join(u',') + u",%1\n"_s.arg(r + 1);
-    }
-    const QString file = dir->path() + u"/drafts.csv"_s;
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("\xEF\xBB\xBF" + csv.toUtf8());
-    }
+    const QString file = writeImportFile(u"drafts.csv"_s, columns, kRows, u",金额"_s, u",%1"_s);
     {
         TfrmImportMatchDIVA import;
         import.show();
@@ -785,8 +811,6 @@ TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
         click(list->btStartPrint);
         for (const QString& text : prompts->texts())
             EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
-        const QList<PdfPage> pages = readPdfBoxes(batch);
-        ASSERT_EQ(pages.size(), kRows);
         // Each column's id prints in its box and in the box's counterfoil twin.
         Holders holders;
         for (int k = 0; k < int(std::size(columns)); ++k) {
@@ -797,15 +821,7 @@ TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
             }
         }
         EXPECT_GE(holders.size(), 3);
-        double farthest = 0;
-        QString farthestItem;
-        int glyphs = 0;
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            SCOPED_TRACE(i);
-            expectEveryHolderPrinted(pages[i], holders);
-            glyphs += checkHeldWords(t, pages[i], holders, farthest, farthestItem);
-        }
-        report(t, "drafts imported at and over the limits, printed in one batch", glyphs, farthest, farthestItem);
+        checkBatchPages(t, batch, kRows, holders, "drafts imported at and over the limits, printed in one batch");
         delete list;
         settle();
     }
@@ -825,22 +841,7 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
                    {"邮编", 32, Script::Latin},   {"电话", 32, Script::Latin},     {"手机", 32, Script::Latin}};
     // Rows 2 and 4 at the limits, row 3 over them.
     constexpr int kRows = 3;
-    QStringList titles;
-    for (const auto& c : columns)
-        titles << QString::fromUtf8(c.title);
-    QString csv = titles.join(u',') + u'\n';
-    for (int r = 0; r < kRows; ++r) {
-        QStringList cells;
-        for (int k = 0; k < int(std::size(columns)); ++k)
-            cells << valueFor(columns[k].script, k, columns[k].bytes + (r % 2 ? 6 : 0), false);
-        csv += cells.join(u',') + u'\n';
-    }
-    const QString file = dir->path() + u"/receivers.csv"_s;
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("\xEF\xBB\xBF" + csv.toUtf8());
-    }
+    const QString file = writeImportFile(u"receivers.csv"_s, columns, kRows);
     auto* f = TfmCheckKDD::open();
     ASSERT_TRUE(f);
     m_form = f;
@@ -887,21 +888,11 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
         click(list->btStartPrintAll);
         for (const QString& text : prompts->texts())
             EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
-        const QList<PdfPage> pages = readPdfBoxes(batch);
-        ASSERT_EQ(pages.size(), kRows);
         // The form holds the last receiver, as every page does.
         const Holders holders = holdersOf(f, t);
         EXPECT_FALSE(holders.isEmpty());
-        double farthest = 0;
-        QString farthestItem;
-        int glyphs = 0;
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            SCOPED_TRACE(i);
-            expectEveryHolderPrinted(pages[i], holders);
-            glyphs += checkHeldWords(t, pages[i], holders, farthest, farthestItem);
-        }
-        report(t, "receivers imported into the batch list at and over the limits, printed in one batch", glyphs, farthest,
-               farthestItem);
+        checkBatchPages(t, batch, kRows, holders,
+                        "receivers imported into the batch list at and over the limits, printed in one batch");
     }
 }
 
