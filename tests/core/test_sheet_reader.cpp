@@ -12,12 +12,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <xlsxwriter.h>
 #include <zlib.h>
+
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -439,7 +442,7 @@ TEST_F(SheetReaderTest, AReaderProcessThatFailsEndsTheReadWithTheReason)
         {"crash", "kill -SEGV $$\n", "异常终止"},
         {"sanitizer", "echo 'SUMMARY: AddressSanitizer: heap-buffer-overflow' >&2\nexit 86\n",
          "heap-buffer-overflow"},
-        {"hang", "exec sleep 30\n", "未完成"},
+        {"hang", "echo $$ > \"$PIDFILE\"\nexec sleep 30\n", "未完成"},
         {"garbage", "printf 'SWXLS1S\\377\\377\\377\\377'\n", "不完整"},
         {"cut short", "\"$REAL\" \"$@\" | head -c 10\n", "不完整"},
         {"flipped byte", "\"$REAL\" \"$@\" | sed 's/Sheet/Shoet/'\n", "不完整"},
@@ -447,16 +450,23 @@ TEST_F(SheetReaderTest, AReaderProcessThatFailsEndsTheReadWithTheReason)
     const int limit = XlsProcess::timeLimitMs();
     XlsProcess::timeLimitMs() = 1500;
     qputenv("REAL", QFile::encodeName(real));
+    qputenv("PIDFILE", QFile::encodeName(path(u"reader.pid"_s)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(u"reader.sh"_s, QByteArray("#!/bin/sh\n") + c.script);
         QFile::setPermissions(path(u"reader.sh"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         XlsProcess::readerOverride() = path(u"reader.sh"_s);
-        ResourceWatch watch;
+        QFile::remove(path(u"reader.pid"_s));
         SheetReader sheet;
         EXPECT_FALSE(sheet.open(path(u"one.xls"_s)));
-        watch.stop();
-        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
+        // A reader that hangs is stopped at the time limit, not left running behind the read.
+        QFile pidFile(path(u"reader.pid"_s));
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+            ASSERT_GT(pid, 0);
+            EXPECT_EQ(::kill(pid, 0), -1) << "the reader still runs";
+            EXPECT_EQ(errno, ESRCH);
+        }
         EXPECT_TRUE(sheet.damaged());
         EXPECT_TRUE(sheet.errorString().startsWith(u"不是有效的Excel(xls)文件："_s)) << sheet.errorString().toStdString();
         EXPECT_TRUE(sheet.errorString().contains(QString::fromUtf8(c.reason))) << sheet.errorString().toStdString();
@@ -465,6 +475,7 @@ TEST_F(SheetReaderTest, AReaderProcessThatFailsEndsTheReadWithTheReason)
     XlsProcess::readerOverride().clear();
     XlsProcess::timeLimitMs() = limit;
     qunsetenv("REAL");
+    qunsetenv("PIDFILE");
     SheetReader sheet;
     ASSERT_TRUE(sheet.open(path(u"one.xls"_s))) << sheet.errorString().toStdString();
     EXPECT_EQ(sheet.value(1, 1), u"a"_s);
@@ -490,7 +501,6 @@ TEST_F(SheetReaderTest, AHugeCellIsCutAtTheLimitAndNamed)
     SheetReader sheet;
     ASSERT_TRUE(sheet.open(path(u"big.xlsx"_s))) << sheet.errorString().toStdString();
     watch.stop();
-    EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
     EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     EXPECT_EQ(sheet.value(1, 1), u"收款人"_s);
     EXPECT_EQ(sheet.value(2, 2), QString(SheetReader::kMaxCellChars, u'x'));

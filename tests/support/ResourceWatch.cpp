@@ -54,8 +54,6 @@ ResourceWatch::ResourceWatch()
     clear.close();
     m_startRss = statusValue("VmRSS");
     m_rssPeak = m_startRss;
-    m_start = std::chrono::steady_clock::now();
-    m_end = m_start;
     m_thread = std::thread([this] {
         while (m_running) {
             sample();
@@ -85,13 +83,6 @@ void ResourceWatch::stop()
         return;
     m_thread.join();
     sample();
-    m_end = std::chrono::steady_clock::now();
-}
-
-qint64 ResourceWatch::elapsedMs() const
-{
-    const auto end = m_running ? std::chrono::steady_clock::now() : m_end;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(end - m_start).count();
 }
 
 qint64 ResourceWatch::memoryGrowth() const

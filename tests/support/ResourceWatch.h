@@ -1,11 +1,10 @@
 #pragma once
-// Watches the test process while it reads an untrusted file: how long it took, how far its resident memory
-// grew above where it stood at the start, and the largest total size of the temporary files it held open
+// Watches the test process while it reads an untrusted file: how far its resident memory grew above where
+// it stood at the start, and the largest total size of the temporary files it held open
 // (SQLite removes its temporary files at once, so they are found as removed files still open).
 #include <QtGlobal>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 class ResourceWatch {
@@ -17,7 +16,6 @@ public:
 
     // Ends the watch; the figures stay as they were then.
     void stop();
-    qint64 elapsedMs() const;
     qint64 memoryGrowth() const;
     qint64 tempFileBytes() const { return m_tempPeak; }
 
@@ -36,7 +34,6 @@ public:
 
 private:
     void sample();
-    std::chrono::steady_clock::time_point m_start, m_end;
     qint64 m_startRss = 0;
     std::atomic<qint64> m_rssPeak{0};
     std::atomic<qint64> m_tempPeak{0};

@@ -1,6 +1,7 @@
 #include "SystemFixture.h"
 #include "support/FileFacts.h"
 #include "support/OldDatabase.h"
+#include "support/ResourceWatch.h"
 
 #include "core/Functions.h"
 #include "core/SchemaUpgrade.h"
@@ -229,24 +230,21 @@ TEST_F(SchemaUpgradeTest, EnvironmentTestOfTheProgramFolder)
     EXPECT_EQ(prompts->texts().last(), "请选择棠鹭快递打印软件的主运行程序(例如:D:/棠鹭打印/棠鹭V927.exe)~");
 }
 
-// Another program writing: it holds the write lock on a connection of its own for a while, or, without a
-// time, until it is let go (so a slow machine cannot see the lock end early), then lets go.
+// Another program writing: it holds the write lock on a connection of its own until it is let go (so a
+// slow machine cannot see the lock end early), then lets go.
 class OtherWriter {
 public:
-    explicit OtherWriter(const QString& file, int holdMs = -1)
+    explicit OtherWriter(const QString& file)
     {
-        m_thread = std::thread([this, name = QFile::encodeName(file), holdMs] {
+        m_thread = std::thread([this, name = QFile::encodeName(file)] {
             sqlite3* db = nullptr;
             sqlite3_open(name.constData(), &db);
             m_locked = sqlite3_exec(db, "begin immediate; update configtable set cvalue = cvalue", nullptr, nullptr,
                                     nullptr)
                        == SQLITE_OK;
             m_ready = true;
-            if (holdMs >= 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-            else
-                while (!m_released)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (!m_released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         });
@@ -310,12 +308,25 @@ TEST_F(SchemaUpgradeTest, AddedColumnsHaveTheShippedDefaultsAndTheRowsThereGetTh
 
 TEST_F(SchemaUpgradeTest, ALockAnotherProgramHoldsForASecondIsWaitedFor)
 {
-    OtherWriter other(path("Data/EPData.ini"), 1000);
+    // The other program lets go once the upgrade is seen waiting; the wait itself has no end a slow machine
+    // could reach first.
+    const int limit = Db::busyLimit();
+    Db::setBusyLimit(int(ResourceWatch::kHangGuardMs));
+    OtherWriter other(path("Data/EPData.ini"));
     ASSERT_TRUE(other.locked());
+    int waits = 0;
+    Db::setBusyNotice([&] {
+        ++waits;
+        other.release();
+    });
     SchemaUpgrade up;
     QStringList messages;
     up.onMessage = [&](const QString& m) { messages << m; };
-    EXPECT_EQ(up.run(fileVersionText(2), true), SchemaUpgrade::Outcome::Upgraded) << messages.join('\n').toStdString();
+    const SchemaUpgrade::Outcome outcome = up.run(fileVersionText(2), true);
+    Db::setBusyNotice({});
+    Db::setBusyLimit(limit);
+    EXPECT_GE(waits, 1) << "the upgrade waited for the lock";
+    EXPECT_EQ(outcome, SchemaUpgrade::Outcome::Upgraded) << messages.join('\n').toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(up.failures(), 0);
     for (const auto& t : OldDatabase::mainColumns())

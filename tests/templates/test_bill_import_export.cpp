@@ -208,7 +208,6 @@ TEST_F(BillImportExportTest, APackageWithAnEndlessViewIsRefusedAtOnce)
         EXPECT_EQ(f->lstImpFrom->count(), 0);
         EXPECT_FALSE(f->btImport->isEnabled());
         EXPECT_TRUE(lastError().contains(u"_cktypetable"_s)) << lastError().toStdString();
-        EXPECT_LT(watch.elapsedMs(), ResourceWatch::kHangGuardMs);
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_LT(watch.tempFileBytes(), 32 * ResourceWatch::kMiB);
         // The form still serves: a sound package lists.

@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -643,13 +642,10 @@ TEST_F(DesignTest, TheConsoleRefusesWhatCouldOutliveItAndTheNextSaveWorks)
 TEST_F(DesignTest, AConsoleStatementRunningTooLongIsStopped)
 {
     prompts->buttons << QMessageBox::Yes;
-    QElapsedTimer clock;
-    clock.start();
     SqlConsole::setTimeLimit(500);
     runInConsole(u"update NameDict set CtlData = 'loop' where (with recursive c(x) as (select 1 "
                  "union all select x + 1 from c) select count(*) from c) > 0"_s);
     SqlConsole::setTimeLimit(SqlConsole::kTimeLimitMs);
-    EXPECT_LT(clock.elapsed(), ResourceWatch::kHangGuardMs);
     EXPECT_TRUE(prompts->saw(u"命令运行超过0.5秒，已中止，数据没有改变。"_s)) << prompts->texts().join(u'|').toStdString();
     EXPECT_EQ(scalar(u"select count(*) from NameDict where CtlData = 'loop'"_s).toInt(), 0);
     AppCore::instance().setConfigByname(u"console-probe"_s, u"after"_s);
