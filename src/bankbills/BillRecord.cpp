@@ -1,5 +1,7 @@
 #include "bankbills/BillRecord.h"
 
+#include "core/DbWrite.h"
+
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -94,21 +96,13 @@ QSqlDatabase BillStore::database() const
     return m_useMain ? AppCore::instance().database() : m_db;
 }
 
-namespace {
-
-DbError queryError(const QSqlQuery& q)
-{
-    return DbError(q.lastError().text(), q.lastError().nativeErrorCode().toInt());
-}
-
-} // namespace
 
 std::optional<QSqlRecord> BillStore::read(int id)
 {
     QSqlQuery q(database());
     if (!Db::exec(q, QStringLiteral("select * from ") + Db::quoteIdent(m_table) + QStringLiteral(" where [流水号] = ?"),
                   {id}))
-        throw queryError(q);
+        throw dbErrorOf(q.lastError());
     if (!q.next())
         return std::nullopt;
     return q.record();
@@ -122,7 +116,7 @@ BillStore::Written BillStore::write(int id, const std::vector<BillColumn>& colum
     bool exists = false;
     if (id > 0) {
         if (!Db::exec(q, QStringLiteral("select 1 from ") + table + QStringLiteral(" where [流水号] = ?"), {id}))
-            throw queryError(q);
+            throw dbErrorOf(q.lastError());
         exists = q.next();
         q.finish();
     }
@@ -142,7 +136,7 @@ BillStore::Written BillStore::write(int id, const std::vector<BillColumn>& colum
             && !Db::exec(q, QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", "))
                                 + QStringLiteral(" where [流水号] = ?"),
                          values))
-            throw queryError(q);
+            throw dbErrorOf(q.lastError());
         w.id = id;
         return w;
     }
@@ -152,7 +146,7 @@ BillStore::Written BillStore::write(int id, const std::vector<BillColumn>& colum
                                   + QStringLiteral(") values (") + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))
                                   + QStringLiteral(")");
     if (!Db::exec(q, sql, values))
-        throw queryError(q);
+        throw dbErrorOf(q.lastError());
     w.id = q.lastInsertId().toInt();
     w.inserted = true;
     return w;

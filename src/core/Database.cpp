@@ -253,6 +253,11 @@ int StatementTimer::check(void* self)
     return 1;
 }
 
+bool isLockCode(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
 void setBusyLimit(int ms)
 {
     g_busyLimitMs = ms;

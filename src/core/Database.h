@@ -46,6 +46,8 @@ private:
     qint64 m_deadline = 0;
     bool m_expired = false;
 };
+// The engine's code (extended codes included) says another program holds the lock.
+bool isLockCode(int code);
 // A statement waits at most this long (ms) for a lock another program holds, then fails.
 void setBusyLimit(int ms);
 int busyLimit();

@@ -81,16 +81,14 @@ QString LayoutCache::cachePath(int id) const
 
 std::unique_ptr<IniFile> LayoutCache::OpenCheckInif(int id)
 {
-    bool recorded = false;
     std::optional<TemplateRecord> record;
     try {
-        TemplateRepository repo = repository();
-        recorded = repo.hasCacheMark(id);
-        if (recorded)
-            record = repo.load(id);
+        record = repository().load(id);
     } catch (const DbError&) {
         return nullptr;
     }
+    // A built cache is marked in the template's IniFile column, read with the picture's size.
+    const bool recorded = record && !record->iniFile.isEmpty();
     QDir().mkpath(cacheFolder());
     auto ini = std::make_unique<IniFile>(cachePath(id));
     // A recorded cache whose file is gone (fresh folder, deleted Temp, database from another machine) would

@@ -15,11 +15,6 @@ double mm(TenthMm v)
     return toMillimetres(v);
 }
 
-QString fontKey(const PrintFont& f)
-{
-    return QStringLiteral("%1|%2|%3%4%5").arg(f.name).arg(f.pointSize).arg(int(f.bold)).arg(int(f.italic)).arg(int(f.underline));
-}
-
 bool blank(QChar c)
 {
     return c.unicode() <= 0x20;
@@ -37,13 +32,12 @@ PrintBoxCheck& PrintBoxCheck::operator=(PrintBoxCheck&&) noexcept = default;
 
 const QFontMetricsF& PrintBoxCheck::metrics(const PrintFont& font) const
 {
-    const QString key = fontKey(font);
-    auto it = m_metrics.constFind(key);
+    auto it = m_metrics.constFind(font);
     if (it == m_metrics.constEnd()) {
         // The em as the printer makes it for a point size: MulDiv(size, dpi, 72).
         QFont f = printQFont(font);
         f.setPixelSize(qMax(1, (font.pointSize * m_dpi + 36) / 72));
-        it = m_metrics.insert(key, std::make_shared<QFontMetricsF>(f));
+        it = m_metrics.insert(font, std::make_shared<QFontMetricsF>(f));
     }
     return **it;
 }
@@ -60,7 +54,7 @@ QRectF PrintBoxCheck::pieceRect(const LayoutPiece& piece, const ItemLayout& layo
     while (last > first && blank(text.at(last - 1)))
         --last;
     const double toMm = 25.4 / m_dpi;
-    const double left = m.horizontalAdvance(text.left(first)) * toMm;
+    const double left = first > 0 ? m.horizontalAdvance(text.left(first)) * toMm : 0.0;
     const double width = m.horizontalAdvance(text.mid(first, last - first)) * toMm;
     return QRectF(mm(piece.x) + left, mm(piece.y), width, (m.ascent() + m.descent()) * toMm);
 }

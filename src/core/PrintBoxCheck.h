@@ -47,7 +47,7 @@ private:
 
     int m_dpi = 600;
     QRectF m_paper;
-    mutable QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    mutable QHash<PrintFont, std::shared_ptr<QFontMetricsF>> m_metrics;
 };
 
 // An item that did not fit, and the bill of the job it belongs to (empty for a job of one bill).

@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-bool spansOverlap(int a, int la, int b, int lb)
-{
-    return a < b + lb && b < a + la;
-}
-
 QList<RulerLabel> placeRulerLabels(QList<RulerLabel> labels, int limit, int gap)
 {
     int lastShown = -1;

@@ -13,6 +13,3 @@ struct RulerLabel {
 // come closer than gap to the label shown before it is left out, except the last, which stays and
 // takes the place of the one before.
 QList<RulerLabel> placeRulerLabels(QList<RulerLabel> labels, int limit, int gap = 2);
-
-// Whether two spans [a, a + la) and [b, b + lb) share a point.
-bool spansOverlap(int a, int la, int b, int lb);

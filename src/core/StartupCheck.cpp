@@ -77,11 +77,6 @@ static bool isDamage(int code)
     return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
 }
 
-static bool isBusy(int code)
-{
-    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-}
-
 // A journal left by a writer that died: a read-only connection may not roll it back.
 static bool isHotJournal(int code)
 {
@@ -198,7 +193,7 @@ StartupProblem mainDatabase(const QString& path)
         QString detail;
         if (mayWrite) {
             const int rc = rollBack(file, &detail);
-            if (isBusy(rc))
+            if (Db::isLockCode(rc))
                 return inUse(path);
             seen = inspect(file);
         }
@@ -219,7 +214,7 @@ StartupProblem mainDatabase(const QString& path)
     if (!canWrite(info.absolutePath()))
         return fatal(info.absolutePath(), u"程序无权在数据库所在的文件夹中写入文件（只读或权限不足）。"_s);
 
-    if (isBusy(seen.rc))
+    if (Db::isLockCode(seen.rc))
         return inUse(path);
     if (seen.failed()) {
         const QString reason = sqliteReason(seen.rc, seen.detail);

@@ -2,6 +2,7 @@
 #include "core/TemplateRepository.h"
 
 #include "core/Database.h"
+#include "core/DbWrite.h"
 #include "core/Errors.h"
 #include "core/Lookups.h"
 
@@ -13,51 +14,6 @@
 
 using namespace TemplateNames;
 
-namespace {
-
-// The engine's code of a failed statement, so a lock held by another program can be told from other faults.
-DbError errorOf(const QSqlError& e)
-{
-    return DbError(e.text(), e.nativeErrorCode().toInt());
-}
-
-// Takes the write lock first, as a save does: BEGIN IMMEDIATE waits on the busy handler, while a deferred
-// transaction that has read fails at once when another program writes. Rolled back unless committed.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(QSqlDatabase db) : m_db(std::move(db))
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw errorOf(q.lastError());
-    }
-    ~WriteTransaction()
-    {
-        if (!m_done)
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-    }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-    void commit()
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("COMMIT")))
-            throw errorOf(q.lastError());
-        m_done = true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_done = false;
-};
-
-void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
-{
-    if (!Db::exec(q, sql, values))
-        throw errorOf(q.lastError());
-}
-
-} // namespace
 
 TemplateRepository::PackageImport TemplateRepository::importPackaged(const PackagedTemplate& t)
 {
@@ -70,7 +26,7 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     // The local template of the same full name gives its id and its default flag.
     std::optional<int> target;
     QVariant isDefault = kNotDefault;
-    run(q, QStringLiteral("select CheckTypeID, IsDefault from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
+    runOrThrow(q, QStringLiteral("select CheckTypeID, IsDefault from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
         {t.typeName});
     if (q.next()) {
         target = q.value(0).toInt();
@@ -79,10 +35,10 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     }
     q.finish();
     if (target) {
-        run(q, QStringLiteral("delete from CKTypeTable where TypeName = ?"), {t.typeName});
+        runOrThrow(q, QStringLiteral("delete from CKTypeTable where TypeName = ?"), {t.typeName});
         // A package without items keeps the local ones.
         if (t.withItems)
-            run(q, QStringLiteral("delete from ckControl where CheckTypeID = ?"), {*target});
+            runOrThrow(q, QStringLiteral("delete from ckControl where CheckTypeID = ?"), {*target});
     }
 
     const QString kind = t.kind.isEmpty() ? kindFromTypeName(t.typeName) : t.kind;
@@ -111,7 +67,7 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
         xMove = t.xMove;
         yMove = t.yMove;
     }
-    run(q,
+    runOrThrow(q,
         QStringLiteral("insert into CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe, XMove, YMove, "
                        "THeight, TWidth, HVPrint, CheckBoxs, ImgFile, Visiable, IsCommon, ShowOrd, IsDefault) "
                        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -135,13 +91,13 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
         const QString marks = QStringLiteral(", ?").repeated(columns.size());
         if (!insert.prepare(QStringLiteral("insert into ckControl (CheckTypeID, ") + columns.join(QStringLiteral(", "))
                             + QStringLiteral(") values (?") + marks + QStringLiteral(")")))
-            throw errorOf(insert.lastError());
+            throw dbErrorOf(insert.lastError());
         for (const QSqlRecord& item : t.items) {
             insert.bindValue(0, id);
             for (int c = 0; c < fields.size(); ++c)
                 insert.bindValue(c + 1, item.value(item.indexOf(first.fieldName(fields.at(c)))));
             if (!insert.exec())
-                throw errorOf(insert.lastError());
+                throw dbErrorOf(insert.lastError());
         }
     }
 
@@ -149,13 +105,13 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     if (!t.options) {
         result.optionsError = t.optionsError;
     } else {
-        run(q, QStringLiteral("savepoint package_options"));
+        runOrThrow(q, QStringLiteral("savepoint package_options"));
         try {
-            run(q, QStringLiteral("delete from DMTable where CheckTypeID = ?"), {id});
+            runOrThrow(q, QStringLiteral("delete from DMTable where CheckTypeID = ?"), {id});
             for (const auto& [name, value] : *t.options)
-                run(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"),
+                runOrThrow(q, QStringLiteral("insert into DMTable (CheckTypeID, DMName, DMValue) values (?, ?, ?)"),
                     {id, name, value});
-            run(q, QStringLiteral("release package_options"));
+            runOrThrow(q, QStringLiteral("release package_options"));
         } catch (const DbError& e) {
             result.optionsError = e.message();
             QSqlQuery undo(db);

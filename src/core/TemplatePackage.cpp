@@ -465,11 +465,6 @@ PackageImporter::PackageImporter(const TemplatePackage& package, TemplateReposit
 {
 }
 
-static bool isLockCode(int code)
-{
-    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-}
-
 PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName)
 {
     Outcome out;
@@ -500,7 +495,7 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
     } catch (const DbError& e) {
         fail(e.message());
         // The wait for another program's lock ran out; what was written of this template is undone.
-        if (isLockCode(e.code())) {
+        if (Db::isLockCode(e.code())) {
             out.locked = true;
             out.failure += u"\n"_s + kLockedReason;
         }

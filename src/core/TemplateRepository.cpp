@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/Database.h"
+#include "core/DbWrite.h"
 #include "core/Functions.h"
 #include "core/ItemLayout.h"
 #include "core/Lookups.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -196,8 +196,7 @@ private:
 
 void run(QSqlQuery& q, const QString& sql, const QVariantList& values = {})
 {
-    if (!Db::exec(q, sql, values))
-        throw DbError(q.lastError().text());
+    runOrThrow(q, sql, values);
 }
 
 // The columns a clone copies, as the tables name them.
@@ -478,14 +477,6 @@ std::optional<TenthMm> TemplateRepository::itemDistance(int id, const QString& a
     if (xs.size() < 2)
         return std::nullopt;
     return TenthMm(qAbs((xs.at(0) - xs.at(1)).value));
-}
-
-bool TemplateRepository::hasCacheMark(int id) const
-{
-    QSqlQuery q(database());
-    run(q, QStringLiteral("select IniFile from CKTypeTable where CheckTypeID = ? and IniFile <> '' and IniFile is not null"),
-        {id});
-    return q.next();
 }
 
 void TemplateRepository::markCacheBuilt(int id)

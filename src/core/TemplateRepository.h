@@ -227,8 +227,7 @@ public:
     // Distance between the print positions of two items of a template; nothing unless both are found.
     std::optional<TenthMm> itemDistance(int id, const QString& a, const QString& b) const;
 
-    // The layout cache mark CKTypeTable.IniFile.
-    bool hasCacheMark(int id) const;
+    // Marks the layout cache built in CKTypeTable.IniFile (TemplateRecord::iniFile).
     void markCacheBuilt(int id);
 
     // A template's remembered options (DMTable; id 0 holds those of all templates). Names compare without

@@ -161,7 +161,6 @@ void THistoryForm::buildForm()
 
     // Row 1: number, payee, payer.
     auto* row1 = new WrapRowLayout;
-    m_numberRow = row1;
     m_conditions->addLayout(row1);
     numberBox = new QComboBox(GroupBox1);
     numberBox->setObjectName(m_member.numberBox);
@@ -288,8 +287,8 @@ void THistoryForm::buildForm()
                               u"本年度内", u"其他日期"})
         new QTreeWidgetItem(rootNode, {QString::fromUtf16(t)});
     ATreeView1->expandAll();
-    // Every preset shows without scrolling.
-    ATreeView1->setMinimumHeight(10 * qMax(ATreeView1->sizeHintForRow(0), ATreeView1->fontMetrics().height() + 4)
+    // Every preset shows without scrolling, below its root.
+    ATreeView1->setMinimumHeight((rootNode->childCount() + 1) * qMax(ATreeView1->sizeHintForRow(0), ATreeView1->fontMetrics().height() + 4)
                                  + 2 * ATreeView1->frameWidth() + 4);
     connect(ATreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ATreeView1Click(node); });
     m_left->addWidget(ATreeView1, 1);

@@ -211,7 +211,6 @@ protected:
     QString m_orderDirection = QStringLiteral("DESC");
 
     QVBoxLayout* m_conditions = nullptr; // rows of the 查询条件 group
-    QHBoxLayout* m_numberRow = nullptr;   // the number, payee and payer boxes
     QHBoxLayout* m_numberGroup = nullptr; // the number's caption and box, which wrap as one
     QHBoxLayout* m_dateRow = nullptr;     // the dates, amounts, match mode, count and total
     QHBoxLayout* m_buttons = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The surface the print engine draws on: the printer's device values, text at a device point anchored
 // at its top-left corner (as GDI's TextOut draws), and the steps of a print job.
+#include <QHashFunctions>
 #include <QPageLayout>
 #include <QRectF>
 #include <QRgb>
@@ -14,6 +15,10 @@ struct PrintFont {
     bool italic = false;
     bool underline = false;
     friend bool operator==(const PrintFont&, const PrintFont&) = default;
+    friend size_t qHash(const PrintFont& f, size_t seed = 0)
+    {
+        return qHashMulti(seed, f.name, f.pointSize, f.bold, f.italic, f.underline);
+    }
 };
 
 class PrintCanvas {

@@ -196,10 +196,28 @@ void QPrinterCanvas::drawDocument(QPainter& painter)
 
 // Gives the finished file the chosen name in one step (replacing an older file of that name) with the
 // rights a new file gets; the temporary name stays only on failure, and is then removed.
-static bool publishPdf(QTemporaryFile& part, const QString& target)
+static mode_t currentUmask()
 {
+    // Read where the kernel shows it: setting the mask to learn it would change it for every thread meanwhile.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
+    return mask;
+}
+
+static bool publishPdf(QTemporaryFile& part, const QString& target)
+{
+    const mode_t mask = currentUmask();
     QFile::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                                 | QFileDevice::WriteUser;
     if (!(mask & S_IRGRP))

@@ -177,12 +177,10 @@ Tfm_PrintPreview::Tfm_PrintPreview(QWidget* parent) : QDialog(parent)
     pnlItems = new QWidget(pnlStage);
     pnlItems->setObjectName(u"pnlItems"_s);
     pnlItems->resize(cmPixels(24, m_dpi) + 2 * kRulerInset, cmPixels(20, m_dpi) + 2 * kRulerInset);
-    pnlItems->installEventFilter(this);
     main->addWidget(Splitter1, 1);
     drawRulers(pnlPreview, 15, 10, false);
     drawRulers(pnlItems, 24, 20, true);
     fitStage();
-    hideCoveredRulerLabels();
 
     // Enter in an editor is the editor's; no button is pressed by it.
     for (QPushButton* b : findChildren<QPushButton*>())
@@ -360,7 +358,6 @@ void Tfm_PrintPreview::placeItems(TenthMm xMove, TenthMm yMove)
 {
     if (cbIgnoreOffset->isChecked()) {
         pnlItems->move(0, 0);
-        pnlItems->raise();
     } else {
         pnlItems->move(tenthsToScreen(xMove, m_dpi).value, tenthsToScreen(yMove, m_dpi).value);
     }
@@ -381,11 +378,6 @@ void Tfm_PrintPreview::offsetEdited()
 
 void Tfm_PrintPreview::ignoreOffsetClick()
 {
-    if (cbIgnoreOffset->isChecked()) {
-        placeItems(TenthMm(m_xMove), TenthMm(m_yMove));
-        return;
-    }
-    pnlItems->lower();
     placeItems(TenthMm(m_xMove), TenthMm(m_yMove));
 }
 
@@ -438,8 +430,6 @@ bool Tfm_PrintPreview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlPreview && event->type() == QEvent::Resize)
         fitStage();
-    if (watched == pnlItems && event->type() == QEvent::MouseButtonPress)
-        pnlItems->lower();
     if (watched == gridDict && event->type() == QEvent::FocusOut)
         btLoadCheckItemClick();
     if (watched == gridDict && event->type() == QEvent::Wheel) {

@@ -225,19 +225,12 @@ void TfrmMutiPrint::buildFilterGroup()
     for (QLineEdit* e : {edtListCount, edtSelectedCount})
         e->setReadOnly(true);
     // The filter wraps at a narrow screen, each caption staying with its boxes.
-    auto group = [g](std::initializer_list<QWidget*> ws) {
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* w : ws)
-            row->addWidget(w);
-        g->addLayout(row);
-    };
-    group({filterCaption, cbFilterFields, cbEqualType, keyEdit, _btRefreash, btAll});
-    group({new QLabel(u"排序列:"_s, filterGroup), edtOrder, ckOrderTypeDesc});
-    group({new QLabel(u"录入日期:"_s, filterGroup), Date1, new QLabel(u"到"_s, filterGroup), Date2});
-    group({Edit1, Edit2, ckNomatterRQ});
-    group({new QLabel(u"共列出:"_s, filterGroup), edtListCount, new QLabel(u"条,选中了      条。"_s, filterGroup),
-           edtSelectedCount});
+    g->addGroup({filterCaption, cbFilterFields, cbEqualType, keyEdit, _btRefreash, btAll});
+    g->addGroup({new QLabel(u"排序列:"_s, filterGroup), edtOrder, ckOrderTypeDesc});
+    g->addGroup({new QLabel(u"录入日期:"_s, filterGroup), Date1, new QLabel(u"到"_s, filterGroup), Date2});
+    g->addGroup({Edit1, Edit2, ckNomatterRQ});
+    g->addGroup({new QLabel(u"共列出:"_s, filterGroup), edtListCount,
+                 new QLabel(u"条,选中了      条。"_s, filterGroup), edtSelectedCount});
     connect(_btRefreash, &QPushButton::clicked, this, [this] { _btRefreashClick(); });
     connect(btAll, &QPushButton::clicked, this, [this] { btAllClick(); });
     connect(edtOrder, &QComboBox::activated, this, [this] { _btRefreashClick(); });

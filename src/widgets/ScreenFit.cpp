@@ -75,19 +75,11 @@ void scrollContents(QWidget* w, const QSize& needed)
     lay->activate();
 }
 
-} // namespace
-
-namespace {
-
 bool framedDesktop()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
-
-} // namespace
-
-namespace {
 
 // The frame the platform draws around the window, known once it is mapped; before the manager has framed
 // it, a window on a real desktop is given room for a frame all round.

@@ -37,11 +37,4 @@ TEST(RulerLabels, TheLastLabelStaysInsideThePanelAndTakesItsNeighboursPlace)
     EXPECT_EQ(shown(placed), (QList<bool>{true, false, true}));
 }
 
-TEST(RulerLabels, SpansOverlapOnlyWhenTheyShareAPoint)
-{
-    EXPECT_TRUE(spansOverlap(0, 10, 9, 5));
-    EXPECT_FALSE(spansOverlap(0, 10, 10, 5));
-    EXPECT_FALSE(spansOverlap(20, 5, 0, 10));
-}
-
 } // namespace
