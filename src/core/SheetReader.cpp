@@ -299,25 +299,34 @@ bool SheetReader::setCell(int row, int column, Cell c)
                         ? r.end()
                         : std::lower_bound(r.begin(), r.end(), column,
                                            [](const auto& p, int col) { return p.first < col; });
-    if (it != r.end() && it->first == column) {
-        it->second = std::move(c);
-        return true;
-    }
-    if (m_cells >= kMaxCells) {
+    const bool replacing = it != r.end() && it->first == column;
+    if (!replacing && m_cells >= kMaxCells) {
         m_overBudget = true;
         return false;
     }
+    bool cut = false;
     if (c.text.size() > kMaxCellChars) {
         c.text.truncate(kMaxCellChars);
         // A cut in the middle of a pair of surrogates keeps no half character.
         if (c.text.back().isHighSurrogate()) c.text.chop(1);
-        m_cutCells.push_back({row, column});
+        cut = true;
     }
+    if (replacing) {
+        // The text kept is the later one: the earlier one leaves the count, and the list of cut cells.
+        m_textChars -= it->second.text.size();
+        if (it->second.text.size() >= kMaxCellChars - 1) // only a text at the limit can have been cut
+            std::erase_if(m_cutCells, [&](const Place& p) { return p.row == row && p.column == column; });
+    }
+    if (cut) m_cutCells.push_back({row, column});
     m_textChars += c.text.size();
     if (m_textChars > kMaxTextChars) {
         m_overBudget = true;
         m_textOver = true;
         return false;
+    }
+    if (replacing) {
+        it->second = std::move(c);
+        return true;
     }
     r.emplace(it, column, std::move(c));
     ++m_cells;

@@ -502,6 +502,25 @@ TEST_F(SheetReaderTest, AHugeCellIsCutAtTheLimitAndNamed)
     EXPECT_EQ(sheet.cutCells()[1].column, 3);
 }
 
+// A sheet naming a place twice keeps the later cell; a huge later text is cut and named like any other,
+// and a cut earlier text that was replaced is no longer named.
+TEST_F(SheetReaderTest, AReplacedCellIsCutAndNamedByTheTextItKeeps)
+{
+    const QByteArray huge(40000, 'x');
+    const QByteArray sheetData = "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>甲</t></is></c>"
+                                 "<c r=\"C2\" t=\"inlineStr\"><is><t>" + huge + "</t></is></c>"
+                                 "<c r=\"B2\" t=\"inlineStr\"><is><t>" + huge + "</t></is></c>"
+                                 "<c r=\"C2\" t=\"inlineStr\"><is><t>乙</t></is></c></row>";
+    writeZip(u"twice.xlsx"_s, handParts({}, {}, sheetData));
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"twice.xlsx"_s))) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.value(2, 2), QString(SheetReader::kMaxCellChars, u'x'));
+    EXPECT_EQ(sheet.value(2, 3), u"乙"_s);
+    ASSERT_EQ(sheet.cutCells().size(), 1u);
+    EXPECT_EQ(sheet.cutCells()[0].row, 2);
+    EXPECT_EQ(sheet.cutCells()[0].column, 2);
+}
+
 // Shared strings past their byte budget are refused with the file and the limit, quickly and in little
 // memory; under a declared size that hides them they end in an error. Never are they read as empty.
 TEST_F(SheetReaderTest, SharedStringsOverTheirBudgetAreRefusedByName)
