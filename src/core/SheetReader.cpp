@@ -405,6 +405,8 @@ bool SheetReader::listXlsx()
 bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part)
 {
     // A part over its budget is named with the limit, never dropped.
+    if (stream.tagTooLong())
+        return overBudgetFail(u"部件%1中一个标签的字节"_s.arg(part), int(ZipReader::XmlStream::kMaxTag));
     if (stream.overLimit())
         return overBudgetFail(u"部件%1的字节"_s.arg(part), int(ZipReader::kMaxEntryBytes));
     return fail(u"%1内容有误：%2"_s.arg(part, xml.errorString()));
@@ -560,6 +562,7 @@ bool SheetReader::readXlsx(int index)
             if (item == wanted[next]) texts[next++] = readStringItem(xml);
             else xml.skipCurrentElement();
         }
+        if (stream->tagTooLong()) return xlsxPartFailed(*stream, xml, sstPart);
         if (stream->overLimit()) return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
         if (xml.hasError() && next < wanted.size()) return xlsxPartFailed(*stream, xml, sstPart);
     }

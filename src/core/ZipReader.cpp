@@ -121,6 +121,7 @@ qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
                 m_inEntity = false;
             } else if (++m_run > kMaxTag) {
                 m_overLimit = true;
+                m_tagTooLong = true;
                 m_ended = true;
                 return -1;
             }
