@@ -256,7 +256,6 @@ bool SheetReader::readSheet(int index)
     m_rowsLeftOut = false;
     m_overBudget = false;
     m_damaged = false;
-    m_textOver = false;
     m_textChars = 0;
     m_cutCells.clear();
     m_currentSheet = -1;
@@ -321,7 +320,6 @@ bool SheetReader::setCell(int row, int column, Cell c)
     m_textChars += c.text.size();
     if (m_textChars > kMaxTextChars) {
         m_overBudget = true;
-        m_textOver = true;
         return false;
     }
     if (replacing) {
@@ -335,7 +333,7 @@ bool SheetReader::setCell(int row, int column, Cell c)
 
 bool SheetReader::budgetFail()
 {
-    return m_textOver ? overBudgetFail(u"文本字符"_s, kMaxTextChars) : overBudgetFail(u"单元格"_s, kMaxCells);
+    return m_textChars > kMaxTextChars ? overBudgetFail(u"文本字符"_s, kMaxTextChars) : overBudgetFail(u"单元格"_s, kMaxCells);
 }
 
 bool SheetReader::overBudgetFail(const QString& what, int limit)
