@@ -383,7 +383,7 @@ bool SheetReader::listXlsx()
     workbook.reset(); // one entry of the archive is open at a time
     QHash<QString, QString> targets;
     const QString relsPart = u"xl/_rels/workbook.xml.rels"_s;
-    if (const auto rels = zip.contains(relsPart) ? zip.openXml(relsPart) : nullptr) {
+    if (const auto rels = zip.openXml(relsPart)) {
         QXmlStreamReader xml(rels.get());
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
