@@ -60,9 +60,9 @@ BoxRoom roomOf(int maxBytes, const TemplateItem* item, bool multiLine)
     }
     // An item that does not wrap prints its one line in the middle of its print box; below it there is room
     // for the lines of a step each that still end inside the box. Without a print box nothing is known.
-    const int step = item->storedLineStep.value >= 1 ? item->storedLineStep.value : 50;
     if (item->ctlH.value <= 0)
         return room;
+    const int step = item->lineStep().value;
     const double glyph = 1.1 * qMax(1, item->fontSize) * 254.0 / 72.0;
     const double below = qMax(0.0, (item->ctlH.value - glyph) / 2);
     room.maxLines = 1 + int(below / step);

@@ -13,8 +13,6 @@ public:
     bool isValid() const { return m_error.isEmpty(); }
     // What is wrong with the file, for the message; empty when it is sound.
     const QString& errorString() const { return m_error; }
-    // The workbook stream ("Workbook", or "Book" of older files); empty when there is none.
-    const QByteArray& workbook() const { return m_workbook; }
     // The places of every sheet area the workbook declares (its DIMENSIONS records).
     qint64 declaredArea() const;
 
@@ -23,5 +21,5 @@ private:
     bool fail(const QString& why);
 
     QString m_error;
-    QByteArray m_workbook;
+    QByteArray m_workbook; // the "Workbook" stream, or "Book" of older files
 };

@@ -256,7 +256,6 @@ bool SheetReader::readSheet(int index)
     m_rowsLeftOut = false;
     m_overBudget = false;
     m_damaged = false;
-    m_textOver = false;
     m_textChars = 0;
     m_cutCells.clear();
     m_currentSheet = -1;
@@ -299,25 +298,33 @@ bool SheetReader::setCell(int row, int column, Cell c)
                         ? r.end()
                         : std::lower_bound(r.begin(), r.end(), column,
                                            [](const auto& p, int col) { return p.first < col; });
-    if (it != r.end() && it->first == column) {
-        it->second = std::move(c);
-        return true;
-    }
-    if (m_cells >= kMaxCells) {
+    const bool replacing = it != r.end() && it->first == column;
+    if (!replacing && m_cells >= kMaxCells) {
         m_overBudget = true;
         return false;
     }
+    bool cut = false;
     if (c.text.size() > kMaxCellChars) {
         c.text.truncate(kMaxCellChars);
         // A cut in the middle of a pair of surrogates keeps no half character.
         if (c.text.back().isHighSurrogate()) c.text.chop(1);
-        m_cutCells.push_back({row, column});
+        cut = true;
     }
+    if (replacing) {
+        // The text kept is the later one: the earlier one leaves the count, and the list of cut cells.
+        m_textChars -= it->second.text.size();
+        if (it->second.text.size() >= kMaxCellChars - 1) // only a text at the limit can have been cut
+            std::erase_if(m_cutCells, [&](const Place& p) { return p.row == row && p.column == column; });
+    }
+    if (cut) m_cutCells.push_back({row, column});
     m_textChars += c.text.size();
     if (m_textChars > kMaxTextChars) {
         m_overBudget = true;
-        m_textOver = true;
         return false;
+    }
+    if (replacing) {
+        it->second = std::move(c);
+        return true;
     }
     r.emplace(it, column, std::move(c));
     ++m_cells;
@@ -326,7 +333,7 @@ bool SheetReader::setCell(int row, int column, Cell c)
 
 bool SheetReader::budgetFail()
 {
-    return m_textOver ? overBudgetFail(u"文本字符"_s, kMaxTextChars) : overBudgetFail(u"单元格"_s, kMaxCells);
+    return m_textChars > kMaxTextChars ? overBudgetFail(u"文本字符"_s, kMaxTextChars) : overBudgetFail(u"单元格"_s, kMaxCells);
 }
 
 bool SheetReader::overBudgetFail(const QString& what, int limit)
@@ -376,7 +383,7 @@ bool SheetReader::listXlsx()
     workbook.reset(); // one entry of the archive is open at a time
     QHash<QString, QString> targets;
     const QString relsPart = u"xl/_rels/workbook.xml.rels"_s;
-    if (const auto rels = zip.contains(relsPart) ? zip.openXml(relsPart) : nullptr) {
+    if (const auto rels = zip.openXml(relsPart)) {
         QXmlStreamReader xml(rels.get());
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
@@ -396,6 +403,8 @@ bool SheetReader::listXlsx()
 bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part)
 {
     // A part over its budget is named with the limit, never dropped.
+    if (stream.tagTooLong())
+        return overBudgetFail(u"部件%1中一个标签的字节"_s.arg(part), int(ZipReader::XmlStream::kMaxTag));
     if (stream.overLimit())
         return overBudgetFail(u"部件%1的字节"_s.arg(part), int(ZipReader::kMaxEntryBytes));
     return fail(u"%1内容有误：%2"_s.arg(part, xml.errorString()));
@@ -551,6 +560,7 @@ bool SheetReader::readXlsx(int index)
             if (item == wanted[next]) texts[next++] = readStringItem(xml);
             else xml.skipCurrentElement();
         }
+        if (stream->tagTooLong()) return xlsxPartFailed(*stream, xml, sstPart);
         if (stream->overLimit()) return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
         if (xml.hasError() && next < wanted.size()) return xlsxPartFailed(*stream, xml, sstPart);
     }

@@ -97,7 +97,6 @@ private:
     bool m_rowsLeftOut = false;
     bool m_overBudget = false;
     bool m_damaged = false;
-    bool m_textOver = false;
     qint64 m_textChars = 0;
     std::vector<Place> m_cutCells;
     int m_columns = 0;

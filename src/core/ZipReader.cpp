@@ -121,6 +121,7 @@ qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
                 m_inEntity = false;
             } else if (++m_run > kMaxTag) {
                 m_overLimit = true;
+                m_tagTooLong = true;
                 m_ended = true;
                 return -1;
             }
@@ -139,7 +140,6 @@ qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
         // Past the limit a character and an entity reference are finished, then the rest is left out.
         if (++m_run > kMaxTextRun && (uchar(c) & 0xC0) != 0x80 && (!m_inEntity || m_run > kMaxTextRun + 16)) {
             m_dropping = true;
-            m_cut = true;
             continue;
         }
         if (c == '&')

@@ -26,8 +26,9 @@ public:
     std::optional<QByteArray> read(const QString& name, qint64 limit = kMaxEntryBytes) const;
 
     // An XML entry read as it inflates, never held whole. A text between two tags longer than kMaxTextRun
-    // bytes is cut there (cutText() tells), so that no text the XML reader builds outgrows it; a tag
-    // longer than kMaxTag, or more than limit inflated bytes, ends the stream with an error (overLimit()).
+    // bytes is cut there, so that no text the XML reader builds outgrows it; a tag
+    // longer than kMaxTag, or more than limit inflated bytes, ends the stream with an error (overLimit();
+    // tagTooLong() tells the tag apart).
     class XmlStream : public QIODevice {
     public:
         static constexpr qint64 kMaxTextRun = 256 * 1024;
@@ -36,7 +37,7 @@ public:
         ~XmlStream() override;
         bool isSequential() const override { return true; }
         bool overLimit() const { return m_overLimit; }
-        bool cutText() const { return m_cut; }
+        bool tagTooLong() const { return m_tagTooLong; }
 
     protected:
         qint64 readData(char* data, qint64 maxSize) override;
@@ -48,7 +49,7 @@ public:
         qint64 m_total = 0;
         QByteArray m_in;
         qsizetype m_pos = 0;
-        bool m_ended = false, m_overLimit = false, m_cut = false;
+        bool m_ended = false, m_overLimit = false, m_tagTooLong = false;
         bool m_inTag = false, m_dropping = false, m_inEntity = false;
         qint64 m_run = 0;
     };

@@ -5,6 +5,7 @@
 #include "core/Functions.h"
 #include "core/SheetReader.h"
 #include "core/XlsProcess.h"
+#include "core/ZipReader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -510,6 +511,50 @@ TEST_F(SheetReaderTest, AHugeCellIsCutAtTheLimitAndNamed)
     EXPECT_EQ(sheet.cutCells()[0].row, 2);
     EXPECT_EQ(sheet.cutCells()[0].column, 2);
     EXPECT_EQ(sheet.cutCells()[1].column, 3);
+}
+
+// A sheet naming a place twice keeps the later cell; a huge later text is cut and named like any other,
+// and a cut earlier text that was replaced is no longer named.
+TEST_F(SheetReaderTest, AReplacedCellIsCutAndNamedByTheTextItKeeps)
+{
+    const QByteArray huge(40000, 'x');
+    const QByteArray sheetData = "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>甲</t></is></c>"
+                                 "<c r=\"C2\" t=\"inlineStr\"><is><t>" + huge + "</t></is></c>"
+                                 "<c r=\"B2\" t=\"inlineStr\"><is><t>" + huge + "</t></is></c>"
+                                 "<c r=\"C2\" t=\"inlineStr\"><is><t>乙</t></is></c></row>";
+    writeZip(u"twice.xlsx"_s, handParts({}, {}, sheetData));
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"twice.xlsx"_s))) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.value(2, 2), QString(SheetReader::kMaxCellChars, u'x'));
+    EXPECT_EQ(sheet.value(2, 3), u"乙"_s);
+    ASSERT_EQ(sheet.cutCells().size(), 1u);
+    EXPECT_EQ(sheet.cutCells()[0].row, 2);
+    EXPECT_EQ(sheet.cutCells()[0].column, 2);
+}
+
+// One tag longer than the tag limit in a part far under its byte budget: refused naming the part and the
+// tag limit, never the part's byte budget.
+TEST_F(SheetReaderTest, ATagOverTheLimitIsRefusedNamingThePartAndTheTag)
+{
+    const QByteArray longTag = "<x a=\"" + QByteArray(ZipReader::XmlStream::kMaxTag + 10, 'a') + "\"/>";
+    const QByteArray sharedCell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    const struct { const char* part; QByteArray workbookPr, sst, sheetData; } cases[] = {
+        {"xl/workbook.xml", longTag, "<si><t>a</t></si>", sharedCell},
+        {"xl/worksheets/data.xml", {}, "<si><t>a</t></si>", sharedCell + longTag},
+        {"xl/sharedStrings.xml", {}, longTag + "<si><t>a</t></si>", sharedCell},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const QString name = QFileInfo(QString::fromLatin1(c.part)).baseName() + u".xlsx"_s;
+        writeZip(name, handParts(c.workbookPr, c.sst, c.sheetData));
+        expectOverBudget(name, QString::number(ZipReader::XmlStream::kMaxTag));
+        SheetReader sheet;
+        sheet.open(path(name));
+        EXPECT_TRUE(sheet.errorString().contains(QString::fromLatin1(c.part))) << sheet.errorString().toStdString();
+        EXPECT_TRUE(sheet.errorString().contains(u"标签"_s)) << sheet.errorString().toStdString();
+        EXPECT_FALSE(sheet.errorString().contains(QString::number(ZipReader::kMaxEntryBytes)));
+        EXPECT_FALSE(sheet.errorString().contains(QString::number(SheetReader::kMaxSharedStringBytes)));
+    }
 }
 
 // Shared strings past their byte budget are refused with the file and the limit, quickly and in little
