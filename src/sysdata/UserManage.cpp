@@ -6,7 +6,6 @@
 #include "platform/Services.h"
 #include "sysdata/SystemDialogs.h"
 #include "widgets/DbGrid.h"
-#include "widgets/GridFit.h"
 #include "widgets/GbkLimit.h"
 #include "widgets/GridHelpers.h"
 
@@ -180,6 +179,11 @@ TfrmUserManage::TfrmUserManage(QWidget* parent) : QDialog(parent)
     m_model = new QSqlTableModel(this, AppCore::instance().database());
     m_model->setTable(QStringLiteral("UserTable"));
     m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    // The titles come before the grid first fits its columns to them.
+    static const char* const titles[][2] = {
+        {"UserName", "用户名"}, {"RoleName", "操作角色"}, {"lastlogin", "最后登录时间"}, {"Remark", "备注"}};
+    for (const auto& t : titles)
+        m_model->setHeaderData(m_model->fieldIndex(QString::fromLatin1(t[0])), Qt::Horizontal, QString::fromUtf8(t[1]));
     DBGrid1->setDataSet(m_model, AppCore::instance().database());
     DBGrid1->setBaseTable(QStringLiteral("UserTable"), QStringLiteral("ID"));
 
@@ -203,14 +207,10 @@ TfrmUserManage::~TfrmUserManage() = default;
 void TfrmUserManage::openList()
 {
     m_model->setSort(m_model->fieldIndex(QStringLiteral("UserName")), Qt::AscendingOrder);
-    m_model->select();
-    static const char* const titles[][2] = {
-        {"UserName", "用户名"}, {"RoleName", "操作角色"}, {"lastlogin", "最后登录时间"}, {"Remark", "备注"}};
-    for (const auto& t : titles)
-        m_model->setHeaderData(m_model->fieldIndex(QString::fromLatin1(t[0])), Qt::Horizontal, QString::fromUtf8(t[1]));
+    // The grid fits its columns once, when the first rows arrive; later lists keep the widths the user set.
+    DBGrid1->refresh();
     for (const char* hidden : {"ID", "Passwd"})
         DBGrid1->setColumnHidden(m_model->fieldIndex(QString::fromLatin1(hidden)), true);
-    GridFit::fitColumns(DBGrid1);
     if (m_model->rowCount() > 0 && !DBGrid1->currentIndex().isValid())
         DBGrid1->setCurrentIndex(m_model->index(0, m_model->fieldIndex(QStringLiteral("UserName"))));
     showCurrent();

@@ -22,26 +22,36 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent)
     GridFit::showCutTextTips(this);
 }
 
-namespace {
-
 // The columns open fitted to their values the first time a query lists rows with them.
-void fitNewColumns(DbGrid* grid)
+void DbGrid::fitNewColumns()
 {
-    QSqlQueryModel* model = grid->dataSet();
-    if (!model)
+    if (!m_model)
         return;
-    QStringList fields;
-    for (int c = 0; c < model->columnCount(); ++c)
-        fields << model->record().fieldName(c);
-    const bool rows = model->rowCount() > 0;
-    if (grid->property("fittedFields").toStringList() == fields && (grid->property("fittedRows").toBool() || !rows))
+    const QStringList fields = currentFields();
+    const bool rows = m_model->rowCount() > 0;
+    if (m_fittedFields == fields && (m_fittedRows || !rows))
         return;
-    grid->setProperty("fittedFields", fields);
-    grid->setProperty("fittedRows", rows);
-    GridFit::fitColumns(grid);
+    m_fittedFields = fields;
+    m_fittedRows = rows;
+    GridFit::fitColumns(this);
 }
 
-} // namespace
+QStringList DbGrid::currentFields() const
+{
+    QStringList fields;
+    if (!m_model)
+        return fields;
+    const QSqlRecord record = m_model->record();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        fields << record.fieldName(c);
+    return fields;
+}
+
+void DbGrid::markColumnsFitted(bool rowsSeen)
+{
+    m_fittedFields = currentFields();
+    m_fittedRows = rowsSeen;
+}
 
 DbGrid::~DbGrid() = default;
 
@@ -64,7 +74,7 @@ bool DbGrid::openQuery(const QSqlDatabase& db, const QString& sql, const QVarian
     }
     if (ok && m_ownModel->lastError().isValid())
         m_error = m_ownModel->lastError().text();
-    fitNewColumns(this);
+    fitNewColumns();
     return m_error.isEmpty();
 }
 
@@ -82,7 +92,7 @@ void DbGrid::setDataSet(QSqlQueryModel* model, const QSqlDatabase& db)
         if (m_keyField.isEmpty() && table->primaryKey().count() == 1)
             m_keyField = table->primaryKey().fieldName(0);
     }
-    fitNewColumns(this);
+    fitNewColumns();
 }
 
 bool DbGrid::refresh()
@@ -90,7 +100,7 @@ bool DbGrid::refresh()
     if (auto* table = qobject_cast<QSqlTableModel*>(m_model)) {
         const bool ok = table->select();
         m_error = ok ? QString() : table->lastError().text();
-        fitNewColumns(this);
+        fitNewColumns();
         return ok;
     }
     if (m_model && m_model == m_ownModel)

@@ -4,6 +4,7 @@
 #include "core/ExportExcel.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QTableView>
 #include <QVariantList>
 
@@ -49,7 +50,14 @@ public:
     void disableControls();
     void enableControls();
 
+    // The columns of the present fields count as fitted, so later refreshes leave their widths alone; with
+    // rowsSeen false, the first rows to arrive still fit them once.
+    void markColumnsFitted(bool rowsSeen);
+
 private:
+    void fitNewColumns();
+    QStringList currentFields() const;
+
     QSqlQueryModel* m_model = nullptr;
     QSqlQueryModel* m_ownModel = nullptr;
     QSqlDatabase m_db;
@@ -59,4 +67,7 @@ private:
     QString m_baseTable;
     QString m_keyField;
     int m_suspended = 0;
+    // The fields the columns were last fitted for, and whether rows were listed then.
+    QStringList m_fittedFields;
+    bool m_fittedRows = false;
 };

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlError>
+#include <QSqlQueryModel>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -58,6 +59,7 @@ void GridColsWidthLoad(DbGrid* grid, const QString& section)
         IniFile& ini = AppCore::instance().userIni();
         const QString sec = upperAscii(section);
         const QList<int> columns = grid->columnsInOrder();
+        bool saved = false;
         for (int i = 0; i < columns.size(); ++i) {
             // A column without a saved width opens wide enough for its title and the texts it shows.
             if (!ini.valueExists(sec, widthKey(grid, i))) {
@@ -65,6 +67,7 @@ void GridColsWidthLoad(DbGrid* grid, const QString& section)
                 GridFit::fitColumn(grid, columns[i]);
                 continue;
             }
+            saved = true;
             const int width = ini.readInteger(sec, widthKey(grid, i), 40);
             if (width > 0) {
                 grid->showColumn(columns[i]);
@@ -73,6 +76,9 @@ void GridColsWidthLoad(DbGrid* grid, const QString& section)
                 grid->hideColumn(columns[i]);
             }
         }
+        // Rows arriving later must not fit the columns over the user's widths; without any saved width the
+        // columns were only fitted to what shows now, so the first rows may still fit them.
+        grid->markColumnsFitted(saved || grid->dataSet()->rowCount() > 0);
     } catch (const std::exception&) {
     }
 }

@@ -344,6 +344,38 @@ TEST_F(OperatorsTest, ListAddsResetsAndDeletesSelectedRows)
     EXPECT_EQ(count("UserTable"), 3);
 }
 
+TEST_F(OperatorsTest, ListColumnsFitOnceAndKeepTheWidthsTheUserSet)
+{
+    addUser("管理员", "", "管理员");
+    addUser("上海长江国际贸易有限公司操作员", "", "录单员");
+    TfrmUserManage list;
+    list.show();
+    DbGrid* grid = list.DBGrid1;
+    const int name = grid->fieldIndex("UserName");
+    const int remark = grid->fieldIndex("Remark");
+    const QFontMetrics fm(grid->font());
+    EXPECT_EQ(grid->model()->headerData(name, Qt::Horizontal).toString(), "用户名");
+    EXPECT_GE(grid->columnWidth(name), fm.horizontalAdvance("上海长江国际贸易有限公司操作员"))
+        << "the list opens fitted to its names";
+    EXPECT_GE(grid->columnWidth(grid->fieldIndex("lastlogin")), fm.horizontalAdvance("最后登录时间"))
+        << "and to its titles";
+    EXPECT_TRUE(grid->isColumnHidden(grid->fieldIndex("Passwd")));
+
+    grid->setColumnWidth(name, 37);
+    grid->setColumnWidth(remark, 290);
+    list.btAddClick();
+    typeInto(list.dbName, "丁");
+    list.DBComboBox1->setCurrentText("录单员");
+    list.DBMemo1->setPlainText("一段很长很长很长很长很长很长很长很长很长很长的备注");
+    list.btPostClick();
+    ASSERT_EQ(count("UserTable", "UserName = '丁'"), 1);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->columnWidth(name), 37) << "saving a user keeps the widths the user set";
+    EXPECT_EQ(grid->columnWidth(remark), 290);
+    EXPECT_EQ(grid->model()->headerData(name, Qt::Horizontal).toString(), "用户名");
+    EXPECT_TRUE(grid->isColumnHidden(grid->fieldIndex("Passwd")));
+}
+
 TEST_F(OperatorsTest, OptionsDialogKeepsTheRules)
 {
     addUser("录入", "", "录单员");

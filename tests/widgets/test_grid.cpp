@@ -253,6 +253,41 @@ TEST_F(GridTest, MissingWidthsFitTitleAndTextAndEmptySectionsAreRefused)
     EXPECT_EQ(prompts->texts().size(), 2) << "saving a closed grid does nothing";
 }
 
+TEST_F(GridTest, WidthsLoadedIntoAnEmptyGridSurviveTheRowsThatArriveLater)
+{
+    AppCore::instance().releaseUserIni();
+    {
+        IniFile ini(path("Config.ini"));
+        ini.writeString("FRMGRIDTEST", "DBGRID1.W0", "33");
+        ini.writeString("FRMGRIDTEST", "DBGRID1.W1", "-1");
+        ini.writeString("FRMGRIDTEST", "DBGRID1.W2", "41");
+        ASSERT_TRUE(ini.flush());
+    }
+    open();
+    ASSERT_EQ(grid->recordCount(), 0);
+    GridColsWidthLoad(grid.get(), "frmGridTest");
+    const int noteWidth = grid->columnWidth(3);
+    const QString longName = "上海长江国际贸易有限公司";
+    addRow("B1", longName, "一段很长很长很长的备注文字");
+    ASSERT_TRUE(grid->refresh());
+    ASSERT_EQ(grid->recordCount(), 1);
+    EXPECT_EQ(grid->columnWidth(0), 33);
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    EXPECT_EQ(grid->columnWidth(2), 41) << "the saved width holds though the name is wider";
+    EXPECT_EQ(grid->columnWidth(3), noteWidth) << "columns once sized stay as they are";
+
+    // Without any saved width the empty grid fits its titles only, so the first rows still fit the columns.
+    open("[编码] = 'B2'");
+    GridColsWidthLoad(grid.get(), "NoSuchForm");
+    const int titleWidth = grid->columnWidth(2);
+    addRow("B2", longName, "");
+    ASSERT_TRUE(grid->refresh());
+    ASSERT_EQ(grid->recordCount(), 1);
+    EXPECT_GT(grid->columnWidth(2), titleWidth);
+    EXPECT_GE(grid->columnWidth(2), QFontMetrics(grid->font()).horizontalAdvance(longName));
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
 TEST_F(GridTest, ColumnChooserHidesAndShowsColumnsAndKeepsThem)
 {
     addRows(2);
