@@ -78,7 +78,7 @@ void GridColsWidthLoad(DbGrid* grid, const QString& section)
         }
         // Rows arriving later must not fit the columns over the user's widths; without any saved width the
         // columns were only fitted to what shows now, so the first rows may still fit them.
-        grid->markColumnsFitted(saved || grid->dataSet()->rowCount() > 0);
+        grid->markColumnsFitted(saved || (grid->dataSet() && grid->dataSet()->rowCount() > 0));
     } catch (const std::exception&) {
     }
 }
