@@ -162,11 +162,31 @@ void centreOnOwner(QWidget* w)
 
 namespace {
 
+// Set from a window's showing until it has been fitted with the frame the window manager gave it.
+const char* const kAwaitingFrame = "screenFitAwaitingFrame";
+
+bool framed(const QWidget* w)
+{
+    return w->frameGeometry() != w->geometry();
+}
+
 class Watch : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The manager frames a window when it gets to it, later on a busy machine; the move it makes then
+        // says the frame is known, and the window is fitted once more with it.
+        if (event->type() == QEvent::Move && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && !m_busy && w->property(kAwaitingFrame).toBool() && framed(w)) {
+                w->setProperty(kAwaitingFrame, false);
+                m_busy = true;
+                fitWindow(w);
+                m_busy = false;
+            }
+            return false;
+        }
         if ((event->type() == QEvent::Show || (event->type() == QEvent::Resize))
             && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
@@ -179,11 +199,16 @@ public:
                 // Once mapped, the window's frame is known: fitted again with it.
                 // Centred again once its size is settled.
                 if (event->type() == QEvent::Show) {
+                    w->setProperty(kAwaitingFrame, framedDesktop() && !framed(w));
                     QTimer::singleShot(0, w, [w] {
                         centreOnOwner(w);
                         fitWindow(w);
                     });
-                    QTimer::singleShot(kFramedMs, w, [w] { fitWindow(w); });
+                    QTimer::singleShot(kFramedMs, w, [w] {
+                        if (framed(w))
+                            w->setProperty(kAwaitingFrame, false);
+                        fitWindow(w);
+                    });
                 }
             }
         }
