@@ -389,6 +389,27 @@ TEST_F(OperatorsTest, AnOperatorTheListMakesLogsInWithExactlyThatName)
     EXPECT_TRUE(loginTyping("CLERK", "clerk")) << "the look-up ignores letter case";
 }
 
+TEST_F(OperatorsTest, ThePasswordChangeFindsANameWithQuotesAsTyped)
+{
+    const int id = addUser("O'Brien", "", "录单员");
+    addUser("OBrien", "", "录单员");
+    TfrmModifyPassword* form = TfrmModifyPassword::create();
+    showActive(form);
+    type(form->cbUserName->lineEdit(), " O'Brien ", How::AtOnce);
+    type(form->edtOldPwd, "", How::Keys);
+    type(form->lePassword1, "it's mine", How::Keys);
+    type(form->lePassword2, "it's mine", How::Keys);
+    QTest::mouseClick(form->btModify, Qt::LeftButton);
+    EXPECT_EQ(prompts->texts(), QStringList{"密码修改成功,请牢记新密码。"});
+    EXPECT_TRUE(Passwords::verify(passwd(id), false, "its mine"));
+    EXPECT_EQ(count("UserTable", "Passwd = ''"), 1) << "the name without its quote is another operator";
+    form->hide();
+    EXPECT_TRUE(loginTyping("O'Brien", "it's mine"));
+    EXPECT_EQ(AppCore::instance().CurrentUserName, "O'Brien");
+    EXPECT_FALSE(loginTyping("O'Brien", ""));
+    EXPECT_TRUE(loginTyping("OBrien", ""));
+}
+
 TEST_F(OperatorsTest, AnEditedOperatorMayChangeTheCaseOfItsOwnNameAndKeepsAStoredOne)
 {
     const int clerk = addUser("clerk", "", "录单员");
