@@ -49,45 +49,66 @@ bool Operators::loginRequired() const
     return true;
 }
 
+QString Operators::normaliseName(const QString& typed)
+{
+    return trimText(typed);
+}
+
+QString Operators::nameLimitMessage()
+{
+    return QStringLiteral("用户名最多%1个字节（一个汉字算两个）！").arg(kNameBytes);
+}
+
+QString Operators::passwordLimitMessage()
+{
+    return QStringLiteral("密码最多%1个字节（一个汉字算两个）！").arg(kPasswordBytes);
+}
+
+bool Operators::rowsNamed(const QString& name, QList<Row>& rows, QString& error) const
+{
+    rows.clear();
+    QSqlQuery q(database());
+    // The name is bound, never part of the statement; the column compares without regard to letter case.
+    if (!Db::exec(q, QStringLiteral("select ID, Passwd, RoleName from UserTable where UserName = ?"), {name})) {
+        error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        rows.append(Row{q.value(0).toInt(), q.value(1).toString(), q.value(1).isNull(), q.value(2).toString()});
+    if (q.lastError().type() != QSqlError::NoError) {
+        error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 Operators::Result Operators::login(const QString& typedName, const QString& typedPassword)
 {
     Result r;
-    r.userName = Passwords::normalise(typedName);
+    r.userName = normaliseName(typedName);
     const QString password = Passwords::normalise(typedPassword);
-    QSqlDatabase db = database();
-    QList<int> matched;
-    QString role, stored;
-    {
-        QSqlQuery q(db);
-        if (!Db::exec(q, QStringLiteral("select ID, Passwd, RoleName from UserTable where UserName = ?"), {r.userName})) {
-            r.error = q.lastError().text();
-            return r;
-        }
-        while (q.next()) {
-            if (Passwords::verify(q.value(1).toString(), q.value(1).isNull(), password)) {
-                matched << q.value(0).toInt();
-                role = q.value(2).toString();
-                stored = q.value(1).toString();
-            }
-        }
-        if (q.lastError().type() != QSqlError::NoError) {
-            r.error = q.lastError().text();
-            return r;
-        }
+    QList<Row> rows;
+    if (!rowsNamed(r.userName, rows, r.error))
+        return r;
+    QList<Row> matched;
+    for (const Row& row : rows) {
+        if (Passwords::verify(row.passwd, row.passwdIsNull, password))
+            matched << row;
     }
     if (matched.size() != 1) {
         r.outcome = Outcome::NoMatch;
         return r;
     }
-    if (Passwords::isLegacyDigest(stored)) {
+    const Row& row = matched.first();
+    if (Passwords::isLegacyDigest(row.passwd)) {
         bool hashed = false;
         const QString fresh = Passwords::hash(password, &hashed);
-        QSqlQuery up(db);
+        QSqlQuery up(database());
         if (hashed)
-            Db::exec(up, QStringLiteral("update UserTable set Passwd = ? where ID = ?"), {fresh, matched.first()});
+            Db::exec(up, QStringLiteral("update UserTable set Passwd = ? where ID = ?"), {fresh, row.id});
     }
     r.outcome = Outcome::Ok;
-    r.roleName = role;
+    r.roleName = row.role;
     return r;
 }
 
@@ -99,26 +120,27 @@ Operators::Result Operators::changePassword(const QString& typedName, const QStr
         r.outcome = Outcome::Mismatch;
         return r;
     }
-    r.userName = Passwords::normalise(typedName);
+    const QString newNormal = Passwords::normalise(newPassword1);
+    // What the login's box cannot hold could never be typed there again.
+    if (gbkLength(newNormal) > kPasswordBytes) {
+        r.outcome = Outcome::TooLong;
+        return r;
+    }
+    r.userName = normaliseName(typedName);
     const QString oldNormal = Passwords::normalise(oldPassword);
     bool hashed = false;
-    const QString fresh = Passwords::hash(Passwords::normalise(newPassword1), &hashed);
+    const QString fresh = Passwords::hash(newNormal, &hashed);
     if (!hashed) {
         r.error = QStringLiteral("crypto_pwhash_str");
         return r;
     }
-    QSqlDatabase db = database();
+    QList<Row> rows;
+    if (!rowsNamed(r.userName, rows, r.error))
+        return r;
     QList<int> verified;
-    {
-        QSqlQuery q(db);
-        if (!Db::exec(q, QStringLiteral("select ID, Passwd from UserTable where UserName = ?"), {r.userName})) {
-            r.error = q.lastError().text();
-            return r;
-        }
-        while (q.next()) {
-            if (Passwords::verify(q.value(1).toString(), q.value(1).isNull(), oldNormal))
-                verified << q.value(0).toInt();
-        }
+    for (const Row& row : rows) {
+        if (Passwords::verify(row.passwd, row.passwdIsNull, oldNormal))
+            verified << row.id;
     }
     if (verified.isEmpty()) {
         r.outcome = Outcome::NoMatch;
@@ -132,6 +154,27 @@ Operators::Result Operators::changePassword(const QString& typedName, const QStr
     r.outcome = Outcome::Ok;
     r.rows = int(verified.size());
     return r;
+}
+
+QString Operators::nameRefusal(const QString& name, int id) const
+{
+    const QString trimmed = normaliseName(name);
+    if (trimmed.isEmpty())
+        return QStringLiteral("请输入用户名！");
+    // The login trims what is typed, so it would never find such a name.
+    if (trimmed != name)
+        return QStringLiteral("用户名的前后不能有空格！");
+    if (gbkLength(name) > kNameBytes)
+        return nameLimitMessage();
+    QList<Row> rows;
+    QString error;
+    if (!rowsNamed(name, rows, error))
+        return error;
+    for (const Row& row : rows) {
+        if (row.id != id)
+            return QStringLiteral("用户名\"%1\"已经存在（不分大小写），请换一个用户名！").arg(name);
+    }
+    return QString();
 }
 
 bool Operators::userNames(QStringList& names, bool nonBlank) const

@@ -2,11 +2,10 @@
 
 #include "core/AppCore.h"
 #include "core/Operators.h"
-#include "core/Passwords.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/OperatorBoxes.h"
 #include "sysdata/SystemDialogs.h"
-#include "widgets/GbkLimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,11 +25,10 @@ TfrmUserLogin::TfrmUserLogin(QWidget* parent) : QDialog(parent)
     cbUserName = new QComboBox(this);
     cbUserName->setObjectName(QStringLiteral("cbUserName"));
     cbUserName->setEditable(true);
-    setGbkLimit(cbUserName, 30);
+    limitNameBox(cbUserName);
     edtPasswd = new QLineEdit(this);
     edtPasswd->setObjectName(QStringLiteral("edtPasswd"));
-    edtPasswd->setEchoMode(QLineEdit::Password);
-    setGbkLimit(edtPasswd, 30);
+    limitPasswordBox(edtPasswd);
     btLogin = makeButton(this, "btLogin", "登录");
     btCancel = makeButton(this, "btCancel", "取消");
 
@@ -74,7 +72,7 @@ void TfrmUserLogin::FormShow()
 void TfrmUserLogin::btLoginClick()
 {
     AppCore& core = AppCore::instance();
-    if (Passwords::normalise(cbUserName->currentText()).isEmpty()) {
+    if (Operators::normaliseName(cbUserName->currentText()).isEmpty()) {
         showMessage(QStringLiteral("请选择正确的用户名~"), QString(), PromptIcon::Warning);
         cbUserName->setFocus();
         return;

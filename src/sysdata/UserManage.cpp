@@ -4,6 +4,7 @@
 #include "core/Operators.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
+#include "sysdata/OperatorBoxes.h"
 #include "sysdata/SystemDialogs.h"
 #include "widgets/DbGrid.h"
 #include "widgets/GbkLimit.h"
@@ -31,11 +32,11 @@ namespace {
 
 const QString kHint = QStringLiteral("提示");
 
-QLineEdit* maskedBox(QWidget* parent, const char* name)
+QLineEdit* passwordBox(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setEchoMode(QLineEdit::Password);
+    limitPasswordBox(e);
     return e;
 }
 
@@ -62,9 +63,10 @@ TfrmModifyPassword::TfrmModifyPassword(QWidget* parent) : QDialog(parent)
     cbUserName = new QComboBox(this);
     cbUserName->setObjectName(QStringLiteral("cbUserName"));
     cbUserName->setEditable(true);
-    edtOldPwd = maskedBox(this, "edtOldPwd");
-    lePassword1 = maskedBox(this, "lePassword1");
-    lePassword2 = maskedBox(this, "lePassword2");
+    limitNameBox(cbUserName);
+    edtOldPwd = passwordBox(this, "edtOldPwd");
+    lePassword1 = passwordBox(this, "lePassword1");
+    lePassword2 = passwordBox(this, "lePassword2");
     btModify = makeButton(this, "btModify", "修改");
     btClose = makeButton(this, "btClose", "关闭");
     auto* grid = new QGridLayout;
@@ -108,6 +110,10 @@ void TfrmModifyPassword::btModifyClick()
     case Operators::Outcome::Mismatch:
         showMessage(QStringLiteral("密码两次输入不一致！"));
         return;
+    case Operators::Outcome::TooLong:
+        showMessage(Operators::passwordLimitMessage(), QString(), PromptIcon::Warning);
+        lePassword1->setFocus();
+        return;
     case Operators::Outcome::NoMatch:
         showMessage(QStringLiteral("用户名或密码输入有错误，请重新输入."), QStringLiteral("密码错误"));
         edtOldPwd->clear();
@@ -137,8 +143,8 @@ TfrmUserManage::TfrmUserManage(QWidget* parent) : QDialog(parent)
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbName = new QLineEdit(this);
     dbName->setObjectName(QStringLiteral("dbName"));
-    setGbkLimit(dbName, 50);
-    dbPasswd = maskedBox(this, "dbPasswd");
+    limitNameBox(dbName);
+    dbPasswd = passwordBox(this, "dbPasswd");
     dbPasswd->setReadOnly(true);
     dbPasswd->setEnabled(false);
     DBComboBox1 = new QComboBox(this);
@@ -284,9 +290,21 @@ void TfrmUserManage::btPostClick()
     const QString role = DBComboBox1->currentText();
     const QString remark = DBMemo1->toPlainText();
     Operators ops;
+    const int id = m_mode == Mode::Editing ? currentID() : 0;
+    const QString stored = m_mode == Mode::Editing
+                               ? m_model->record(DBGrid1->currentIndex().row()).value(QStringLiteral("UserName")).toString()
+                               : QString();
+    // A name kept as it was is saved back whole; a new one must be one the login can find.
+    if (m_mode == Mode::Adding || name != stored) {
+        const QString why = ops.nameRefusal(name, id);
+        if (!why.isEmpty()) {
+            showMessage(why, kHint, PromptIcon::Warning);
+            dbName->setFocus();
+            return;
+        }
+    }
     int row = -1;
     if (m_mode == Mode::Editing) {
-        const int id = currentID();
         if (ops.loginRequired() && ops.demotesLastAdmin(id, role)) {
             showMessage(Operators::keepAdminMessage(), kHint, PromptIcon::Warning);
             return;
@@ -305,12 +323,12 @@ void TfrmUserManage::btPostClick()
         showMessage(error, QString(), PromptIcon::Critical);
         return;
     }
-    int id = m_model->record(row).value(QStringLiteral("ID")).toInt();
-    if (m_mode == Mode::Adding && id == 0)
-        id = m_model->query().lastInsertId().toInt();
+    int posted = m_model->record(row).value(QStringLiteral("ID")).toInt();
+    if (m_mode == Mode::Adding && posted == 0)
+        posted = m_model->query().lastInsertId().toInt();
     setMode(Mode::Browse);
     openList();
-    selectId(id);
+    selectId(posted);
 }
 
 void TfrmUserManage::selectId(int id)

@@ -20,6 +20,10 @@ namespace {
 const QString kGbkMd5 = QStringLiteral("d2293e30f0c964c5f6242486aa8a483c");  // 密码 in GBK
 const QString kUtf8Md5 = QStringLiteral("a8105204604a0b11e916f3879aae3b0b"); // 密码 in UTF-8
 
+// How a text reaches a box: key by key, committed one character at a time by an input method, or at once
+// (an input method's phrase, a paste).
+enum class How { Keys, EachCharacter, AtOnce };
+
 class OperatorsTest : public SystemTest {
 protected:
     void SetUp() override
@@ -58,7 +62,65 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !AppCore::instance().CurrentRoleName.isEmpty();
     }
+
+    static void showActive(QWidget* w)
+    {
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, 60000));
+    }
+    static void type(QWidget* w, const QString& text, How how)
+    {
+        w->setFocus(Qt::MouseFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(w, Qt::Key_Backspace);
+        } else if (how == How::Keys) {
+            QTest::keyClicks(w, text);
+        } else if (how == How::EachCharacter) {
+            for (QChar c : text) {
+                QInputMethodEvent ime;
+                ime.setCommitString(QString(c));
+                QApplication::sendEvent(w, &ime);
+            }
+        } else {
+            typeInto(w, text);
+        }
+        // A box that cut the text says so once the edit is over.
+        QCoreApplication::processEvents();
+    }
+    // The login dialog, both boxes typed into.
+    bool loginTyping(const QString& name, const QString& password, How how = How::AtOnce)
+    {
+        AppCore::instance().CurrentUserName.clear();
+        AppCore::instance().CurrentRoleName.clear();
+        prompts->onModal = [&](QDialog* d) {
+            auto* login = qobject_cast<TfrmUserLogin*>(d);
+            EXPECT_NE(login, nullptr);
+            showActive(d);
+            typeInto(login->cbUserName->lineEdit(), name);
+            type(login->edtPasswd, password, how);
+            QTest::mouseClick(login->btLogin, Qt::LeftButton);
+            return d->result();
+        };
+        SystemForms::runLogin();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !AppCore::instance().CurrentRoleName.isEmpty();
+    }
 };
+
+void selectRow(TfrmUserManage& list, int id)
+{
+    for (int r = 0; r < list.DBGrid1->model()->rowCount(); ++r)
+        if (list.DBGrid1->value(r, list.DBGrid1->fieldIndex("ID")).toInt() == id)
+            list.DBGrid1->setCurrentIndex(list.DBGrid1->model()->index(r, 1));
+}
+
+QString repeated(const char* piece, int times)
+{
+    return QString::fromUtf8(piece).repeated(times);
+}
 
 TEST_F(OperatorsTest, PasswordsNormaliseAndHash)
 {
@@ -128,11 +190,12 @@ TEST_F(OperatorsTest, TheLoginDialogSaysWhatWentWrong)
     EXPECT_TRUE(prompts->saw("用户名或密码输入错误~"));
     EXPECT_TRUE(AppCore::instance().CurrentUserName.isEmpty());
     prompts->records.clear();
-    EXPECT_FALSE(loginAs(" ' ", ""));
+    EXPECT_FALSE(loginAs(" \t ", ""));
     EXPECT_EQ(prompts->texts(), QStringList{"请选择正确的用户名~"});
 
     exec("delete from UserTable where RoleName = '录单员'");
-    ASSERT_TRUE(loginAs("张'三", " "));
+    EXPECT_FALSE(loginAs("张'三", " ")) << "a quote is part of the name";
+    ASSERT_TRUE(loginAs(" 张三 ", " "));
     EXPECT_EQ(AppCore::instance().CurrentUserName, "张三");
     EXPECT_EQ(AppCore::instance().CurrentRoleName, "管理员");
 }
@@ -185,6 +248,189 @@ TEST_F(OperatorsTest, PasswordChangeStoresTheNewFormAndAcceptsAnOlderDigest)
     form->btModifyClick();
     EXPECT_EQ(count("UserTable", "ID = ? and Passwd = ''", {id}), 1) << "the empty text, not NULL";
     EXPECT_TRUE(loginAs("张三", ""));
+}
+
+struct LongPassword {
+    const char* what;
+    QString typed;
+    How how;
+    QString kept; // what the boxes hold after typing
+};
+
+TEST_F(OperatorsTest, APasswordLongerThanTheLoginTakesIsCutWhereItIsTypedAndTold)
+{
+    const QString ascii30 = repeated("k", 29) + "z";
+    const QString chinese15 = repeated("密", 14) + "码";
+    const LongPassword cases[] = {
+        {"30 ASCII characters, by keys", ascii30, How::Keys, ascii30},
+        {"31 ASCII characters, by keys", ascii30 + "q", How::Keys, ascii30},
+        {"16 Chinese characters, one by one", chinese15 + "字", How::EachCharacter, chinese15},
+        {"10,000 characters at once", ascii30 + repeated("x", 9970), How::AtOnce, ascii30},
+    };
+    addUser("张三", "", "录单员");
+    TfrmModifyPassword* form = TfrmModifyPassword::create();
+    for (const LongPassword& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("update UserTable set Passwd = ''");
+        prompts->records.clear();
+        showActive(form);
+        type(form->cbUserName->lineEdit(), "张三", How::AtOnce);
+        type(form->edtOldPwd, "", How::Keys);
+        type(form->lePassword1, c.typed, c.how);
+        type(form->lePassword2, c.typed, c.how);
+        EXPECT_EQ(form->lePassword1->text(), c.kept);
+        EXPECT_EQ(form->lePassword2->text(), c.kept);
+        const bool cut = c.kept != c.typed;
+        EXPECT_EQ(prompts->texts().count(Operators::passwordLimitMessage()), cut ? 2 : 0) << "once for each box";
+        QTest::mouseClick(form->btModify, Qt::LeftButton);
+        EXPECT_TRUE(prompts->saw("密码修改成功,请牢记新密码。"));
+        form->hide();
+
+        EXPECT_TRUE(loginTyping("张三", c.typed, c.how)) << "typed the same way into the login's box";
+        EXPECT_EQ(AppCore::instance().CurrentUserName, "张三");
+        EXPECT_TRUE(loginTyping("张三", c.kept)) << "the password is what the boxes showed";
+        EXPECT_FALSE(loginTyping("张三", c.kept.chopped(1)));
+    }
+}
+
+TEST_F(OperatorsTest, APasswordTheLoginCannotTakeIsRefused)
+{
+    struct Case {
+        const char* what;
+        QString password;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"30 ASCII", repeated("a", 30), true},
+        {"31 ASCII", repeated("a", 31), false},
+        {"30 ASCII with blanks around", "  " + repeated("a", 30) + " ", true},
+        {"30 ASCII and quotes", repeated("a'", 30), true},
+        {"15 Chinese", repeated("码", 15), true},
+        {"16 Chinese", repeated("码", 16), false},
+        {"15 Chinese and one ASCII", repeated("码", 15) + "a", false},
+        {"10,000", repeated("a", 10000), false},
+    };
+    const int id = addUser("张三", "", "录单员");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("update UserTable set Passwd = ''");
+        const Operators::Result r = Operators().changePassword("张三", "", c.password, c.password);
+        EXPECT_EQ(r.outcome, c.taken ? Operators::Outcome::Ok : Operators::Outcome::TooLong);
+        EXPECT_EQ(passwd(id).isEmpty(), !c.taken);
+        if (c.taken)
+            EXPECT_TRUE(Operators().login("张三", c.password).outcome == Operators::Outcome::Ok);
+    }
+    // A text the program put into the boxes is not cut, and the change says why it refuses it.
+    TfrmModifyPassword* form = TfrmModifyPassword::create();
+    form->show();
+    form->cbUserName->setEditText("张三");
+    form->lePassword1->setText(repeated("a", 31));
+    form->lePassword2->setText(repeated("a", 31));
+    prompts->records.clear();
+    form->btModifyClick();
+    EXPECT_EQ(prompts->texts(), QStringList{Operators::passwordLimitMessage()});
+    EXPECT_EQ(passwd(id), "");
+}
+
+struct NameCase {
+    const char* what;
+    QString typed;
+    const char* refusal; // a fragment of the message, or null
+    QString stored;      // the row made, or empty
+};
+
+TEST_F(OperatorsTest, AnOperatorTheListMakesLogsInWithExactlyThatName)
+{
+    const QString chinese15 = repeated("操", 14) + "员";
+    const NameCase cases[] = {
+        {"a quote", "O'Brien", nullptr, "O'Brien"},
+        {"quotes that read as a condition", "x' OR '1'='1", nullptr, "x' OR '1'='1"},
+        {"a quote and a comment", "admin'--", nullptr, "admin'--"},
+        {"percent and underscore", "a%_b", nullptr, "a%_b"},
+        {"blanks around", " 空格 ", "用户名的前后不能有空格！", ""},
+        {"a blank after", "空格 ", "用户名的前后不能有空格！", ""},
+        {"blanks only", "   ", "请输入用户名！", ""},
+        {"17 Chinese characters", chinese15 + "甲乙", "用户名最多30个字节", chinese15},
+        {"another's name in capitals", "CLERK", "已经存在", ""},
+        {"another's name", "clerk", "已经存在", ""},
+        {"a plain new name", "新人", nullptr, "新人"},
+    };
+    addUser("admin", Passwords::hash("secret"), "管理员");
+    addUser("clerk", Passwords::hash("clerk"), "录单员");
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from UserTable where UserName not in ('admin', 'clerk')");
+        TfrmUserManage list;
+        prompts->records.clear();
+        showActive(&list);
+        QTest::mouseClick(list.btAdd, Qt::LeftButton);
+        type(list.dbName, c.typed, How::AtOnce);
+        list.DBComboBox1->setCurrentText("录单员");
+        QTest::mouseClick(list.btPost, Qt::LeftButton);
+        if (c.refusal)
+            EXPECT_TRUE(prompts->saw(QString::fromUtf8(c.refusal))) << prompts->texts().join('|').toStdString();
+        else
+            EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+        if (c.stored.isEmpty()) {
+            EXPECT_TRUE(list.editing()) << "the list keeps what was typed";
+            EXPECT_EQ(list.dbName->text(), c.typed);
+            EXPECT_EQ(count("UserTable"), 2);
+            continue;
+        }
+        EXPECT_FALSE(list.editing());
+        ASSERT_EQ(count("UserTable", "UserName = ? collate binary", {c.stored}), 1);
+        EXPECT_EQ(count("UserTable"), 3);
+        list.hide();
+        ASSERT_TRUE(loginTyping(c.stored, ""));
+        EXPECT_EQ(AppCore::instance().CurrentUserName, c.stored);
+        EXPECT_EQ(AppCore::instance().CurrentRoleName, "录单员") << "never the administrator";
+    }
+    EXPECT_FALSE(loginTyping("admin", "")) << "the administrator still needs the password";
+    EXPECT_TRUE(loginTyping("CLERK", "clerk")) << "the look-up ignores letter case";
+}
+
+TEST_F(OperatorsTest, ThePasswordChangeFindsANameWithQuotesAsTyped)
+{
+    const int id = addUser("O'Brien", "", "录单员");
+    addUser("OBrien", "", "录单员");
+    TfrmModifyPassword* form = TfrmModifyPassword::create();
+    showActive(form);
+    type(form->cbUserName->lineEdit(), " O'Brien ", How::AtOnce);
+    type(form->edtOldPwd, "", How::Keys);
+    type(form->lePassword1, "it's mine", How::Keys);
+    type(form->lePassword2, "it's mine", How::Keys);
+    QTest::mouseClick(form->btModify, Qt::LeftButton);
+    EXPECT_EQ(prompts->texts(), QStringList{"密码修改成功,请牢记新密码。"});
+    EXPECT_TRUE(Passwords::verify(passwd(id), false, "its mine"));
+    EXPECT_EQ(count("UserTable", "Passwd = ''"), 1) << "the name without its quote is another operator";
+    form->hide();
+    EXPECT_TRUE(loginTyping("O'Brien", "it's mine"));
+    EXPECT_EQ(AppCore::instance().CurrentUserName, "O'Brien");
+    EXPECT_FALSE(loginTyping("O'Brien", ""));
+    EXPECT_TRUE(loginTyping("OBrien", ""));
+}
+
+TEST_F(OperatorsTest, AnEditedOperatorMayChangeTheCaseOfItsOwnNameAndKeepsAStoredOne)
+{
+    const int clerk = addUser("clerk", "", "录单员");
+    const int old = addUser(" 老 ", "", "录单员");
+    addUser("管理员", "", "管理员");
+    TfrmUserManage list;
+    list.show();
+    selectRow(list, clerk);
+    list.btEditClick();
+    typeInto(list.dbName, "Clerk");
+    list.btPostClick();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(scalar("select UserName from UserTable where ID = ?", {clerk}).toString(), "Clerk");
+
+    // A name an older list stored is saved back whole when only the role changes.
+    selectRow(list, old);
+    list.btEditClick();
+    list.DBComboBox1->setCurrentText("订单处理员");
+    list.btPostClick();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+    EXPECT_EQ(scalar("select UserName || RoleName from UserTable where ID = ?", {old}).toString(), " 老 订单处理员");
 }
 
 // Commands guarded while the login option is on.
