@@ -48,36 +48,50 @@ QString& XlsProcess::readerOverride()
 
 int& XlsProcess::timeLimitMs()
 {
-    // The reader's CPU limit is 2 s; this allows for a machine busy with other work.
+    // Far above what the largest .xls takes on a slow machine; the reader's own CPU limit is not shorter.
     static int ms = 20000;
     return ms;
 }
 
-QString XlsProcess::readerPath()
+QStringList XlsProcess::readerPlaces()
 {
     if (!readerOverride().isEmpty())
-        return readerOverride();
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kReaderName);
-    if (QFileInfo(beside).isExecutable())
-        return beside;
+        return {readerOverride()};
+    QStringList places{QDir(QCoreApplication::applicationDirPath()).filePath(kReaderName)};
 #ifdef SLIPWRIGHT_BUILD_RUN_DIR
-    const QString built = QDir(QStringLiteral(SLIPWRIGHT_BUILD_RUN_DIR)).filePath(kReaderName);
-    if (QFileInfo(built).isExecutable())
-        return built;
+    places << QDir(QStringLiteral(SLIPWRIGHT_BUILD_RUN_DIR)).filePath(kReaderName);
 #endif
-    return beside;
+    return places;
+}
+
+QString XlsProcess::readerPath()
+{
+    const QStringList places = readerPlaces();
+    for (const QString& place : places)
+        if (QFileInfo(place).isExecutable())
+            return place;
+    return places.first();
 }
 
 XlsProcess::Result XlsProcess::run(const QStringList& arguments, QByteArray& records, quint32& count)
 {
     records.clear();
     count = 0;
+    // A reader that is missing or cannot start is a fault of the installation, never of the file.
+    const auto notInstalled = [](const QString& why) {
+        Result r = failed(why + u"，请重新安装本软件"_s);
+        r.notInstalled = true;
+        return r;
+    };
+    const QString program = readerPath();
+    if (!QFileInfo(program).isExecutable())
+        return notInstalled(u"找不到读取程序%1（查找过：%2）"_s.arg(kReaderName, readerPlaces().join(u"、"_s)));
     QProcess reader;
     reader.setProcessChannelMode(QProcess::SeparateChannels);
     reader.setStandardInputFile(QProcess::nullDevice());
-    reader.start(readerPath(), arguments);
+    reader.start(program, arguments);
     if (!reader.waitForStarted(10000))
-        return failed(u"读取程序%1不能启动"_s.arg(kReaderName));
+        return notInstalled(u"读取程序%1不能启动（%2）"_s.arg(program, reader.errorString()));
     QDeadlineTimer deadline(timeLimitMs());
     QByteArray answer;
     bool tooLarge = false, late = false;

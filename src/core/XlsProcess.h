@@ -21,6 +21,7 @@ public:
         bool overBudget = false; // the reader's answer was larger than the budget below
         bool rowsLeftOut = false;
         bool cellsOverBudget = false;
+        bool notInstalled = false; // the reader is missing or cannot start: a fault of the installation
     };
 
     // The bytes of one answer a reader may send.
@@ -33,7 +34,10 @@ public:
 
     // The reader found beside the running executable, else the one of the build tree.
     static QString readerPath();
-    // Tests put another reader in its place (empty: the real one) and shorten the time allowed.
+    // Where the reader is looked for, in that order.
+    static QStringList readerPlaces();
+    // Tests put another reader in its place (empty: the real one) and shorten the time allowed for one made
+    // to hang.
     static QString& readerOverride();
     static int& timeLimitMs();
 

@@ -26,14 +26,16 @@ void limit(int resource, rlim_t soft, rlim_t hard)
     setrlimit(resource, &r);
 }
 
-// Far above what the largest workbook an import takes needs (freexl keeps 16 bytes for each of at most
-// 4,000,000 declared places), far below what would strain the machine.
+// Room for the largest workbook the program lets through (freexl keeps 16 bytes for each declared place of
+// every sheet, 65,536 × 256 of them at most, and the file's texts), far below what would strain the machine.
+// The CPU limit is not shorter than the time the program waits (XlsProcess::timeLimitMs()), so that a slow
+// computer reading a large sheet is stopped by the program's wait, with its message, if at all.
 void setLimits()
 {
     // AddressSanitizer reserves terabytes of address space for its shadow: it checks memory on its own.
     if (!kSanitized)
-        limit(RLIMIT_AS, rlim_t(512) << 20, rlim_t(512) << 20);
-    limit(RLIMIT_CPU, 2, 3);
+        limit(RLIMIT_AS, rlim_t(1024) << 20, rlim_t(1024) << 20);
+    limit(RLIMIT_CPU, 25, 30);
     limit(RLIMIT_CORE, 0, 0);
     limit(RLIMIT_FSIZE, 0, 0);
 }
