@@ -229,8 +229,9 @@ bool SheetReader::open(const QString& path)
     } else {
         return fail(u"不能识别的文件类型：."_s + ext);
     }
-    if (ok && m_sheetNames.isEmpty())
-        ok = m_format == Format::Xls ? xlsDamaged(u"工作簿中没有工作表"_s) : fail(u"工作簿中没有工作表"_s);
+    // An .xls is listed by the run of the reader that reads its first sheet.
+    if (ok && m_format != Format::Xls && m_sheetNames.isEmpty())
+        ok = fail(u"工作簿中没有工作表"_s);
     if (ok && (m_activeSheet < 0 || m_activeSheet >= m_sheetNames.size()))
         m_activeSheet = 0;
     return ok && readSheet(0);
@@ -642,12 +643,13 @@ bool SheetReader::listXls()
         if (file.declaredArea() > kMaxXlsArea)
             return tooLarge(u"各工作表的单元格区域共"_s, kMaxXlsArea);
     }
-    const XlsProcess::Result r = XlsProcess::listSheets(m_path, m_sheetNames);
-    return xlsRead(r);
+    return true;
 }
 
 bool SheetReader::readXls(int index)
 {
+    // The first read of a workbook lists its sheets too.
+    const bool listing = m_sheetNames.isEmpty();
     const XlsProcess::Result r =
         XlsProcess::readSheet(m_path, index, kMaxRows, kMaxCells, [this](XlsProcess::Cell&& x) {
             Cell cell;
@@ -659,9 +661,11 @@ bool SheetReader::readXls(int index)
                 cell.number = x.number;
             }
             return setCell(x.row, x.column, std::move(cell));
-        });
+        }, listing ? &m_sheetNames : nullptr);
     if (!xlsRead(r))
         return false;
+    if (m_sheetNames.isEmpty())
+        return xlsDamaged(u"工作簿中没有工作表"_s);
     if (r.rowsLeftOut)
         m_rowsLeftOut = true;
     if (m_overBudget || r.cellsOverBudget)

@@ -82,7 +82,7 @@ private:
     enum class Format { None, Xlsx, Xls, Csv };
     bool readSheet(int index);
     bool listXlsx();
-    bool listXls();
+    bool listXls(); // the checks before the reader runs; it lists the sheets as it reads the first
     bool readXlsx(int index);
     bool readXls(int index);
     bool readCsv();

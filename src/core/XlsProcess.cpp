@@ -220,22 +220,8 @@ XlsProcess::Result XlsProcess::parse(const QByteArray& records, quint32 count, Q
     return r;
 }
 
-XlsProcess::Result XlsProcess::listSheets(const QString& path, QStringList& names)
-{
-    names.clear();
-    QByteArray records;
-    quint32 count = 0;
-    Result r = run({u"list"_s, path}, records, count);
-    if (!r.ok)
-        return r;
-    r = parse(records, count, &names, nullptr);
-    if (!r.ok)
-        names.clear();
-    return r;
-}
-
 XlsProcess::Result XlsProcess::readSheet(const QString& path, int index, int maxRows, int maxCells,
-                                         const std::function<bool(Cell&&)>& take)
+                                         const std::function<bool(Cell&&)>& take, QStringList* names)
 {
     QByteArray records;
     quint32 count = 0;
@@ -243,5 +229,8 @@ XlsProcess::Result XlsProcess::readSheet(const QString& path, int index, int max
                    records, count);
     if (!r.ok)
         return r;
-    return parse(records, count, nullptr, &take);
+    r = parse(records, count, names, &take);
+    if (!r.ok && names)
+        names->clear();
+    return r;
 }

@@ -9,6 +9,8 @@
 
 #include <xlsxwriter.h>
 
+#include <malloc.h>
+
 using namespace Qt::StringLiterals;
 
 namespace LargeWorkbooks {
@@ -98,7 +100,10 @@ QString xlsx(int rows, int columns, QString* why)
         for (int c = 1; c <= columns; ++c)
             worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), cellText(r, c, columns).toUtf8().constData(),
                                    nullptr);
-    if (workbook_close(wb) != LXW_NO_ERROR)
+    const bool written = workbook_close(wb) == LXW_NO_ERROR;
+    // The writer's heap goes back to the system, so that a reader's memory growth is measured afresh.
+    malloc_trim(0);
+    if (!written)
         return fail(why, u"workbook_close failed"_s);
     made().insert(name, out);
     return out;
