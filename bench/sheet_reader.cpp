@@ -1,10 +1,17 @@
-// Reading a 6,000-row, 18-column workbook (the largest one an import takes) into memory.
+// Reading a 6,000-row, 18-column workbook (the largest one an import takes) into memory, and the first rows
+// of larger ones.
 #include "core/SheetReader.h"
 #include "support/CraftedFiles.h"
+#include "support/LargeWorkbooks.h"
+#include "support/ResourceWatch.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -60,3 +67,49 @@ static void BM_ReadXlsx900000SharedStrings(benchmark::State& state)
     state.counters["zip_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_ReadXlsx900000SharedStrings)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first 6,000 rows of large ordinary exports, the share an import reads: the time, the growth of the
+// program's peak memory while reading, and the CPU time of the .xls reader process. Goals: at most 2 s and
+// 200 MiB each, the reader's CPU time at most a quarter of its limit.
+static void readFirstRows(benchmark::State& state, const QString& path)
+{
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    double growth = 0, childCpu = 0;
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        malloc_trim(0); // what an earlier read freed is not counted as room for this one
+        ResourceWatch watch;
+        SheetReader sheet;
+        const bool ok = sheet.open(path);
+        watch.stop();
+        getrusage(RUSAGE_CHILDREN, &after);
+        if (!ok || sheet.rowCount() != SheetReader::kMaxRows) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(sheet.value(SheetReader::kMaxRows, 1));
+        growth = std::max(growth, double(watch.memoryGrowth()) / double(ResourceWatch::kMiB));
+        const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        childCpu = std::max(childCpu, seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime)
+                                          - seconds(before.ru_stime));
+    }
+    state.counters["peak_growth_MiB"] = growth;
+    state.counters["reader_cpu_s"] = childCpu;
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+// 100,000 rows × 20 columns of texts of their own (libxlsxwriter), over 48 MB of shared strings.
+static void BM_FirstRowsOf100000RowXlsx(benchmark::State& state)
+{
+    readFirstRows(state, LargeWorkbooks::xlsx(100000, 20));
+}
+BENCHMARK(BM_FirstRowsOf100000RowXlsx)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// 65,536 rows × 15 columns of texts of their own, written by LibreOffice (read by the reader process, whose
+// CPU limit is 25 s).
+static void BM_FirstRowsOf65536RowXls(benchmark::State& state)
+{
+    readFirstRows(state, LargeWorkbooks::xls(65536, 15));
+}
+BENCHMARK(BM_FirstRowsOf65536RowXls)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);

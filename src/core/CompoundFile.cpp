@@ -249,3 +249,16 @@ qint64 CompoundFile::declaredArea() const
     }
     return area;
 }
+
+qint64 CompoundFile::declaredTexts() const
+{
+    const QByteArray& w = m_workbook;
+    for (qint64 at = 0; at + 4 <= w.size();) {
+        const quint32 type = u16(w, at), length = u16(w, at + 2);
+        // SST: the count of references, then of distinct texts.
+        if (type == 0x00FC)
+            return length >= 8 ? qint64(u32(w, at + 8)) : 0;
+        at += 4 + length;
+    }
+    return 0;
+}

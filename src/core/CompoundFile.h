@@ -15,6 +15,8 @@ public:
     const QString& errorString() const { return m_error; }
     // The places of every sheet area the workbook declares (its DIMENSIONS records).
     qint64 declaredArea() const;
+    // The distinct texts the workbook's shared string table declares (0 without one).
+    qint64 declaredTexts() const;
 
 private:
     bool check(const QByteArray& file);

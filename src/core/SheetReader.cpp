@@ -24,9 +24,12 @@ namespace {
 constexpr int kSheetRows = 1048576;
 constexpr int kSheetColumns = 16384;
 constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
-// Places of the declared sheet areas of an .xls: freexl keeps 16 bytes for each, used or not, and a few
-// bytes of a file can declare 65536 × 256 of them.
-constexpr qint64 kMaxXlsArea = 4000000;
+// Places of the declared sheet areas of an .xls, all sheets together: freexl keeps 16 bytes for each, used or
+// not, whichever sheet is read, and a few bytes of a file can declare 65536 × 256 of them per sheet. One
+// sheet of the largest size an .xls can have fits.
+constexpr qint64 kMaxXlsArea = 65536 * 256;
+// Distinct texts of an .xls: freexl reads no sheet of a workbook declaring more.
+constexpr qint64 kMaxXlsTexts = 1048576;
 // Cell formats Excel allows in one workbook; more are not read.
 constexpr size_t kMaxStyles = 65536;
 
@@ -200,6 +203,7 @@ bool SheetReader::open(const QString& path)
     m_rowsLeftOut = false;
     m_overBudget = false;
     m_damaged = false;
+    m_installFault = false;
     m_path = path;
     m_format = Format::None;
     m_error.clear();
@@ -225,8 +229,9 @@ bool SheetReader::open(const QString& path)
     } else {
         return fail(u"不能识别的文件类型：."_s + ext);
     }
-    if (ok && m_sheetNames.isEmpty())
-        ok = m_format == Format::Xls ? xlsDamaged(u"工作簿中没有工作表"_s) : fail(u"工作簿中没有工作表"_s);
+    // An .xls is listed by the run of the reader that reads its first sheet.
+    if (ok && m_format != Format::Xls && m_sheetNames.isEmpty())
+        ok = fail(u"工作簿中没有工作表"_s);
     if (ok && (m_activeSheet < 0 || m_activeSheet >= m_sheetNames.size()))
         m_activeSheet = 0;
     return ok && readSheet(0);
@@ -256,6 +261,7 @@ bool SheetReader::readSheet(int index)
     m_rowsLeftOut = false;
     m_overBudget = false;
     m_damaged = false;
+    m_installFault = false;
     m_textChars = 0;
     m_cutCells.clear();
     m_currentSheet = -1;
@@ -403,10 +409,21 @@ bool SheetReader::listXlsx()
 bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part)
 {
     // A part over its budget is named with the limit, never dropped.
-    if (stream.tagTooLong())
+    using Refusal = ZipReader::XmlStream::Refusal;
+    switch (stream.refusal()) {
+    case Refusal::TagLength:
         return overBudgetFail(u"部件%1中一个标签的字节"_s.arg(part), int(ZipReader::XmlStream::kMaxTag));
-    if (stream.overLimit())
-        return overBudgetFail(u"部件%1的字节"_s.arg(part), int(ZipReader::kMaxEntryBytes));
+    case Refusal::Depth:
+        return overBudgetFail(u"部件%1中元素嵌套的层数"_s.arg(part), ZipReader::XmlStream::kMaxDepth);
+    case Refusal::Attributes:
+        return overBudgetFail(u"部件%1中一个标签的属性"_s.arg(part), ZipReader::XmlStream::kMaxAttributes);
+    case Refusal::Declaration:
+        m_overBudget = true;
+        return fail(u"文件[%1]的部件%2含有文档类型声明(DOCTYPE)，Excel工作簿中不应有，不能读取"_s.arg(m_path, part));
+    case Refusal::Bytes:
+        return overBudgetFail(u"部件%1的字节"_s.arg(part), int(stream.limit()));
+    case Refusal::None: break;
+    }
     return fail(u"%1内容有误：%2"_s.arg(part, xml.errorString()));
 }
 
@@ -457,13 +474,10 @@ bool SheetReader::readXlsx(int index)
         if (stream->overLimit()) return xlsxPartFailed(*stream, xml, stylesPart);
     }
 
-    // The shared strings are bounded by bytes before anything is read, then by bytes and count as they stream.
     const QString sstPart = u"xl/sharedStrings.xml"_s;
-    if (zip.declaredSize(sstPart) > kMaxSharedStringBytes)
-        return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
 
     // The sheet first: its shared-string cells wait for their texts, and only the texts they name are kept.
-    struct SharedRef { int row, column, index; QString format; };
+    struct SharedRef { int row, column, index, style; };
     std::vector<SharedRef> refs;
     {
         const auto stream = zip.openXml(sheetPath);
@@ -511,7 +525,7 @@ bool SheetReader::readXlsx(int index)
                 if (row > kMaxRows) { m_rowsLeftOut = true; break; }
                 if (row < 1 || column > kSheetColumns) continue;
                 if (m_cells + qsizetype(refs.size()) >= kMaxCells) { m_overBudget = true; break; }
-                refs.push_back({row, column, i, cell.format});
+                refs.push_back({row, column, i, styleIndex});
                 continue;
             }
             if (type == u"inlineStr"_s) {
@@ -549,27 +563,43 @@ bool SheetReader::readXlsx(int index)
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<QString> texts(wanted.size());
     if (zip.contains(sstPart)) {
+        // Read only as far as the last text wanted; the bytes read bound the time spent.
         const auto stream = zip.openXml(sstPart, kMaxSharedStringBytes);
         if (!stream) return fail(u"%1不能读取"_s.arg(sstPart));
         QXmlStreamReader xml(stream.get());
         int item = -1;
         size_t next = 0; // the first wanted index not read yet
+        qint64 kept = 0;
         while (next < wanted.size() && !xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
-            if (++item >= kMaxCells) return overBudgetFail(u"共享文本"_s, kMaxCells);
-            if (item == wanted[next]) texts[next++] = readStringItem(xml);
-            else xml.skipCurrentElement();
+            if (++item != wanted[next]) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            texts[next] = readStringItem(xml);
+            kept += texts[next++].size();
+            if (kept > kMaxTextChars) return overBudgetFail(u"文本字符"_s, kMaxTextChars);
         }
-        if (stream->tagTooLong()) return xlsxPartFailed(*stream, xml, sstPart);
-        if (stream->overLimit()) return overBudgetFail(u"共享文本的字节"_s, int(kMaxSharedStringBytes));
+        if (stream->overLimit()) return xlsxPartFailed(*stream, xml, sstPart);
         if (xml.hasError() && next < wanted.size()) return xlsxPartFailed(*stream, xml, sstPart);
     }
-    for (SharedRef& ref : refs) {
+    // Each row grows once to its size, not by doubling: a sheet at the cell budget stays within memory.
+    {
+        std::vector<int> perRow;
+        for (const SharedRef& ref : refs) {
+            if (perRow.size() < size_t(ref.row)) perRow.resize(size_t(ref.row), 0);
+            ++perRow[size_t(ref.row - 1)];
+        }
+        if (m_rows.size() < perRow.size()) m_rows.resize(perRow.size());
+        for (size_t r = 0; r < perRow.size(); ++r)
+            if (perRow[r]) m_rows[r].reserve(m_rows[r].size() + size_t(perRow[r]));
+    }
+    for (const SharedRef& ref : refs) {
         const auto it = std::lower_bound(wanted.begin(), wanted.end(), ref.index);
         Cell cell;
         cell.kind = Cell::Kind::Text;
         cell.text = texts[size_t(it - wanted.begin())];
-        cell.format = std::move(ref.format);
+        if (ref.style >= 0 && size_t(ref.style) < styles.size()) cell.format = styles[size_t(ref.style)].code;
         if (!setCell(ref.row, ref.column, std::move(cell)) && m_overBudget) break;
     }
     if (m_overBudget) return budgetFail();
@@ -582,6 +612,17 @@ bool SheetReader::xlsDamaged(const QString& why)
     return fail(u"不是有效的Excel(xls)文件"_s + (why.startsWith(u'(') ? why : u"："_s + why));
 }
 
+bool SheetReader::xlsRead(const XlsProcess::Result& r)
+{
+    if (r.overBudget)
+        return overBudgetFail(u"字节"_s, int(XlsProcess::kMaxAnswerBytes));
+    if (r.notInstalled) {
+        m_installFault = true;
+        return fail(r.error);
+    }
+    return r.ok || xlsDamaged(r.error);
+}
+
 bool SheetReader::listXls()
 {
     {
@@ -592,17 +633,23 @@ bool SheetReader::listXls()
         const CompoundFile file(f.readAll());
         if (!file.isValid())
             return xlsDamaged(file.errorString());
+        // What the reader cannot take is refused before it runs, with what to do: .xlsx has neither limit.
+        const auto tooLarge = [&](const QString& what, qint64 limit) {
+            m_overBudget = true;
+            return fail(u"文件[%1]%2超过%3个，超出.xls读取程序的上限，请另存为.xlsx后导入"_s.arg(m_path, what).arg(limit));
+        };
+        if (file.declaredTexts() > kMaxXlsTexts)
+            return tooLarge(u"的工作表中不同的文本"_s, kMaxXlsTexts);
         if (file.declaredArea() > kMaxXlsArea)
-            return overBudgetFail(u"单元格区域"_s, int(kMaxXlsArea));
+            return tooLarge(u"各工作表的单元格区域共"_s, kMaxXlsArea);
     }
-    const XlsProcess::Result r = XlsProcess::listSheets(m_path, m_sheetNames);
-    if (r.overBudget)
-        return overBudgetFail(u"字节"_s, int(XlsProcess::kMaxAnswerBytes));
-    return r.ok || xlsDamaged(r.error);
+    return true;
 }
 
 bool SheetReader::readXls(int index)
 {
+    // The first read of a workbook lists its sheets too.
+    const bool listing = m_sheetNames.isEmpty();
     const XlsProcess::Result r =
         XlsProcess::readSheet(m_path, index, kMaxRows, kMaxCells, [this](XlsProcess::Cell&& x) {
             Cell cell;
@@ -614,11 +661,11 @@ bool SheetReader::readXls(int index)
                 cell.number = x.number;
             }
             return setCell(x.row, x.column, std::move(cell));
-        });
-    if (r.overBudget)
-        return overBudgetFail(u"字节"_s, int(XlsProcess::kMaxAnswerBytes));
-    if (!r.ok)
-        return xlsDamaged(r.error);
+        }, listing ? &m_sheetNames : nullptr);
+    if (!xlsRead(r))
+        return false;
+    if (m_sheetNames.isEmpty())
+        return xlsDamaged(u"工作簿中没有工作表"_s);
     if (r.rowsLeftOut)
         m_rowsLeftOut = true;
     if (m_overBudget || r.cellsOverBudget)

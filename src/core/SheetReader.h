@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/XlsProcess.h"
 #include "core/ZipReader.h"
 
 class QXmlStreamReader;
@@ -32,8 +33,9 @@ public:
     static constexpr int kMaxCellChars = 32768;
     // Characters all the cells of a sheet keep; a sheet with more is not read.
     static constexpr int kMaxTextChars = 32 * 1024 * 1024;
-    // Bytes of the shared strings of an .xlsx, inflated; a workbook with more is not read.
-    static constexpr qint64 kMaxSharedStringBytes = 32 * 1024 * 1024;
+    // Inflated bytes of an .xlsx's shared strings read to reach the last text the rows read name; only those
+    // texts are kept, and the part is read no further than the last of them.
+    static constexpr qint64 kMaxSharedStringBytes = 256 * 1024 * 1024;
     struct Place { int row, column; };
 
     // Reads the first sheet. False when the file cannot be opened or read as a workbook (errorString() says why).
@@ -59,6 +61,9 @@ public:
     bool overBudget() const { return m_overBudget; }
     // The last open or selectSheet failed because the .xls file is damaged (errorString() says how).
     bool damaged() const { return m_damaged; }
+    // The last open or selectSheet failed because the .xls reader is missing or cannot start: a fault of
+    // the installation, not of the file (errorString() names the program and where it was looked for).
+    bool installFault() const { return m_installFault; }
     int columnCount() const { return m_columns; }
     // The cells whose text was longer than kMaxCellChars and was cut there, in the order read.
     const std::vector<Place>& cutCells() const { return m_cutCells; }
@@ -77,7 +82,7 @@ private:
     enum class Format { None, Xlsx, Xls, Csv };
     bool readSheet(int index);
     bool listXlsx();
-    bool listXls();
+    bool listXls(); // the checks before the reader runs; it lists the sheets as it reads the first
     bool readXlsx(int index);
     bool readXls(int index);
     bool readCsv();
@@ -86,6 +91,8 @@ private:
     bool setCell(int row, int column, Cell c);
     bool overBudgetFail(const QString& what, int limit);
     bool xlsDamaged(const QString& why);
+    // The reader process's answer told as this reader's failure; true when it read.
+    bool xlsRead(const XlsProcess::Result& r);
     bool budgetFail();
     bool xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part);
     void trimUsed();
@@ -97,6 +104,7 @@ private:
     bool m_rowsLeftOut = false;
     bool m_overBudget = false;
     bool m_damaged = false;
+    bool m_installFault = false;
     qint64 m_textChars = 0;
     std::vector<Place> m_cutCells;
     int m_columns = 0;

@@ -48,36 +48,50 @@ QString& XlsProcess::readerOverride()
 
 int& XlsProcess::timeLimitMs()
 {
-    // The reader's CPU limit is 2 s; this allows for a machine busy with other work.
+    // Far above what the largest .xls takes on a slow machine; the reader's own CPU limit is not shorter.
     static int ms = 20000;
     return ms;
 }
 
-QString XlsProcess::readerPath()
+QStringList XlsProcess::readerPlaces()
 {
     if (!readerOverride().isEmpty())
-        return readerOverride();
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kReaderName);
-    if (QFileInfo(beside).isExecutable())
-        return beside;
+        return {readerOverride()};
+    QStringList places{QDir(QCoreApplication::applicationDirPath()).filePath(kReaderName)};
 #ifdef SLIPWRIGHT_BUILD_RUN_DIR
-    const QString built = QDir(QStringLiteral(SLIPWRIGHT_BUILD_RUN_DIR)).filePath(kReaderName);
-    if (QFileInfo(built).isExecutable())
-        return built;
+    places << QDir(QStringLiteral(SLIPWRIGHT_BUILD_RUN_DIR)).filePath(kReaderName);
 #endif
-    return beside;
+    return places;
+}
+
+QString XlsProcess::readerPath()
+{
+    const QStringList places = readerPlaces();
+    for (const QString& place : places)
+        if (QFileInfo(place).isExecutable())
+            return place;
+    return places.first();
 }
 
 XlsProcess::Result XlsProcess::run(const QStringList& arguments, QByteArray& records, quint32& count)
 {
     records.clear();
     count = 0;
+    // A reader that is missing or cannot start is a fault of the installation, never of the file.
+    const auto notInstalled = [](const QString& why) {
+        Result r = failed(why + u"，请重新安装本软件"_s);
+        r.notInstalled = true;
+        return r;
+    };
+    const QString program = readerPath();
+    if (!QFileInfo(program).isExecutable())
+        return notInstalled(u"找不到读取程序%1（查找过：%2）"_s.arg(kReaderName, readerPlaces().join(u"、"_s)));
     QProcess reader;
     reader.setProcessChannelMode(QProcess::SeparateChannels);
     reader.setStandardInputFile(QProcess::nullDevice());
-    reader.start(readerPath(), arguments);
+    reader.start(program, arguments);
     if (!reader.waitForStarted(10000))
-        return failed(u"读取程序%1不能启动"_s.arg(kReaderName));
+        return notInstalled(u"读取程序%1不能启动（%2）"_s.arg(program, reader.errorString()));
     QDeadlineTimer deadline(timeLimitMs());
     QByteArray answer;
     bool tooLarge = false, late = false;
@@ -206,22 +220,8 @@ XlsProcess::Result XlsProcess::parse(const QByteArray& records, quint32 count, Q
     return r;
 }
 
-XlsProcess::Result XlsProcess::listSheets(const QString& path, QStringList& names)
-{
-    names.clear();
-    QByteArray records;
-    quint32 count = 0;
-    Result r = run({u"list"_s, path}, records, count);
-    if (!r.ok)
-        return r;
-    r = parse(records, count, &names, nullptr);
-    if (!r.ok)
-        names.clear();
-    return r;
-}
-
 XlsProcess::Result XlsProcess::readSheet(const QString& path, int index, int maxRows, int maxCells,
-                                         const std::function<bool(Cell&&)>& take)
+                                         const std::function<bool(Cell&&)>& take, QStringList* names)
 {
     QByteArray records;
     quint32 count = 0;
@@ -229,5 +229,8 @@ XlsProcess::Result XlsProcess::readSheet(const QString& path, int index, int max
                    records, count);
     if (!r.ok)
         return r;
-    return parse(records, count, nullptr, &take);
+    r = parse(records, count, names, &take);
+    if (!r.ok && names)
+        names->clear();
+    return r;
 }

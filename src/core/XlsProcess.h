@@ -21,19 +21,23 @@ public:
         bool overBudget = false; // the reader's answer was larger than the budget below
         bool rowsLeftOut = false;
         bool cellsOverBudget = false;
+        bool notInstalled = false; // the reader is missing or cannot start: a fault of the installation
     };
 
     // The bytes of one answer a reader may send.
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
 
-    static Result listSheets(const QString& path, QStringList& names);
-    // Gives each cell to take (in the reader's order) until it answers false.
+    // Gives each cell to take (in the reader's order) until it answers false; names, when given, gets the
+    // workbook's sheet names (a workbook without the sheet asked for answers only these).
     static Result readSheet(const QString& path, int index, int maxRows, int maxCells,
-                            const std::function<bool(Cell&&)>& take);
+                            const std::function<bool(Cell&&)>& take, QStringList* names = nullptr);
 
     // The reader found beside the running executable, else the one of the build tree.
     static QString readerPath();
-    // Tests put another reader in its place (empty: the real one) and shorten the time allowed.
+    // Where the reader is looked for, in that order.
+    static QStringList readerPlaces();
+    // Tests put another reader in its place (empty: the real one) and shorten the time allowed for one made
+    // to hang.
     static QString& readerOverride();
     static int& timeLimitMs();
 

@@ -88,6 +88,80 @@ ZipReader::XmlStream::~XmlStream()
     unzCloseCurrentFile(m_zip);
 }
 
+bool ZipReader::XmlStream::refuse(Refusal why)
+{
+    m_refusal = why;
+    m_ended = true;
+    return false;
+}
+
+bool ZipReader::XmlStream::lexTag(char c)
+{
+    if (++m_run > kMaxTag)
+        return refuse(Refusal::TagLength);
+    const char last = m_last, beforeLast = m_beforeLast;
+    m_beforeLast = m_last;
+    m_last = c;
+    switch (m_lex) {
+    case Lex::Open:
+        if (c == '/' || c == '?' || c == '!') {
+            m_lex = c == '/' ? Lex::End : c == '?' ? Lex::Pi : Lex::Bang;
+            m_head = "<!";
+            return true;
+        }
+        m_lex = Lex::Start;
+        [[fallthrough]];
+    case Lex::Start:
+        if (m_quote) {
+            if (c == m_quote)
+                m_quote = 0;
+        } else if (c == '"' || c == '\'') {
+            m_quote = c;
+        } else if (c == '=') {
+            if (++m_attributes > kMaxAttributes)
+                return refuse(Refusal::Attributes);
+        } else if (c == '>') {
+            m_lex = Lex::Text;
+            if (last != '/' && ++m_depth > kMaxDepth)
+                return refuse(Refusal::Depth);
+        }
+        return true;
+    case Lex::Bang: {
+        m_head += c;
+        static const QByteArray comment = "<!--", cdata = "<![CDATA[";
+        if (m_head == comment)
+            m_lex = Lex::Comment;
+        else if (m_head == cdata)
+            m_lex = Lex::CData;
+        else if (!comment.startsWith(m_head) && !cdata.startsWith(m_head))
+            return refuse(Refusal::Declaration);
+        m_last = m_beforeLast = 0;
+        return true;
+    }
+    case Lex::End:
+        if (c == '>') {
+            m_lex = Lex::Text;
+            if (m_depth > 0)
+                --m_depth;
+        }
+        return true;
+    case Lex::Comment:
+        if (c == '>' && last == '-' && beforeLast == '-')
+            m_lex = Lex::Text;
+        return true;
+    case Lex::CData:
+        if (c == '>' && last == ']' && beforeLast == ']')
+            m_lex = Lex::Text;
+        return true;
+    case Lex::Pi:
+        if (c == '>' && last == '?')
+            m_lex = Lex::Text;
+        return true;
+    case Lex::Text: break;
+    }
+    return true;
+}
+
 qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
 {
     qint64 out = 0;
@@ -107,30 +181,25 @@ qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
             if (n == 0)
                 m_ended = true;
             if (m_total > m_limit) {
-                m_overLimit = true;
-                m_ended = true;
+                refuse(Refusal::Bytes);
                 return -1;
             }
             continue;
         }
         const char c = m_in[m_pos++];
-        if (m_inTag) {
-            if (c == '>') {
-                m_inTag = false;
-                m_run = 0;
-                m_inEntity = false;
-            } else if (++m_run > kMaxTag) {
-                m_overLimit = true;
-                m_tagTooLong = true;
-                m_ended = true;
+        if (m_lex != Lex::Text) {
+            if (!lexTag(c))
                 return -1;
-            }
             data[out++] = c;
             continue;
         }
         if (c == '<') {
-            m_inTag = true;
+            m_lex = Lex::Open;
+            m_quote = 0;
+            m_attributes = 0;
+            m_last = m_beforeLast = 0;
             m_dropping = false;
+            m_inEntity = false;
             m_run = 1;
             data[out++] = c;
             continue;

@@ -141,9 +141,13 @@ bool TfrmImportMatchDIVA::openSheet()
     m_sheet = std::make_unique<SheetReader>();
     if (m_sheet->open(trimText(ed_file->text())))
         return true;
-    // A file past the reader's budget, or a damaged one, is named with the reason.
-    const QString why = m_sheet->overBudget() || m_sheet->damaged() ? m_sheet->errorString() : kOpenFailed;
+    // A file past the reader's budget, a damaged one or a missing reader is named with the reason, once:
+    // the start waits for another file.
+    const QString why = m_sheet->overBudget() || m_sheet->damaged() || m_sheet->installFault() ? m_sheet->errorString()
+                                                                                              : kOpenFailed;
     m_sheet.reset();
+    btStart->setEnabled(false);
+    lblResult->setText(why);
     inform(why);
     return false;
 }

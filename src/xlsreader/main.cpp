@@ -2,7 +2,7 @@
 // time limit, and writes what it read to standard output (XlsWire.h). The program starts it for every such
 // file it opens, so a damaged file that breaks the library ends this process and never the program.
 //   slipwright-xls list FILE                          the sheet names
-//   slipwright-xls read FILE SHEET MAXROWS MAXCELLS   the cells of one sheet (SHEET 0-based)
+//   slipwright-xls read FILE SHEET MAXROWS MAXCELLS   the sheet names, then the cells of one sheet (0-based)
 #include "xlsreader/XlsWire.h"
 
 #include <freexl.h>
@@ -26,14 +26,16 @@ void limit(int resource, rlim_t soft, rlim_t hard)
     setrlimit(resource, &r);
 }
 
-// Far above what the largest workbook an import takes needs (freexl keeps 16 bytes for each of at most
-// 4,000,000 declared places), far below what would strain the machine.
+// Room for the largest workbook the program lets through (freexl keeps 16 bytes for each declared place of
+// every sheet, 65,536 × 256 of them at most, and the file's texts), far below what would strain the machine.
+// The CPU limit is not shorter than the time the program waits (XlsProcess::timeLimitMs()), so that a slow
+// computer reading a large sheet is stopped by the program's wait, with its message, if at all.
 void setLimits()
 {
     // AddressSanitizer reserves terabytes of address space for its shadow: it checks memory on its own.
     if (!kSanitized)
-        limit(RLIMIT_AS, rlim_t(512) << 20, rlim_t(512) << 20);
-    limit(RLIMIT_CPU, 2, 3);
+        limit(RLIMIT_AS, rlim_t(1024) << 20, rlim_t(1024) << 20);
+    limit(RLIMIT_CPU, 25, 30);
     limit(RLIMIT_CORE, 0, 0);
     limit(RLIMIT_FSIZE, 0, 0);
 }
@@ -52,6 +54,17 @@ bool hasValue(const FreeXL_CellValue& v)
     }
 }
 
+void names(const void* handle, unsigned int count, XlsWire::Writer& out)
+{
+    for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, (unsigned short)i, &name) == FREEXL_OK && name)
+            out.sheet(name);
+        else
+            out.sheet("Sheet" + std::to_string(i + 1));
+    }
+}
+
 int list(const char* path, XlsWire::Writer& out)
 {
     const void* handle = nullptr;
@@ -62,13 +75,7 @@ int list(const char* path, XlsWire::Writer& out)
     }
     unsigned int count = 0;
     freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle, (unsigned short)i, &name) == FREEXL_OK && name)
-            out.sheet(name);
-        else
-            out.sheet("Sheet" + std::to_string(i + 1));
-    }
+    names(handle, count, out);
     freexl_close(handle);
     return 0;
 }
@@ -79,6 +86,15 @@ int read(const char* path, int index, unsigned long maxRows, unsigned long maxCe
     const int rc = freexl_open(path, &handle);
     if (rc != FREEXL_OK) {
         out.failure(rc, "freexl_open");
+        return 0;
+    }
+    // The sheet names first, so that one run of the library both lists the workbook and reads a sheet; a
+    // workbook without the sheet asked for answers its names only.
+    unsigned int count = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count);
+    names(handle, count, out);
+    if (index >= 0 && (unsigned int)index >= count) {
+        freexl_close(handle);
         return 0;
     }
     unsigned int rows = 0;

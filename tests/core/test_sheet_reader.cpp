@@ -1,5 +1,6 @@
 // Sheet reading: workbooks written here by libxlsxwriter, by hand (zip parts), by a Perl .xls writer, and CSV bytes.
 #include "support/CraftedFiles.h"
+#include "support/LargeWorkbooks.h"
 #include "support/ResourceWatch.h"
 
 #include "core/Functions.h"
@@ -61,6 +62,19 @@ protected:
         EXPECT_TRUE(sheet.errorString().contains(limit)) << sheet.errorString().toStdString();
         EXPECT_EQ(sheet.rowCount(), 0);
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+    }
+
+    // The file opens in bounded memory with its first rows, and says the rows past them were left out.
+    void expectFirstRows(SheetReader& sheet, const QString& file, int columns)
+    {
+        ResourceWatch watch;
+        ASSERT_TRUE(sheet.open(file)) << sheet.errorString().toStdString();
+        watch.stop();
+        // The work is counted: no more than the row cap is read, in bounded memory.
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+        EXPECT_EQ(sheet.rowCount(), SheetReader::kMaxRows);
+        EXPECT_TRUE(sheet.rowsLeftOut());
+        EXPECT_EQ(sheet.columnCount(), columns);
     }
 
     // An .xlsx put together from its parts, for what libxlsxwriter cannot write (phonetic runs, 1904 dates).
@@ -357,15 +371,9 @@ TEST_F(SheetReaderTest, FarCellsAndLongSheetsStayWithinTheBudget)
         const QString file = path(u"far.xlsx"_s);
         QFile::remove(file);
         ASSERT_TRUE(CraftedFiles::writeXlsx(file, CraftedFiles::farColumnRows(20000, first)));
-        ResourceWatch watch;
         SheetReader sheet;
-        ASSERT_TRUE(sheet.open(file)) << sheet.errorString().toStdString();
-        watch.stop();
-        // The work is counted: no more than the row cap is read, in bounded memory.
-        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
-        EXPECT_EQ(sheet.rowCount(), SheetReader::kMaxRows);
-        EXPECT_TRUE(sheet.rowsLeftOut());
-        EXPECT_EQ(sheet.columnCount(), 16384);
+        expectFirstRows(sheet, file, 16384);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(sheet.value(6001, 16384), u"x"_s);
         EXPECT_EQ(sheet.value(6001, 1), first.isEmpty() ? QString() : QString::fromUtf8(first) + u"6001"_s);
         EXPECT_EQ(sheet.value(6002, 16384), QString());
@@ -392,14 +400,108 @@ TEST_F(SheetReaderTest, MoreCellsThanTheBudgetAreRefusedByName)
     EXPECT_FALSE(sheet.overBudget());
 }
 
-// A 6 KB .xls whose one far cell declares a sheet of 65536 × 256 places.
-TEST_F(SheetReaderTest, AnXlsDeclaringAHugeAreaIsRefusedBeforeItIsRead)
+// One far cell declares a sheet of 65536 × 256 places, the largest an .xls can hold: it reads. Two such
+// sheets pass what the reader may hold (it keeps every sheet's places) and are refused before it runs, with
+// what to do.
+TEST_F(SheetReaderTest, TheLargestXlsSheetReadsAndMoreIsRefusedBeforeTheReaderRuns)
+{
+    const QByteArray start = "use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n";
+    writeXlsWithPerl(start + "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 255, 'x');\n"
+                             "$wb->close();\n",
+                     u"far.xls"_s);
+    {
+        SheetReader sheet;
+        ASSERT_TRUE(sheet.open(path(u"far.xls"_s))) << sheet.errorString().toStdString();
+        EXPECT_EQ(sheet.value(1, 1), u"a"_s);
+        EXPECT_TRUE(sheet.rowsLeftOut());
+    }
+    writeXlsWithPerl(start + "$wb->add_worksheet()->write(65535, 255, 'x') for 1..2;\n$wb->close();\n", u"two.xls"_s);
+    expectOverBudget(u"two.xls"_s, u"16777216"_s);
+    SheetReader sheet;
+    sheet.open(path(u"two.xls"_s));
+    EXPECT_TRUE(sheet.errorString().contains(u"另存为.xlsx"_s)) << sheet.errorString().toStdString();
+}
+
+// freexl reads no sheet of a workbook declaring more than 1,048,576 distinct texts: such a file is refused
+// before the reader runs, saying to save it as .xlsx, never called damaged; at the limit the reader runs.
+TEST_F(SheetReaderTest, AnXlsOverTheLibrarysTextLimitIsRefusedBeforeTheReaderRuns)
+{
+    const QByteArray sound = CraftedFiles::writeSoundXls(path(u"sound.xls"_s));
+    ASSERT_FALSE(sound.isEmpty());
+    const QString marker = path(u"reader.ran"_s);
+    writeBytes(u"reader.sh"_s, "#!/bin/sh\ntouch \"" + QFile::encodeName(marker) + "\"\nexec \""
+                                   + QFile::encodeName(XlsProcess::readerPath()) + "\" \"$@\"\n");
+    QFile::setPermissions(path(u"reader.sh"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    XlsProcess::readerOverride() = path(u"reader.sh"_s);
+    for (const quint32 texts : {1048577u, 1048576u}) {
+        SCOPED_TRACE(texts);
+        const QByteArray bytes = CraftedFiles::xlsDeclaringTexts(sound, texts);
+        ASSERT_FALSE(bytes.isEmpty());
+        writeBytes(u"texts.xls"_s, bytes);
+        QFile::remove(marker);
+        SheetReader sheet;
+        const bool read = sheet.open(path(u"texts.xls"_s));
+        EXPECT_EQ(read, texts == 1048576u) << sheet.errorString().toStdString();
+        EXPECT_EQ(QFile::exists(marker), read);
+        EXPECT_FALSE(sheet.damaged());
+        if (!read) {
+            EXPECT_TRUE(sheet.overBudget());
+            for (const QString& part : {path(u"texts.xls"_s), u"1048576"_s, u"另存为.xlsx"_s})
+                EXPECT_TRUE(sheet.errorString().contains(part)) << sheet.errorString().toStdString();
+        }
+    }
+    XlsProcess::readerOverride().clear();
+}
+
+// Exports of the sizes the format allows, written by LibreOffice with a text of its own in every cell:
+// 52,000 × 20 and 65,536 × 15 read their first rows; 60,000 × 20 passes freexl's limit of distinct texts and
+// is refused with the message saying so, never as a damaged file.
+TEST_F(SheetReaderTest, LibreOfficeXlsExportsReadTheirFirstRowsOrSayTheyAreTooLarge)
+{
+    const struct { int rows, columns; bool reads; } cases[] = {{52000, 20, true}, {65536, 15, true}, {60000, 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+        QString why;
+        const QString file = LargeWorkbooks::xls(c.rows, c.columns, &why);
+        ASSERT_FALSE(file.isEmpty()) << why.toStdString();
+        SheetReader sheet;
+        if (!c.reads) {
+            EXPECT_FALSE(sheet.open(file));
+            EXPECT_FALSE(sheet.damaged());
+            EXPECT_TRUE(sheet.overBudget());
+            EXPECT_TRUE(sheet.errorString().contains(u"1048576"_s)) << sheet.errorString().toStdString();
+            EXPECT_TRUE(sheet.errorString().contains(u"另存为.xlsx"_s)) << sheet.errorString().toStdString();
+            continue;
+        }
+        expectFirstRows(sheet, file, c.columns);
+        if (HasFatalFailure()) return;
+        for (const auto& [row, column] : {std::pair{1, 1}, {2, 3}, {SheetReader::kMaxRows, c.columns}})
+            EXPECT_EQ(sheet.value(row, column), LargeWorkbooks::cellText(row, column, c.columns)) << row;
+    }
+}
+
+// A reader that is not installed, or cannot start, is a fault of the installation: the message names the
+// program and where it was looked for, and never calls the file damaged.
+TEST_F(SheetReaderTest, AMissingReaderIsNamedAsAnInstallationFault)
 {
     writeXlsWithPerl("use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
-                     "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 255, 'x');\n"
-                     "$wb->close();\n",
-                     u"far.xls"_s);
-    expectOverBudget(u"far.xls"_s, u"4000000"_s);
+                     "$wb->add_worksheet()->write_string(0, 0, 'a');\n$wb->close();\n",
+                     u"one.xls"_s);
+    writeBytes(u"noexec"_s, "#!/bin/sh\n");
+    for (const QString& reader : {path(u"gone/slipwright-xls"_s), path(u"noexec"_s)}) {
+        SCOPED_TRACE(reader.toStdString());
+        XlsProcess::readerOverride() = reader;
+        SheetReader sheet;
+        EXPECT_FALSE(sheet.open(path(u"one.xls"_s)));
+        EXPECT_TRUE(sheet.installFault());
+        EXPECT_FALSE(sheet.damaged());
+        EXPECT_FALSE(sheet.errorString().contains(u"不是有效"_s)) << sheet.errorString().toStdString();
+        EXPECT_TRUE(sheet.errorString().contains(u"slipwright-xls"_s)) << sheet.errorString().toStdString();
+        EXPECT_TRUE(sheet.errorString().contains(reader)) << sheet.errorString().toStdString();
+        EXPECT_TRUE(sheet.errorString().contains(u"安装"_s)) << sheet.errorString().toStdString();
+    }
+    XlsProcess::readerOverride().clear();
+    EXPECT_TRUE(XlsProcess::readerPlaces().contains(XlsProcess::readerPath()));
 }
 
 } // namespace
@@ -449,7 +551,6 @@ TEST_F(SheetReaderTest, AReaderProcessThatFailsEndsTheReadWithTheReason)
         {"flipped byte", "\"$REAL\" \"$@\" | sed 's/Sheet/Shoet/'\n", "不完整"},
     };
     const int limit = XlsProcess::timeLimitMs();
-    XlsProcess::timeLimitMs() = 1500;
     qputenv("REAL", QFile::encodeName(real));
     qputenv("PIDFILE", QFile::encodeName(path(u"reader.pid"_s)));
     for (const auto& c : cases) {
@@ -457,6 +558,8 @@ TEST_F(SheetReaderTest, AReaderProcessThatFailsEndsTheReadWithTheReason)
         writeBytes(u"reader.sh"_s, QByteArray("#!/bin/sh\n") + c.script);
         QFile::setPermissions(path(u"reader.sh"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         XlsProcess::readerOverride() = path(u"reader.sh"_s);
+        // Only the reader made to hang is given a short wait.
+        XlsProcess::timeLimitMs() = std::string_view(c.what) == "hang" ? 1500 : limit;
         QFile::remove(path(u"reader.pid"_s));
         SheetReader sheet;
         EXPECT_FALSE(sheet.open(path(u"one.xls"_s)));
@@ -557,16 +660,20 @@ TEST_F(SheetReaderTest, ATagOverTheLimitIsRefusedNamingThePartAndTheTag)
     }
 }
 
-// Shared strings past their byte budget are refused with the file and the limit, quickly and in little
-// memory; under a declared size that hides them they end in an error. Never are they read as empty.
-TEST_F(SheetReaderTest, SharedStringsOverTheirBudgetAreRefusedByName)
+// The shared strings are read only as far as the last text the rows read name. Rows naming a text behind
+// more bytes than the budget are refused with the file, the part and the limit, in little memory; under a
+// declared size that hides the bytes they end in an error. Never are they read as empty.
+TEST_F(SheetReaderTest, SharedStringsFarBehindTheirBudgetAreRefusedByName)
 {
-    {
-        const QByteArray item = "<si><t>" + QByteArray(1000, 'z') + "</t></si>";
-        const QByteArray sst = item.repeated(int(SheetReader::kMaxSharedStringBytes / item.size()) + 10);
-        writeZip(u"sst.xlsx"_s, handParts({}, sst, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>70000</v></c></row>"));
-    }
+    const QByteArray filler(200, 'z');
+    const int items = int(SheetReader::kMaxSharedStringBytes / (filler.size() + 20)) + 1000;
+    ASSERT_TRUE(CraftedFiles::writeSharedStringsXlsx(path(u"sst.xlsx"_s), 1, 1, items, filler, items - 1));
     expectOverBudget(u"sst.xlsx"_s, QString::number(SheetReader::kMaxSharedStringBytes));
+    {
+        SheetReader sheet;
+        sheet.open(path(u"sst.xlsx"_s));
+        EXPECT_TRUE(sheet.errorString().contains(u"xl/sharedStrings.xml"_s)) << sheet.errorString().toStdString();
+    }
     // The same bytes under a declared size of 100 bytes.
     QFile f(path(u"sst.xlsx"_s));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -584,28 +691,106 @@ TEST_F(SheetReaderTest, SharedStringsOverTheirBudgetAreRefusedByName)
     f.seek(0);
     f.write(zip);
     f.close();
+    zip.clear();
     SheetReader sheet;
     EXPECT_FALSE(sheet.open(path(u"sst.xlsx"_s)));
     EXPECT_TRUE(sheet.errorString().contains(u"sharedStrings"_s)) << sheet.errorString().toStdString();
     EXPECT_EQ(sheet.rowCount(), 0);
 }
 
-// 900,000 shared strings (about 60 MB unzipped) behind 6,001 rows: refused by their bytes at once. A
-// smaller workbook of the same shape reads with its rows.
-TEST_F(SheetReaderTest, NineHundredThousandSharedStringsAreRefusedByTheirBytes)
+// 900,000 shared strings (about 60 MB unzipped) behind 6,001 rows of 150 columns: every row reads, with only
+// the texts it names, in bounded memory.
+TEST_F(SheetReaderTest, NineHundredThousandSharedStringsReadWithTheirRows)
 {
     ASSERT_TRUE(CraftedFiles::writeSharedStringsXlsx(path(u"strings.xlsx"_s), 6001, 150, 900000, "甲乙丙丁戊己庚辛壬癸子丑"));
-    expectOverBudget(u"strings.xlsx"_s, QString::number(SheetReader::kMaxSharedStringBytes));
-    QFile::remove(path(u"strings.xlsx"_s));
-    ASSERT_TRUE(CraftedFiles::writeSharedStringsXlsx(path(u"strings.xlsx"_s), 6001, 18, 90000, "甲乙丙"));
     ResourceWatch watch;
     SheetReader sheet;
     ASSERT_TRUE(sheet.open(path(u"strings.xlsx"_s))) << sheet.errorString().toStdString();
     watch.stop();
     EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     EXPECT_EQ(sheet.rowCount(), 6001);
-    EXPECT_EQ(sheet.value(2, 1), u"文本18甲乙丙"_s);
-    EXPECT_EQ(sheet.value(6001, 18), u"文本18017甲乙丙"_s);
+    EXPECT_EQ(sheet.value(1, 1), u"文本0甲乙丙丁戊己庚辛壬癸子丑"_s);
+    EXPECT_EQ(sheet.value(6000, 150), u"文本899999甲乙丙丁戊己庚辛壬癸子丑"_s);
+    EXPECT_EQ(sheet.value(6001, 150), u"文本149甲乙丙丁戊己庚辛壬癸子丑"_s); // past the last item the first ones again
+}
+
+// An export of 100,000 rows × 20 columns of texts of their own (libxlsxwriter; its shared strings over 48
+// MB): the first rows read, with their texts, in bounded memory, and the rows past them are said left out.
+TEST_F(SheetReaderTest, AHundredThousandRowExportReadsItsFirstRows)
+{
+    QString why;
+    const QString file = LargeWorkbooks::xlsx(100000, 20, &why);
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
+    {
+        ZipReader zip(file);
+        EXPECT_GT(zip.declaredSize(u"xl/sharedStrings.xml"_s), 48 * 1000 * 1000);
+    }
+    SheetReader sheet;
+    expectFirstRows(sheet, file, 20);
+    if (HasFatalFailure()) return;
+    for (const auto& [row, column] : {std::pair{1, 1}, {2, 7}, {3000, 13}, {SheetReader::kMaxRows, 20}})
+        EXPECT_EQ(sheet.value(row, column), LargeWorkbooks::cellText(row, column, 20)) << row << "," << column;
+}
+
+// Small crafted parts that would cost an XML reader minutes and gigabytes: an internal entity used 80,000
+// times, ten million unclosed elements, 90,000 attributes on one tag. Each is refused naming the file, the
+// part and the limit, in little memory.
+TEST_F(SheetReaderTest, CraftedXmlIsRefusedByTheLimitItWouldPass)
+{
+    const QByteArray cell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    const QByteArray entity = "<!DOCTYPE x [<!ENTITY e \"" + QByteArray(4000, 'e') + "\">]>";
+    const QByteArray entityText = "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" + QByteArray("&e;").repeated(80000)
+                                  + "</t></is></c></row>";
+    QByteArray attributes;
+    for (int i = 0; i < 90000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    const QByteArray nested = QByteArray("<a>").repeated(10 * 1000 * 1000);
+    const QString depth = QString::number(ZipReader::XmlStream::kMaxDepth);
+    const QString many = QString::number(ZipReader::XmlStream::kMaxAttributes);
+    const struct {
+        const char* part;
+        QByteArray workbookPr, sst, sheetData;
+        QString limit;
+    } cases[] = {
+        {"xl/worksheets/data.xml", {}, {}, entityText, u"DOCTYPE"_s},
+        {"xl/sharedStrings.xml", {}, "<si><t>&e;&e;</t></si>", cell, u"DOCTYPE"_s},
+        {"xl/worksheets/data.xml", {}, "<si><t>a</t></si>", cell + nested, depth},
+        {"xl/worksheets/data.xml", {}, "<si><t>a</t></si>", "<row r=\"3\"><c r=\"A3\"" + attributes + "/></row>", many},
+        {"xl/workbook.xml", "<workbookPr" + attributes + "/>", "<si><t>a</t></si>", cell, many},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        auto parts = handParts(c.workbookPr, c.sst, c.sheetData);
+        const QString part = QString::fromLatin1(c.part);
+        if (c.limit == u"DOCTYPE"_s)
+            parts[part].prepend(entity);
+        writeZip(u"crafted.xlsx"_s, parts);
+        parts.clear();
+        expectOverBudget(u"crafted.xlsx"_s, c.limit);
+        SheetReader sheet;
+        sheet.open(path(u"crafted.xlsx"_s));
+        EXPECT_TRUE(sheet.errorString().contains(part)) << sheet.errorString().toStdString();
+        QFile::remove(path(u"crafted.xlsx"_s));
+    }
+}
+
+// What a writer may put in a part without passing a limit reads as it stands: a declaration of the XML,
+// comments and CDATA holding quotes and brackets, a '>' in an attribute value, elements nested 200 deep.
+TEST_F(SheetReaderTest, CommentsCdataAndBracketsInValuesAreReadAsTheyStand)
+{
+    const QByteArray deep = QByteArray("<x>").repeated(200) + QByteArray("</x>").repeated(200);
+    const QByteArray sheetData =
+        "<!-- a > \"b ' <c r=\"Z9\"> --><row r=\"1\"><c r=\"A1\" t=\"inlineStr\" x=\"[>100]\" y='\"'>"
+        "<is><t><![CDATA[<甲> \" ' ]]></t></is></c><?pi a > b?><c r=\"B1\"><v>7</v></c></row>"
+        + deep;
+    auto parts = handParts({}, {}, sheetData);
+    parts[u"xl/worksheets/data.xml"_s].prepend("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    writeZip(u"fine.xlsx"_s, parts);
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"fine.xlsx"_s))) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.value(1, 1), u"<甲> \" ' "_s);
+    EXPECT_EQ(sheet.value(1, 2), u"7"_s);
+    EXPECT_EQ(sheet.rowCount(), 1);
 }
 
 // Cells each under the cell limit whose texts together pass the sheet's text budget: refused by name.

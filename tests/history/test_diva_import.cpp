@@ -2,6 +2,7 @@
 // questions answered. Workbooks are written here by libxlsxwriter and a Perl .xls writer.
 #include "bankbills/DivaFixture.h"
 #include "support/CraftedFiles.h"
+#include "core/XlsProcess.h"
 #include "support/ResourceWatch.h"
 
 #include "core/AppCore.h"
@@ -458,6 +459,37 @@ TEST_F(DivaImportTest, DamagedXlsFilesEndInTheMessageAndImportNothing)
     prompts->records.clear();
     choose(path(u"sound.xls"_s));
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+}
+
+// A workbook the .xls reader cannot take and a missing reader are each told once, at the first step, with
+// their own message; the start waits for another file and nothing is imported.
+TEST_F(DivaImportTest, ARefusalIsToldOnceWithItsOwnMessage)
+{
+    const QByteArray sound = CraftedFiles::writeSoundXls(path(u"sound.xls"_s));
+    writeBytes(u"large.xls"_s, CraftedFiles::xlsDeclaringTexts(sound, 1048577));
+    const struct { const char* what; QString file, reader, says; } cases[] = {
+        {"too many texts", path(u"large.xls"_s), QString(), u"另存为.xlsx"_s},
+        {"no reader", path(u"sound.xls"_s), path(u"gone/slipwright-xls"_s), u"安装"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XlsProcess::readerOverride() = c.reader;
+        prompts->records.clear();
+        choose(c.file);
+        ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+        EXPECT_TRUE(prompts->texts().first().contains(c.says)) << prompts->texts().first().toStdString();
+        EXPECT_FALSE(prompts->texts().first().contains(u"不是有效"_s));
+        EXPECT_EQ(form->lblResult->text(), prompts->texts().first());
+        EXPECT_FALSE(form->btStart->isEnabled());
+        click(form->btStart);
+        EXPECT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+        EXPECT_EQ(imported().size(), 0);
+    }
+    XlsProcess::readerOverride().clear();
+    prompts->records.clear();
+    choose(path(u"sound.xls"_s));
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(form->btStart->isEnabled());
 }
 
 // A cell past the reader's limit is cut there, and the log names its row, column and the limit.

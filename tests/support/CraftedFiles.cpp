@@ -49,7 +49,8 @@ bool writeXlsx(const QString& path, const QByteArray& sheetData)
     return zipClose(zf, nullptr) == ZIP_OK && ok;
 }
 
-bool writeSharedStringsXlsx(const QString& path, int rows, int columns, int strings, const QByteArray& filler)
+bool writeSharedStringsXlsx(const QString& path, int rows, int columns, int strings, const QByteArray& filler,
+                            int firstItem)
 {
     zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zf)
@@ -90,7 +91,7 @@ bool writeSharedStringsXlsx(const QString& path, int rows, int columns, int stri
         for (int r = 1; r <= rows; ++r) {
             QByteArray row = "<row r=\"" + QByteArray::number(r) + "\">";
             for (int c = 0; c < columns; ++c)
-                row += "<c t=\"s\"><v>" + QByteArray::number((qint64(r - 1) * columns + c) % strings) + "</v></c>";
+                row += "<c t=\"s\"><v>" + QByteArray::number((firstItem + qint64(r - 1) * columns + c) % strings) + "</v></c>";
             put(row + "</row>");
         }
         put("</sheetData></worksheet>");
@@ -223,6 +224,22 @@ QByteArray jpeg(int width, int height, int components, int quality)
 QByteArray cut(const QByteArray& bytes, double share)
 {
     return bytes.left(qsizetype(double(bytes.size()) * share));
+}
+
+QByteArray xlsDeclaringTexts(const QByteArray& sound, quint32 texts)
+{
+    // The table's record, then the count of references and of distinct texts (a writer's file keeps its
+    // workbook stream in order, so the record's header is found whole).
+    const auto u32 = [&](qsizetype p) { return le32(sound, p); };
+    for (qsizetype i = sound.indexOf(QByteArray("\xFC\x00", 2)); i >= 0 && i + 12 <= sound.size();
+         i = sound.indexOf(QByteArray("\xFC\x00", 2), i + 1)) {
+        if (u32(i + 8) > 0 && u32(i + 8) < 100000 && u32(i + 4) >= u32(i + 8)) {
+            QByteArray bytes = sound;
+            put32(bytes, i + 8, texts);
+            return bytes;
+        }
+    }
+    return {};
 }
 
 } // namespace CraftedFiles

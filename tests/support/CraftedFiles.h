@@ -11,8 +11,10 @@ namespace CraftedFiles {
 // An .xlsx with one sheet "Sheet1" whose sheetData is the given XML.
 bool writeXlsx(const QString& path, const QByteArray& sheetData);
 // An .xlsx whose sheet of rows × columns cells names, cell by cell, the strings of a shared-strings part of
-// `strings` items ("文本" and the item's number, then `filler`), written piece by piece.
-bool writeSharedStringsXlsx(const QString& path, int rows, int columns, int strings, const QByteArray& filler);
+// `strings` items ("文本" and the item's number, then `filler`), written piece by piece; the first cell names
+// item firstItem, each next one the next item.
+bool writeSharedStringsXlsx(const QString& path, int rows, int columns, int strings, const QByteArray& filler,
+                            int firstItem = 0);
 // A writer-made .xls (its workbook stream in three sectors or more) damaged the ways a disk or a careless
 // copy damages one: sectors overwritten by others, the workbook's directory entry given a start sector or a
 // size off its chain, a loop in the FAT, a FAT entry past the file. Each with what was done.
@@ -20,6 +22,8 @@ QList<QPair<QString, QByteArray>> damagedXls(const QByteArray& sound);
 // Writes, with Perl's Spreadsheet::WriteExcel, the sound file damagedXls starts from (titles 联系人 and 地址,
 // then 199 rows) and answers its bytes; empty when it could not be written.
 QByteArray writeSoundXls(const QString& path);
+// The sound file with its shared string table declaring `texts` distinct texts; empty when it has no table.
+QByteArray xlsDeclaringTexts(const QByteArray& sound, quint32 texts);
 // rows rows; row r holds an inline text cell at column XFD (the last one), and, when firstColumn is not
 // empty, firstColumn + r in column A (row 1 holds firstColumn itself there).
 QByteArray farColumnRows(int rows, const QByteArray& firstColumn = {});

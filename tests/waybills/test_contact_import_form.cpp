@@ -3,6 +3,7 @@
 // the real dialogs.
 #include "ContactFixture.h"
 #include "support/CraftedFiles.h"
+#include "core/XlsProcess.h"
 #include "support/ResourceWatch.h"
 #include "support/ModalDriver.h"
 
@@ -397,6 +398,39 @@ TEST_F(ContactFormTest, AWorkbookOfFarCellsEndsInItsMessageAtOnce)
 
 // Damaged .xls files end in the import error naming the file as damaged: nothing is imported, Start stays
 // disabled, and a sound file then imports.
+// A workbook the .xls reader cannot take and a missing reader are each told once, with their own message,
+// and the start stays off.
+TEST_F(ContactFormTest, ARefusalIsToldOnceWithItsOwnMessage)
+{
+    const QByteArray sound = CraftedFiles::writeSoundXls(path(u"sound.xls"_s));
+    {
+        QFile f(path(u"large.xls"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CraftedFiles::xlsDeclaringTexts(sound, 1048577));
+    }
+    const struct { const char* what; QString file, reader, says; } cases[] = {
+        {"too many texts", path(u"large.xls"_s), QString(), u"另存为.xlsx"_s},
+        {"no reader", path(u"sound.xls"_s), path(u"gone/slipwright-xls"_s), u"安装"_s},
+    };
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            XlsProcess::readerOverride() = c.reader;
+            prompts->records.clear();
+            browse(form, *prompts, c.file);
+            ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+            EXPECT_TRUE(prompts->texts().first().contains(c.says)) << prompts->texts().first().toStdString();
+            EXPECT_FALSE(prompts->texts().first().contains(u"不是有效"_s));
+            EXPECT_FALSE(form->btStart->isEnabled());
+            QTest::mouseClick(form->btStart, Qt::LeftButton);
+            EXPECT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+        }
+        XlsProcess::readerOverride().clear();
+        form->close();
+    });
+    EXPECT_EQ(count(u"CKPersonalInfoTable"_s), 0);
+}
+
 TEST_F(ContactFormTest, DamagedXlsFilesEndInTheImportErrorAndImportNothing)
 {
     const auto cases = CraftedFiles::damagedXls(CraftedFiles::writeSoundXls(path(u"sound.xls"_s)));
