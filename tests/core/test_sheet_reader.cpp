@@ -8,6 +8,7 @@
 #include "core/XlsProcess.h"
 #include "core/ZipReader.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -30,6 +31,15 @@ namespace {
 
 class SheetReaderTest : public ::testing::Test {
 protected:
+    // The reader's wall-clock wait is a hang guard here: a sanitizer build on a busy machine reads a
+    // 65,536-row file far slower than an office computer does. Only the case made to hang waits less.
+    SheetReaderTest() : savedLimit(XlsProcess::timeLimitMs())
+    {
+        XlsProcess::timeLimitMs() = std::max<int>(savedLimit, int(ResourceWatch::kHangGuardMs));
+    }
+    ~SheetReaderTest() override { XlsProcess::timeLimitMs() = savedLimit; }
+
+    const int savedLimit;
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
 
