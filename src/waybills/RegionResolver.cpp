@@ -209,6 +209,12 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
     f.province = written;
     f.city = entry;
     end = pos + c;
+    // 济南市中区 is 济南 and its 市中区: no city has a district 中区, 南区 or 北区.
+    if (entry.endsWith(u'市') && c == entry.size()) {
+        const QStringView next = QStringView(text).mid(end, 2);
+        if (next == u"中区" || next == u"南区" || next == u"北区")
+            --end;
+    }
     pos = skipSeparators(text, end);
     if (const qsizetype d = districtAt(p, text, pos); d > 0) {
         f.town = text.mid(pos, d);
@@ -248,7 +254,11 @@ std::optional<RegionResolver::Found> RegionResolver::find(const QString& text) c
         for (const QString& e : p.entries) {
             if (e.size() < 3)
                 continue;
-            const qsizetype i = text.indexOf(e);
+            // Standing apart, not inside a word or a road (中山市场路).
+            qsizetype i = text.indexOf(e);
+            while (i >= 0 && ((i > 0 && !endsName(text.at(i - 1))) || streetFollows(text, i + e.size())
+                              || text.mid(i + e.size(), 1) == u"场"_s))
+                i = text.indexOf(e, i + 1);
             if (i < 0 || (best && (i > best->start || (i == best->start && e.size() <= best->city.size()))))
                 continue;
             Found f;

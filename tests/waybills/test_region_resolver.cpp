@@ -33,6 +33,7 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
         {u"天津市 河北区 学府中路1号"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u" 学府中路1号"_s},
         {u"天津天津市和平区南京路"_s, u"天津"_s, u"天津市"_s, u"和平区"_s, u"南京路"_s},
         {u"青海省 海南藏族自治州 共和县 西宁路"_s, u"青海省"_s, u"海南藏族自治州"_s, u"共和县"_s, u" 西宁路"_s},
+        {u"山东省菏泽市中区"_s, u"山东省"_s, u"菏泽市"_s, u"市中区"_s, u""_s},
         {u"吉林省吉林市船营区"_s, u"吉林省"_s, u"吉林市"_s, u"船营区"_s, u""_s},
         // The normalised spelling of Xinjiang; a county-level city, then no district.
         {u"新疆维吾尔族自治区五家渠市胜利大道5号"_s, u"新疆维吾尔族自治区"_s, u"五家渠市"_s, u""_s, u"胜利大道5号"_s},
@@ -42,6 +43,9 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
         {u"广东省 中山路12号"_s, u""_s, u""_s, u""_s, u""_s},
         // No province written: the prefecture names it.
         {u"王五 菏泽市 成武县 红旗中路294号"_s, u"山东省"_s, u"菏泽市"_s, u"成武县"_s, u"王五  红旗中路294号"_s},
+        // A prefecture inside a word or a road names nothing.
+        {u"广东省 云海市 中山市场路"_s, u""_s, u""_s, u""_s, u""_s},
+        {u"王五菏泽市成武县"_s, u""_s, u""_s, u""_s, u""_s},
         // Banners only where there are banners; 市场 and 城市 are not cities; 小区 is not a district.
         {u"内蒙古 鄂尔多斯市 达拉特旗 红旗路"_s, u"内蒙古"_s, u"鄂尔多斯市"_s, u"达拉特旗"_s, u" 红旗路"_s},
         {u"山东省 菏泽市 红旗中路294号"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 红旗中路294号"_s},
