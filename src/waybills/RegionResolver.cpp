@@ -10,22 +10,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Blanks, commas and line breaks between the parts of a region.
-qsizetype skipSeparators(const QString& text, qsizetype pos)
-{
-    while (pos < text.size()) {
-        const QChar c = text.at(pos);
-        if (c != u' ' && c != u',' && c != u'\t' && c != u'\r' && c != u'\n' && c != u'\u3000' && c != u'，')
-            break;
-        ++pos;
-    }
-    return pos;
-}
-
 // A region name is written in Chinese characters only: anything else ends it.
 bool endsName(QChar c)
 {
     return c.unicode() < 0x3400 || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+}
+
+// Blanks, commas and line breaks between the parts of a region, and the labels of a form's lines
+// (省:广东省, 市:广州市, 地址: 天河区…).
+qsizetype skipSeparators(const QString& text, qsizetype pos)
+{
+    static const QStringList labels{u"市:"_s, u"市/县:"_s, u"县:"_s, u"区:"_s, u"镇:"_s, u"镇/区:"_s, u"地址:"_s};
+    while (pos < text.size()) {
+        const QChar c = text.at(pos);
+        if (c == u' ' || c == u',' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\u3000' || c == u'，') {
+            ++pos;
+            continue;
+        }
+        const QStringView rest = QStringView(text).mid(pos);
+        const auto label = std::find_if(labels.begin(), labels.end(), [&](const QString& l) { return rest.startsWith(l); });
+        if (label == labels.end() || (pos > 0 && !endsName(text.at(pos - 1))))
+            break;
+        pos += label->size();
+    }
+    return pos;
 }
 
 bool isStreetChar(QChar c)

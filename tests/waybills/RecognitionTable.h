@@ -123,7 +123,7 @@ inline std::vector<Paste> build(int count)
         }
         const QString regionSpaced = spaced.join(u' ');
         const QString regionGlued = spaced.join(QString());
-        switch (i % 8) {
+        switch (i % 9) {
         case 0: // name after the address
             p.text = regionSpaced + u' ' + p.street + u' ' + p.name + u' ' + p.mobile;
             break;
@@ -147,13 +147,21 @@ inline std::vector<Paste> build(int count)
         case 6: // commas, the name last
             p.text = regionSpaced + u' ' + p.street + u',' + p.zip + u',' + p.mobile + u',' + p.name;
             break;
-        default: // chat: lines without labels
+        case 7: // chat: lines without labels
             p.text = p.name + u"\n"_s + p.mobile + u"\n"_s + regionSpaced + p.street;
             break;
+        default: { // a form's lines, the district ahead of the street
+            const QString district = p.town.isEmpty() ? QString() : p.town;
+            p.text = u"姓名:"_s + p.name + u"\r\n电话:"_s + p.phone + u"\r\n手机:"_s + p.mobile + u"\r\n省:"_s
+                     + writtenProvince + (city.isEmpty() ? QString() : u"\r\n市:"_s + city) + u"\r\n地址: "_s
+                     + district + p.street + u"\r\n邮编:"_s + p.zip;
+            break;
         }
-        if (i % 8 != 1 && i % 8 != 2 && i % 8 != 4 && i % 8 != 6)
+        }
+        const int format = i % 9;
+        if (format != 1 && format != 2 && format != 4 && format != 6 && format != 8)
             p.zip.clear();
-        if (i % 8 != 4 && i % 8 != 5)
+        if (format != 4 && format != 5 && format != 8)
             p.phone.clear();
         out.push_back(p);
     }

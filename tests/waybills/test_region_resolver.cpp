@@ -43,6 +43,8 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
         {u"广东省 中山路12号"_s, u""_s, u""_s, u""_s, u""_s},
         // No province written: the prefecture names it.
         {u"王五 菏泽市 成武县 红旗中路294号"_s, u"山东省"_s, u"菏泽市"_s, u"成武县"_s, u"王五  红旗中路294号"_s},
+        // A form's lines: the labels between the parts go with the region.
+        {u"省:山东省\r\n市:菏泽市\r\n地址: 成武县红旗中路"_s, u"山东省"_s, u"菏泽市"_s, u"成武县"_s, u"省:红旗中路"_s},
         // A prefecture inside a word or a road names nothing.
         {u"广东省 云海市 中山市场路"_s, u""_s, u""_s, u""_s, u""_s},
         {u"王五菏泽市成武县"_s, u""_s, u""_s, u""_s, u""_s},
