@@ -4,6 +4,7 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Functions.h"
+#include "widgets/GbkLimit.h"
 
 #include <QSqlQuery>
 
@@ -275,6 +276,20 @@ bool AddressRecognizer::btAdjustStrClick()
     return true;
 }
 
+bool AddressRecognizer::paste(const QString& clip)
+{
+    memoFrom = gbkLeft(clip, kMemoLimit);
+    if (memoFrom.isEmpty() || gbkLength(memoFrom) < kShortestText) {
+        // The notice is shown as it stands: normalised and recognised it would become an address.
+        memoFrom = u"剪切板中没有复制地址内容~"_s;
+        clearBoxes();
+        return false;
+    }
+    btAdjustStrClick();
+    btMatchClick();
+    return true;
+}
+
 void AddressRecognizer::btMatchClick()
 {
     btAdjustStrClick();
@@ -351,6 +366,7 @@ void AddressRecognizer::btDoMatchClick()
 
     stepAddressCleanup();
     stepContactAgainstAddress();
+    stepAddressWithoutContactOrLabels();
 
     if (!text(Company).isEmpty() && address.text.isEmpty())
         address.text = text(Company);
@@ -385,6 +401,8 @@ void AddressRecognizer::stepPhone(QString& t)
 
 void AddressRecognizer::stepRegion(QString& t)
 {
+    if (stepRegionByShippedTable(t))
+        return;
     for (const auto& re : m_region) {
         QString m = ExpressionFindOne(t, re);
         if (m.isEmpty() || m.contains(u':'))
@@ -494,8 +512,9 @@ void AddressRecognizer::stepAddress(const QString& t)
             address.text = address.items.at(i);
         }
     }
-    // The contact box still holds the previous result or what the user typed.
-    removeFirst(address.text, text(Name) + u' ');
+    // The contact box still holds the previous result or what the user typed; with none, no blank goes.
+    if (!text(Name).isEmpty())
+        removeFirst(address.text, text(Name) + u' ');
     removeFirst(address.text, u"(邮编"_s);
     edtAddressExit();
 }
@@ -535,8 +554,10 @@ void AddressRecognizer::stepContact(const QString& t)
         if (auto found = ExpressionFind(t, m_contactFallback))
             name.items << *found;
     }
-    if (name.items.isEmpty())
+    if (name.items.isEmpty()) {
+        completeCompoundSurname(t);
         return;
+    }
     qsizetype choice = name.items.size() == 1 ? 0 : -1;
     if (choice < 0) {
         for (qsizetype i = 0; i < name.items.size(); ++i) {
@@ -550,6 +571,7 @@ void AddressRecognizer::stepContact(const QString& t)
     for (QString& e : name.items)
         e.remove(u',');
     name.text = name.items.at(choice);
+    completeCompoundSurname(t);
 }
 
 void AddressRecognizer::stepAddressFallbacks(const QString& t)
@@ -652,22 +674,186 @@ void AddressRecognizer::edtAddressExit()
     QString& address = m_boxes[Address].text;
     const QString province = text(Province), city = text(City), town = text(Town);
     if (containProvinceCity) {
-        QString a = trimText(address);
-        removeFirst(a, u" "_s);
+        // Each part not already leading the address goes in front; a municipality's province is its city.
+        QString rest = trimText(address);
         QString prefix;
-        for (const QString& part : {province, city, town}) {
-            if (!occursIn(part, a))
-                prefix += part;
+        const QString parts[] = {province, city, town};
+        for (int k = 0; k < 3; ++k) {
+            const QString& part = parts[k];
+            if (part.isEmpty())
+                continue;
+            if (rest.startsWith(part)) {
+                rest = trimText(rest.mid(part.size()));
+                continue;
+            }
+            if ((k == 0 && city.startsWith(part)) || prefix.contains(part))
+                continue;
+            prefix += part;
         }
         address = prefix + address;
         return;
     }
-    for (const QString& part : {province, city, town}) {
-        if (part.isEmpty())
+    stripLeadingRegion(address);
+}
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u' ' || c == u',' || c == u':' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// Removes every whole occurrence: standing between separators (or the ends), a label with its colon.
+void removeWhole(QString& a, const QString& what, bool label)
+{
+    if (what.isEmpty())
+        return;
+    for (qsizetype i = a.indexOf(what); i >= 0; i = a.indexOf(what, i + 1)) {
+        qsizetype end = i + what.size();
+        if (label && end < a.size() && a.at(end) == u':')
+            ++end;
+        if ((i > 0 && !isSeparator(a.at(i - 1))) || (end < a.size() && !isSeparator(a.at(end))))
             continue;
-        removeFirst(address, part);
-        address = trimText(address);
-        while (address.startsWith(u','))
-            address.remove(0, 1);
+        // One blank of those around it goes along.
+        if (end < a.size() && a.at(end) == u' ')
+            ++end;
+        else if (i > 0 && a.at(i - 1) == u' ')
+            --i;
+        a.remove(i, end - i);
+        i = qMax<qsizetype>(i - 1, -1);
     }
+}
+
+// Removes every occurrence that is not part of a longer run of digits.
+void removeNumber(QString& a, const QString& number)
+{
+    if (number.isEmpty())
+        return;
+    for (qsizetype i = a.indexOf(number); i >= 0; i = a.indexOf(number, i + 1)) {
+        const qsizetype end = i + number.size();
+        if ((i > 0 && a.at(i - 1).isDigit()) || (end < a.size() && a.at(end).isDigit()))
+            continue;
+        a.remove(i, number.size());
+        i = qMax<qsizetype>(i - 1, -1);
+    }
+}
+
+void trimCommas(QString& a)
+{
+    a = trimText(a);
+    while (a.startsWith(u',') || a.endsWith(u',')) {
+        if (a.startsWith(u','))
+            a.remove(0, 1);
+        if (a.endsWith(u','))
+            a.chop(1);
+        a = trimText(a);
+    }
+}
+
+bool endsRegionName(const QString& part)
+{
+    return !part.isEmpty() && QStringView(u"省市区县镇旗州盟").contains(part.back());
+}
+
+} // namespace
+
+void AddressRecognizer::stripLeadingRegion(QString& address) const
+{
+    // The longer part first, so 上海市 goes before 上海 could leave a lone 市. A part that is not a whole
+    // name (上海 of 上海街) goes only when a separator follows it.
+    QStringList parts{text(Province), text(City), text(Town)};
+    std::stable_sort(parts.begin(), parts.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    address = trimText(address);
+    while (address.startsWith(u','))
+        address.remove(0, 1);
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (const QString& part : parts) {
+            if (part.isEmpty() || !address.startsWith(part))
+                continue;
+            const qsizetype n = part.size();
+            if (!endsRegionName(part) && n < address.size() && !isSeparator(address.at(n)))
+                continue;
+            address = trimText(address.mid(n));
+            while (address.startsWith(u','))
+                address.remove(0, 1);
+            address = trimText(address);
+            removed = true;
+        }
+    }
+}
+
+void AddressRecognizer::stepAddressWithoutContactOrLabels()
+{
+    // The contact, the labels, the phone and the postcode are fields of their own, wherever they stood.
+    QString a = m_boxes[Address].text;
+    const bool hadPrefix = containProvinceCity;
+    if (hadPrefix)
+        stripLeadingRegion(a);
+    removeWhole(a, text(Name), false);
+    static const QStringList labels{u"所在地区"_s, u"所在区域"_s, u"详细地址"_s, u"收货地址"_s, u"收货人"_s,
+                                    u"收件人"_s,   u"联系人"_s,   u"姓名"_s,     u"邮政编码"_s, u"邮编"_s,
+                                    u"联系电话"_s, u"电话"_s,     u"手机号码"_s, u"手机"_s,     u"地址"_s};
+    for (const QString& label : labels)
+        removeWhole(a, label, true);
+    for (Box b : {Handset, Phone, Zipcode})
+        removeNumber(a, text(b));
+    a.replace(u"()"_s, QString());
+    trimCommas(a);
+    m_boxes[Address].text = a;
+}
+
+void AddressRecognizer::completeCompoundSurname(const QString& t)
+{
+    // The surname list knows 马 and 孙, not 司马 or 公孙: the first character comes back when it stood there.
+    static const QStringList compounds{
+        u"欧阳"_s, u"司马"_s, u"上官"_s, u"诸葛"_s, u"东方"_s, u"皇甫"_s, u"尉迟"_s, u"公孙"_s, u"慕容"_s,
+        u"长孙"_s, u"宇文"_s, u"司徒"_s, u"夏侯"_s, u"轩辕"_s, u"令狐"_s, u"端木"_s, u"独孤"_s, u"南宫"_s,
+        u"西门"_s, u"百里"_s, u"呼延"_s, u"澹台"_s, u"公冶"_s, u"宗政"_s, u"濮阳"_s, u"太史"_s, u"申屠"_s,
+        u"钟离"_s, u"闻人"_s, u"赫连"_s, u"拓跋"_s, u"左丘"_s, u"东郭"_s, u"仲孙"_s, u"司空"_s, u"万俟"_s};
+    ResultBox& name = m_boxes[Name];
+    if (name.text.isEmpty()) {
+        // No surname of the list found: a compound one standing alone on its line or between blanks.
+        static const QRegularExpression alone(u"(?:^|[\\s,:])((?:"_s + compounds.join(u'|')
+                                              + u")[\\x{3400}-\\x{9FFF}]{1,2})(?=[\\s,]|$)"_s);
+        const QRegularExpressionMatch m = alone.match(t);
+        if (m.hasMatch()) {
+            name.items << m.captured(1);
+            name.text = m.captured(1);
+        }
+        return;
+    }
+    const QString n = name.text;
+    if (gbkLength(n) > 6)
+        return;
+    for (const QString& c : compounds) {
+        if (!n.startsWith(c.at(1)))
+            continue;
+        const QString whole = c.at(0) + n;
+        for (qsizetype i = t.indexOf(whole); i >= 0; i = t.indexOf(whole, i + 1)) {
+            if (i == 0 || isSeparator(t.at(i - 1))) {
+                name.items.replaceInStrings(QRegularExpression(u"^"_s + QRegularExpression::escape(n) + u"$"_s),
+                                            whole);
+                name.text = whole;
+                return;
+            }
+        }
+    }
+}
+
+bool AddressRecognizer::stepRegionByShippedTable(QString& t)
+{
+    if (!m_regions)
+        m_regions = RegionResolver::fromDatabase(m_db.isValid() ? m_db : AppCore::instance().database());
+    const auto found = m_regions->find(t);
+    if (!found)
+        return false;
+    // The region goes, and a blank stands where it stood so a name glued before it stays apart.
+    const QString region = t.mid(found->start, found->end - found->start);
+    t.replace(region, u" "_s);
+    m_boxes[Province].text = found->province;
+    m_boxes[City].text = found->city;
+    m_boxes[Town].text = found->town;
+    regionFound = true;
+    return true;
 }

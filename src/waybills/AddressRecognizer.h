@@ -2,6 +2,8 @@
 // Turns a pasted shipping address into the ten fields of a party: a normalisation of the text, then a fixed
 // sequence of pattern searches, each filling one result box and cutting what it found from the working text.
 // Window-free: TfrmMatchAddr binds its controls to the boxes and the inputs held here.
+#include "waybills/RegionResolver.h"
+
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QString>
@@ -58,6 +60,13 @@ public:
     // Compiles a pattern the way the searches read it (case-sensitive, \w \s ASCII, not multi-line).
     static QRegularExpression compile(const QString& pattern);
 
+    // What the text box takes, in GBK bytes, and the shortest text worth recognising.
+    static constexpr int kMemoLimit = 1024;
+    static constexpr int kShortestText = 20;
+    // The dialog's paste: the text cut to what the box takes; too short, the box shows a notice and every box
+    // is emptied (false); otherwise it is normalised, then normalised again and recognised.
+    bool paste(const QString& clip);
+
     // Normalises memoFrom; false (memoFrom untouched) when the replacement pairs cannot be read.
     bool btAdjustStrClick();
     // The recognition pass over memoFrom.
@@ -86,8 +95,15 @@ private:
     void stepAddressFilter();
     void stepAddressCleanup();
     void stepContactAgainstAddress();
+    bool stepRegionByShippedTable(QString& t);
+    void completeCompoundSurname(const QString& t);
+    void stepAddressWithoutContactOrLabels();
+    // Province, city and town taken off the start of the address where they stand there as whole names.
+    void stripLeadingRegion(QString& address) const;
 
     QSqlDatabase m_db;
+    // The shipped regions, read at the first pass.
+    std::optional<RegionResolver> m_regions;
     std::array<ResultBox, BoxCount> m_boxes;
 
     Patterns m_name, m_country, m_mobile, m_postcode, m_address, m_phone, m_company, m_province, m_city, m_town;

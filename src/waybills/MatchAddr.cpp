@@ -38,7 +38,7 @@ std::function<bool(const TPersonKDD&)> TfrmMatchAddr::addReceiverAndGoods;
 
 namespace {
 
-constexpr int kMemoLimit = 1024;
+constexpr int kMemoLimit = AddressRecognizer::kMemoLimit;
 constexpr int kRemarkLimit = 60;
 constexpr int kContactPasteLimit = 65;
 constexpr int kRemarkRows = 200;
@@ -349,27 +349,12 @@ void TfrmMatchAddr::FormShow()
     btPasteClipboordClick();
 }
 
-void TfrmMatchAddr::pasteIntoMemo()
-{
-    // The box takes at most 1024 bytes; a longer clipboard text is cut there.
-    m_rec.memoFrom = gbkLeft(clipboardText(), kMemoLimit);
-}
-
 void TfrmMatchAddr::btPasteClipboordClick()
 {
-    pasteIntoMemo();
-    const QString pasted = m_rec.memoFrom;
-    if (pasted.isEmpty() || gbkLength(pasted) < 20) {
-        // The notice is shown as it stands: normalised and recognised it would become an address.
-        m_rec.memoFrom = u"剪切板中没有复制地址内容~"_s;
-        m_rec.clearBoxes();
-        showResults();
-        return;
-    }
-    pasteIntoMemo();
-    m_rec.btAdjustStrClick();
+    m_rec.paiPaiFormat = ckPaiPaiAddr->isChecked();
+    m_rec.containProvinceCity = ckContainProviceCity->isChecked();
+    m_rec.paste(clipboardText());
     showResults();
-    btMatchClick();
 }
 
 void TfrmMatchAddr::btAdjustStrClick()

@@ -87,7 +87,6 @@ private:
     void userEditedAddress();
     void containProvinceCityClick();
     void storeOption(const QString& name, bool checked);
-    void pasteIntoMemo();
     void edtNamePaste();
     QComboBox* boxControl(AddressRecognizer::Box b) const;
 

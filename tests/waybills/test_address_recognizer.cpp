@@ -89,19 +89,19 @@ TEST_F(AddressRecognizerTest, RecognisesTheTenBoxes)
         {"no mobile: the 手机: label is blanked and does not stick to the contact",
          u"联系人:王五手机:\r\n地址:广东省云海市青石区示范大道88号"_s, false, false, true,
          {u""_s, u"王五"_s, u""_s, u""_s, u""_s, u"广东省"_s, u"云海市"_s, u"青石区"_s, u"示范大道88号"_s, u""_s}},
-        {"a contact candidate equal to the city is dropped", u"安徽省马鞍山市 湖东路1号 李四\r\n"_s, false, false, false,
-         {u""_s, u"李四"_s, u""_s, u""_s, u""_s, u"安徽省"_s, u"马鞍山市"_s, u""_s, u"湖东路1号 李四"_s, u""_s}},
+        {"a contact candidate equal to the city is dropped; the name after the address leaves it",
+         u"安徽省马鞍山市 湖东路1号 李四\r\n"_s, false, false, true,
+         {u""_s, u"李四"_s, u""_s, u""_s, u""_s, u"安徽省"_s, u"马鞍山市"_s, u""_s, u"湖东路1号"_s, u""_s}},
         {"the shipped pair 收件人 -> 姓名", u"收件人:欧阳锋\r\n地址:广东省云海市青石区示范大道88号\r\n手机:13900001111"_s, false,
          false, true,
          {u""_s, u"欧阳锋"_s, u""_s, u"13900001111"_s, u""_s, u"广东省"_s, u"云海市"_s, u"青石区"_s, u"示范大道88号"_s,
           u""_s}},
-        // The address search takes "contact + blank" out; with no contact yet that is the first blank.
         {"a district of 北京", u"北京市海淀区中关村大街1号 刘建国 13900001111 010-55501234 100080"_s, false, false, true,
          {u""_s, u"刘建国"_s, u"010-55501234"_s, u"13900001111"_s, u""_s, u"北京"_s, u"北京市"_s, u"海淀区"_s,
-          u"中关村大街1号刘建国"_s, u"100080"_s}},
+          u"中关村大街1号"_s, u"100080"_s}},
         {"a district of 上海", u"上海市浦东新区世纪大道100号 张三 13900001111"_s, false, false, true,
          {u""_s, u"张三"_s, u""_s, u"13900001111"_s, u""_s, u"上海"_s, u"上海市"_s, u"浦东新区"_s,
-          u"世纪大道100号 张三"_s, u""_s}},
+          u"世纪大道100号"_s, u""_s}},
         {"no postcode: the address loses every comma", u"李华明 云海市青石区 中山三段,第五区 13900001111"_s, true, false,
          false,
          {u""_s, u"李华明"_s, u""_s, u"13900001111"_s, u""_s, u""_s, u"云海市"_s, u"青石区"_s, u"中山三段第五区"_s,
@@ -154,9 +154,10 @@ TEST_F(AddressRecognizerTest, ContactEqualToTheCityIsNotACandidate)
 
 TEST_F(AddressRecognizerTest, WithoutTheShippedPairTheLabelIsNotRecognised)
 {
-    const QString text = u"收件人:欧阳锋\r\n地址:广东省云海市青石区示范大道88号"_s;
+    // A surname outside the list, so only the label can find the name.
+    const QString text = u"收件人:区小锋\r\n地址:广东省云海市青石区示范大道88号"_s;
     recognise(text);
-    EXPECT_EQ(rec.text(R::Name), u"欧阳锋"_s);
+    EXPECT_EQ(rec.text(R::Name), u"区小锋"_s);
     sql(u"delete from DMTable2 where 类型='其他字符' and 一级代码='收件人'"_s);
     R other;
     other.memoFrom = text;

@@ -1,0 +1,178 @@
+// Pastes built from every shipped province and city, recognised through the dialog's paste path.
+#include "MatchAddrFixture.h"
+#include "RecognitionTable.h"
+
+#include "waybills/AddressRecognizer.h"
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using R = AddressRecognizer;
+using recognition_table::Paste;
+
+constexpr int kPastes = 2000;
+
+struct Rates {
+    int total = 0, province = 0, city = 0, town = 0, name = 0, streetWhole = 0, addressExact = 0;
+    QStringList leaks; // an address holding the name, a label, a number, or missing part of the street
+};
+
+TEST_F(MatchAddrTest, RecognisesPastesFromEveryShippedRegion)
+{
+    const std::vector<Paste> table = recognition_table::build(kPastes);
+    ASSERT_EQ(int(table.size()), kPastes);
+    // Every shipped province and city is in the table.
+    for (const auto& [province, entry] : recognition_table::shippedRegions()) {
+        const bool found = std::any_of(table.begin(), table.end(), [&](const Paste& p) {
+            return p.text.contains(entry) || (p.city == entry && p.text.contains(p.province));
+        });
+        ASSERT_TRUE(found) << entry.toStdString();
+    }
+
+    static const QStringList labels{u"收货人"_s, u"邮编"_s, u"电话"_s, u"手机"_s, u"地址"_s, u"所在地区"_s};
+    Rates r;
+    R rec;
+    for (const Paste& p : table) {
+        ASSERT_TRUE(rec.paste(p.text));
+        ++r.total;
+        const QString address = rec.text(R::Address);
+        const QString trace = p.text + u" → "_s + rec.text(R::Name) + u" | "_s + rec.text(R::Province) + u" | "_s
+                              + rec.text(R::City) + u" | "_s + rec.text(R::Town) + u" | "_s + address;
+        r.province += recognition_table::shortProvince(rec.text(R::Province)) == p.province;
+        r.city += rec.text(R::City) == p.city;
+        r.town += rec.text(R::Town) == p.town;
+        r.name += rec.text(R::Name) == p.name;
+        r.streetWhole += address.contains(p.street);
+        r.addressExact += address == p.street;
+        bool leak = !address.contains(p.street) || address.contains(p.name) || address.contains(p.mobile)
+                    || (!p.phone.isEmpty() && address.contains(p.phone))
+                    || (!p.zip.isEmpty() && address.contains(p.zip));
+        for (const QString& label : labels)
+            leak = leak || address.contains(label) || rec.text(R::Town).contains(label);
+        if (leak)
+            r.leaks << trace;
+    }
+    auto rate = [&](int n) { return 100.0 * n / r.total; };
+    std::printf("pastes %d: province %.1f%%, city %.1f%%, district %.1f%%, name %.1f%%, street whole %.1f%%, "
+                "address exactly the street %.1f%%\n",
+                r.total, rate(r.province), rate(r.city), rate(r.town), rate(r.name), rate(r.streetWhole),
+                rate(r.addressExact));
+    EXPECT_GE(rate(r.province), 97.0);
+    EXPECT_GE(rate(r.city), 97.0);
+    EXPECT_GE(rate(r.town), 97.0);
+    EXPECT_TRUE(r.leaks.isEmpty()) << r.leaks.size() << " e.g. " << r.leaks.mid(0, 5).join(u"\n"_s).toStdString();
+}
+
+TEST_F(MatchAddrTest, WithContainProvinceCityTheAddressLeadsWithTheRegionOnly)
+{
+    const std::vector<Paste> table = recognition_table::build(400);
+    R rec;
+    rec.containProvinceCity = true;
+    QStringList wrong, withName;
+    for (const Paste& p : table) {
+        ASSERT_TRUE(rec.paste(p.text));
+        const QString province = rec.text(R::Province), city = rec.text(R::City), address = rec.text(R::Address);
+        // A municipality's province is its city and leads once.
+        const QString region = (city.startsWith(province) ? QString() : province) + city + rec.text(R::Town);
+        if (address != region + p.street)
+            wrong << p.text + u" → "_s + address;
+        if (address.contains(p.name))
+            withName << p.text + u" → "_s + address;
+    }
+    EXPECT_LE(wrong.size(), int(table.size()) * 3 / 100) << wrong.mid(0, 5).join(u"\n"_s).toStdString();
+    EXPECT_TRUE(withName.isEmpty()) << withName.mid(0, 5).join(u"\n"_s).toStdString();
+}
+
+// Pastes that came out wrong: each field as a reader takes it.
+TEST_F(MatchAddrTest, RecognisesTheRegionAndKeepsTheAddressClean)
+{
+    struct Case {
+        QString text;
+        bool containProvinceCity;
+        QString name, province, city, town, address;
+    };
+    const Case cases[] = {
+        // A name after the address; with 含省市 a name before the region.
+        {u"山东省 济南市 历下区 育才路1号27栋4单元803室 夏轩华 15012345678"_s, false, u"夏轩华"_s, u"山东省"_s,
+         u"济南市"_s, u"历下区"_s, u"育才路1号27栋4单元803室"_s},
+        {u"陆春辉 重庆市大渡口区团结北路297号 13812345678"_s, true, u"陆春辉"_s, u"重庆"_s, u"重庆市"_s,
+         u"大渡口区"_s, u"重庆市大渡口区团结北路297号"_s},
+        // Labels at the end, and a labelled region.
+        {u"张伟 13912345678 上海市 浦东新区 世纪大道88号置地大厦16楼  邮编：203036"_s, false, u"张伟"_s, u"上海"_s,
+         u"上海市"_s, u"浦东新区"_s, u"世纪大道88号置地大厦16楼"_s},
+        {u"四川省 成都市 武侯区 人民南路四段12号2101室  收货人：江萍雨 13912345678"_s, false, u"江萍雨"_s,
+         u"四川省"_s, u"成都市"_s, u"武侯区"_s, u"人民南路四段12号2101室"_s},
+        {u"收货人：王小明\n手机：13912345678\n所在地区：海南省 儋州市 东成镇\n详细地址：解放路8号"_s, false,
+         u"王小明"_s, u"海南省"_s, u"儋州市"_s, u"东成镇"_s, u"解放路8号"_s},
+        // The province the text starts with, not one inside a district or a prefecture.
+        {u"天津市 河北区 学府中路12号 李强 13912345678"_s, false, u"李强"_s, u"天津"_s, u"天津市"_s, u"河北区"_s,
+         u"学府中路12号"_s},
+        {u"青海省 海南藏族自治州 共和县 西宁路3号 马丽 13912345678"_s, false, u"马丽"_s, u"青海省"_s,
+         u"海南藏族自治州"_s, u"共和县"_s, u"西宁路3号"_s},
+        {u"吉林省吉林市船营区解放路1号 王伟 13912345678"_s, false, u"王伟"_s, u"吉林省"_s, u"吉林市"_s,
+         u"船营区"_s, u"解放路1号"_s},
+        // A municipality written twice; a county of 重庆.
+        {u"北京市北京市朝阳区建国路88号 刘洋 13912345678"_s, false, u"刘洋"_s, u"北京"_s, u"北京市"_s, u"朝阳区"_s,
+         u"建国路88号"_s},
+        {u"重庆市 奉节县 育才路29号 周杰 13912345678"_s, false, u"周杰"_s, u"重庆"_s, u"重庆市"_s, u"奉节县"_s,
+         u"育才路29号"_s},
+        // A county-level city of Xinjiang.
+        {u"新疆维吾尔自治区五家渠市胜利大道5号 高峰 13912345678"_s, false, u"高峰"_s, u"新疆"_s, u"五家渠市"_s,
+         u""_s, u"胜利大道5号"_s},
+        // Street words stay in the address; district names stay whole.
+        {u"山东省 菏泽市 成武县 红旗中路294号 孙丽 13912345678"_s, false, u"孙丽"_s, u"山东省"_s, u"菏泽市"_s,
+         u"成武县"_s, u"红旗中路294号"_s},
+        {u"上海市 崇明区 上海街256号 赵敏 13912345678"_s, false, u"赵敏"_s, u"上海"_s, u"上海市"_s, u"崇明区"_s,
+         u"上海街256号"_s},
+        {u"山东省济南市市中区经十路1号 何静 13912345678"_s, false, u"何静"_s, u"山东省"_s, u"济南市"_s,
+         u"市中区"_s, u"经十路1号"_s},
+        {u"山东省 青岛市 市南区 香港中路10号 郭涛 13912345678"_s, false, u"郭涛"_s, u"山东省"_s, u"青岛市"_s,
+         u"市南区"_s, u"香港中路10号"_s},
+        {u"河南省 信阳市 信阳高新技术产业开发区 新七大街18号 罗兰 13912345678"_s, false, u"罗兰"_s, u"河南省"_s,
+         u"信阳市"_s, u"信阳高新技术产业开发区"_s, u"新七大街18号"_s},
+        {u"内蒙古自治区 呼和浩特市 新城区 红旗路3号 韩梅 13912345678"_s, false, u"韩梅"_s, u"内蒙古"_s,
+         u"呼和浩特市"_s, u"新城区"_s, u"红旗路3号"_s},
+        {u"内蒙古自治区 鄂尔多斯市 达拉特旗 红旗路3号 韩梅 13912345678"_s, false, u"韩梅"_s, u"内蒙古"_s,
+         u"鄂尔多斯市"_s, u"达拉特旗"_s, u"红旗路3号"_s},
+        // A name glued before the province; a compound surname.
+        {u"林佳四川省成都市锦江区春熙路5号 13912345678"_s, false, u"林佳"_s, u"四川省"_s, u"成都市"_s,
+         u"锦江区"_s, u"春熙路5号"_s},
+        {u"司马鑫英 13912345678 江苏省 苏州市 昆山市 前进路5号"_s, false, u"司马鑫英"_s, u"江苏省"_s, u"苏州市"_s,
+         u"昆山市"_s, u"前进路5号"_s},
+        // A road named after a city is no city; no district is named.
+        {u"广东省 中山路12号 钱程 13912345678"_s, false, u"钱程"_s, u"广东省"_s, u""_s, u""_s, u"中山路12号"_s},
+        {u"广东省 深圳市 阳光小区3栋502 钱程 13912345678"_s, false, u"钱程"_s, u"广东省"_s, u"深圳市"_s, u""_s,
+         u"阳光小区3栋502"_s},
+    };
+    R rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        rec.containProvinceCity = c.containProvinceCity;
+        ASSERT_TRUE(rec.paste(c.text));
+        EXPECT_EQ(rec.text(R::Name), c.name);
+        EXPECT_EQ(rec.text(R::Province), c.province);
+        EXPECT_EQ(rec.text(R::City), c.city);
+        EXPECT_EQ(rec.text(R::Town), c.town);
+        EXPECT_EQ(rec.text(R::Address), c.address);
+    }
+}
+
+TEST_F(MatchAddrTest, ThePasteButtonRecognisesAsThePastePathDoes)
+{
+    const std::vector<Paste> table = recognition_table::build(16);
+    R rec;
+    TfrmMatchAddr* form = nullptr;
+    for (const Paste& p : table) {
+        SCOPED_TRACE(p.text.toStdString());
+        form = openWith(p.text);
+        ASSERT_TRUE(rec.paste(p.text));
+        for (int b = 0; b < R::BoxCount; ++b)
+            EXPECT_EQ(form->recognizer().text(R::Box(b)), rec.text(R::Box(b))) << b;
+        EXPECT_EQ(form->edtAddress->currentText(), rec.text(R::Address));
+    }
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "waybills/RegionResolver.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+RegionResolver smallTable()
+{
+    return RegionResolver({
+        {u"天津市"_s, u"河北区"_s},
+        {u"天津市"_s, u"和平区"_s},
+        {u"河北省"_s, u"石家庄市"_s},
+        {u"青海省"_s, u"海南藏族自治州"_s},
+        {u"海南省"_s, u"海口市"_s},
+        {u"吉林省"_s, u"吉林市"_s},
+        {u"广东省"_s, u"中山市"_s},
+        {u"广东省"_s, u"广州市"_s},
+        {u"新疆维吾尔自治区"_s, u"五家渠市"_s},
+        {u"内蒙古自治区"_s, u"鄂尔多斯市"_s},
+        {u"山东省"_s, u"菏泽市"_s},
+        {u"香港特别行政区"_s, u"湾仔区"_s},
+    });
+}
+
+TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
+{
+    struct Case {
+        QString text, province, city, town, rest; // rest: the text with the region taken out
+    };
+    const Case cases[] = {
+        {u"天津市 河北区 学府中路1号"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u" 学府中路1号"_s},
+        {u"天津天津市和平区南京路"_s, u"天津"_s, u"天津市"_s, u"和平区"_s, u"南京路"_s},
+        {u"青海省 海南藏族自治州 共和县 西宁路"_s, u"青海省"_s, u"海南藏族自治州"_s, u"共和县"_s, u" 西宁路"_s},
+        {u"山东省菏泽市中区"_s, u"山东省"_s, u"菏泽市"_s, u"市中区"_s, u""_s},
+        {u"吉林省吉林市船营区"_s, u"吉林省"_s, u"吉林市"_s, u"船营区"_s, u""_s},
+        // The normalised spelling of Xinjiang; a county-level city, then no district.
+        {u"新疆维吾尔族自治区五家渠市胜利大道5号"_s, u"新疆维吾尔族自治区"_s, u"五家渠市"_s, u""_s, u"胜利大道5号"_s},
+        // Glued after a name; the city without its 市.
+        {u"林佳广东广州天河区体育路"_s, u"广东"_s, u"广州市"_s, u"天河区"_s, u"林佳体育路"_s},
+        // A road named after a city is not the city; the province then stands alone and is not taken.
+        {u"广东省 中山路12号"_s, u""_s, u""_s, u""_s, u""_s},
+        // No province written: the prefecture names it.
+        {u"王五 菏泽市 成武县 红旗中路294号"_s, u"山东省"_s, u"菏泽市"_s, u"成武县"_s, u"王五  红旗中路294号"_s},
+        // A form's lines: the labels between the parts go with the region.
+        {u"省:山东省\r\n市:菏泽市\r\n地址: 成武县红旗中路"_s, u"山东省"_s, u"菏泽市"_s, u"成武县"_s, u"省:红旗中路"_s},
+        // A prefecture inside a word or a road names nothing.
+        {u"广东省 云海市 中山市场路"_s, u""_s, u""_s, u""_s, u""_s},
+        {u"王五菏泽市成武县"_s, u""_s, u""_s, u""_s, u""_s},
+        // Banners only where there are banners; 市场 and 城市 are not cities; 小区 is not a district.
+        {u"内蒙古 鄂尔多斯市 达拉特旗 红旗路"_s, u"内蒙古"_s, u"鄂尔多斯市"_s, u"达拉特旗"_s, u" 红旗路"_s},
+        {u"山东省 菏泽市 红旗中路294号"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 红旗中路294号"_s},
+        {u"山东省 菏泽市 农贸市场3号"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 农贸市场3号"_s},
+        {u"山东省 菏泽市 城市花园5栋"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 城市花园5栋"_s},
+        {u"山东省 菏泽市 阳光小区3栋"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 阳光小区3栋"_s},
+        {u"山东省 菏泽市 新镇路3号"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 新镇路3号"_s},
+        {u"香港特别行政区 湾仔区 告士打道5号"_s, u"香港特别行政区"_s, u""_s, u"湾仔区"_s, u" 告士打道5号"_s},
+    };
+    const RegionResolver table = smallTable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto found = table.find(c.text);
+        if (c.province.isEmpty()) {
+            EXPECT_FALSE(found.has_value());
+            continue;
+        }
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->province, c.province);
+        EXPECT_EQ(found->city, c.city);
+        EXPECT_EQ(found->town, c.town);
+        EXPECT_EQ(QString(c.text).remove(found->start, found->end - found->start), c.rest);
+    }
+}
+
+TEST(RegionResolverTest, AnEmptyTableFindsNothing)
+{
+    const RegionResolver none;
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(none.find(u"广东省广州市天河区"_s).has_value());
+}
+
+} // namespace
