@@ -494,6 +494,14 @@ void TfrmImport::btLogClick()
     BrowseLocalFile(ImportLog::defaultPath());
 }
 
+void TfrmImport::refreshLists()
+{
+    if (Tfm_PersonManage* book = Tfm_PersonManage::instance())
+        book->btSelAllClick();
+    if (frmMutiPrint)
+        frmMutiPrint->_btRefreashClick();
+}
+
 void TfrmImport::endWithoutImport()
 {
     btStart->setEnabled(true);
@@ -576,7 +584,8 @@ void TfrmImport::btStartClick()
         inform(CI::kRowCapMessage);
     if (!result.error.isEmpty()) {
         progress->hide();
-        inform(u"意外导入错误,E="_s + result.error);
+        inform(u"意外导入错误,E="_s + result.error + u"\r\n"_s + result.text);
+        refreshLists();
         endWithoutImport();
         return;
     }
@@ -584,10 +593,7 @@ void TfrmImport::btStartClick()
         BrowseLocalFile(ImportLog::defaultPath());
     else
         inform(result.text, u"导入结束"_s);
-    if (Tfm_PersonManage* book = Tfm_PersonManage::instance())
-        book->btSelAllClick();
-    if (frmMutiPrint)
-        frmMutiPrint->_btRefreashClick();
+    refreshLists();
     progress->hide();
     btStopIt->setEnabled(false);
     close();
