@@ -350,8 +350,12 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
             }
             saved ? ++result.imported : ++result.skipped;
             if (afterRow && afterRow(r, result.imported)) {
-                result.stopped = true;
-                break;
+                // Nothing waits for another copy while the user answers.
+                writes.commit();
+                if (!confirmStop || confirmStop()) {
+                    result.stopped = true;
+                    break;
+                }
             }
         }
         insert.finish();

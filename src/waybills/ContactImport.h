@@ -70,12 +70,14 @@ public:
     std::function<bool(const QString& question)> askSkipRepeated;
     // After each sheet row, with the number imported so far; true stops the run.
     std::function<bool(int sheetRow, int imported)> afterRow;
+    // Asked once afterRow wants to stop, with the rows so far committed; true stops the run. Unset: it stops.
+    std::function<bool()> confirmStop;
 
     struct Result {
         int imported = 0;
         int skipped = 0;
         bool rowCap = false;   // the sheet ran past row 6000
-        bool stopped = false;  // afterRow asked to stop
+        bool stopped = false;  // afterRow asked to stop (and confirmStop agreed)
         QString error;         // the database error that ended the run, named; the committed batches stay
         QString text;          // the result text of the rows imported
         QStringList cuts;      // a value longer than its place takes, cut: row, column and limit of each

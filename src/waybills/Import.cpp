@@ -574,8 +574,9 @@ void TfrmImport::btStartClick()
         if (imported % 10 == 0)
             QApplication::processEvents();
         progress->setValue(sheetRow);
-        return m_stop && prompts().askYesNo(u"需要中止导出操作吗？"_s, u"询问"_s);
+        return m_stop;
     };
+    import.confirmStop = [] { return prompts().askYesNo(u"需要中止导出操作吗？"_s, u"询问"_s); };
     m_importing = true;
     const CI::Result result = import.run(*m_sheet, m_columns, options, log, AppCore::instance().database());
     m_importing = false;

@@ -419,6 +419,35 @@ QString databaseFile()
     return AppCore::instance().database().databaseName();
 }
 
+// The field columns of a sheet whose column 1 is the payee and column 2 the amount.
+QList<int> payeeAndAmount()
+{
+    QList<int> columns(divaImportFields().size(), -1);
+    for (int f = 0; f < divaImportFields().size(); ++f) {
+        if (divaImportFields()[f].column == u"收款人全称"_s)
+            columns[f] = 1;
+        if (divaImportFields()[f].column == u"金额"_s)
+            columns[f] = 2;
+    }
+    return columns;
+}
+
+TEST_F(DivaImportTest, NoLockIsHeldWhileTheCurrencyQuestionWaits)
+{
+    writeBytes(u"d.csv"_s, draftsCsv(3));
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"d.csv"_s)));
+    DivaImport run;
+    QList<bool> free;
+    run.askDefaultCurrency = [&] {
+        free << writeLockIsFree(databaseFile());
+        return false;
+    };
+    const DivaImport::Result r = run.run(sheet, payeeAndAmount(), billtest::db());
+    EXPECT_EQ(r.successes, 3);
+    EXPECT_EQ(free, (QList<bool>{true, true, true}));
+}
+
 TEST_F(DivaImportTest, AnImportBesideACopyThatWritesAgainAndAgainImportsEveryRow)
 {
     // However slow the machine, the import waits for each of the other copy's writes.
@@ -454,13 +483,6 @@ TEST_F(DivaImportTest, ALockTakenDuringTheRunKeepsTheWholeRowsImportedBeforeIt)
     writeBytes(u"d.csv"_s, draftsCsv(2000));
     SheetReader sheet;
     ASSERT_TRUE(sheet.open(path(u"d.csv"_s)));
-    QList<int> fieldColumns(divaImportFields().size(), -1);
-    for (int f = 0; f < divaImportFields().size(); ++f) {
-        if (divaImportFields()[f].column == u"收款人全称"_s)
-            fieldColumns[f] = 1;
-        if (divaImportFields()[f].column == u"金额"_s)
-            fieldColumns[f] = 2;
-    }
     OtherCopy copy;
     DivaImport run;
     // The rows up to a batch's end are committed when the copy comes in.
@@ -469,7 +491,7 @@ TEST_F(DivaImportTest, ALockTakenDuringTheRunKeepsTheWholeRowsImportedBeforeIt)
         if (handled == at)
             ASSERT_TRUE(copy.start(databaseFile(), OtherCopy::Mode::Hold));
     };
-    const DivaImport::Result r = run.run(sheet, fieldColumns, billtest::db());
+    const DivaImport::Result r = run.run(sheet, payeeAndAmount(), billtest::db());
     EXPECT_TRUE(copy.release());
     EXPECT_EQ(r.successes, at);
     EXPECT_EQ(r.stopMessage, u"导入中止，数据库正被另一程序使用"_s);

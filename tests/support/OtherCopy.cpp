@@ -4,6 +4,10 @@
 
 #include "core/Database.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
 bool OtherCopy::start(const QString& database, Mode mode)
 {
     m_process.start(QStringLiteral(SLIPWRIGHT_TEST_WRITE_LOCK),
@@ -44,4 +48,14 @@ BusyLimitFor::BusyLimitFor(int ms) : m_before(Db::busyLimit())
 BusyLimitFor::~BusyLimitFor()
 {
     Db::setBusyLimit(m_before);
+}
+
+bool writeLockIsFree(const QString& database)
+{
+    sqlite3* db = nullptr;
+    bool free = sqlite3_open(QFile::encodeName(database).constData(), &db) == SQLITE_OK
+                && sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return free;
 }

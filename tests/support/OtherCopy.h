@@ -17,6 +17,9 @@ private:
     QProcess m_process;
 };
 
+// True when another program could take the write lock of the database file at once, as nothing holds it.
+bool writeLockIsFree(const QString& database);
+
 // The lock wait (Db::busyLimit) set for a test while it lives, and put back after it.
 class BusyLimitFor {
 public:

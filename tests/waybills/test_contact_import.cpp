@@ -382,6 +382,30 @@ TEST_F(ContactImportTest, BesideACopyThatWritesAgainAndAgainEveryRowComesIn)
     EXPECT_GT(scalar(u"select count(*) from other_copy"_s).toInt(), 0) << "the other copy wrote";
 }
 
+TEST_F(ContactImportTest, NoLockIsHeldWhileAQuestionWaitsForTheUser)
+{
+    Rows rows = parties(3);
+    rows << rows.at(1) << rows.at(2);
+    const QString file = writeCsv(u"q.csv"_s, rows, u"bom"_s);
+    CI::Options o;
+    o.askOnRepeat = true;
+    CI run;
+    QList<bool> free;
+    run.askSkipRepeated = [&](const QString&) {
+        free << writeLockIsFree(db().databaseName());
+        return false;
+    };
+    run.afterRow = [](int sheetRow, int) { return sheetRow >= 3; };
+    run.confirmStop = [&] {
+        free << writeLockIsFree(db().databaseName());
+        return false;
+    };
+    const CI::Result r = import(file, o, &run);
+    EXPECT_EQ(r.imported, 5) << "no was answered to every question";
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(free, (QList<bool>{true, true, true, true, true, true}));
+}
+
 TEST_F(ContactImportTest, ALockPastTheWaitIsNamedAndNoRowIsCountedSkipped)
 {
     const BusyLimitFor wait(300);
