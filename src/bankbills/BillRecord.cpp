@@ -10,7 +10,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <sqlite3.h>
 
 QString BillTexts::dateFixQuestion(const QString& today)
 {
@@ -19,13 +18,9 @@ QString BillTexts::dateFixQuestion(const QString& today)
 
 QString BillTexts::saveFailure(const QString& driverText, int code)
 {
-    QString why;
-    switch (code & 0xff) {
-    case SQLITE_FULL: why = QStringLiteral("磁盘已满"); break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: why = QStringLiteral("数据库正被另一程序使用"); break;
-    default: why = QStringLiteral("错误=") + driverText;
-    }
+    QString why = knownFailure(code);
+    if (why.isEmpty())
+        why = QStringLiteral("错误=") + driverText;
     return QStringLiteral("票据未保存：") + why;
 }
 

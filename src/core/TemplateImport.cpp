@@ -7,12 +7,35 @@
 #include "core/Lookups.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 using namespace TemplateNames;
+
+namespace {
+
+// Why a file of that many bytes could not be written, as the user is told it: a full disk by name (Qt's text
+// for a failed buffered write does not say so), else the system's words.
+QString fileFailure(const QString& path, const QString& systemText, qint64 bytes)
+{
+    bool full = QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < bytes;
+    for (const int code : {ENOSPC, EDQUOT})
+        full = full || systemText.contains(QString::fromLocal8Bit(std::strerror(code)));
+    if (full)
+        return QStringLiteral("磁盘已满:") + path;
+    return QStringLiteral("图片无法写入:") + path + QStringLiteral(": ") + systemText;
+}
+
+} // namespace
 
 
 TemplateRepository::PackageImport TemplateRepository::importPackaged(const PackagedTemplate& t)
@@ -26,14 +49,29 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     // The local template of the same full name gives its id and its default flag.
     std::optional<int> target;
     QVariant isDefault = kNotDefault;
-    runOrThrow(q, QStringLiteral("select CheckTypeID, IsDefault from CKTypeTable where TypeName = ? order by CheckTypeID limit 1"),
+    QString localKind;
+    runOrThrow(q, QStringLiteral("select CheckTypeID, IsDefault, TypeFirstName from CKTypeTable where TypeName = ? "
+                                 "order by CheckTypeID limit 1"),
         {t.typeName});
     if (q.next()) {
         target = q.value(0).toInt();
         if (!q.value(1).isNull())
             isDefault = q.value(1);
+        localKind = q.value(2).toString().isEmpty() ? kindFromTypeName(t.typeName) : q.value(2).toString();
     }
     q.finish();
+
+    // A template stays within its kind: it never takes the place, the default flag or the items of another.
+    const QString kind = t.kind.isEmpty() ? kindFromTypeName(t.typeName) : t.kind;
+    const QString named = kindFromTypeName(t.typeName);
+    if (!kind.isEmpty() && !named.isEmpty() && named != kind) {
+        result.refusal = QStringLiteral("单据名称中的类型“%1”与单据的类型“%2”不符").arg(named, kind);
+        return result;
+    }
+    if (!kind.isEmpty() && target && localKind != kind) {
+        result.refusal = QStringLiteral("本地的同名单据属于另一类型“%1”").arg(localKind);
+        return result;
+    }
     if (target) {
         runOrThrow(q, QStringLiteral("delete from CKTypeTable where TypeName = ?"), {t.typeName});
         // A package without items keeps the local ones.
@@ -41,7 +79,6 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
             runOrThrow(q, QStringLiteral("delete from ckControl where CheckTypeID = ?"), {*target});
     }
 
-    const QString kind = t.kind.isEmpty() ? kindFromTypeName(t.typeName) : t.kind;
     if (kind.isEmpty())
         return result;
     const QString code = Lookups::typeCodeByTypeName(kind);
@@ -114,25 +151,45 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
             runOrThrow(q, QStringLiteral("release package_options"));
         } catch (const DbError& e) {
             result.optionsError = e.message();
+            // A full disk or a lost lock can end the whole transaction: then that error ends the template.
             QSqlQuery undo(db);
             if (!Db::exec(undo, QStringLiteral("rollback to package_options"))
                 || !Db::exec(undo, QStringLiteral("release package_options")))
-                throw DbError(undo.lastError().text());
+                throw e;
         }
     }
 
-    // The picture is made ready beside its place and put there once the rows are committed.
+    // The picture is in its place, whole, before the rows that name it are committed: a kill in between leaves
+    // the old rows, and a failed commit puts the old picture back.
     QDir().mkpath(imageFolder());
     QString path = picturePath(picture);
     if (path.isEmpty())
         path = imageFolder() + picture;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(t.picture) != t.picture.size())
-        throw DbError(path + QStringLiteral(": ") + file.errorString());
+    std::optional<QByteArray> before;
+    {
+        QFile old(path);
+        if (old.open(QIODevice::ReadOnly))
+            before = old.readAll();
+    }
+    const auto put = [&path](const QByteArray& bytes) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return fileFailure(path, file.errorString(), bytes.size());
+        return QString();
+    };
+    const QString failure = put(t.picture);
+    if (!failure.isEmpty())
+        throw DbError(failure);
     q.finish();
-    tx.commit();
-    if (!file.commit())
-        throw DbError(path + QStringLiteral(": ") + file.errorString());
+    try {
+        tx.commit();
+    } catch (const DbError&) {
+        if (before)
+            put(*before);
+        else
+            QFile::remove(path);
+        throw;
+    }
     result.imported = true;
     result.id = id;
     result.picture = picture;

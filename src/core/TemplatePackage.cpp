@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/Database.h"
+#include "core/DbWrite.h"
 #include "core/Functions.h"
 #include "core/IniFile.h"
 
@@ -283,6 +284,13 @@ QString schemaProblem(const QSqlDatabase& db)
     }
     if (found.contains(u"_config"_s) && !plainTable(u"_config"_s))
         return u"票据包中的_config不是数据表"_s;
+    // A generated column is computed while it is read, and could make any value of any size out of nothing.
+    for (const QString& name : found.keys()) {
+        if (!q.exec(u"select name from pragma_table_xinfo('"_s + name + u"') where hidden in (2, 3) limit 1"_s))
+            return q.lastError().text();
+        if (q.next())
+            return u"票据包中的"_s + name + u"含有计算列"_s + q.value(0).toString();
+    }
     return QString();
 }
 
@@ -304,10 +312,10 @@ TemplatePackage::TemplatePackage(const QString& path) : m_path(path), m_connecti
     {
         QSqlDatabase db = Db::open(m_connection, path, true);
         if (db.isOpen()) {
-            // A damaged page is an error, not something to read through; no value may outgrow a picture by far.
+            // A damaged page is an error, not something to read through; no value may be longer than a picture.
             QSqlQuery q(db);
             q.exec(u"PRAGMA cell_size_check = ON"_s);
-            sqlite3_limit(Db::handleOf(db), SQLITE_LIMIT_LENGTH, int(2 * kMaxPictureBytes));
+            sqlite3_limit(Db::handleOf(db), SQLITE_LIMIT_LENGTH, int(kMaxValueBytes));
             m_timer = std::make_unique<Db::StatementTimer>(db, kStatementLimitMs);
             problem = schemaProblem(db);
             if (m_timer->expired())
@@ -359,7 +367,11 @@ bool TemplatePackage::nextRow(QSqlQuery& q) const
 
 QString TemplatePackage::failureText(const QSqlQuery& q) const
 {
-    return (m_timer->expired() ? timeoutText() : q.lastError().text()) + u":"_s + m_path;
+    if (m_timer->expired())
+        return timeoutText() + u":"_s + m_path;
+    if ((q.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_TOOBIG)
+        return u"票据包中的值超过%1MB:"_s.arg(kMaxValueBytes / (1024 * 1024)) + m_path;
+    return q.lastError().text() + u":"_s + m_path;
 }
 
 QStringList TemplatePackage::templateNames() const
@@ -468,9 +480,10 @@ PackageImporter::PackageImporter(const TemplatePackage& package, TemplateReposit
 PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName)
 {
     Outcome out;
-    const auto fail = [&](const QString& reason) {
+    // The message names the cause; LASTERROR keeps the whole text.
+    const auto fail = [&](const QString& reason, const QString& cause = QString()) {
         out.status = Status::Failed;
-        out.failure = u"导入失败，单据："_s + fullName;
+        out.failure = u"导入失败，单据："_s + fullName + u"\n"_s + (cause.isEmpty() ? reason : cause);
         recordLastError(reason);
         return out;
     };
@@ -484,6 +497,8 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
         if (!pictureProblem.isEmpty())
             return fail(pictureProblem);
         const TemplateRepository::PackageImport r = m_repository.importPackaged(e->data);
+        if (!r.refusal.isEmpty())
+            return fail(r.refusal);
         if (!r.imported)
             return out;
         out.status = Status::Imported;
@@ -493,12 +508,9 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
             recordLastError(r.optionsError);
         }
     } catch (const DbError& e) {
-        fail(e.message());
+        fail(e.message(), failureReason(e));
         // The wait for another program's lock ran out; what was written of this template is undone.
-        if (Db::isLockCode(e.code())) {
-            out.locked = true;
-            out.failure += u"\n"_s + kLockedReason;
-        }
+        out.locked = Db::isLockCode(e.code());
         return out;
     }
     return out;

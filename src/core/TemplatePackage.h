@@ -20,6 +20,8 @@
 namespace PackageFiles {
 
 inline constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+// The longest value the package connection reads: a picture of the largest size with room to spare.
+inline constexpr qint64 kMaxValueBytes = kMaxPictureBytes + 1024 * 1024;
 inline constexpr int kMaxPictureSide = 8000;
 // What a package may hold, and how long one of its statements may run.
 inline constexpr int kMaxTemplates = 1000;
@@ -30,7 +32,6 @@ inline constexpr int kPictureAllocationMiB = 256;
 
 inline const QString kOldFormatMessage = QStringLiteral("该票据包为旧版本格式，不能导入！");
 inline const QString kAccessMessage = QStringLiteral(":),数据包访问异常！");
-inline const QString kLockedReason = QStringLiteral("数据库正被另一程序使用");
 
 // A path the import accepts: it holds ".bpk" or ".tgl", in that letter case.
 bool isPackagePath(const QString& path);
@@ -124,7 +125,7 @@ public:
     struct Outcome {
         Status status = Status::NotImported;
         int id = 0;
-        QString failure;        // "导入失败，单据：" + name, shown; its reason went to LASTERROR
+        QString failure;        // "导入失败，单据：" + name, a line break and the cause, shown; LASTERROR has it whole
         QString optionsFailure; // "导入配置项目失败-" + name, shown; the template is imported
         // Another program held the database past the lock wait: the failure says so, the run ends.
         bool locked = false;

@@ -395,11 +395,13 @@ public:
         int id = 0;
         QString picture;
         QString optionsError; // the options were not copied; the template is imported
+        QString refusal;      // why the template is refused for its kind; nothing changed
     };
     // Stores a packaged template under the id of the local one of the same full name (replacing it; the
     // replaced row's IsDefault stays, and its items stay when the package carries none), else under a new
     // id. One transaction on this connection, whose look-ups see the replacement; the options under a
-    // savepoint of their own. The picture file is written after the commit. Failures throw DbError.
+    // savepoint of their own. The picture file is written whole before the commit. A template whose full name
+    // names another kind, or whose local namesake is of another kind, is refused. Failures throw DbError.
     PackageImport importPackaged(const PackagedTemplate& t);
 
 private:

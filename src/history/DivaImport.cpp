@@ -2,6 +2,7 @@
 
 #include "core/BoxFit.h"
 #include "core/Database.h"
+#include "core/DbWrite.h"
 #include "core/Functions.h"
 #include "core/Lookups.h"
 #include "core/SheetReader.h"
@@ -11,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -59,14 +62,26 @@ DivaImport::Result DivaImport::run(const SheetReader& sheet, const QList<int>& f
                            + marks.join(u", "_s) + u", '0')"_s;
 
     QSqlDatabase conn = db;
-    const bool inTransaction = conn.transaction();
+    // Each batch of rows takes the write lock first, so another copy's write is waited for; a database error
+    // ends the run and is named, and the rows of the batches committed before it stay.
+    BatchedWrites writes(conn);
+    QString failure;
+    const auto failed = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            failure = u"导入中止，"_s + failureReason(e);
+        }
+        return !failure.isEmpty();
+    };
     QSqlQuery q(conn);
-    const bool prepared = q.prepare(insert);
+    if (!q.prepare(insert))
+        failure = u"导入中止，"_s + failureReason(dbErrorOf(q.lastError()));
     Lookups lookups(conn);
     QHash<QString, bool> known;
     QString currencyDefault;
 
-    for (int r = 2; r <= sheet.rowCount(); ++r) {
+    for (int r = 2; failure.isEmpty() && r <= sheet.rowCount(); ++r) {
         if (r > kLastRow) {
             result.stopMessage = kRowCapMessage;
             break;
@@ -104,7 +119,9 @@ DivaImport::Result DivaImport::run(const SheetReader& sheet, const QList<int>& f
                     break;
                 }
             } else {
-                if (currencyDefault.isEmpty() && askDefaultCurrency && askDefaultCurrency())
+                // Nothing waits for another copy while the user answers.
+                if (currencyDefault.isEmpty() && askDefaultCurrency && !failed([&] { writes.commit(); })
+                    && askDefaultCurrency())
                     currencyDefault = u"人民币"_s;
                 currency = currencyDefault;
             }
@@ -120,22 +137,28 @@ DivaImport::Result DivaImport::run(const SheetReader& sheet, const QList<int>& f
                 result.cuts << BoxFit::importCutNote(r, fields[f].column, fields[f].maxBytes);
             }
         }
-        bool saved = prepared;
-        if (saved) {
+        const bool written = !failed([&] {
+            writes.beginRow();
             for (int f = 0; f < values.size(); ++f)
                 q.bindValue(f, Db::bound(values[f]));
-            saved = q.exec();
-        }
-        saved ? ++result.successes : ++result.failures;
+            if (!q.exec())
+                throw dbErrorOf(q.lastError());
+            writes.rowWritten();
+        });
+        if (!written)
+            break;
         if (progress)
             progress(r - 1);
     }
-    // The rows read stay imported however the run ended.
-    if (inTransaction && !conn.commit()) {
-        result.error = conn.lastError().text();
-        conn.rollback();
-        result.successes = 0;
-    }
-    result.text = resultText(result.stopMessage, result.successes, result.failures + result.blank, result.cuts);
+    q.finish();
+    // The rows written stay imported however the run ended.
+    if (failure.isEmpty())
+        failed([&] { writes.commit(); });
+    else
+        writes.commitWhatIsWritten();
+    if (!failure.isEmpty())
+        result.stopMessage = failure;
+    result.successes = writes.committed();
+    result.text = resultText(result.stopMessage, result.successes, result.blank, result.cuts);
     return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The import run of acceptance drafts from a sheet into MultiPrintDIVA, without a window: one row per sheet
-// row from row 2, at most up to row 6000, in one transaction; blank rows skipped; currencies checked against
-// the currency list (each name looked up once per run).
+// row from row 2, at most up to row 6000, in batches under the write lock; blank rows skipped; currencies checked
+// against the currency list (each name looked up once per run).
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -26,12 +26,10 @@ public:
     struct Result {
         bool hadRows = false;  // the sheet had a row (titles at least)
         int successes = 0;
-        int failures = 0;      // refused inserts
         int blank = 0;         // rows whose imported fields were all empty
         QStringList cuts;      // a value longer than its box takes, cut: row, column and limit of each
-        QString stopMessage;   // why the run stopped early; empty when it ran to the end
+        QString stopMessage;   // why the run stopped early (a database error named); empty when it ran to the end
         QString text;          // the result text the form shows and logs
-        QString error;         // the transaction could not be committed
     };
 
     // fieldColumns: one sheet column (1-based) per field of divaImportFields(), below 1 for a field not imported.

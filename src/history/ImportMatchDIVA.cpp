@@ -217,17 +217,15 @@ void TfrmImportMatchDIVA::btStartClick()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     const DivaImport::Result result = import.run(*m_sheet, m_slots, AppCore::instance().database());
-    QString text = result.text;
+    const QString text = result.text;
     if (maximum <= 1) {
         progress->setValue(progress->maximum());
     } else {
         progress->setValue(maximum);
-        if (!result.error.isEmpty())
-            text = result.error;
         log.info(u"MessageInfo"_s, text);
         log.flush();
         // Why the run stopped early is a message of its own, before the result.
-        if (!result.stopMessage.isEmpty() && result.error.isEmpty())
+        if (!result.stopMessage.isEmpty())
             inform(result.stopMessage);
         inform(text, u"导入结束"_s);
     }

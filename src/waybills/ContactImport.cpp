@@ -5,6 +5,7 @@
 #include "core/EntryLimits.h"
 #include "core/ColumnMatcher.h"
 #include "core/Database.h"
+#include "core/DbWrite.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/ImportLog.h"
@@ -257,7 +258,9 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
     const RepeatCheck check = repeatCheck(options);
 
     QSqlDatabase conn = db;
-    const bool inTransaction = conn.transaction();
+    // Each batch of rows takes the write lock first, so another copy's write is waited for; a database error
+    // ends the run and is named, and the rows of the batches committed before it stay.
+    BatchedWrites writes(conn);
     QSqlQuery insert(conn);
     QSqlQuery repeated(conn);
     try {
@@ -311,6 +314,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                 log.skipped(r, u"无效行，联系人、电话、全称均为空！"_s);
             } else {
                 bool skip = false;
+                writes.beginRow();
                 if (!check.items.isEmpty()) {
                     for (int i = 0; i < check.items.size(); ++i) {
                         const QVariant cell = Db::bound(values[check.items[i]]);
@@ -321,6 +325,9 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                         throw DbError(repeated.lastError().text());
                     const bool exists = repeated.next();
                     repeated.finish();
+                    // Nothing waits for another copy while the user answers.
+                    if (exists && options.askOnRepeat && askSkipRepeated)
+                        writes.commit();
                     if (exists)
                         skip = !options.askOnRepeat || !askSkipRepeated
                                || askSkipRepeated(repeatQuestion(name, contact, options.byContact));
@@ -330,35 +337,43 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                                            : u"重复，单位："_s + name + u",联系人："_s + contact + u",电话："_s + phone);
                 }
                 if (!skip) {
+                    writes.beginRow();
                     for (int i = 0; i < stored.size(); ++i)
                         insert.bindValue(i, Db::bound(values[stored[i]]));
-                    saved = insert.exec();
-                    if (!saved)
+                    if (!insert.exec()) {
                         log.failed(r, u"错误，单位："_s + name + u",联系人："_s + contact + u",电话："_s + phone);
+                        throw dbErrorOf(insert.lastError());
+                    }
+                    writes.rowWritten();
+                    saved = true;
                 }
             }
             saved ? ++result.imported : ++result.skipped;
             if (afterRow && afterRow(r, result.imported)) {
-                result.stopped = true;
-                break;
+                // Nothing waits for another copy while the user answers.
+                writes.commit();
+                if (!confirmStop || confirmStop()) {
+                    result.stopped = true;
+                    break;
+                }
             }
         }
+        insert.finish();
+        repeated.finish();
+        writes.commit();
     } catch (const DbError& e) {
-        result.error = e.message();
+        result.error = failureReason(e);
+        insert.finish();
+        repeated.finish();
+        writes.commitWhatIsWritten();
     }
-    insert.finish();
-    repeated.finish();
-    // The rows done stay however the run ended.
-    if (inTransaction && !conn.commit()) {
-        const QString error = conn.lastError().text();
-        conn.rollback();
-        result.error = error;
-        result.imported = 0;
-    }
-    if (result.error.isEmpty()) {
-        result.text = resultText(result.imported, result.skipped, result.cuts);
+    // The rows written stay however the run ended.
+    result.imported = writes.committed();
+    result.text = resultText(result.imported, result.skipped, result.cuts);
+    if (result.error.isEmpty())
         log.info(u"Finish"_s, result.text);
-    }
+    else
+        log.info(u"Finish"_s, u"导入中止，"_s + result.error + u"\r\n"_s + result.text);
     log.flush();
     return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The import of senders and receivers from a sheet, without a window: the import items and where each one
 // goes, the alias lists of MatchColumn, the automatic column assignment, and the run that inserts one row
-// per sheet row into the address book (CKPersonalInfoTable) or the waybill batch list (ReceiverList), in one
-// transaction, at most up to sheet row 6000, with invalid and duplicate rows skipped and logged.
+// per sheet row into the address book (CKPersonalInfoTable) or the waybill batch list (ReceiverList), in batches
+// under the write lock, at most up to sheet row 6000, with invalid and duplicate rows skipped and logged.
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -70,14 +70,16 @@ public:
     std::function<bool(const QString& question)> askSkipRepeated;
     // After each sheet row, with the number imported so far; true stops the run.
     std::function<bool(int sheetRow, int imported)> afterRow;
+    // Asked once afterRow wants to stop, with the rows so far committed; true stops the run. Unset: it stops.
+    std::function<bool()> confirmStop;
 
     struct Result {
         int imported = 0;
         int skipped = 0;
         bool rowCap = false;   // the sheet ran past row 6000
-        bool stopped = false;  // afterRow asked to stop
-        QString error;         // an unexpected error; the rows before it stay unless the commit failed
-        QString text;          // the result text (empty after an error)
+        bool stopped = false;  // afterRow asked to stop (and confirmStop agreed)
+        QString error;         // the database error that ended the run, named; the committed batches stay
+        QString text;          // the result text of the rows imported
         QStringList cuts;      // a value longer than its place takes, cut: row, column and limit of each
     };
 

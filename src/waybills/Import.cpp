@@ -494,6 +494,14 @@ void TfrmImport::btLogClick()
     BrowseLocalFile(ImportLog::defaultPath());
 }
 
+void TfrmImport::refreshLists()
+{
+    if (Tfm_PersonManage* book = Tfm_PersonManage::instance())
+        book->btSelAllClick();
+    if (frmMutiPrint)
+        frmMutiPrint->_btRefreashClick();
+}
+
 void TfrmImport::endWithoutImport()
 {
     btStart->setEnabled(true);
@@ -566,8 +574,9 @@ void TfrmImport::btStartClick()
         if (imported % 10 == 0)
             QApplication::processEvents();
         progress->setValue(sheetRow);
-        return m_stop && prompts().askYesNo(u"需要中止导出操作吗？"_s, u"询问"_s);
+        return m_stop;
     };
+    import.confirmStop = [] { return prompts().askYesNo(u"需要中止导出操作吗？"_s, u"询问"_s); };
     m_importing = true;
     const CI::Result result = import.run(*m_sheet, m_columns, options, log, AppCore::instance().database());
     m_importing = false;
@@ -576,7 +585,8 @@ void TfrmImport::btStartClick()
         inform(CI::kRowCapMessage);
     if (!result.error.isEmpty()) {
         progress->hide();
-        inform(u"意外导入错误,E="_s + result.error);
+        inform(u"意外导入错误,E="_s + result.error + u"\r\n"_s + result.text);
+        refreshLists();
         endWithoutImport();
         return;
     }
@@ -584,10 +594,7 @@ void TfrmImport::btStartClick()
         BrowseLocalFile(ImportLog::defaultPath());
     else
         inform(result.text, u"导入结束"_s);
-    if (Tfm_PersonManage* book = Tfm_PersonManage::instance())
-        book->btSelAllClick();
-    if (frmMutiPrint)
-        frmMutiPrint->_btRefreashClick();
+    refreshLists();
     progress->hide();
     btStopIt->setEnabled(false);
     close();

@@ -80,8 +80,10 @@ private:
     void closeSheet();
     void openFailed(const QString& why);
     void writeSetting(const QString& name, const QString& value);
-    // Ends a run that imported nothing: the start button back, the stop button off.
+    // Ends a run that did not end as planned: the start button back, the stop button off.
     void endWithoutImport();
+    // The address book and the batch list show the rows imported.
+    void refreshLists();
 
     Target m_target;
     std::unique_ptr<SheetReader> m_sheet;

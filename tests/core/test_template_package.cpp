@@ -1,163 +1,17 @@
 // Template packages: export into an SQLite package, import back, and the faults a package can carry.
 #include "support/CraftedFiles.h"
 #include "support/ResourceWatch.h"
-#include "support/RunFolderFixture.h"
 
-#include "TemplateFixtures.h"
-#include "core/IniFile.h"
-#include "core/Lookups.h"
-#include "core/TemplatePackage.h"
+#include "PackageFixtures.h"
 
-#include <QBuffer>
-#include <QCryptographicHash>
-#include <QFile>
-#include <QImage>
-#include <QProcess>
-#include <QSqlRecord>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
 
 namespace {
 
-using namespace PackageFiles;
-
-QByteArray md5(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5);
-}
-
-// The package as the sqlite3 program reads it.
-QString sqlite3(const QString& path, const QString& statement)
-{
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, statement});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return QStringLiteral("<sqlite3 failed: ") + QString::fromUtf8(p.readAllStandardError()) + QStringLiteral(">");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// Writes into a package on a connection of the test's own.
-void writePackage(const QString& path, const QStringList& statements, const QVariantList& values = {})
-{
-    {
-        QSqlDatabase db = Db::open(QStringLiteral("test_package_edit"), path);
-        ASSERT_TRUE(db.isOpen());
-        for (const QString& s : statements) {
-            QSqlQuery q(db);
-            ASSERT_TRUE(Db::exec(q, s, s.contains(QLatin1Char('?')) ? values : QVariantList()))
-                << s.toStdString() << ": " << q.lastError().text().toStdString();
-        }
-    }
-    Db::close(QStringLiteral("test_package_edit"));
-}
-
-// The bytes of a plain picture of that size in that file format.
-QByteArray encoded(int w, int h, Qt::GlobalColor colour, const char* format)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QByteArray jpeg(int w, int h)
-{
-    return encoded(w, h, Qt::white, "JPEG");
-}
-
-QByteArray png()
-{
-    return encoded(20, 20, Qt::red, "PNG");
-}
-
-// A small JPEG whose frame header claims side × side pixels.
-QByteArray jpegClaiming(int side)
-{
-    QByteArray bytes = jpeg(16, 16);
-    const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
-    if (sof < 0)
-        return {};
-    bytes[sof + 5] = char(side >> 8);
-    bytes[sof + 6] = char(side & 0xFF);
-    bytes[sof + 7] = char(side >> 8);
-    bytes[sof + 8] = char(side & 0xFF);
-    return bytes;
-}
-
-QString lastError()
-{
-    return IniFile(AppCore::instance().runPath() + QStringLiteral("Config.ini"))
-        .readString(QStringLiteral("ERROR"), QStringLiteral("LASTERROR"));
-}
-
-// Every stored column of a template's items but the row id and the colour, which does not travel.
-QList<QVariantList> itemRows(int id)
-{
-    QList<QVariantList> out;
-    for (const QSqlRecord& r : TemplateRepository().storedItems(id)) {
-        QVariantList row;
-        for (int i = 0; i < r.count(); ++i) {
-            if (r.fieldName(i) != QLatin1String("ID") && r.fieldName(i) != QLatin1String("CtlFontColor"))
-                row << r.value(i).toString();
-        }
-        out << row;
-    }
-    return out;
-}
-
-class PackageTest : public RunFolderTest {
-protected:
-    QString emptyPackage() const { return runPath + QStringLiteral("Data/Template.a01"); }
-    QString package() const { return runPath + QStringLiteral("x.bpk"); }
-
-    // Exports templates (all when none are named) and returns (exported, failed).
-    std::pair<int, int> exportTo(const QString& target, QStringList names = {}, QStringList* messages = nullptr)
-    {
-        if (names.isEmpty())
-            names = TemplateRepository().allFullNames();
-        PackageExporter exporter(emptyPackage(), target, QStringLiteral("9.28"));
-        EXPECT_TRUE(exporter.started());
-        int exported = 0, failed = 0;
-        for (const QString& n : names) {
-            const PackageExporter::Outcome out = exporter.exportTemplate(n);
-            if (messages)
-                *messages << out.messages;
-            exported += out.status == PackageExporter::Status::Exported;
-            failed += out.status == PackageExporter::Status::Failed;
-        }
-        return {exported, failed};
-    }
-
-    struct Run {
-        int imported = 0, failed = 0;
-        QStringList messages;
-    };
-    Run importAll(const QString& path)
-    {
-        Run run;
-        TemplatePackage pkg(path);
-        PackageImporter importer(pkg);
-        for (const QString& n : pkg.templateNames()) {
-            const PackageImporter::Outcome out = importer.importTemplate(n);
-            if (!out.failure.isEmpty())
-                run.messages << out.failure;
-            if (!out.optionsFailure.isEmpty())
-                run.messages << out.optionsFailure;
-            if (out.status == PackageImporter::Status::Imported)
-                ++run.imported;
-            else
-                ++run.failed;
-        }
-        return run;
-    }
-};
+using namespace packagetest;
 
 TEST_F(PackageTest, EveryShippedTemplateTravelsAndComesBackOverItself)
 {
@@ -180,14 +34,14 @@ TEST_F(PackageTest, EveryShippedTemplateTravelsAndComesBackOverItself)
 
     ASSERT_EQ(exportTo(package()), std::make_pair(10, 0));
     // A real reader sees the templates, their items, pictures and the version row.
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "10");
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _ckControl")),
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _CKTypeTable")), "10");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _ckControl")),
               QString::number(count("ckControl")));
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select DMValue from _Config where DMName = 'version'")), "9.28");
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable where length(Img_Bytes) > 0 "
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select DMValue from _Config where DMName = 'version'")), "9.28");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _CKTypeTable where length(Img_Bytes) > 0 "
                                                  "and hex(substr(Img_Bytes, 1, 2)) = 'FFD8'")),
               "10");
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select IsDefault from _CKTypeTable where CheckTypeID = 1")), "默认");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select IsDefault from _CKTypeTable where CheckTypeID = 1")), "默认");
 
     const QByteArray sum = md5(package());
     const Run run = importAll(package());
@@ -238,12 +92,13 @@ TEST_F(PackageTest, APictureThePackageCannotVouchForFailsAloneAndLeavesNothing)
     struct Case {
         const char* what;
         QByteArray bytes;
+        QString cause; // the start of what the message says
     };
     const QList<Case> cases = {
-        {"empty", QByteArray()},
-        {"png", png()},
-        {"20 MiB", jpeg(16, 16) + QByteArray(20 * 1024 * 1024, '\0')},
-        {"9000 x 9000", jpegClaiming(9000)},
+        {"empty", QByteArray(), QStringLiteral("没有图片")},
+        {"png", png(), QStringLiteral("图片不是JPEG格式")},
+        {"20 MiB", jpeg(16, 16) + QByteArray(20 * 1024 * 1024, '\0'), QStringLiteral("票据包中的值超过17MB")},
+        {"9000 x 9000", jpegClaiming(9000), QStringLiteral("图片尺寸超过8000×8000")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,7 +111,9 @@ TEST_F(PackageTest, APictureThePackageCannotVouchForFailsAloneAndLeavesNothing)
         const QByteArray sum = md5(package());
         const Run run = importAll(package());
         EXPECT_EQ(importReport(run.imported, run.failed), "导入结束，成功导入单据10个，失败1个!");
-        EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（坏图）")});
+        ASSERT_EQ(run.messages.size(), 1);
+        EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("导入失败，单据：支票（坏图）\n") + c.cause))
+            << run.messages.first().toStdString();
         EXPECT_FALSE(lastError().isEmpty());
         EXPECT_EQ(count("CKTypeTable", "TypeName = '支票（坏图）'"), 0);
         EXPECT_EQ(count("CKTypeTable"), 10);
@@ -327,14 +184,17 @@ TEST_F(PackageTest, FilesThatAreNoPackage)
     }
 }
 
-// A package whose tables are something else than plain tables: each is refused on opening, at once, and the
-// file and the database stay as they were.
+// A package whose tables are something else than plain tables, or whose columns are computed as they are read
+// (one into 30,000,000 characters): each is refused on opening, at once, and the file and the database stay as
+// they were.
 TEST_F(PackageTest, APackageIsReadThroughItsRealTablesOnly)
 {
     const QString endless = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) ");
+    const QString huge = QStringLiteral("printf('%.*c', 30000000, 'x')");
     struct Case {
         const char* what;
         QStringList statements;
+        QString because = QString(); // what the reason says
     };
     const QList<Case> cases = {
         {"_CKTypeTable a view over an endless query",
@@ -351,11 +211,33 @@ TEST_F(PackageTest, APackageIsReadThroughItsRealTablesOnly)
          {QStringLiteral("drop table _CKTypeTable"),
           QStringLiteral("create virtual table _CKTypeTable using fts4(CheckTypeID, TypeName)")}},
         {"no _ckControl", {QStringLiteral("drop table _ckControl")}},
+        {"a computed item name",
+         {QStringLiteral("alter table _ckControl rename to old_items"),
+          QStringLiteral("create table _ckControl as select * from old_items where 0"),
+          QStringLiteral("alter table _ckControl drop column CtlName"),
+          QStringLiteral("alter table _ckControl add column CtlName text generated always as (") + huge
+              + QStringLiteral(") virtual"),
+          QStringLiteral("insert into _ckControl (CheckTypeID) select CheckTypeID from old_items"),
+          QStringLiteral("drop table old_items")},
+         QStringLiteral("_ckcontrol含有计算列CtlName")},
+        {"a computed template name",
+         {QStringLiteral("alter table _CKTypeTable add column Named text generated always as (") + huge
+              + QStringLiteral(") virtual"),
+          QStringLiteral("alter table _CKTypeTable rename column TypeName to OldName"),
+          QStringLiteral("alter table _CKTypeTable rename column Named to TypeName")},
+         QStringLiteral("_cktypetable含有计算列TypeName")},
+        {"a stored computed option",
+         {QStringLiteral("drop table _Config"),
+          QStringLiteral("create table _Config (Id integer primary key, DMName text, CheckTypeId integer, "
+                         "DMValue text generated always as (DMName || '!') stored)")},
+         QStringLiteral("_config含有计算列DMValue")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
         writePackage(package(), c.statements);
+        writePackage(package(), {QStringLiteral("vacuum")});
+        ASSERT_LT(QFileInfo(package()).size(), 1024 * 1024);
         const QByteArray sum = md5(package());
         ResourceWatch watch;
         try {
@@ -364,6 +246,7 @@ TEST_F(PackageTest, APackageIsReadThroughItsRealTablesOnly)
         } catch (const PackageError& e) {
             EXPECT_EQ(e.message(), kAccessMessage);
             EXPECT_TRUE(e.reason().contains(package())) << e.reason().toStdString();
+            EXPECT_TRUE(e.reason().contains(c.because)) << e.reason().toStdString();
         }
         watch.stop();
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
@@ -382,7 +265,8 @@ TEST_F(PackageTest, APackageHoldsAtMostAThousandTemplatesAndTenThousandItemsEach
     {
         const Run run = importAll(package());
         EXPECT_EQ(run.failed, 1);
-        EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）")});
+        ASSERT_EQ(run.messages.size(), 1);
+        EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("导入失败，单据：支票（转账支票）\n票据包中单据的打印项目超过10000个")));
         EXPECT_TRUE(lastError().contains(QStringLiteral("10000"))) << lastError().toStdString();
         EXPECT_EQ(count("CKTypeTable", "TypeName = '支票（转账支票）'"), 1);
     }
@@ -419,7 +303,8 @@ TEST_F(PackageTest, ACutOrDamagedPictureIsRefusedAndAPictureOfTheLargestSizeTrav
         ResourceWatch watch;
         const Run run = importAll(package());
         watch.stop();
-        EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）")});
+        ASSERT_EQ(run.messages.size(), 1);
+        EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("导入失败，单据：支票（转账支票）\n图片无法解码")));
         EXPECT_TRUE(lastError().startsWith(QStringLiteral("图片无法解码"))) << lastError().toStdString();
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         EXPECT_EQ(md5(picture), pictureSum);
@@ -472,8 +357,8 @@ TEST_F(PackageTest, AnEmptyPackageWithoutInitValueExportsNothing)
     EXPECT_EQ(exportReport(exported, failed), "导出结束,失败10个模板！,模板未能导出成功！");
     ASSERT_EQ(messages.size(), 10);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Export Controls Error:")));
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "0");
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _Config where CheckTypeId <> 0")), "0");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _CKTypeTable")), "0");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _Config where CheckTypeId <> 0")), "0");
 }
 
 TEST_F(PackageTest, ATemplateWithoutItsPictureIsNotExported)
@@ -484,15 +369,15 @@ TEST_F(PackageTest, ATemplateWithoutItsPictureIsNotExported)
     EXPECT_EQ(exportReport(exported, failed), "导出结束,失败1个模板！成功导出9个模板");
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.value(0).startsWith(QStringLiteral("图片获取失败,")));
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable where CheckTypeID = 4")), "0");
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _ckControl where CheckTypeID = 4")), "0");
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _Config where CheckTypeId = 4")), "0");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _CKTypeTable where CheckTypeID = 4")), "0");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _ckControl where CheckTypeID = 4")), "0");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _Config where CheckTypeId = 4")), "0");
     // The empty package is no target.
     EXPECT_THROW(PackageExporter(emptyPackage(), emptyPackage(), QStringLiteral("9.28")), TemplateError);
     EXPECT_TRUE(QFile::exists(emptyPackage()));
     // The target is replaced, not appended to.
     ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
-    EXPECT_EQ(sqlite3(package(), QStringLiteral("select count(*) from _CKTypeTable")), "1");
+    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _CKTypeTable")), "1");
 }
 
 // Another program's connection to the main database that holds its write lock until released.
@@ -517,7 +402,7 @@ public:
     }
 
 private:
-    struct sqlite3* m_db = nullptr; // "struct": a helper of this file is named sqlite3
+    sqlite3* m_db = nullptr;
     bool m_held = false;
 };
 
@@ -642,7 +527,9 @@ TEST_F(PackageTest, AFailedImportKeepsTheTemplateItWouldReplace)
     const QByteArray pictureSum = md5(picture);
     const Run run = importAll(package());
     EXPECT_EQ(run.failed, 1);
-    EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）")});
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("导入失败，单据：支票（转账支票）\nUNIQUE")))
+        << run.messages.first().toStdString();
     EXPECT_EQ(count("CKTypeTable", "CheckTypeID = 3 and TypeName = '支票（转账支票）' and IsDefault = '默认'"), 1);
     EXPECT_EQ(count("ckControl", "CheckTypeID = 3"), items);
     EXPECT_EQ(md5(picture), pictureSum);

@@ -2,15 +2,18 @@
 // questions answered. Workbooks are written here by libxlsxwriter and a Perl .xls writer.
 #include "bankbills/DivaFixture.h"
 #include "support/CraftedFiles.h"
+#include "support/OtherCopy.h"
 #include "core/XlsProcess.h"
 #include "support/ResourceWatch.h"
 
 #include "core/AppCore.h"
 #include "core/BoxFit.h"
+#include "core/DbWrite.h"
 #include "core/ImportLog.h"
 #include "core/IniFile.h"
 #include "core/SheetReader.h"
 #include "history/DivaImport.h"
+#include "history/DivaImportFields.h"
 #include "history/ImportMatchDIVA.h"
 
 #include <QComboBox>
@@ -389,16 +392,112 @@ TEST_F(DivaImportTest, TheLogButtonOpensTheLogOfTheLastRun)
     EXPECT_EQ(logged(), QString());
 }
 
-TEST_F(DivaImportTest, ARefusedInsertIsSkippedAndTheRunGoesOn)
+TEST_F(DivaImportTest, ARefusedInsertEndsTheRunNamedAndIsNotCountedAsSkipped)
 {
     exec(u"create trigger refuse before insert on MultiPrintDIVA when new.[收款人全称] = '坏' "
          "begin select raise(abort, 'refused'); end"_s);
     writeBytes(u"r.csv"_s, "收款人全称,金额\n甲,1\n坏,2\n乙,3\n");
     choose(path(u"r.csv"_s));
     start();
-    EXPECT_EQ(imported().size(), 2);
-    EXPECT_EQ(form->lblResult->text(),
-              u"导入完成，共有 2 条导入成功！\r\n 其中跳过了1 条重复的或无效(单位、联系人、电话都为空)的记录！"_s);
+    EXPECT_EQ(imported().size(), 1);
+    const QString result = form->lblResult->text();
+    EXPECT_TRUE(result.startsWith(u"导入中止，refused"_s)) << result.toStdString();
+    EXPECT_TRUE(result.endsWith(u"\r\n共有 1 条导入成功！\r\n"_s)) << result.toStdString();
+    EXPECT_TRUE(prompts->saw(u"导入中止，refused"_s));
+}
+
+// 2,000 drafts, one per line, as a CSV file of the test.
+QByteArray draftsCsv(int rows)
+{
+    QByteArray csv = "收款人全称,金额\n";
+    for (int i = 0; i < rows; ++i)
+        csv += "单位" + QByteArray::number(i) + "," + QByteArray::number(i + 1) + "\n";
+    return csv;
+}
+
+QString databaseFile()
+{
+    return AppCore::instance().database().databaseName();
+}
+
+// The field columns of a sheet whose column 1 is the payee and column 2 the amount.
+QList<int> payeeAndAmount()
+{
+    QList<int> columns(divaImportFields().size(), -1);
+    for (int f = 0; f < divaImportFields().size(); ++f) {
+        if (divaImportFields()[f].column == u"收款人全称"_s)
+            columns[f] = 1;
+        if (divaImportFields()[f].column == u"金额"_s)
+            columns[f] = 2;
+    }
+    return columns;
+}
+
+TEST_F(DivaImportTest, NoLockIsHeldWhileTheCurrencyQuestionWaits)
+{
+    writeBytes(u"d.csv"_s, draftsCsv(3));
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"d.csv"_s)));
+    DivaImport run;
+    QList<bool> free;
+    run.askDefaultCurrency = [&] {
+        free << writeLockIsFree(databaseFile());
+        return false;
+    };
+    const DivaImport::Result r = run.run(sheet, payeeAndAmount(), billtest::db());
+    EXPECT_EQ(r.successes, 3);
+    EXPECT_EQ(free, (QList<bool>{true, true, true}));
+}
+
+TEST_F(DivaImportTest, AnImportBesideACopyThatWritesAgainAndAgainImportsEveryRow)
+{
+    // However slow the machine, the import waits for each of the other copy's writes.
+    const BusyLimitFor wait(int(ResourceWatch::kHangGuardMs));
+    writeBytes(u"d.csv"_s, draftsCsv(2000));
+    choose(path(u"d.csv"_s));
+    OtherCopy copy;
+    ASSERT_TRUE(copy.start(databaseFile(), OtherCopy::Mode::Repeat));
+    start();
+    EXPECT_TRUE(copy.release());
+    EXPECT_EQ(form->lblResult->text(), u"导入完成，共有 2000 条导入成功！\r\n"_s);
+    EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), 2000);
+    EXPECT_EQ(scalar(u"select count(*) from other_copy"_s).toInt() > 0, true) << "the other copy wrote";
+}
+
+TEST_F(DivaImportTest, ALockPastTheWaitIsNamedAndNothingIsCountedSkipped)
+{
+    const BusyLimitFor wait(300);
+    writeBytes(u"d.csv"_s, draftsCsv(2000));
+    choose(path(u"d.csv"_s));
+    OtherCopy copy;
+    ASSERT_TRUE(copy.start(databaseFile(), OtherCopy::Mode::Hold));
+    start();
+    EXPECT_TRUE(copy.release());
+    EXPECT_EQ(form->lblResult->text(), u"导入中止，数据库正被另一程序使用\r\n共有 0 条导入成功！\r\n"_s);
+    EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), 0);
+    EXPECT_TRUE(logged().startsWith(u"导入中止，数据库正被另一程序使用"_s)) << logged().toStdString();
+}
+
+TEST_F(DivaImportTest, ALockTakenDuringTheRunKeepsTheWholeRowsImportedBeforeIt)
+{
+    const BusyLimitFor wait(300);
+    writeBytes(u"d.csv"_s, draftsCsv(2000));
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(path(u"d.csv"_s)));
+    OtherCopy copy;
+    DivaImport run;
+    // The rows up to a batch's end are committed when the copy comes in.
+    const int at = 2 * BatchedWrites::kRowsPerCommit;
+    run.progress = [&](int handled) {
+        if (handled == at)
+            ASSERT_TRUE(copy.start(databaseFile(), OtherCopy::Mode::Hold));
+    };
+    const DivaImport::Result r = run.run(sheet, payeeAndAmount(), billtest::db());
+    EXPECT_TRUE(copy.release());
+    EXPECT_EQ(r.successes, at);
+    EXPECT_EQ(r.stopMessage, u"导入中止，数据库正被另一程序使用"_s);
+    EXPECT_EQ(scalar(u"select count(*) from MultiPrintDIVA"_s).toInt(), at);
+    EXPECT_EQ(scalar(u"select max([金额] + 0) from MultiPrintDIVA"_s).toInt(), at);
 }
 
 TEST_F(DivaImportTest, AtMostRowsTwoToSixThousand)

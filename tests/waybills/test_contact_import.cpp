@@ -2,6 +2,10 @@
 // then runs into the address book and the batch list from workbooks and CSV files made here.
 #include "ContactFixture.h"
 #include "core/BoxFit.h"
+#include "core/DbWrite.h"
+#include "core/IniFile.h"
+#include "support/OtherCopy.h"
+#include "support/ResourceWatch.h"
 
 #include "core/ColumnMatcher.h"
 #include "core/ImportLog.h"
@@ -320,12 +324,13 @@ TEST_F(ContactImportTest, AnUnexpectedErrorEndsTheRunAndKeepsTheRowsBefore)
         return false;
     };
     const CI::Result r = import(file, {}, &run);
-    EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_TRUE(r.text.isEmpty());
+    EXPECT_TRUE(r.error.contains(u"旧电话"_s) || r.error.contains(u"电话"_s)) << r.error.toStdString();
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(r.text, CI::resultText(2, 0));
     EXPECT_EQ(column(u"CKPersonalInfoTable"_s, u"联系人"_s), (QStringList{u"一"_s, u"二"_s}));
 }
 
-TEST_F(ContactImportTest, ARefusedInsertIsLoggedAsAnErrorAndTheRunGoesOn)
+TEST_F(ContactImportTest, ARefusedInsertIsLoggedNamedAndEndsTheRunWithoutCountingItSkipped)
 {
     exec(u"create trigger refuse before insert on ReceiverList when new.[全称] = '坏' "
          "begin select raise(abort, 'refused'); end"_s);
@@ -334,10 +339,111 @@ TEST_F(ContactImportTest, ARefusedInsertIsLoggedAsAnErrorAndTheRunGoesOn)
                                                   {u"坏"_s, u"乙"_s, u"2"_s},
                                                   {u"也好"_s, u"丙"_s, u"3"_s}});
     const CI::Result r = import(file, batch());
-    EXPECT_EQ(r.imported, 2);
-    EXPECT_EQ(r.skipped, 1);
-    EXPECT_EQ(column(u"ReceiverList"_s, u"全称"_s), (QStringList{u"好"_s, u"也好"_s}));
-    EXPECT_EQ(IniFile(path(u"ImportLog.txt"_s)).readString(u"ERR"_s, u"N3"_s), u"错误，单位：坏,联系人：乙,电话：2"_s);
+    EXPECT_EQ(r.imported, 1);
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_TRUE(r.error.contains(u"refused"_s)) << r.error.toStdString();
+    EXPECT_EQ(column(u"ReceiverList"_s, u"全称"_s), (QStringList{u"好"_s}));
+    IniFile log(path(u"ImportLog.txt"_s));
+    EXPECT_EQ(log.readString(u"ERR"_s, u"N3"_s), u"错误，单位：坏,联系人：乙,电话：2"_s);
+    EXPECT_TRUE(log.readString(u"INFO"_s, u"Finish"_s).startsWith(u"导入中止，"_s + r.error));
+}
+
+// Two thousand parties, each of its own, for the runs beside another copy.
+Rows parties(int n)
+{
+    Rows rows{{u"单位全称"_s, u"联系人"_s, u"电话"_s}};
+    for (int i = 1; i <= n; ++i)
+        rows << QVariantList{u"公司%1"_s.arg(i), u"人%1"_s.arg(i), u"%1"_s.arg(10000 + i)};
+    return rows;
+}
+
+
+// The duplicate look-up reads before each row is written: both targets, beside a copy that writes again and
+// again, import every row.
+TEST_F(ContactImportTest, BesideACopyThatWritesAgainAndAgainEveryRowComesIn)
+{
+    const BusyLimitFor wait(int(ResourceWatch::kHangGuardMs));
+    const QString file = writeCsv(u"p.csv"_s, parties(2000), u"bom"_s);
+    for (const CI::Target target : {CI::Target::AddressBook, CI::Target::BatchList}) {
+        SCOPED_TRACE(int(target));
+        const QString table = target == CI::Target::AddressBook ? u"CKPersonalInfoTable"_s : u"ReceiverList"_s;
+        exec(u"delete from "_s + table);
+        CI::Options o;
+        o.target = target;
+        OtherCopy copy;
+        ASSERT_TRUE(copy.start(db().databaseName(), OtherCopy::Mode::Repeat));
+        const CI::Result r = import(file, o);
+        EXPECT_TRUE(copy.release());
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.imported, 2000);
+        EXPECT_EQ(r.skipped, 0);
+        EXPECT_EQ(count(table), 2000);
+    }
+    EXPECT_GT(scalar(u"select count(*) from other_copy"_s).toInt(), 0) << "the other copy wrote";
+}
+
+TEST_F(ContactImportTest, NoLockIsHeldWhileAQuestionWaitsForTheUser)
+{
+    Rows rows = parties(3);
+    rows << rows.at(1) << rows.at(2);
+    const QString file = writeCsv(u"q.csv"_s, rows, u"bom"_s);
+    CI::Options o;
+    o.askOnRepeat = true;
+    CI run;
+    QList<bool> free;
+    run.askSkipRepeated = [&](const QString&) {
+        free << writeLockIsFree(db().databaseName());
+        return false;
+    };
+    run.afterRow = [](int sheetRow, int) { return sheetRow >= 3; };
+    run.confirmStop = [&] {
+        free << writeLockIsFree(db().databaseName());
+        return false;
+    };
+    const CI::Result r = import(file, o, &run);
+    EXPECT_EQ(r.imported, 5) << "no was answered to every question";
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(free, (QList<bool>{true, true, true, true, true, true}));
+}
+
+TEST_F(ContactImportTest, ALockPastTheWaitIsNamedAndNoRowIsCountedSkipped)
+{
+    const BusyLimitFor wait(300);
+    const QString file = writeCsv(u"p.csv"_s, parties(2000), u"bom"_s);
+    const int before = count(u"CKPersonalInfoTable"_s);
+    OtherCopy copy;
+    ASSERT_TRUE(copy.start(db().databaseName(), OtherCopy::Mode::Hold));
+    const CI::Result r = import(file);
+    EXPECT_TRUE(copy.release());
+    EXPECT_EQ(r.error, u"数据库正被另一程序使用"_s);
+    EXPECT_EQ(r.imported, 0);
+    EXPECT_EQ(r.skipped, 0);
+    EXPECT_EQ(count(u"CKPersonalInfoTable"_s), before);
+    EXPECT_EQ(r.text, CI::resultText(0, 0));
+    EXPECT_TRUE(IniFile(path(u"ImportLog.txt"_s)).readString(u"INFO"_s, u"Finish"_s).startsWith(
+        u"导入中止，数据库正被另一程序使用"_s));
+}
+
+TEST_F(ContactImportTest, ALockTakenDuringTheRunKeepsTheWholeRowsBeforeIt)
+{
+    const BusyLimitFor wait(300);
+    const QString file = writeCsv(u"p.csv"_s, parties(2000), u"bom"_s);
+    exec(u"delete from ReceiverList"_s);
+    OtherCopy copy;
+    CI run;
+    // The rows up to a batch's end are committed when the copy comes in.
+    const int at = 2 * BatchedWrites::kRowsPerCommit;
+    run.afterRow = [&](int, int imported) {
+        if (imported == at && !copy.start(db().databaseName(), OtherCopy::Mode::Hold))
+            ADD_FAILURE() << "the copy took no lock";
+        return false;
+    };
+    const CI::Result r = import(file, batch(), &run);
+    EXPECT_TRUE(copy.release());
+    EXPECT_EQ(r.error, u"数据库正被另一程序使用"_s);
+    EXPECT_EQ(r.imported, at);
+    EXPECT_EQ(count(u"ReceiverList"_s), at);
+    EXPECT_EQ(scalar(u"select max(cast([电话] as integer)) from ReceiverList"_s).toInt(), 10000 + at);
 }
 
 TEST_F(ContactImportTest, BatchRowsFillTheListsColumnsAndTheRemarkNotes)

@@ -1,0 +1,233 @@
+// Template packages against what an office meets: a package that would move a template into another kind, a
+// value too long to read, a full disk under the pictures or the database, a kill in mid-import.
+#include "support/ResourceWatch.h"
+
+#include "PackageFixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+
+using namespace packagetest;
+
+// Every template row with its item count, as text, to compare before and after.
+QStringList templateRows()
+{
+    QStringList out;
+    QSqlQuery q(mainDb());
+    EXPECT_TRUE(Db::exec(q, QStringLiteral("select t.CheckTypeID, t.TypeName, t.TypeFirstName, t.IsDefault, t.ImgFile, "
+                                           "(select count(*) from ckControl c where c.CheckTypeID = t.CheckTypeID) "
+                                           "from CKTypeTable t order by t.CheckTypeID")));
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < 6; ++i)
+            row << q.value(i).toString();
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+TEST_F(PackageTest, APackageCannotMoveATemplateIntoAnotherKind)
+{
+    const QString draft = QStringLiteral("承兑汇票（银行承兑汇票）");
+    struct Case {
+        const char* what;
+        QString edit;    // on the exported draft
+        QString name;    // the packaged template's full name afterwards
+        QString refusal; // the cause the message gives; empty: not imported without a word
+    };
+    const QList<Case> cases = {
+        {"a draft named as the waybill's default",
+         QStringLiteral("update _CKTypeTable set TypeName = '快递单（通用）'"), QStringLiteral("快递单（通用）"),
+         QStringLiteral("单据名称中的类型“快递单”与单据的类型“承兑汇票”不符")},
+        {"the draft's default under a kind this system does not know",
+         QStringLiteral("update _CKTypeTable set TypeFirstName = '未知'"), draft,
+         QStringLiteral("单据名称中的类型“承兑汇票”与单据的类型“未知”不符")},
+        {"a kind this system does not know, named alike",
+         QStringLiteral("update _CKTypeTable set TypeName = '未知（甲）', TypeFirstName = '未知'"),
+         QStringLiteral("未知（甲）"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(exportTo(package(), {draft}), std::make_pair(1, 0));
+        writePackage(package(), {c.edit});
+        const QStringList before = templateRows();
+        const QList<std::pair<QString, QString>> waybillOptions = TemplateRepository().allOptions(10);
+        const Run run = importAll(package());
+        EXPECT_EQ(run.imported, 0);
+        EXPECT_EQ(run.failed, 1);
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('\n').toStdString();
+        else
+            EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：") + c.name + QStringLiteral("\n") + c.refusal});
+        EXPECT_EQ(templateRows(), before);
+        EXPECT_EQ(TemplateRepository().allOptions(10), waybillOptions);
+        // Every kind keeps its one default.
+        EXPECT_EQ(scalar("select count(*) from (select TypeFirstName from CKTypeTable where IsDefault = '默认' "
+                         "group by TypeFirstName having count(*) = 1)").toInt(),
+                  8);
+    }
+}
+
+TEST_F(PackageTest, AValueLongerThanTheLargestPictureIsRefusedAsItIsRead)
+{
+    ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
+    writePackage(package(), {QStringLiteral("update _ckControl set InitValue = printf('%.*c', ?, 'x') where rowid = "
+                                            "(select min(rowid) from _ckControl)")},
+                 {int(kMaxValueBytes + 1)});
+    const QStringList before = templateRows();
+    ResourceWatch watch;
+    const Run run = importAll(package());
+    watch.stop();
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：支票（转账支票）\n票据包中的值超过17MB:") + package()});
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+    EXPECT_EQ(templateRows(), before);
+}
+
+// A tmpfs of that size mounted over a folder while it lives; mounting needs root.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder)
+    {
+        QProcess p;
+        p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=%1").arg(bytes), QStringLiteral("tmpfs"), folder});
+        m_mounted = p.waitForFinished(int(ResourceWatch::kHangGuardMs)) && p.exitStatus() == QProcess::NormalExit
+                    && p.exitCode() == 0;
+        m_why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        if (m_why.isEmpty())
+            m_why = p.errorString();
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    std::string why() const { return m_why.toStdString(); }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    QString m_why;
+};
+
+// Every template is there with all its items and its whole picture, or not there at all; the number there.
+int wholeTemplatesWithPictures(const QString& runPath, const QMap<QString, int>& itemsByName)
+{
+    int whole = 0;
+    QSqlQuery q(mainDb());
+    EXPECT_TRUE(Db::exec(q, QStringLiteral("select CheckTypeID, TypeName, ImgFile from CKTypeTable")));
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        EXPECT_EQ(count("ckControl", "CheckTypeID = ?", {q.value(0)}), itemsByName.value(name, -1)) << name.toStdString();
+        QFile f(runPath + QStringLiteral("Image/") + q.value(2).toString());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString() << " has no picture";
+        EXPECT_EQ(checkPicture(f.readAll()), QString()) << name.toStdString();
+        ++whole;
+    }
+    EXPECT_EQ(scalar("pragma integrity_check").toString(), "ok");
+    return whole;
+}
+
+class PackageDiskTest : public PackageTest {
+protected:
+    void SetUp() override
+    {
+        PackageTest::SetUp();
+        ASSERT_EQ(exportTo(package()), std::make_pair(10, 0));
+        TemplatePackage pkg(package());
+        for (const QString& n : pkg.templateNames())
+            items.insert(n, int(pkg.entry(n)->data.items.size()));
+        // Imported into an empty database, every template comes in new.
+        clearTemplates();
+        sql("vacuum");
+    }
+    QMap<QString, int> items;
+};
+
+TEST_F(PackageDiskTest, AFullPictureFolderFailsTheTemplatesItCannotHoldAndSaysSo)
+{
+    // Room for about three of the ten pictures.
+    SmallDisk disk(runPath + QStringLiteral("Image"), 300 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why();
+    const Run run = importAll(package());
+    EXPECT_GT(run.imported, 0);
+    EXPECT_GT(run.failed, 0);
+    EXPECT_EQ(run.imported + run.failed, 10);
+    for (const QString& m : run.messages)
+        EXPECT_TRUE(m.contains(QStringLiteral("\n磁盘已满:") + runPath + QStringLiteral("Image/"))) << m.toStdString();
+    EXPECT_EQ(run.messages.size(), run.failed);
+    EXPECT_EQ(wholeTemplatesWithPictures(runPath, items), run.imported);
+    // No picture of a template that failed, and no temporary file, is left behind.
+    EXPECT_EQ(QDir(runPath + QStringLiteral("Image")).entryList(QDir::Files | QDir::Hidden).size(), run.imported);
+    EXPECT_NE(importReport(run.imported, run.failed), importReport(10, 0));
+}
+
+TEST_F(PackageDiskTest, AFullDatabaseDiskNamesTheCauseAndKeepsEveryTemplateWholeOrAbsent)
+{
+    const QString data = runPath + QStringLiteral("Data/");
+    const QString file = data + QStringLiteral("EPData.ini");
+    QFile source(file);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    source.close();
+    AppCore::instance().closeDatabase();
+    // The database with a few pages to spare, not enough for ten templates' items.
+    {
+        SmallDisk disk(data, (bytes.size() / 4096 + 6) * 4096);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here: " << disk.why();
+        {
+            QFile copy(file);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            ASSERT_EQ(copy.write(bytes), bytes.size());
+        }
+        const Run run = importAll(package());
+        EXPECT_GT(run.failed, 0);
+        EXPECT_EQ(run.imported + run.failed, 10);
+        for (const QString& m : run.messages)
+            EXPECT_TRUE(m.endsWith(QStringLiteral("\n磁盘已满"))) << m.toStdString();
+        EXPECT_TRUE(lastError().contains(QStringLiteral("full"))) << lastError().toStdString();
+        EXPECT_EQ(wholeTemplatesWithPictures(runPath, items), run.imported);
+        EXPECT_EQ(QDir(runPath + QStringLiteral("Image")).entryList(QDir::Files | QDir::Hidden).size(), run.imported);
+        AppCore::instance().closeDatabase();
+    }
+}
+
+// A copy of the program killed at any moment of a package import: at the next start every template it left
+// has its items and its whole picture.
+TEST_F(PackageDiskTest, AKillDuringAnImportLeavesNoTemplateWithoutItsPicture)
+{
+    AppCore::instance().closeDatabase();
+    QRandomGenerator random(20261217);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SLIPWRIGHT_HOME"), runPath);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(SLIPWRIGHT_TEST_PACKAGE_IMPORT), {package()});
+        ASSERT_TRUE(child.waitForStarted(int(ResourceWatch::kHangGuardMs)));
+        // Killed in the first rounds or in between, wherever the import is then.
+        if (round % 2 == 1) {
+            while (!child.canReadLine())
+                ASSERT_TRUE(child.waitForReadyRead(int(ResourceWatch::kHangGuardMs))) << child.readAllStandardError().data();
+        }
+        QThread::msleep(random.bounded(5, 400));
+        child.kill();
+        child.waitForFinished(int(ResourceWatch::kHangGuardMs));
+        wholeTemplatesWithPictures(runPath, items);
+        AppCore::instance().closeDatabase();
+    }
+}
+
+} // namespace
