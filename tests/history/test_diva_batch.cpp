@@ -752,11 +752,11 @@ TEST_F(DivaBatchTest, AHiddenColumnStaysHiddenAndStillPrints)
     ASSERT_TRUE(openDiva());
     addDraft({u"甲公司"_s, u"10"_s, QString(), u"NO7"_s, u"2026-03-05"_s}, {{u"备注"_s, u"急件"_s}});
     ASSERT_TRUE(openList());
-    hideColumns({u"备注"_s, u"票据编号"_s});
+    hideColumns({u"备注"_s, u"金额"_s});
     const int remark = list->DBGrid1->fieldIndex(u"备注"_s);
-    const int number = list->DBGrid1->fieldIndex(u"票据编号"_s);
+    const int amount = list->DBGrid1->fieldIndex(u"金额"_s);
     EXPECT_TRUE(list->DBGrid1->isColumnHidden(remark));
-    EXPECT_TRUE(list->DBGrid1->isColumnHidden(number));
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(amount));
     EXPECT_FALSE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"收款人全称"_s)));
 
     QPointer<TfrmMutiPrintDIVA> first(list);
@@ -768,12 +768,12 @@ TEST_F(DivaBatchTest, AHiddenColumnStaysHiddenAndStillPrints)
 
     ASSERT_TRUE(openList());
     EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"备注"_s)));
-    EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"票据编号"_s)));
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"金额"_s)));
     canvas->calls.clear();
     click(list->btStartPrint);
     const QStringList printed = pages().value(0);
-    // The hidden remark prints; the row's number never does.
-    EXPECT_TRUE(printed.contains(u"急件"_s)) << printed.join(u'|').toStdString();
+    // The hidden amount prints; the row's number never does.
+    EXPECT_TRUE(printed.contains(u"壹拾元整"_s)) << printed.join(u'|').toStdString();
     EXPECT_FALSE(printed.contains(u"NO7"_s));
     EXPECT_TRUE(printed.contains(u"甲公司"_s));
 
