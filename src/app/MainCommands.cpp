@@ -280,6 +280,11 @@ void Tfm_Main::PrinterConfigClick()
     }
     QPrinter printer;
     const QString name = core().currentPrinter();
+    // A current printer that has gone is named before the dialog opens on another one, so a printer the
+    // user did not pick never becomes current without a word.
+    if (const QString why = printerProblem(name); !why.isEmpty())
+        prompts().messageBox(QStringLiteral("打印出错，请检查打印机是否可用！\n") + why, QStringLiteral("提示"),
+                             PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
     if (name == kPdfPrinterName)
         printer.setOutputFormat(QPrinter::PdfFormat);
     else

@@ -1,5 +1,6 @@
 #include "app/MainMDI.h"
 
+#include "core/FileFolders.h"
 #include "core/Database.h"
 #include "core/Functions.h"
 #include "core/MainCommands.h"
@@ -554,6 +555,8 @@ void Tfm_Main::FormCreate()
     });
     // The printer list and the bill printer are read when a printer is first needed.
     runStep("printers", [&c] { c.fillPrinterListWhenNeeded(c.configValue(QStringLiteral("DefaultPrinter"))); });
+    // A PDF job killed last time left its part beside the file it was writing.
+    runStep("stale PDF parts", [] { FileFolders::removeStalePdfParts(); });
     runStep("default drawer", [&c] {
         if (c.useDefaultDrawer)
             c.defaultDrawer = TPerson::loadDefaultDrawer();

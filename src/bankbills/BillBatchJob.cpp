@@ -17,6 +17,7 @@ BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy, std:
         form->SendCheckToPrinter(-2);
     };
     steps.newPage = [form] { form->NewCheckPage(); };
+    steps.going = [form] { return form->printerStillReady(); };
     steps.end = [form] { form->PrinterTransEnd(); };
     return steps;
 }

@@ -39,6 +39,7 @@ class QToolBar;
 class QToolButton;
 class QVBoxLayout;
 class WrapRowLayout;
+class PrintCanvas;
 class PrintEngine;
 class TAmountInput;
 struct BillCaptionTexts;
@@ -158,6 +159,11 @@ public:
     void NewCheckPage();
     void SendCheckToPrinter(int unused);
     void PrinterTransEnd();
+    // Between two bills of a batch: the printer is still there and takes jobs; when not, the job is dropped,
+    // the user told, and false.
+    bool printerStillReady();
+    // After a batch job: the form shows the last printed row, a new unsaved bill whose closing asks.
+    void showsBatchRow();
     // The last job reached its end with the printer document finished.
     bool lastJobPrinted() const { return m_jobPrinted; }
     // What the next SendCheckToPrinter calls its bill when an item does not fit its box (a batch row).
@@ -452,6 +458,8 @@ private:
     QStringList m_baseline;
 
     QStringList contentSnapshot() const;
+    // Why the canvas refused to begin or end a document, when it says.
+    void tellPrintFailure(const PrintCanvas& canvas);
 
     // Box fitting: what the current template's items say of each box (its printer wrap, its caption).
     struct BoxFacts {

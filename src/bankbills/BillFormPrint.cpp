@@ -5,10 +5,12 @@
 #include "core/AppCore.h"
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/FileFolders.h"
 #include "core/MainCommands.h"
 #include "core/PrintEngine.h"
 #include "core/TemplateRepository.h"
 #include "platform/PrintCanvas.h"
+#include "platform/Printers.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/FormLayout.h"
@@ -19,11 +21,42 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
+#include <stdexcept>
 #include <utility>
 
 namespace {
 
+const QString kPrinterError = QStringLiteral("打印出错，请检查打印机是否可用！");
+
 } // namespace
+
+void TBillForm::tellPrintFailure(const PrintCanvas& canvas)
+{
+    const QString why = canvas.lastError();
+    if (why.isEmpty())
+        return;
+    if (canvas.printerName() == kPdfPrinterName)
+        inform(QStringLiteral("PDF 文件没有写成：") + why + QStringLiteral("。原有的文件没有改动。"), QStringLiteral("提示"));
+    else
+        inform(kPrinterError + QLatin1Char('\n') + why, QStringLiteral("提示"));
+}
+
+bool TBillForm::printerStillReady()
+{
+    AppCore& core = AppCore::instance();
+    if (!core.printGoAhead)
+        return false;
+    PrintCanvas& canvas = core.printCanvas();
+    const QString why = canvas.problem();
+    if (why.isEmpty())
+        return true;
+    // Nothing goes to another printer: the document is dropped and the job ends here.
+    canvas.abort();
+    core.printEngine().endJob();
+    core.printGoAhead = false;
+    inform(kPrinterError + QLatin1Char('\n') + why, QStringLiteral("提示"));
+    return false;
+}
 
 QString TBillForm::noTemplateMessage() const
 {
@@ -78,9 +111,19 @@ void TBillForm::PrintPrepare()
         // The set-up dialog decides: OK goes ahead, Cancel stops the job.
         if (core.popPrinterSetup)
             MainCommands::run(QStringLiteral("PrinterConfig"));
-    } catch (const std::exception&) {
+        // The printer the job goes to (perhaps chosen just now) must still be there and take jobs.
+        if (core.printGoAhead) {
+            PrintCanvas& canvas = core.printCanvas();
+            canvas.setDocumentName(FileFolders::pdfName(m_kind.kind, fieldText(QStringLiteral("zdPJBH")),
+                                                        today().toString(QStringLiteral("yyyy-MM-dd"))));
+            const QString why = canvas.problem();
+            if (!why.isEmpty())
+                throw std::runtime_error(why.toStdString());
+        }
+    } catch (const std::exception& e) {
         core.printGoAhead = false;
-        inform(QStringLiteral("打印出错，请检查打印机是否可用！"), QStringLiteral("提示"));
+        inform(kPrinterError + (*e.what() ? QLatin1Char('\n') + QString::fromStdString(e.what()) : QString()),
+               QStringLiteral("提示"));
         core.printCanvas().abort();
     }
 }
@@ -94,9 +137,10 @@ void TBillForm::PrinterTransBegin(int copies)
     PrintCanvas& canvas = core.printCanvas();
     canvas.setCopies(printerCopies(copies));
     // A document that does not start (no file chosen for the PDF printer, a queue gone) prints nothing.
-    if (!canvas.begin())
+    if (!canvas.begin()) {
         core.printGoAhead = false;
-    else
+        tellPrintFailure(canvas);
+    } else
         core.printEngine().beginJob();
 }
 
@@ -170,6 +214,15 @@ void TBillForm::PrinterTransEnd()
     }
     m_jobPrinted = core.printCanvas().end();
     core.printGoAhead = false;
+    if (!m_jobPrinted)
+        tellPrintFailure(core.printCanvas());
+}
+
+void TBillForm::showsBatchRow()
+{
+    FBill.newBill();
+    forgetSavedContent();
+    setFormCaption(captionNote(CaptionMoment::New));
 }
 
 void TBillForm::btPrint1Click()

@@ -8,6 +8,7 @@
 #include "platform/PrinterPage.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
+#include "core/FileFolders.h"
 #include "platform/Services.h"
 
 #include <QSqlError>
@@ -261,8 +262,18 @@ PrintCanvas& AppCore::printCanvas()
         return *m_installedCanvas;
     readPendingPrinters();
     const QString name = m_currentPrinter.isEmpty() ? systemDefaultPrinterName() : m_currentPrinter;
-    if (!m_printerCanvas || (m_printerCanvas->printerName() != name && !m_printerCanvas->isPrinting()))
-        m_printerCanvas = std::make_unique<QPrinterCanvas>(name);
+    if (!m_printerCanvas || (m_printerCanvas->printerName() != name && !m_printerCanvas->isPrinting())) {
+        auto canvas = std::make_unique<QPrinterCanvas>(name);
+        // The bill's paper and feed belong to the job being prepared, not to a printer: a printer chosen in
+        // the middle of the preparation (the set-up before a job) prints the same bill.
+        if (m_printerCanvas) {
+            canvas->setPaperSize(m_printerCanvas->billPaper());
+            canvas->setOrientation(m_printerCanvas->orientation());
+        }
+        canvas->startFolder = [] { return FileFolders::pdfFolder(); };
+        canvas->fileChosen = [](const QString& file) { FileFolders::rememberPdfFile(file); };
+        m_printerCanvas = std::move(canvas);
+    }
     return *m_printerCanvas;
 }
 

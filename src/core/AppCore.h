@@ -12,6 +12,7 @@
 #include <memory>
 
 class PrintCanvas;
+class QPrinterCanvas;
 class PrintEngine;
 
 class AppCore {
@@ -100,7 +101,7 @@ private:
     QString m_currentPrinter;
     bool m_printersPending = false;
     QString m_pendingBillPrinter;
-    std::unique_ptr<PrintCanvas> m_printerCanvas;
+    std::unique_ptr<QPrinterCanvas> m_printerCanvas;
     std::shared_ptr<PrintCanvas> m_installedCanvas;
     std::unique_ptr<PrintEngine> m_printEngine;
 };

@@ -22,6 +22,8 @@ BatchResult BatchSequencer::run(int count, const BatchSteps& steps)
     result.begun = true;
     EndGuard guard{steps.end};
     for (int row = 0; row < count; ++row) {
+        if (result.printed > 0 && steps.going && !steps.going())
+            break;
         if (steps.copy && !steps.copy(row)) {
             ++result.skipped;
             continue;

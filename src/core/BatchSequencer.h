@@ -13,6 +13,9 @@ struct BatchSteps {
     // Prints the row just copied.
     std::function<void(int row)> print;
     std::function<void()> newPage;
+    // Asked before every row after the first printed one: false ends the batch there (the printer has gone),
+    // the rows printed so far counted. Unset goes on.
+    std::function<bool()> going;
     // Ends the printer document; runs after a begun job however it ends.
     std::function<void()> end;
 };

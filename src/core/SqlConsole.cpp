@@ -5,7 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
+
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -112,6 +116,154 @@ bool onlyBlanksAndComments(sqlite3* h, const char* tail)
     return true;
 }
 
+// SQLite's printf and format give NULL without an error when their text would pass the value cap, and spend
+// seconds on a width of hundreds of millions first. On the console's connection they are replaced by the same
+// functions that first add up the widths the format asks for, refuse a text past the cap as too big, and
+// otherwise let SQLite's own function make it on a connection of their own.
+qint64 leastFormattedLength(int argc, sqlite3_value** argv)
+{
+    const auto* f = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!f)
+        return 0;
+    constexpr qint64 kFar = qint64(1) << 40;
+    int next = 1;
+    const auto intArg = [&]() -> qint64 {
+        if (next >= argc)
+            return 0;
+        const qint64 v = sqlite3_value_int64(argv[next++]);
+        return v < 0 ? (v == std::numeric_limits<qint64>::min() ? kFar : -v) : v;
+    };
+    const auto number = [&](const char*& p) {
+        qint64 n = 0;
+        while (*p >= '0' && *p <= '9')
+            n = std::min(n * 10 + (*p++ - '0'), kFar);
+        return n;
+    };
+    qint64 total = 0;
+    for (const char* p = f; *p; ++p) {
+        if (*p != '%') {
+            ++total;
+            continue;
+        }
+        ++p;
+        while (*p && std::strchr("-+ #0!,", *p))
+            ++p;
+        qint64 width = 0;
+        qint64 precision = 0;
+        if (*p == '*') {
+            width = intArg();
+            ++p;
+        } else {
+            width = number(p);
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                precision = intArg();
+                ++p;
+            } else {
+                precision = number(p);
+            }
+        }
+        while (*p == 'l')
+            ++p;
+        if (!*p)
+            break;
+        // The precision is a least length for a repeated character and for numbers, a most one for texts.
+        const bool least = std::strchr("cdiuxXopfeEgG", *p) != nullptr;
+        total = std::min(total + std::max(width, least ? precision : 0), kFar);
+        if (*p == '%')
+            ++total;
+        else
+            ++next;
+    }
+    return total;
+}
+
+struct PlainConnection {
+    sqlite3* db = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> statements;
+    ~PlainConnection()
+    {
+        for (sqlite3_stmt* s : std::as_const(statements))
+            sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+};
+
+sqlite3_stmt* plainStatement(const char* function, int argc)
+{
+    thread_local PlainConnection plain;
+    if (!plain.db) {
+        if (sqlite3_open_v2(":memory:", &plain.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK
+            || !Db::harden(plain.db)) {
+            sqlite3_close(plain.db);
+            plain.db = nullptr;
+            return nullptr;
+        }
+    }
+    const QByteArray key = QByteArray(function) + QByteArray::number(argc);
+    if (sqlite3_stmt* s = plain.statements.value(key))
+        return s;
+    QByteArray sql = QByteArray("select ") + function + '(';
+    for (int i = 1; i <= argc; ++i)
+        sql += (i > 1 ? ",?" : "?") + QByteArray::number(i);
+    sql += ')';
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(plain.db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
+        return nullptr;
+    plain.statements.insert(key, s);
+    return s;
+}
+
+void boundedPrintf(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 1)
+        return sqlite3_result_null(ctx);
+    const int cap = sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LENGTH, -1);
+    if (leastFormattedLength(argc, argv) > cap)
+        return sqlite3_result_error_toobig(ctx);
+    sqlite3_stmt* s = plainStatement(static_cast<const char*>(sqlite3_user_data(ctx)), argc);
+    if (!s)
+        return sqlite3_result_error(ctx, "printf is not available", -1);
+    sqlite3_limit(sqlite3_db_handle(s), SQLITE_LIMIT_LENGTH, cap);
+    // Texts and blobs are lent, not copied: the arguments outlive the step.
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_TEXT: {
+            const unsigned char* text = sqlite3_value_text(v);
+            sqlite3_bind_text(s, i + 1, reinterpret_cast<const char*>(text), sqlite3_value_bytes(v), SQLITE_STATIC);
+            break;
+        }
+        case SQLITE_BLOB:
+            sqlite3_bind_blob(s, i + 1, sqlite3_value_blob(v), sqlite3_value_bytes(v), SQLITE_STATIC);
+            break;
+        default:
+            sqlite3_bind_value(s, i + 1, v);
+        }
+    }
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW)
+        sqlite3_result_error(ctx, sqlite3_errmsg(sqlite3_db_handle(s)), -1);
+    else if (sqlite3_column_type(s, 0) == SQLITE_NULL && sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_error_toobig(ctx); // its text passed the cap after all
+    else
+        sqlite3_result_value(ctx, sqlite3_column_value(s, 0));
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
+void bindPrintfCap(sqlite3* h)
+{
+    // Registered again on every run; while the connection has statements open a second registration is
+    // refused, and the first one stands.
+    static const char* const names[] = {"printf", "format"};
+    for (const char* name : names)
+        sqlite3_create_function_v2(h, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   const_cast<char*>(name), boundedPrintf, nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 void SqlConsole::setTimeLimit(int ms)
@@ -148,6 +300,7 @@ SqlConsole::Result SqlConsole::run(const QSqlDatabase& db, const QString& statem
         return r;
     };
 
+    bindPrintfCap(h);
     if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail(Result::Failed);
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(h);

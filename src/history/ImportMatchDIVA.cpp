@@ -1,6 +1,7 @@
 #include "history/ImportMatchDIVA.h"
 #include "widgets/Prompts.h"
 
+#include "core/FileFolders.h"
 #include "core/AppCore.h"
 #include "core/ColumnMatcher.h"
 #include "core/Functions.h"
@@ -129,9 +130,10 @@ QComboBox* TfrmImportMatchDIVA::fieldList(const QString& column) const
 void TfrmImportMatchDIVA::btBrowseClick()
 {
     const QString file = prompts().openFileName(
-        QString(), QString(), u"Excel(*.xls,*.xlsx,*.et,*.csv) (*.xls *.xlsx *.et *.csv);;Excel97-2003(*.xls) (*.xls);;Excel2007+(*.xlsx) (*.xlsx)"_s);
+        QString(), FileFolders::importFolder(), u"Excel(*.xls,*.xlsx,*.et,*.csv) (*.xls *.xlsx *.et *.csv);;Excel97-2003(*.xls) (*.xls);;Excel2007+(*.xlsx) (*.xlsx)"_s);
     if (file.isEmpty())
         return;
+    FileFolders::rememberImportFile(file);
     ed_file->setText(file);
     ed_fileChange();
 }

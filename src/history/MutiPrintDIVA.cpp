@@ -72,59 +72,6 @@ const QStringList& partyColumns()
     return columns;
 }
 
-// What the live draft form showed before a job, put back when the job ends however it ends: a later save
-// then still writes the draft the user had open, not the last listed row.
-class LiveDraft {
-public:
-    explicit LiveDraft(TfmCheckDIVA* form) : m_form(form)
-    {
-        for (const QString& box : boxes())
-            m_texts.append(form->fieldText(box));
-        if (auto* picker = qobject_cast<QDateEdit*>(form->field(u"SelDate"_s)))
-            m_date = picker->date();
-        m_currency = form->cfgMoneyType->currentText();
-        m_amount = form->inputJEXX->text();
-        m_bill = form->FBill;
-        m_caption = form->windowTitle();
-        m_copyEnabled = form->btSaveAs->isEnabled();
-    }
-    ~LiveDraft()
-    {
-        TfmCheckDIVA* form = m_form.data();
-        if (!form)
-            return;
-        form->FLoading = true;
-        for (int i = 0; i < boxes().size(); ++i)
-            form->setFieldText(boxes()[i], m_texts[i]);
-        if (auto* picker = qobject_cast<QDateEdit*>(form->field(u"SelDate"_s)); picker && m_date.isValid())
-            picker->setDate(m_date);
-        form->SelDateCloseUp();
-        form->inputJEXX->setText(m_amount);
-        form->cfgMoneyType->setCurrentText(m_currency);
-        form->cfgMoneyTypeChange();
-        form->FLoading = false;
-        form->FBill = m_bill;
-        form->setWindowTitle(m_caption);
-        form->btSaveAs->setEnabled(m_copyEnabled);
-    }
-
-private:
-    static const QStringList& boxes()
-    {
-        static const QStringList list = partyBoxes()
-                                        + QStringList{u"zdCDXYBH"_s, u"zdTimeOutDate"_s, u"zdRemark"_s, u"zdPJBH"_s};
-        return list;
-    }
-    QPointer<TfmCheckDIVA> m_form;
-    QStringList m_texts;
-    QDate m_date;
-    QString m_currency;
-    QString m_amount;
-    BillState m_bill;
-    QString m_caption;
-    bool m_copyEnabled = false;
-};
-
 } // namespace
 
 TfrmMutiPrintDIVA* TfrmMutiPrintDIVA::showList()
@@ -348,8 +295,7 @@ bool TfrmMutiPrintDIVA::copyRow(TfmCheckDIVA* form, const QSqlRecord& row, bool 
     form->inputJEXX->setText(value(u"金额"_s));
     form->inputJEXXExit();
     form->setFieldText(u"zdRemark"_s, value(u"备注"_s));
-    // Each draft carries its own number.
-    form->setFieldText(u"zdPJBH"_s, value(u"票据编号"_s));
+    // The row's number is not copied: every draft prints the form's own number box.
     return true;
 }
 
@@ -362,8 +308,8 @@ void TfrmMutiPrintDIVA::printRows(const QList<int>& rows, bool selected)
     for (int r : rows)
         records << m_model->record(r);
     m_refused.clear();
+    BatchResult result;
     {
-        const LiveDraft live(form);
         const BatchSteps steps = billJobSteps(form, [this, form, &records, selected](int k) {
             form->FLoading = true;
             const bool copied = copyRow(form, records[k], selected);
@@ -375,8 +321,12 @@ void TfrmMutiPrintDIVA::printRows(const QList<int>& rows, bool selected)
             DbGrid* grid;
             ~Resume() { grid->enableControls(); }
         } resume{DBGrid1};
-        BatchSequencer::run(int(records.size()), steps);
+        result = BatchSequencer::run(int(records.size()), steps);
     }
+    // The form shows the last printed row now, as a new draft: a later save must not overwrite the draft
+    // it had open.
+    if (result.printed > 0 && fmCheckDIVA)
+        fmCheckDIVA->showsBatchRow();
     if (!m_refused.isEmpty()) {
         QStringList ids;
         for (qint64 id : m_refused)

@@ -62,6 +62,14 @@ public:
     // Drops the document; nothing of it is printed.
     virtual void abort() = 0;
     virtual bool isPrinting() const = 0;
+
+    // What the document is called where the printer asks for a name (the PDF printer's file name, without
+    // its extension); takes effect at the next begin.
+    virtual void setDocumentName(const QString& name) { Q_UNUSED(name); }
+    // Why the printer cannot take a job now (it is gone or refuses jobs); empty when it can.
+    virtual QString problem() const { return {}; }
+    // Why the last begin() or end() failed, in words for the user; empty after a cancel or a success.
+    virtual QString lastError() const { return {}; }
 };
 
 // A Windows colour number as RGB: 0x00BBGGRR, or a system colour when negative.

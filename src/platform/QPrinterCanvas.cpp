@@ -1,5 +1,6 @@
 #include "platform/QPrinterCanvas.h"
 
+#include "platform/PdfOutput.h"
 #include "platform/PrintFonts.h"
 #include "platform/PrinterPage.h"
 #include "platform/Printers.h"
@@ -17,8 +18,11 @@
 
 #include <optional>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QPrinterCanvas::QPrinterCanvas(const QString& printerName) : m_name(printerName)
 {
@@ -139,19 +143,38 @@ QPageLayout::Orientation QPrinterCanvas::orientation() const
 
 bool QPrinterCanvas::begin()
 {
-    if (m_printing || !m_available)
+    if (m_printing)
         return false;
+    m_error.clear();
+    if (!m_pdf) {
+        // A queue removed since the canvas was made (unplugged, renamed) takes no job, and no other does instead.
+        m_error = problem();
+        if (m_error.isEmpty() && !m_available)
+            m_error = QStringLiteral("打印机“%1”已不存在").arg(m_name);
+        if (!m_error.isEmpty())
+            return false;
+    }
     if (m_pdf) {
-        QString file = prompts().saveFileName(kPdfPrinterName, QString(), QStringLiteral("PDF 文件 (*.pdf)"));
+        const QString folder = startFolder ? startFolder() : QString();
+        const QString proposal = m_documentName.isEmpty() || folder.isEmpty()
+                                     ? folder
+                                     : QDir(folder).filePath(m_documentName + QStringLiteral(".pdf"));
+        QString file = prompts().saveFileName(kPdfPrinterName, proposal, QStringLiteral("PDF 文件 (*.pdf)"));
         if (file.isEmpty())
             return false;
         if (QFileInfo(file).suffix().isEmpty())
             file += QStringLiteral(".pdf");
-        const QFileInfo folder(QFileInfo(file).absolutePath());
-        if (!folder.isDir() || !folder.isWritable())
+        const QFileInfo folderInfo(QFileInfo(file).absolutePath());
+        if (!folderInfo.isDir() || !folderInfo.isWritable()) {
+            m_error = QStringLiteral("无法写入文件夹：") + QDir::toNativeSeparators(folderInfo.absoluteFilePath());
             return false;
-        m_file = file;
-        m_printer->setOutputFileName(file);
+        }
+        m_file = QFileInfo(file).absoluteFilePath();
+        m_printer->setOutputFileName(m_file);
+        // What a job killed on the way left beside this file goes now.
+        PdfOutput::removeStaleParts(folderInfo.absoluteFilePath(), QFileInfo(m_file).fileName());
+        if (fileChosen)
+            fileChosen(m_file);
     }
     applyPage();
     m_ops.clear();
@@ -160,6 +183,11 @@ bool QPrinterCanvas::begin()
     m_color = 0xFF000000;
     m_printing = true;
     return true;
+}
+
+QString QPrinterCanvas::problem() const
+{
+    return m_pdf ? QString() : printerProblem(m_name);
 }
 
 bool QPrinterCanvas::newPage()
@@ -229,6 +257,7 @@ static bool publishPdf(QTemporaryFile& part, const QString& target)
     if (!(mask & S_IWOTH))
         rights |= QFileDevice::WriteOther;
     QFile::setPermissions(part.fileName(), rights);
+    // The name moves with the part still open: its lock holds until the file is in place.
     if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
     part.setAutoRemove(false);
@@ -240,21 +269,31 @@ bool QPrinterCanvas::end()
     if (!m_printing)
         return false;
     m_printing = false;
+    m_error.clear();
+    if (!m_pdf) {
+        m_error = problem();
+        if (!m_error.isEmpty()) {
+            m_ops.clear();
+            return false;
+        }
+    }
     const int copies = qMax(1, m_copies);
     // CUPS prints the copies of a job itself; a PDF file holds each copy as pages of its own.
     const bool deviceCopies = !m_pdf && m_printer->supportsMultipleCopies();
     m_printer->setCopyCount(deviceCopies ? copies : 1);
     // A PDF is written beside the chosen file and takes its name only once whole, so a job that is
-    // killed or fails never leaves a cut-off file under that name.
+    // killed or fails never leaves a cut-off file under that name. The part stays open and locked while
+    // the job runs, so another job's clean-up leaves it alone.
     std::optional<QTemporaryFile> part;
     if (m_pdf) {
-        const QFileInfo chosen(m_file);
-        part.emplace(chosen.absolutePath() + QStringLiteral("/.") + chosen.fileName() + QStringLiteral(".XXXXXX"));
+        part.emplace(PdfOutput::partTemplate(m_file));
+        const QString folder = QFileInfo(m_file).absolutePath();
         if (!part->open()) {
+            m_error = PdfOutput::writeFailure(folder, errno);
             m_ops.clear();
             return false;
         }
-        part->close();
+        ::flock(part->handle(), LOCK_EX | LOCK_NB);
         m_printer->setOutputFileName(part->fileName());
     }
     QPainter painter;
@@ -271,8 +310,23 @@ bool QPrinterCanvas::end()
     m_ops.clear();
     if (part) {
         m_printer->setOutputFileName(m_file);
-        ok = ok && publishPdf(*part, m_file);
+        const QString folder = QFileInfo(m_file).absolutePath();
+        // The PDF writer does not report a write that failed (a full disk): the part is read back first.
+        int error = 0;
+        if (ok && ::fsync(part->handle()) != 0)
+            error = errno;
+        if (!ok || error != 0 || !PdfOutput::wholePdfProblem(part->fileName()).isEmpty()) {
+            m_error = PdfOutput::writeFailure(folder, error);
+            return false;
+        }
+        if (!publishPdf(*part, m_file)) {
+            m_error = PdfOutput::writeFailure(folder, errno);
+            return false;
+        }
+        return true;
     }
+    if (!ok)
+        m_error = QStringLiteral("打印机“%1”没有接受打印任务").arg(m_name);
     return ok;
 }
 

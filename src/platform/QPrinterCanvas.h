@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class QFont;
@@ -27,6 +28,12 @@ public:
     QString outputFileName() const { return m_file; }
     // The page the next job prints on (PrinterPage::jobLayout for this printer, feed and bill paper).
     QPageLayout jobPageLayout() const;
+    // The bill's paper handed over for the next job; empty while none was.
+    QSizeF billPaper() const { return m_paper; }
+
+    // Where the PDF file dialog starts, and what learns the file chosen in it (both may be unset).
+    std::function<QString()> startFolder;
+    std::function<void(const QString& file)> fileChosen;
 
     QString printerName() const override { return m_name; }
     int dpiX() const override;
@@ -48,6 +55,9 @@ public:
     bool end() override;
     void abort() override;
     bool isPrinting() const override { return m_printing; }
+    void setDocumentName(const QString& name) override { m_documentName = name; }
+    QString problem() const override;
+    QString lastError() const override { return m_error; }
 
     // The Qt font that draws a template font.
     static QFont toQFont(const PrintFont& font);
@@ -73,6 +83,8 @@ private:
     int m_copies = 1;
     bool m_printing = false;
     QString m_file;
+    QString m_documentName;
+    QString m_error;
     QSizeF m_paper; // mm; empty: the printer's own paper
     QList<Op> m_ops;
     mutable QHash<QString, int> m_widths;

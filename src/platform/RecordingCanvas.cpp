@@ -59,7 +59,7 @@ bool RecordingCanvas::end()
     c.kind = CanvasCall::End;
     calls.append(c);
     m_printing = false;
-    return true;
+    return endResult;
 }
 
 void RecordingCanvas::abort()

@@ -29,6 +29,12 @@ public:
     std::function<int(const PrintFont&)> averageWidth;
     // What begin answers.
     bool beginResult = true;
+    // What problem() answers: a printer that has gone, as a test makes it go.
+    QString printerProblem;
+    // What lastError() answers after a failed begin or end.
+    QString failure;
+    // What end answers.
+    bool endResult = true;
 
     QList<CanvasCall> calls;
     // Only the text calls, in order.
@@ -58,6 +64,8 @@ public:
     bool end() override;
     void abort() override;
     bool isPrinting() const override { return m_printing; }
+    QString problem() const override { return printerProblem; }
+    QString lastError() const override { return failure; }
 
 private:
     PrintFont m_font;

@@ -1,5 +1,6 @@
 #include "waybills/Import.h"
 
+#include "core/FileFolders.h"
 #include "core/AppCore.h"
 #include "core/ColumnMatcher.h"
 #include "core/Database.h"
@@ -347,11 +348,12 @@ void TfrmImport::writeSetting(const QString& name, const QString& value)
 void TfrmImport::btBrowseClick()
 {
     const QString file = prompts().openFileName(
-        QString(), QString(),
+        QString(), FileFolders::importFolder(),
         u"Excel(*.xls,*.csv,*.xlw,*.et) (*.xls *.csv *.xlw *.et);;Excel(*.xlsx) (*.xlsx);;Excel(*.xls) (*.xls);;"
         "Excel(*.csv) (*.csv);;WPS Excel(*.et) (*.et)"_s);
     if (file.isEmpty())
         return;
+    FileFolders::rememberImportFile(file);
     ed_file->setText(file);
     ed_fileChange();
 }

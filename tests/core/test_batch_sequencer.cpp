@@ -83,3 +83,22 @@ TEST(BatchSequencer, AThrowingStepStillEndsTheDocument)
     EXPECT_THROW(BatchSequencer::run(2, steps), std::runtime_error);
     EXPECT_TRUE(ended);
 }
+
+// A printer that goes between two bills ends the batch there: no further row is copied, the rows printed
+// so far are counted, and the document still ends.
+TEST(BatchSequencer, AStopBetweenTwoRowsEndsTheBatchWithTheRowsSoFar)
+{
+    QString out;
+    int asked = 0;
+    BatchSteps steps;
+    steps.begin = [&] { return out += u'B', true; };
+    steps.copy = [&](int row) { return out += QString::number(row), true; };
+    steps.print = [&](int) { out += u'P'; };
+    steps.newPage = [&] { out += u'N'; };
+    steps.end = [&] { out += u'E'; };
+    steps.going = [&] { return ++asked < 2; };
+    const BatchResult r = BatchSequencer::run(5, steps);
+    EXPECT_EQ(out, u"B0P1NPE"_s);
+    EXPECT_EQ(r.printed, 2);
+    EXPECT_EQ(asked, 2) << "asked before every row after the first printed one";
+}

@@ -159,20 +159,59 @@ TEST_F(SqlConsoleTest, AValueOverTheLimitEndsTheStatementAtOnceAndChangesNothing
     }
 }
 
-// SQLite's printf gives NULL for a text over the limit, without an error and without building it.
-TEST_F(SqlConsoleTest, AHugePrintfNeverHoldsItsText)
+// SQLite's own printf gives NULL for a text over the cap, without an error, after seconds of work: the
+// console names it as too big at once, and changes nothing.
+TEST_F(SqlConsoleTest, AHugePrintfIsNamedAsTooBigAndChangesNothing)
 {
     SqlConsole::Options options;
     options.timeLimitMs = int(ResourceWatch::kHangGuardMs);
-    for (const QString& value : {QStringLiteral("printf('%.*c', 900000000, 'x')"), QStringLiteral("printf('%900000000d', 1)")}) {
+    for (const QString& value : {
+             QStringLiteral("printf('%.*c', 900000000, 'x')"),
+             QStringLiteral("printf('%900000000d', 1)"),
+             QStringLiteral("format('%-*s', -900000000, 'x')"),
+             // Each width below the cap, together over it.
+             QStringLiteral("printf('%40000000c%40000000c', 'x', 'y')"),
+             // Under the cap by its widths, over it as made.
+             QStringLiteral("printf('%s%s', hex(zeroblob(17000000)), hex(zeroblob(17000000)))"),
+         }) {
         ResourceWatch watch;
-        EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = ") + value + QStringLiteral(" where id = 2"), options),
-                  R::Done)
+        QString error;
+        EXPECT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = ") + value + QStringLiteral(" where id = 2"), options,
+                                  &error),
+                  R::TooBig)
             << value.toStdString();
         watch.stop();
+        EXPECT_FALSE(error.isEmpty());
         EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB)) << value.toStdString();
-        EXPECT_EQ(tableText(), "1a|1") << value.toStdString(); // row 2 holds NULL
+        EXPECT_EQ(tableText(), "1a,2b|1") << value.toStdString();
     }
+    // A select of one is named the same way.
+    EXPECT_EQ(SqlConsole::run(db, QStringLiteral("select printf('%.*c', 900000000, 'x')"), options), R::TooBig);
+}
+
+TEST_F(SqlConsoleTest, PrintfAndFormatStillMakeWhatSQLiteMakes)
+{
+    const struct {
+        QString call, made;
+    } cases[] = {
+        {QStringLiteral("printf('%s-%05d', 'a', 42)"), QStringLiteral("a-00042")},
+        {QStringLiteral("format('%.2f|%q|%%', 2.5, 'it''s')"), QStringLiteral("2.50|it''s|%")},
+        {QStringLiteral("printf('%*d|%-3s|', 4, 7, 'x')"), QStringLiteral("   7|x  |")},
+        {QStringLiteral("printf('%.3c', 'z')"), QStringLiteral("zzz")},
+        {QStringLiteral("printf('%d', 'not a number')"), QStringLiteral("0")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = ") + c.call + QStringLiteral(" where id = 2")), R::Done)
+            << c.call.toStdString();
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("select v from t where id = 2")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), c.made) << c.call.toStdString();
+    }
+    // printf of no format gives NULL, as SQLite's does.
+    ASSERT_EQ(SqlConsole::run(db, QStringLiteral("update t set v = printf(NULL) where id = 2")), R::Done);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("select v is null from t where id = 2")) && q.next());
+    EXPECT_TRUE(q.value(0).toBool());
 }
 
 TEST_F(SqlConsoleTest, ValuesAsLargeAsAPictureStillRunAndTheConnectionKeepsItsOwnLimit)

@@ -160,6 +160,7 @@ TEST_F(DivaBatchTest, PrintAllThreeRowsInOneJobEachPageWithItsRow)
 {
     ASSERT_TRUE(openDiva());
     setIssueDate(QDate(2026, 1, 10));
+    typeAndEnter(u"zdPJBH"_s, u"FORM77"_s);
     addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"NO001"_s, u"2026-03-05"_s});
     addDraft({u"乙公司"_s, u"200.5"_s, u"2027.02.06"_s, u"NO002"_s, QString()});
     addDraft({u"丙公司"_s, u"3000"_s, u"2027/3/7"_s, u"NO003"_s, u"2026/7/20 09:30"_s});
@@ -183,12 +184,19 @@ TEST_F(DivaBatchTest, PrintAllThreeRowsInOneJobEachPageWithItsRow)
         {u"丙公司"_s, u"叁仟元整"_s, capitalDue(u"2027-03-07"_s), u"NO003"_s},
     };
     for (int i = 0; i < 3; ++i) {
-        for (const QString& t : {want[i].payee, want[i].words, want[i].due, want[i].number})
+        // Every page prints the form's own number, never the row's.
+        for (const QString& t : {want[i].payee, want[i].words, want[i].due, u"FORM77"_s})
             EXPECT_TRUE(p[i].contains(t)) << i << " " << t.toStdString() << " in " << p[i].join(u'|').toStdString();
-        for (int j = 0; j < 3; ++j)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_FALSE(p[i].join(u'|').contains(want[j].number)) << i << " " << want[j].number.toStdString();
             if (j != i)
                 EXPECT_FALSE(p[i].contains(want[j].payee)) << i;
+        }
     }
+    // Afterwards the form shows the last printed row, with its own number.
+    EXPECT_EQ(text(u"zdInComp"_s), u"丙公司"_s);
+    EXPECT_EQ(text(u"zdTimeOutDate"_s), want[2].due);
+    EXPECT_EQ(text(u"zdPJBH"_s), u"FORM77"_s);
     // The row without an issue date prints with the date of the row before it.
     for (const QString& part : dateParts(QDate(2026, 3, 5)))
         EXPECT_TRUE(p[1].contains(part)) << part.toStdString();
@@ -196,13 +204,14 @@ TEST_F(DivaBatchTest, PrintAllThreeRowsInOneJobEachPageWithItsRow)
         EXPECT_TRUE(p[2].contains(part)) << part.toStdString();
 }
 
-// To the PDF printer: one file, a page per draft, each with its own payee and number.
+// To the PDF printer: one file, a page per draft, each with its own payee and the form's number.
 TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
 {
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
     ASSERT_TRUE(openDiva());
+    typeAndEnter(u"zdPJBH"_s, u"20260001"_s);
     addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, u"NO001"_s, u"2026-03-05"_s});
     addDraft({u"丙公司"_s, u"200"_s, u"2027-02-06"_s, u"10002"_s, u"2026-03-06"_s});
     ASSERT_TRUE(openList());
@@ -215,7 +224,8 @@ TEST_F(DivaBatchTest, PrintAllToThePdfPrinterGivesOnePagePerDraft)
     for (int i = 0; i < 2; ++i) {
         const QString words = QString::fromStdString(wordsOf(pdf[i]));
         EXPECT_TRUE(words.contains(payees[i])) << i << words.toStdString();
-        EXPECT_TRUE(words.contains(numbers[i])) << i << words.toStdString();
+        EXPECT_TRUE(words.contains(u"20260001"_s)) << i << words.toStdString();
+        EXPECT_FALSE(words.contains(numbers[i])) << i << words.toStdString();
         EXPECT_FALSE(words.contains(payees[1 - i])) << i;
     }
 }
@@ -326,7 +336,9 @@ TEST_F(DivaBatchTest, ACancelledPrinterDialogStartsNoJob)
     EXPECT_TRUE(canvas->texts().isEmpty());
 }
 
-TEST_F(DivaBatchTest, ASavedDraftIsNotOverwrittenAfterAJob)
+// After a job the form shows the last printed row as a new draft: a save stores it as a new row and the
+// draft that was open stays as it was stored.
+TEST_F(DivaBatchTest, TheFormShowsTheLastPrintedRowAsANewDraft)
 {
     ASSERT_TRUE(openDiva());
     enterDrawerFromList();
@@ -335,42 +347,41 @@ TEST_F(DivaBatchTest, ASavedDraftIsNotOverwrittenAfterAJob)
     click(diva->btSaveCheck);
     const int saved = diva->FCheckID;
     ASSERT_GT(saved, 0);
-    const QString caption = diva->windowTitle();
-    addDraft({u"甲公司"_s, u"100"_s, QString(), u"NO9"_s, u"2026-03-05"_s});
-    ASSERT_TRUE(openList());
-    click(list->btStartPrint);
-    ASSERT_EQ(begins(), 1);
-    EXPECT_EQ(diva->FCheckID, saved);
-    EXPECT_EQ(diva->windowTitle(), caption);
-    EXPECT_EQ(text(u"zdInComp"_s), u"样例科技有限公司"_s);
-    EXPECT_EQ(text(u"zdJEXX"_s), u"88.00"_s);
-    prompts->records.clear();
-    click(diva->btSaveCheck);
-    EXPECT_TRUE(prompts->saw(u"没有改动,无需保存~"_s)) << prompts->texts().join(u'|').toStdString();
-    EXPECT_EQ(draftRows(), 1);
-    EXPECT_EQ(draftColumn(saved, u"收款人全称"_s), u"样例科技有限公司"_s);
-    EXPECT_EQ(draftColumn(saved, u"金额"_s), u"88.00"_s);
-}
-
-TEST_F(DivaBatchTest, AnUnsavedTypedDraftIsBackAfterTheJob)
-{
-    ASSERT_TRUE(openDiva());
-    typeAndEnter(u"zdInComp"_s, u"手填收款人"_s);
-    enterDiva(u"66.5"_s);
-    typeAndEnter(u"zdTimeOutDate"_s, u"2027.1.1"_s);
-    const QString due = text(u"zdTimeOutDate"_s);
-    const QStringList cells = this->cells();
     addDraft({u"甲公司"_s, u"100"_s, u"2027-05-05"_s, u"NO9"_s, u"2026-03-05"_s});
+    addDraft({u"乙公司"_s, u"250"_s, u"2027-06-06"_s, u"NO10"_s, u"2026-03-06"_s});
     ASSERT_TRUE(openList());
     click(list->btStartPrint);
     ASSERT_EQ(begins(), 1);
     EXPECT_EQ(diva->FCheckID, -1);
     EXPECT_FALSE(diva->FSaved);
+    EXPECT_EQ(text(u"zdInComp"_s), u"乙公司"_s);
+    EXPECT_EQ(text(u"zdJEXX"_s), u"250.00"_s);
+    EXPECT_NE(text(u"zdPJBH"_s), u"NO10"_s);
+    prompts->records.clear();
+    click(diva->btSaveCheck);
+    EXPECT_EQ(draftRows(), 2) << prompts->texts().join(u'|').toStdString();
+    EXPECT_EQ(draftColumn(saved, u"收款人全称"_s), u"样例科技有限公司"_s);
+    EXPECT_EQ(draftColumn(saved, u"金额"_s), u"88.00"_s);
+    EXPECT_EQ(draftColumn(diva->FCheckID, u"收款人全称"_s), u"乙公司"_s);
+}
+
+// A job that printed nothing (the set-up cancelled) leaves the form as it was.
+TEST_F(DivaBatchTest, AJobThatPrintedNothingLeavesTheForm)
+{
+    ASSERT_TRUE(openDiva());
+    typeAndEnter(u"zdInComp"_s, u"手填收款人"_s);
+    enterDiva(u"66.5"_s);
+    const QStringList cells = this->cells();
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-05-05"_s, u"NO9"_s, u"2026-03-05"_s});
+    ASSERT_TRUE(openList());
+    AppCore::instance().popPrinterSetup = true;
+    prompts->printerSetups.enqueue(false);
+    click(list->btStartPrint);
+    AppCore::instance().popPrinterSetup = false;
+    EXPECT_EQ(begins(), 0);
     EXPECT_EQ(text(u"zdInComp"_s), u"手填收款人"_s);
     EXPECT_EQ(text(u"zdJEXX"_s), u"66.50"_s);
-    EXPECT_EQ(text(u"zdTimeOutDate"_s), due);
     EXPECT_EQ(this->cells(), cells);
-    EXPECT_EQ(text(u"zdPJBH"_s), QString());
 }
 
 TEST_F(DivaBatchTest, KeywordsAreBoundValuesWithLiteralWildcards)
@@ -741,11 +752,11 @@ TEST_F(DivaBatchTest, AHiddenColumnStaysHiddenAndStillPrints)
     ASSERT_TRUE(openDiva());
     addDraft({u"甲公司"_s, u"10"_s, QString(), u"NO7"_s, u"2026-03-05"_s}, {{u"备注"_s, u"急件"_s}});
     ASSERT_TRUE(openList());
-    hideColumns({u"备注"_s, u"票据编号"_s});
+    hideColumns({u"备注"_s, u"金额"_s});
     const int remark = list->DBGrid1->fieldIndex(u"备注"_s);
-    const int number = list->DBGrid1->fieldIndex(u"票据编号"_s);
+    const int amount = list->DBGrid1->fieldIndex(u"金额"_s);
     EXPECT_TRUE(list->DBGrid1->isColumnHidden(remark));
-    EXPECT_TRUE(list->DBGrid1->isColumnHidden(number));
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(amount));
     EXPECT_FALSE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"收款人全称"_s)));
 
     QPointer<TfrmMutiPrintDIVA> first(list);
@@ -757,11 +768,13 @@ TEST_F(DivaBatchTest, AHiddenColumnStaysHiddenAndStillPrints)
 
     ASSERT_TRUE(openList());
     EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"备注"_s)));
-    EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"票据编号"_s)));
+    EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"金额"_s)));
     canvas->calls.clear();
     click(list->btStartPrint);
     const QStringList printed = pages().value(0);
-    EXPECT_TRUE(printed.contains(u"NO7"_s)) << printed.join(u'|').toStdString();
+    // The hidden amount prints; the row's number never does.
+    EXPECT_TRUE(printed.contains(u"壹拾元整"_s)) << printed.join(u'|').toStdString();
+    EXPECT_FALSE(printed.contains(u"NO7"_s));
     EXPECT_TRUE(printed.contains(u"甲公司"_s));
 
     // Shown again, it stays shown.

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -600,6 +601,34 @@ TEST_F(DivaImportTest, ACutCellIsNamedInTheLog)
     const QString line = IniFile(ImportLog::defaultPath()).readString(u"LOG"_s, u"N2C1"_s);
     EXPECT_TRUE(line.contains(u"第2行第1列"_s)) << line.toStdString();
     EXPECT_TRUE(line.contains(QString::number(SheetReader::kMaxCellChars))) << line.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The file dialog starts in the folder of the workbook imported last, remembered across a restart; the first
+// time in the user's documents folder.
+TEST_F(DivaImportTest, TheFileDialogStartsInTheFolderImportedFromLast)
+{
+    const auto startedIn = [this] {
+        for (auto it = prompts->records.crbegin(); it != prompts->records.crend(); ++it)
+            if (it->kind == QLatin1String("open"))
+                return it->text;
+        return QString();
+    };
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    choose(QString());
+    EXPECT_EQ(startedIn(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+
+    const QString folder = path(u"sheets"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    choose(folder + u"/drafts.csv"_s);
+    choose(QString());
+    EXPECT_EQ(startedIn(), folder);
+
+    // Kept in Config.ini, where the next start reads it.
+    EXPECT_EQ(IniFile(path(u"Config.ini"_s)).readString(u"Config"_s, u"LastImportFolder"_s), folder);
 }
 
 } // namespace

@@ -20,9 +20,10 @@ std::optional<QString> ScriptedPrompts::askValue(const QString& caption, const Q
     return std::nullopt;
 }
 
-QString ScriptedPrompts::openFileName(const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::openFileName(const QString& caption, const QString& dir, const QString&)
 {
-    records.append({QStringLiteral("open"), caption, QString(), {}});
+    // The folder the dialog starts in.
+    records.append({QStringLiteral("open"), caption, dir, {}});
     return files.isEmpty() ? QString() : files.dequeue();
 }
 

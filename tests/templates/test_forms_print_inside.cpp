@@ -811,17 +811,24 @@ TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
         click(list->btStartPrint);
         for (const QString& text : prompts->texts())
             EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
-        // Each column's id prints in its box and in the box's counterfoil twin.
+        // Each column's id prints in its box and in the box's counterfoil twin; the rows' numbers are not
+        // copied into the form (every draft prints the form's own number).
         Holders holders;
         for (int k = 0; k < int(std::size(columns)); ++k) {
             const QString box = QString::fromLatin1(columns[k].box);
+            if (box == u"zdPJBH"_s)
+                continue;
             for (const QString& name : {box, u"cg"_s + box.mid(2)}) {
                 if (const formgen::Item* it = layoutItem(t, name))
                     holders[k] << it;
             }
         }
-        EXPECT_GE(holders.size(), 3);
+        EXPECT_GE(holders.size(), 2);
         checkBatchPages(t, batch, kRows, holders, "drafts imported at and over the limits, printed in one batch");
+        for (const PdfPage& page : readPdfBoxes(batch)) {
+            for (const PdfWord& w : page.words)
+                EXPECT_NE(idOf(w.text), 0) << "a row's number printed: " << w.text.toStdString();
+        }
         delete list;
         settle();
     }
