@@ -53,14 +53,14 @@ BoxRoom roomOf(int maxBytes, const TemplateItem* item, bool multiLine)
     if (!multiLine || !item)
         return room;
     room.wrap = item->wrapWidth();
-    // The lines the print guard lets through: those the printer lays out inside the print box.
-    if (item->ctlH.value > 0) {
-        room.maxLines = qMax(1, PrintBoxCheck().linesInBox(*item));
-        return room;
-    }
-    // Without a print box, an item that wraps was laid out for the longest text its box takes, lines full.
+    // An item that wraps was laid out for the longest text its box takes, lines full: no more lines than that.
     if (room.wrap >= 1 && maxBytes > 0)
         room.maxLines = qMax(1, (maxBytes + 2 * room.wrap - 1) / (2 * room.wrap));
+    // Never more than the print guard lets through: the lines the printer lays out inside the print box.
+    if (item->ctlH.value > 0) {
+        const int inBox = qMax(1, PrintBoxCheck().linesInBox(*item));
+        room.maxLines = room.maxLines > 0 ? qMin(room.maxLines, inBox) : inBox;
+    }
     return room;
 }
 

@@ -29,10 +29,10 @@ QString leftBytes(const QString& text, int maxBytes);
 // line wraps after `wrap` double-byte characters (a Chinese character straddling the wrap stays on the line).
 int printedLines(const QString& text, int wrap);
 
-// The room of a box that takes maxBytes: a multi-line box has the lines its item prints inside its print
-// box (PrintBoxCheck::linesInBox, the print guard's own measure); without a print box, an item that wraps has
-// the lines it prints the longest text of that many bytes on, and one that does not none known. A one-line
-// box has no line limit.
+// The room of a box that takes maxBytes: a multi-line box has at most the lines its item prints inside its
+// print box (PrintBoxCheck::linesInBox, the print guard's own measure), and an item that wraps at most the
+// lines it prints the longest text of that many bytes on; without a print box, one that does not wrap has no
+// line limit. A one-line box has no line limit.
 BoxRoom roomOf(int maxBytes, const TemplateItem* item, bool multiLine);
 
 // The text cut to the room: first to its bytes, then to its printed lines (whole lines, and of the last

@@ -122,14 +122,16 @@ TEST(BoxFit, AMemoHasTheLinesItsPrintBoxHoldsFromItsTop)
         EXPECT_TRUE(guardTakes(c.lines));
         EXPECT_FALSE(guardTakes(c.lines + 1));
     }
-    // A wrapping item is held to its box too: its wrap makes the lines.
+    // A wrapping item is held to its box too (its wrap makes the lines), and to the lines of its longest text.
     it.breakNum = u"4"_s;
     it.ctlH = TenthMm(130);
-    const BoxRoom room = BoxFit::roomOf(160, &it, true);
+    BoxRoom room = BoxFit::roomOf(160, &it, true);
     EXPECT_EQ(room.maxLines, 3);
     EXPECT_EQ(room.wrap, 4);
-    EXPECT_TRUE(BoxFit::fit(u"甲乙丙丁戊己庚辛壬癸"_s, room).text == u"甲乙丙丁戊己庚辛壬癸"_s);
+    EXPECT_EQ(BoxFit::fit(u"甲乙丙丁戊己庚辛壬癸"_s, room).text, u"甲乙丙丁戊己庚辛壬癸"_s);
     EXPECT_TRUE(BoxFit::fit(u"甲乙丙丁戊己庚辛壬癸子丑丙"_s, room).cut);
+    room = BoxFit::roomOf(16, &it, true);
+    EXPECT_EQ(room.maxLines, 2);
 }
 
 TEST(BoxFit, ManyShortLinesKeepTheFirstOnes)
