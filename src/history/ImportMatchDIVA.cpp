@@ -221,6 +221,7 @@ void TfrmImportMatchDIVA::btStartClick()
         if (!result.error.isEmpty())
             text = result.error;
         log.info(u"MessageInfo"_s, text);
+        result.cuts.writeTo(log);
         log.flush();
         // Why the run stopped early is a message of its own, before the result.
         if (!result.stopMessage.isEmpty() && result.error.isEmpty())
