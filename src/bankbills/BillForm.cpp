@@ -306,8 +306,13 @@ QString TBillForm::fieldText(const QString& name) const
 
 void TBillForm::setFieldText(const QString& name, const QString& given)
 {
+    // A stored bill is shown whole: its values are the user's, and the print guard names what will not fit.
+    putFieldText(name, m_keepWhole ? given : fitToBox(name, given));
+}
+
+void TBillForm::putFieldText(const QString& name, const QString& text)
+{
     QWidget* w = field(name);
-    const QString text = fitToBox(name, given);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != text)
             e->setText(text);
@@ -407,7 +412,8 @@ TBillShape* TBillForm::addShape(const QString& name, const QString& hint, bool d
 void TBillForm::twin(const QString& fieldName, const QString& counterfoil)
 {
     QWidget* w = field(fieldName);
-    const auto copy = [this, counterfoil](const QString& text) { setFieldText(counterfoil, text); };
+    // The twin shows what its face box holds, fitted there already or kept whole as stored.
+    const auto copy = [this, counterfoil](const QString& text) { putFieldText(counterfoil, text); };
     if (auto* e = qobject_cast<QLineEdit*>(w))
         connect(e, &QLineEdit::textChanged, this, copy);
     else if (auto* c = qobject_cast<QComboBox*>(w))
@@ -637,7 +643,7 @@ void TBillForm::placeFromCache(const QString& name)
         if (tick)
             tick->setChecked(ticked);
         else if (w)
-            setFieldText(name, text);
+            putFieldText(name, text);
     }
     applyHideOptions();
 }
@@ -919,6 +925,7 @@ void TBillForm::btDesignClick()
     FCheckIni = LayoutCache().OpenCheckInif(FCheckTypeID);
     placeFields(previous.get(), true);
     applyHideOptions();
+    applyBoxRooms();
 }
 
 void TBillForm::placeFields(const IniFile* previous, bool keepBill)

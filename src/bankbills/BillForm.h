@@ -7,6 +7,7 @@
 #include "bankbills/BillAmount.h"
 #include "bankbills/BillPrintLoop.h"
 #include "bankbills/BillRecord.h"
+#include "core/BoxFit.h"
 #include "core/IniFile.h"
 #include "core/Lengths.h"
 
@@ -46,6 +47,7 @@ struct BillCaptionTexts;
 class TBillMemo;
 class TBillShape;
 class TPerson;
+struct TemplateItem;
 
 // The facts that name a bill kind.
 struct BillKind {
@@ -191,6 +193,8 @@ public:
     bool fieldShown(const QString& name) const;
     // The text as the box takes it; a cut is noted for the notice.
     QString fitToBox(const QString& name, const QString& text);
+    // What a box has room for: its bytes, and for a memo the lines its printed item takes.
+    BoxRoom roomOfBox(const QString& name) const;
     // The captions of the boxes cut and not told yet.
     const QStringList& pendingCuts() const { return m_cuts; }
     static inline const QString kCutNotice = QStringLiteral("以下项目的内容超出了打印框，已截断：");
@@ -464,12 +468,16 @@ private:
     // Box fitting: what the current template's items say of each box (its printer wrap, its caption).
     struct BoxFacts {
         bool printed = false; // the template has an item for the box
-        QString breakNum;
-        TenthMm ctlH, lineStep;
-        int fontSize = 0;
+        std::shared_ptr<const TemplateItem> item;
         QString caption;
     };
     const BoxFacts* boxFacts(const QString& name) const;
+    // Puts a text into a field as it stands.
+    void putFieldText(const QString& name, const QString& text);
+    // Gives every memo the lines of its printed item on the template shown now.
+    void applyBoxRooms();
+    // While a stored bill is shown: its values go into their boxes whole.
+    bool m_keepWhole = false;
     void noteCut(const QString& name);
     void tellCuts();
     mutable QHash<QString, BoxFacts> m_boxFacts;

@@ -1,6 +1,6 @@
-// The frame's one limit for every way a value reaches a box: the address book, a drop-down list, a
-// reopened bill, a hand-over or a batch row all put their text through fitToBox, as typing goes through the
-// box's own limit. What is cut is told once, naming the boxes.
+// The frame's one limit for every way a value arrives from outside the bill: the address book, a drop-down
+// list, a hand-over or a batch row put their text through fitToBox, as typing goes through the box's own
+// limit. What is cut is told once, naming the boxes. A stored bill is shown whole.
 #include "bankbills/BillControls.h"
 #include "bankbills/BillForm.h"
 
@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextCursor>
 #include <QTimer>
 
 const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
@@ -31,10 +30,7 @@ const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
                 for (const TemplateItem& it : repo.items(FCheckTypeID)) {
                     BoxFacts& f = m_boxFacts[it.ctlName.toUpper()];
                     f.printed = true;
-                    f.breakNum = it.breakNum;
-                    f.ctlH = it.ctlH;
-                    f.lineStep = it.storedLineStep;
-                    f.fontSize = it.fontSize;
+                    f.item = std::make_shared<const TemplateItem>(it);
                 }
             }
         } catch (const DbError&) {
@@ -45,35 +41,49 @@ const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
     return it == m_boxFacts.constEnd() ? nullptr : &it.value();
 }
 
-QString TBillForm::fitToBox(const QString& name, const QString& text)
+BoxRoom TBillForm::roomOfBox(const QString& name) const
 {
     QWidget* box = field(name);
-    if (!box || text.isEmpty())
-        return text;
-    int limit = gbkLimitOf(box);
-    // A counterfoil twin takes what its face box takes.
-    if (limit == 0 && name.startsWith(QLatin1String("cg"), Qt::CaseInsensitive))
-        limit = gbkLimitOf(field(QStringLiteral("zd") + name.mid(2)));
-    const bool memo = qobject_cast<QPlainTextEdit*>(box) != nullptr;
-    if (limit == 0 && !memo)
-        return text;
     BoxRoom room;
-    room.maxBytes = limit;
-    if (memo) {
-        const BoxFacts* facts = boxFacts(name);
-        if (facts && facts->printed) {
-            TemplateItem item;
-            item.breakNum = facts->breakNum;
-            item.ctlH = facts->ctlH;
-            item.storedLineStep = facts->lineStep;
-            item.fontSize = facts->fontSize;
-            room = BoxFit::roomOf(limit, &item, true);
-        }
-    }
+    if (!box)
+        return room;
+    room.maxBytes = gbkLimitOf(box);
+    // A counterfoil twin takes what its face box takes.
+    if (room.maxBytes == 0 && name.startsWith(QLatin1String("cg"), Qt::CaseInsensitive))
+        room.maxBytes = gbkLimitOf(field(QStringLiteral("zd") + name.mid(2)));
+    if (!qobject_cast<QPlainTextEdit*>(box))
+        return room;
+    const BoxFacts* facts = boxFacts(name);
+    if (!facts || !facts->printed)
+        return room;
+    return BoxFit::roomOf(room.maxBytes, facts->item.get(), true);
+}
+
+QString TBillForm::fitToBox(const QString& name, const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    const BoxRoom room = roomOfBox(name);
+    if (!room.limited())
+        return text;
     const BoxFitResult fitted = BoxFit::fit(text, room);
     if (fitted.cut)
         noteCut(name);
     return fitted.text;
+}
+
+void TBillForm::applyBoxRooms()
+{
+    // The template's items may have changed (another template, design mode): read them again.
+    m_boxFactsOf = -1;
+    for (QWidget* w : m_fields) {
+        auto* memo = qobject_cast<QPlainTextEdit*>(w);
+        BoxLimit* limit = memo ? BoxLimit::of(memo) : nullptr;
+        if (!limit)
+            continue;
+        const BoxRoom room = roomOfBox(memo->objectName());
+        limit->setLines(room.maxLines, room.wrap);
+    }
 }
 
 void TBillForm::noteCut(const QString& name)
@@ -114,30 +124,20 @@ void TBillForm::tellCuts()
 void TBillForm::hookFits(QWidget* control)
 {
     const QString name = control->objectName();
+    // Typing is kept inside the box by the box itself; a paste keeps what fits and is told.
+    if (BoxLimit* limit = BoxLimit::of(control)) {
+        connect(limit, &BoxLimit::pasteCut, this, [this, name] { noteCut(name); });
+        if (qobject_cast<QPlainTextEdit*>(control))
+            connect(limit, &BoxLimit::pasted, this, [this] { billEdited(); });
+    }
     if (auto* c = qobject_cast<QComboBox*>(control)) {
         if (!c->lineEdit())
             return;
-        // The list puts its entry whole into the box (or the focused box's limit cuts it unseen); the choice
-        // is cut like any other value, and told.
+        // The list puts its entry whole into the box; the choice is cut like any other value, and told.
         connect(c, &QComboBox::activated, this, [this, c, name](int index) {
             const QString fitted = fitToBox(name, c->itemText(index));
             if (fitted != c->currentText())
                 c->setEditText(fitted);
-        });
-    } else if (auto* m = qobject_cast<TBillMemo*>(control)) {
-        // Bytes are kept by the box itself; lines only the template knows.
-        connect(m, &TBillMemo::userEdited, this, [this, m, name] {
-            const QString text = m->toPlainText();
-            // Typing past the bytes is kept out by the box, as in every line box.
-            if (const int limit = gbkLimitOf(m); limit > 0 && gbkLength(text) > limit)
-                return;
-            const QString fitted = fitToBox(name, text);
-            if (fitted == text)
-                return;
-            setLimitedPlainText(m, fitted);
-            QTextCursor cursor = m->textCursor();
-            cursor.movePosition(QTextCursor::End);
-            m->setTextCursor(cursor);
         });
     }
 }

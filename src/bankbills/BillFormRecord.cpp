@@ -275,11 +275,14 @@ void TBillForm::BrowseOldCheck(const QString& variant, const QString& idText)
     if (FCheckID > 0) {
         FLoading = true;
         try {
-            if (const std::optional<QSqlRecord> row = BillStore(m_kind.historyTable).read(FCheckID))
+            if (const std::optional<QSqlRecord> row = BillStore(m_kind.historyTable).read(FCheckID)) {
+                m_keepWhole = true;
                 loadRow(*row, status);
+            }
         } catch (const std::exception&) {
             inform(BillTexts::kReopenFailed);
         }
+        m_keepWhole = false;
         FLoading = false;
     }
     FBill.reopened(FCheckID, reopenedStatus(status));

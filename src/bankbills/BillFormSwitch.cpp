@@ -81,6 +81,7 @@ void TBillForm::initFormType()
             box->clear();
             box->setEditText(text);
         }
+    applyBoxRooms();
     templateLoaded();
     FLoadedTypeID = FCheckTypeID;
 }

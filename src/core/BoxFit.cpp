@@ -2,6 +2,7 @@
 
 #include "core/Functions.h"
 #include "core/ItemLayout.h"
+#include "core/PrintBoxCheck.h"
 #include "core/TemplateRepository.h"
 
 #include <QStringList>
@@ -52,20 +53,14 @@ BoxRoom roomOf(int maxBytes, const TemplateItem* item, bool multiLine)
     if (!multiLine || !item)
         return room;
     room.wrap = item->wrapWidth();
-    if (room.wrap >= 1) {
-        // The item was laid out for the longest text its box takes, lines full: that many lines have room.
-        if (maxBytes > 0)
-            room.maxLines = qMax(1, (maxBytes + 2 * room.wrap - 1) / (2 * room.wrap));
-        return room;
+    // An item that wraps was laid out for the longest text its box takes, lines full: no more lines than that.
+    if (room.wrap >= 1 && maxBytes > 0)
+        room.maxLines = qMax(1, (maxBytes + 2 * room.wrap - 1) / (2 * room.wrap));
+    // Never more than the print guard lets through: the lines the printer lays out inside the print box.
+    if (item->ctlH.value > 0) {
+        const int inBox = qMax(1, PrintBoxCheck().linesInBox(*item));
+        room.maxLines = room.maxLines > 0 ? qMin(room.maxLines, inBox) : inBox;
     }
-    // An item that does not wrap prints its one line in the middle of its print box; below it there is room
-    // for the lines of a step each that still end inside the box. Without a print box nothing is known.
-    if (item->ctlH.value <= 0)
-        return room;
-    const int step = item->lineStep().value;
-    const double glyph = 1.1 * qMax(1, item->fontSize) * 254.0 / 72.0;
-    const double below = qMax(0.0, (item->ctlH.value - glyph) / 2);
-    room.maxLines = 1 + int(below / step);
     return room;
 }
 

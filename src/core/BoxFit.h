@@ -29,9 +29,10 @@ QString leftBytes(const QString& text, int maxBytes);
 // line wraps after `wrap` double-byte characters (a Chinese character straddling the wrap stays on the line).
 int printedLines(const QString& text, int wrap);
 
-// The room of a box that takes maxBytes: a multi-line box whose item wraps has the lines its item prints the
-// longest text of that many bytes on; one whose item does not wrap the lines of its line step that fit below
-// its one centred line in its print box (none known without a print box); a one-line box has no line limit.
+// The room of a box that takes maxBytes: a multi-line box has at most the lines its item prints inside its
+// print box (PrintBoxCheck::linesInBox, the print guard's own measure), and an item that wraps at most the
+// lines it prints the longest text of that many bytes on; without a print box, one that does not wrap has no
+// line limit. A one-line box has no line limit.
 BoxRoom roomOf(int maxBytes, const TemplateItem* item, bool multiLine);
 
 // The text cut to the room: first to its bytes, then to its printed lines (whole lines, and of the last

@@ -90,6 +90,29 @@ double PrintBoxCheck::outside(const ItemLayout& layout, const TemplateItem& item
     return worst;
 }
 
+int PrintBoxCheck::linesInBox(const TemplateItem& item, int most) const
+{
+    if (item.ctlH.value <= 0)
+        return 0;
+    const QRectF box(0, mm(item.ctlY), 1, mm(item.ctlH));
+    const QString separator = QStringLiteral("##");
+    const ItemLayoutOptions options = ItemLayoutOptions::printer(separator, QString(), TenthMm(0));
+    // A full-width character a line: only the height counts here, a line's length is its text's.
+    QString text = QStringLiteral("国");
+    int lines = 0;
+    for (int k = 1; k <= most; ++k, text += separator + QStringLiteral("国")) {
+        const ItemLayout layout = layoutItem(item, text, TenthMm(0), TenthMm(0), options);
+        if (layout.lineCount < k || layout.pieces.isEmpty())
+            break;
+        const QRectF last = pieceRect(layout.pieces.last(), layout, item);
+        const QRectF first = pieceRect(layout.pieces.first(), layout, item);
+        if (std::max(box.top() - first.top(), last.bottom() - box.bottom()) > kBoxSlackMm)
+            break;
+        lines = k;
+    }
+    return lines;
+}
+
 QString overflowQuestion(const QList<BoxOverflow>& overflows)
 {
     // Items in the order they were met, grouped by bill.

@@ -41,6 +41,10 @@ public:
     {
         return outside(layout, item, yOffset, ownBox) <= kBoxSlackMm;
     }
+    // How many lines the item prints inside its print box's height, as the printer lays them out (the first
+    // at the top of the box, a line step further each, at the font several lines print in); at most `most`.
+    // 0 when the box has no height.
+    int linesInBox(const TemplateItem& item, int most = 99) const;
 
 private:
     const QFontMetricsF& metrics(const PrintFont& font) const;

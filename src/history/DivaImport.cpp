@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/DbWrite.h"
 #include "core/Functions.h"
+#include "core/ImportLog.h"
 #include "core/Lookups.h"
 #include "core/SheetReader.h"
 #include "history/DivaImportFields.h"
@@ -28,14 +29,14 @@ QString DivaImport::unknownCurrencyMessage(int row, const QString& currency)
     return u"导入中止，第 %1 行币种(%2)不能识别，请填写正确的币种(比如：人民币，欧元等)."_s.arg(row).arg(currency);
 }
 
-QString DivaImport::resultText(const QString& stopMessage, int successes, int skipped, const QStringList& cuts)
+QString DivaImport::resultText(const QString& stopMessage, int successes, int skipped, const QStringList& cutSummary)
 {
     QString text = stopMessage.isEmpty() ? u"导入完成，"_s : stopMessage + u"\r\n"_s;
     text += u"共有 "_s + QString::number(successes) + u" 条导入成功！\r\n"_s;
     if (skipped > 0)
         text += u" 其中跳过了"_s + QString::number(skipped) + u" 条重复的或无效(单位、联系人、电话都为空)的记录！"_s;
-    for (const QString& cut : cuts)
-        text += u"\r\n"_s + cut;
+    for (const QString& line : cutSummary)
+        text += u"\r\n"_s + line;
     return text;
 }
 
@@ -134,7 +135,7 @@ DivaImport::Result DivaImport::run(const SheetReader& sheet, const QList<int>& f
             const BoxFitResult fitted = BoxFit::fit(values[f], BoxRoom{fields[f].maxBytes});
             if (fitted.cut) {
                 values[f] = fitted.text;
-                result.cuts << BoxFit::importCutNote(r, fields[f].column, fields[f].maxBytes);
+                result.cuts.add(r, fields[f].column, fields[f].maxBytes);
             }
         }
         const bool written = !failed([&] {
@@ -159,6 +160,7 @@ DivaImport::Result DivaImport::run(const SheetReader& sheet, const QList<int>& f
     if (!failure.isEmpty())
         result.stopMessage = failure;
     result.successes = writes.committed();
-    result.text = resultText(result.stopMessage, result.successes, result.blank, result.cuts);
+    result.text = resultText(result.stopMessage, result.successes, result.blank,
+                             result.cuts.summary(result.successes + result.blank, ImportLog::defaultPath()));
     return result;
 }

@@ -2,6 +2,8 @@
 // The import run of acceptance drafts from a sheet into MultiPrintDIVA, without a window: one row per sheet
 // row from row 2, at most up to row 6000, in batches under the write lock; blank rows skipped; currencies checked
 // against the currency list (each name looked up once per run).
+#include "core/ImportCuts.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -27,7 +29,7 @@ public:
         bool hadRows = false;  // the sheet had a row (titles at least)
         int successes = 0;
         int blank = 0;         // rows whose imported fields were all empty
-        QStringList cuts;      // a value longer than its box takes, cut: row, column and limit of each
+        ImportCuts cuts;       // a value longer than its box takes, cut: row, column and limit of each
         QString stopMessage;   // why the run stopped early (a database error named); empty when it ran to the end
         QString text;          // the result text the form shows and logs
     };
@@ -36,8 +38,8 @@ public:
     Result run(const SheetReader& sheet, const QList<int>& fieldColumns, const QSqlDatabase& db);
 
     // The result text: the stop message and CR LF when stopped, then "[导入完成，]共有 N 条导入成功！" CR LF and,
-    // with rows skipped, the skipped sentence; then each cut value on a line of its own.
+    // with rows skipped, the skipped sentence; then the lines of the cuts' summary.
     static QString resultText(const QString& stopMessage, int successes, int skipped,
-                              const QStringList& cuts = {});
+                              const QStringList& cutSummary = {});
     static QString unknownCurrencyMessage(int row, const QString& currency);
 };

@@ -225,6 +225,7 @@ void TfrmImportMatchDIVA::btStartClick()
     } else {
         progress->setValue(maximum);
         log.info(u"MessageInfo"_s, text);
+        result.cuts.writeTo(log);
         log.flush();
         // Why the run stopped early is a message of its own, before the result.
         if (!result.stopMessage.isEmpty())

@@ -174,13 +174,13 @@ bool ContactImport::hasKeyColumns(const QList<int>& columns)
     return columns.value(Name) > 0 || columns.value(Contact) > 0 || columns.value(Address) > 0;
 }
 
-QString ContactImport::resultText(int imported, int skipped, const QStringList& cuts)
+QString ContactImport::resultText(int imported, int skipped, const QStringList& cutSummary)
 {
     QString text = u"导入结束，共有 "_s + QString::number(imported) + u" 条导入成功！\r\n"_s;
     if (skipped > 0)
         text += u" 其中跳过了"_s + QString::number(skipped) + u" 条重复的或无效(单位、联系人、电话都为空)的记录！"_s;
-    for (const QString& cut : cuts)
-        text += u"\r\n"_s + cut;
+    for (const QString& line : cutSummary)
+        text += u"\r\n"_s + line;
     return text;
 }
 
@@ -302,9 +302,8 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
                 if (!fitted.cut)
                     continue;
                 values[item] = fitted.text;
-                const QString note = BoxFit::importCutNote(r, info(item).key, limit);
-                result.cuts << note;
-                log.cut(r, note);
+                result.cuts.add(r, info(item).key, limit);
+                log.cut(r, BoxFit::importCutNote(r, info(item).key, limit));
             }
             const QString& name = values[Name];
             const QString& contact = values[Contact];
@@ -369,7 +368,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
     }
     // The rows written stay however the run ended.
     result.imported = writes.committed();
-    result.text = resultText(result.imported, result.skipped, result.cuts);
+    result.text = resultText(result.imported, result.skipped, result.cuts.summary(result.imported + result.skipped, log.path()));
     if (result.error.isEmpty())
         log.info(u"Finish"_s, result.text);
     else

@@ -3,6 +3,8 @@
 // goes, the alias lists of MatchColumn, the automatic column assignment, and the run that inserts one row
 // per sheet row into the address book (CKPersonalInfoTable) or the waybill batch list (ReceiverList), in batches
 // under the write lock, at most up to sheet row 6000, with invalid and duplicate rows skipped and logged.
+#include "core/ImportCuts.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -80,7 +82,7 @@ public:
         bool stopped = false;  // afterRow asked to stop (and confirmStop agreed)
         QString error;         // the database error that ended the run, named; the committed batches stay
         QString text;          // the result text of the rows imported
-        QStringList cuts;      // a value longer than its place takes, cut: row, column and limit of each
+        ImportCuts cuts;       // a value longer than its place takes, cut: row, column and limit of each
     };
 
     // columns: one sheet column (1-based) per Item, 0 for an item not imported. Writes INFO Total, the LOG and
@@ -97,7 +99,8 @@ public:
     static RepeatCheck repeatCheck(const Options& options);
 
     // The result, then each cut value on a line of its own.
-    static QString resultText(int imported, int skipped, const QStringList& cuts = {});
+    // "导入结束，共有 N 条导入成功！", the skipped sentence, then the lines of the cuts' summary.
+    static QString resultText(int imported, int skipped, const QStringList& cutSummary = {});
     static QString repeatQuestion(const QString& name, const QString& contact, bool byContact);
 
     // The alias editor's cleaning of a typed alias list: trimmed, without "'" and "?", full-width commas made

@@ -1,53 +1,258 @@
 #include "widgets/GbkLimit.h"
 
-#include "core/BoxFit.h"
 #include "core/Functions.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QWidget>
 
-GbkLengthValidator::GbkLengthValidator(int maxBytes, QObject* parent) : QValidator(parent), m_max(maxBytes) {}
+#include <memory>
 
-// Cuts the end of the `inserted` characters before pos until the text fits, never half a character;
-// false when even without them it would not fit.
-static bool cutInsertion(QString& text, int& pos, qsizetype inserted, int maxBytes)
+namespace {
+
+QString spliced(const QString& text, int start, int length, const QString& inserted)
 {
-    QString out = text;
-    int at = pos;
-    while (gbkLength(out) > maxBytes) {
-        if (inserted <= 0 || at <= 0)
-            return false;
-        const int n = at >= 2 && out.at(at - 1).isLowSurrogate() && out.at(at - 2).isHighSurrogate() ? 2 : 1;
-        out.remove(at - n, n);
-        at -= n;
-        inserted -= n;
+    return text.left(start) + inserted + text.mid(start + length);
+}
+
+// The text a key types, if it types any: a printable character without a shortcut modifier, and in a
+// multi-line box Enter's line break.
+QString typedBy(const QKeyEvent* e, bool memo)
+{
+    if (memo && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
+        return QStringLiteral("\n");
+    const QString text = e->text();
+    if (text.isEmpty())
+        return {};
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if ((mods & (Qt::ControlModifier | Qt::MetaModifier)) && !(mods & Qt::AltModifier))
+        return {};
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return {};
+    return text;
+}
+
+} // namespace
+
+BoxLimit::BoxLimit(QWidget* box, QLineEdit* line, QPlainTextEdit* memo, int maxBytes)
+    : QObject(line ? static_cast<QWidget*>(line) : memo), m_line(line), m_memo(memo)
+{
+    setObjectName(QStringLiteral("gbkLimit"));
+    m_room.maxBytes = maxBytes;
+    box->installEventFilter(this);
+    if (line && line != box)
+        line->installEventFilter(this);
+    // Mouse, drops and the context menu of a multi-line box arrive at its viewport.
+    if (memo)
+        memo->viewport()->installEventFilter(this);
+    const auto check = [this] {
+        if (!m_checkNext)
+            return;
+        m_checkNext = false;
+        if (allows(m_before, text()))
+            return;
+        // Taken back once the box has finished the edit, as its own undo does it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_line)
+                    m_line->undo();
+                else if (m_memo)
+                    m_memo->undo();
+                emit refused();
+            },
+            Qt::QueuedConnection);
+    };
+    if (line)
+        connect(line, &QLineEdit::textChanged, this, check);
+    else
+        connect(memo, &QPlainTextEdit::textChanged, this, check);
+}
+
+BoxLimit* BoxLimit::of(const QWidget* box)
+{
+    if (const auto* c = qobject_cast<const QComboBox*>(box))
+        box = c->lineEdit();
+    if (!box)
+        return nullptr;
+    return box->findChild<BoxLimit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void BoxLimit::setLines(int maxLines, int wrap)
+{
+    m_room.maxLines = qMax(0, maxLines);
+    m_room.wrap = m_room.maxLines > 0 ? wrap : 0;
+}
+
+bool BoxLimit::allows(const QString& before, const QString& after) const
+{
+    if (fits(after))
+        return true;
+    // A box over its room already (a stored value): what makes it no longer is an edit it takes.
+    if (gbkLength(after) > gbkLength(before))
+        return false;
+    return m_room.maxLines < 1 || BoxFit::printedLines(after, m_room.wrap) <= BoxFit::printedLines(before, m_room.wrap);
+}
+
+QString BoxLimit::fitting(const QString& before, int start, int length, const QString& inserted) const
+{
+    if (allows(before, spliced(before, start, length, inserted)))
+        return inserted;
+    // The longest start that is allowed; a longer start never takes less room.
+    qsizetype low = 0, high = inserted.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (allows(before, spliced(before, start, length, inserted.left(mid))))
+            low = mid;
+        else
+            high = mid - 1;
     }
-    text = out;
-    pos = at;
+    if (low > 0 && inserted.at(low - 1).isHighSurrogate())
+        --low;
+    return inserted.left(low);
+}
+
+QString BoxLimit::text() const
+{
+    return m_line ? m_line->text() : m_memo->toPlainText();
+}
+
+void BoxLimit::insertionPoint(int& start, int& length) const
+{
+    if (m_line) {
+        start = m_line->hasSelectedText() ? m_line->selectionStart() : m_line->cursorPosition();
+        length = m_line->hasSelectedText() ? m_line->selectionLength() : 0;
+        return;
+    }
+    const QTextCursor c = m_memo->textCursor();
+    start = c.selectionStart();
+    length = c.selectionEnd() - c.selectionStart();
+}
+
+bool BoxLimit::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        m_checkNext = false;
+        return keyPress(watched, event);
+    case QEvent::InputMethod:
+        m_checkNext = false;
+        return inputMethod(watched, event);
+    case QEvent::ContextMenu:
+        m_checkNext = false;
+        return contextMenu(event);
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection on X11.
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton)
+            return false;
+        [[fallthrough]];
+    case QEvent::Drop:
+        m_checkNext = true;
+        m_before = text();
+        // Only the change this event makes is checked.
+        QMetaObject::invokeMethod(this, [this] { m_checkNext = false; }, Qt::QueuedConnection);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool BoxLimit::keyPress(QObject*, QEvent* event)
+{
+    auto* e = static_cast<QKeyEvent*>(event);
+    const bool readOnly = m_line ? m_line->isReadOnly() : m_memo->isReadOnly();
+    if (readOnly)
+        return false;
+    if (e->matches(QKeySequence::Paste)) {
+        e->accept();
+        paste();
+        return true;
+    }
+    const QString typed = typedBy(e, m_memo != nullptr);
+    if (typed.isEmpty())
+        return false;
+    int start = 0, length = 0;
+    insertionPoint(start, length);
+    const QString before = text();
+    if (fitting(before, start, length, typed) == typed)
+        return false;
+    // A key that does not fit types nothing, as a full box always did: quietly.
+    e->accept();
+    emit refused();
     return true;
 }
 
-QValidator::State GbkLengthValidator::validate(QString& input, int& pos) const
+bool BoxLimit::inputMethod(QObject* watched, QEvent* event)
 {
-    const QString before = m_last;
-    if (gbkLength(input) <= m_max) {
-        m_last = input;
-        return Acceptable;
+    auto* e = static_cast<QInputMethodEvent*>(event);
+    const QString commit = e->commitString();
+    if (commit.isEmpty())
+        return false;
+    // The box takes the selection out first, then replaces the given span next to the cursor.
+    int start = 0, length = 0;
+    insertionPoint(start, length);
+    const QString before = spliced(text(), start, length, QString());
+    const int from = qBound(0, start + e->replacementStart(), int(before.size()));
+    const int span = qBound(0, e->replacementLength(), int(before.size()) - from);
+    const QString kept = fitting(before, from, span, commit);
+    if (kept == commit)
+        return false;
+    // What fits of the commit is typed; the rest, as a key that does not fit, not.
+    QInputMethodEvent fitted(e->preeditString(), e->attributes());
+    fitted.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    QCoreApplication::sendEvent(watched, &fitted);
+    e->accept();
+    emit refused();
+    return true;
+}
+
+void BoxLimit::paste()
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty())
+        return;
+    int start = 0, length = 0;
+    insertionPoint(start, length);
+    const QString kept = fitting(text(), start, length, clip);
+    if (kept.size() < clip.size())
+        emit pasteCut();
+    if (kept.isEmpty())
+        return;
+    if (m_line) {
+        m_line->insert(kept);
+    } else {
+        QTextCursor c = m_memo->textCursor();
+        c.insertText(kept);
+        m_memo->setTextCursor(c);
+        m_memo->ensureCursorVisible();
     }
-    // The user edits only the box with the focus: what is typed or pasted there is cut at the limit.
-    // Text the program puts into a box is left as it is.
-    const auto* edit = qobject_cast<const QWidget*>(parent());
-    if (!edit || !edit->hasFocus()) {
-        m_last = input;
-        return Invalid;
+    emit pasted();
+}
+
+bool BoxLimit::contextMenu(QEvent* event)
+{
+    auto* e = static_cast<QContextMenuEvent*>(event);
+    // The menu's paste goes through the same fit as Ctrl+V.
+    std::unique_ptr<QMenu> menu(m_line ? m_line->createStandardContextMenu()
+                                       : m_memo->createStandardContextMenu(e->pos()));
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this] { paste(); });
+        }
     }
-    if (!cutInsertion(input, pos, input.size() - before.size(), m_max))
-        return Invalid;
-    m_last = input;
-    return Acceptable;
+    menu->exec(e->globalPos());
+    e->accept();
+    return true;
 }
 
 QString gbkLeft(const QString& s, int maxBytes)
@@ -57,111 +262,31 @@ QString gbkLeft(const QString& s, int maxBytes)
 
 void setGbkLimit(QLineEdit* edit, int maxBytes)
 {
-    if (edit)
-        edit->setValidator(new GbkLengthValidator(maxBytes, edit));
+    if (edit && !BoxLimit::of(edit))
+        new BoxLimit(edit, edit, nullptr, maxBytes);
 }
 
 void setGbkLimit(QComboBox* box, int maxBytes)
 {
-    if (box && box->lineEdit())
-        setGbkLimit(box->lineEdit(), maxBytes);
+    // Keys reach the combo box, which hands them to its line edit past the edit's own filters.
+    if (box && box->lineEdit() && !BoxLimit::of(box))
+        new BoxLimit(box, box->lineEdit(), nullptr, maxBytes);
 }
-
-namespace {
-
-class PlainTextLimit : public QObject {
-public:
-    PlainTextLimit(QPlainTextEdit* edit, int maxBytes) : QObject(edit), m_edit(edit), m_max(maxBytes)
-    {
-        setObjectName(QStringLiteral("gbkLimit"));
-        m_last = edit->toPlainText();
-        connect(edit, &QPlainTextEdit::textChanged, this, &PlainTextLimit::check);
-    }
-
-    int maxBytes() const { return m_max; }
-
-    void setTextUnchecked(const QString& text)
-    {
-        m_quiet = true;
-        m_edit->setPlainText(text);
-        m_last = text;
-        m_quiet = false;
-    }
-
-private:
-    void check()
-    {
-        if (m_quiet)
-            return;
-        const QString now = m_edit->toPlainText();
-        const int bytes = gbkLength(now);
-        if (bytes > m_max && bytes > gbkLength(m_last)) {
-            // Cut what was typed or pasted at the limit, as a line box does.
-            QString cut = now;
-            int end = m_edit->textCursor().position();
-            if (cutInsertion(cut, end, now.size() - m_last.size(), m_max)) {
-                m_quiet = true;
-                m_edit->setPlainText(cut);
-                QTextCursor c = m_edit->textCursor();
-                c.setPosition(qBound(0, end, int(cut.size())));
-                m_edit->setTextCursor(c);
-                m_quiet = false;
-                m_last = cut;
-                return;
-            }
-            // Put back what was there, with the cursor where the refused text began.
-            const int at = qMax(0, m_edit->textCursor().position() - int(now.size() - m_last.size()));
-            m_quiet = true;
-            m_edit->setPlainText(m_last);
-            QTextCursor c = m_edit->textCursor();
-            c.setPosition(qMin(at, int(m_last.size())));
-            m_edit->setTextCursor(c);
-            m_quiet = false;
-            return;
-        }
-        m_last = now;
-    }
-
-    QPlainTextEdit* m_edit;
-    int m_max;
-    QString m_last;
-    bool m_quiet = false;
-};
-
-} // namespace
 
 void setGbkLimit(QPlainTextEdit* edit, int maxBytes)
 {
-    if (edit)
-        new PlainTextLimit(edit, maxBytes);
+    if (edit && !BoxLimit::of(edit))
+        new BoxLimit(edit, nullptr, edit, maxBytes);
 }
 
 void setLimitedPlainText(QPlainTextEdit* edit, const QString& text)
 {
-    if (!edit)
-        return;
-    for (QObject* child : edit->children()) {
-        if (auto* limit = dynamic_cast<PlainTextLimit*>(child)) {
-            limit->setTextUnchecked(text);
-            return;
-        }
-    }
-    edit->setPlainText(text);
+    if (edit)
+        edit->setPlainText(text);
 }
 
 int gbkLimitOf(const QWidget* box)
 {
-    if (const auto* c = qobject_cast<const QComboBox*>(box))
-        box = c->lineEdit();
-    if (const auto* e = qobject_cast<const QLineEdit*>(box)) {
-        const auto* v = qobject_cast<const GbkLengthValidator*>(e->validator());
-        return v ? v->maxBytes() : 0;
-    }
-    if (box) {
-        for (QObject* child : box->children()) {
-            if (const auto* limit = dynamic_cast<const PlainTextLimit*>(child))
-                return limit->maxBytes();
-        }
-    }
-    return 0;
+    const BoxLimit* limit = BoxLimit::of(box);
+    return limit ? limit->maxBytes() : 0;
 }

@@ -267,6 +267,16 @@ public:
         return f;
     }
 
+    // A member form opened by its own command, shown in its sub-window.
+    template <class F>
+    F* show(F* f)
+    {
+        if (f) {
+            f->parentWidget() ? f->parentWidget()->show() : f->show();
+            QApplication::processEvents();
+        }
+        return f;
+    }
     template <class W = QWidget>
     W* control(const QString& name)
     {

@@ -71,15 +71,6 @@ public:
         delete fmCheckZP.data();
         billtest::BillFormTest::TearDown();
     }
-    template <class F>
-    F* show(F* f)
-    {
-        if (f) {
-            f->parentWidget() ? f->parentWidget()->show() : f->show();
-            QApplication::processEvents();
-        }
-        return f;
-    }
     // Enters an amount into a form through its input box, as the user does.
     void saveQuietly(TBillForm* f)
     {

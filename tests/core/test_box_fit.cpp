@@ -2,6 +2,7 @@
 // wraps them, and a cut is always reported.
 #include "core/BoxFit.h"
 #include "core/ItemLayout.h"
+#include "core/PrintBoxCheck.h"
 #include "core/TemplateRepository.h"
 
 #include <gtest/gtest.h>
@@ -75,20 +76,62 @@ TEST(BoxFit, LinesAsThePrinterMakesThem)
 
 TEST(BoxFit, RoomIsTheLinesOfTheLongestText)
 {
+    // Without a print box: a wrapping item has the lines of its longest text, one that does not none.
     const TemplateItem twentyFive = wrapping(25);
     EXPECT_EQ(BoxFit::roomOf(100, &twentyFive, true).maxLines, 2);
     EXPECT_EQ(BoxFit::roomOf(101, &twentyFive, true).maxLines, 3);
-    // Without a wrap, the lines that fit below the one centred in the print box; no box, no line limit.
     TemplateItem none = wrapping(0);
     EXPECT_EQ(BoxFit::roomOf(160, &none, true).maxLines, 0);
-    none.fontSize = 10;
-    none.storedLineStep = TenthMm(40);
-    none.ctlH = TenthMm(60);
-    EXPECT_EQ(BoxFit::roomOf(160, &none, true).maxLines, 1);
-    none.ctlH = TenthMm(150);
-    EXPECT_EQ(BoxFit::roomOf(160, &none, true).maxLines, 2);
     // A one-line box has its bytes only.
     EXPECT_EQ(BoxFit::roomOf(160, &twentyFive, false).maxLines, 0);
+}
+
+// Lines of one character each, as the print loop hands a memo to the engine.
+QString linesOf(int n)
+{
+    QStringList lines(n, u"国"_s);
+    return lines.join(u"##"_s);
+}
+
+TEST(BoxFit, AMemoHasTheLinesItsPrintBoxHoldsFromItsTop)
+{
+    // A 10-point item at a 4 mm step: its lines start at the top of the box, so a box of 13 mm holds three
+    // (the third ends near 12.6 mm), one of 6 mm one.
+    TemplateItem it = wrapping(0);
+    it.fontSize = 10;
+    it.storedBreakFontSize = 10;
+    it.storedLineStep = TenthMm(40);
+    it.ctlY = TenthMm(200);
+    it.ctlW = TenthMm(400);
+    const PrintBoxCheck guard;
+    const auto guardTakes = [&](int lines) {
+        const ItemLayout layout = layoutItem(it, linesOf(lines), TenthMm(0), TenthMm(0),
+                                             ItemLayoutOptions::printer(u"##"_s, {}, TenthMm(0)));
+        return guard.fits(layout, it, TenthMm(0));
+    };
+    struct Case {
+        int ctlH;
+        int lines;
+    };
+    for (const Case& c : {Case{130, 3}, Case{60, 1}, Case{170, 4}}) {
+        SCOPED_TRACE(c.ctlH);
+        it.ctlH = TenthMm(c.ctlH);
+        const BoxRoom room = BoxFit::roomOf(160, &it, true);
+        EXPECT_EQ(room.maxLines, c.lines);
+        // The print guard takes just as many.
+        EXPECT_TRUE(guardTakes(c.lines));
+        EXPECT_FALSE(guardTakes(c.lines + 1));
+    }
+    // A wrapping item is held to its box too (its wrap makes the lines), and to the lines of its longest text.
+    it.breakNum = u"4"_s;
+    it.ctlH = TenthMm(130);
+    BoxRoom room = BoxFit::roomOf(160, &it, true);
+    EXPECT_EQ(room.maxLines, 3);
+    EXPECT_EQ(room.wrap, 4);
+    EXPECT_EQ(BoxFit::fit(u"甲乙丙丁戊己庚辛壬癸"_s, room).text, u"甲乙丙丁戊己庚辛壬癸"_s);
+    EXPECT_TRUE(BoxFit::fit(u"甲乙丙丁戊己庚辛壬癸子丑丙"_s, room).cut);
+    room = BoxFit::roomOf(16, &it, true);
+    EXPECT_EQ(room.maxLines, 2);
 }
 
 TEST(BoxFit, ManyShortLinesKeepTheFirstOnes)

@@ -254,15 +254,40 @@ TEST_F(DivaImportTest, ValuesOverTheirBoxAreCutAndTheResultAndLogSaySo)
         EXPECT_EQ(row.value(u"收款人账号"_s).toString(), account32);
         EXPECT_EQ(row.value(u"收款人全称"_s).toString(), payee80);
     }
-    // Only the row over the limits is named, with each column and its limit.
+    // The result counts the cut row and each column with its limit; the log names the row, column and limit.
     const QString result = form->lblResult->text();
-    for (const QString& note : {BoxFit::importCutNote(3, u"票据编号"_s, 20), BoxFit::importCutNote(3, u"承兑协议号"_s, 30),
-                                BoxFit::importCutNote(3, u"收款人账号"_s, 32), BoxFit::importCutNote(3, u"收款人全称"_s, 80)}) {
-        EXPECT_TRUE(result.contains(note)) << note.toStdString() << "\n" << result.toStdString();
-        EXPECT_TRUE(logged().contains(note)) << note.toStdString();
-        EXPECT_TRUE(prompts->saw(note));
+    EXPECT_TRUE(result.contains(u"读取的 2 行中有 1 行"_s)) << result.toStdString();
+    for (const auto& [column, limit] : {std::pair{u"票据编号"_s, 20}, std::pair{u"承兑协议号"_s, 30},
+                                        std::pair{u"收款人账号"_s, 32}, std::pair{u"收款人全称"_s, 80}}) {
+        EXPECT_TRUE(result.contains(u"【%1】1 个，截为 %2 字节"_s.arg(column).arg(limit))) << result.toStdString();
+        const QString note = BoxFit::importCutNote(3, column, limit);
+        EXPECT_TRUE(IniFile(ImportLog::defaultPath()).readString(u"INFO"_s, u"Cut3"_s).contains(note))
+            << note.toStdString();
     }
-    EXPECT_FALSE(result.contains(u"第 2 行"_s));
+    EXPECT_TRUE(result.contains(ImportLog::defaultPath()));
+    EXPECT_TRUE(prompts->saw(result));
+    EXPECT_TRUE(IniFile(ImportLog::defaultPath()).readString(u"INFO"_s, u"Cut2"_s).isEmpty());
+}
+
+TEST_F(DivaImportTest, TwoThousandRowsWithACutColumnGiveAResultOfAFewLines)
+{
+    QString csv = u"收款人全称,金额\n"_s;
+    for (int r = 0; r < 2000; ++r)
+        csv += QString(41, u'长') + u","_s + QString::number(r + 1) + u"\n"_s;
+    writeBytes(u"many.csv"_s, "\xEF\xBB\xBF" + csv.toUtf8());
+    choose(path(u"many.csv"_s));
+    start();
+    EXPECT_EQ(imported().size(), 2000);
+    const QString result = form->lblResult->text();
+    const QStringList lines = result.split(u"\r\n"_s);
+    EXPECT_LE(lines.size(), 8) << result.toStdString();
+    EXPECT_TRUE(result.contains(u"读取的 2000 行中有 2000 行"_s)) << result.toStdString();
+    EXPECT_TRUE(result.contains(u"【收款人全称】2000 个，截为 80 字节"_s)) << result.toStdString();
+    EXPECT_TRUE(prompts->saw(result));
+    // The log keeps every row.
+    const IniFile log(ImportLog::defaultPath());
+    for (int row : {2, 1000, 2001})
+        EXPECT_EQ(log.readString(u"INFO"_s, u"Cut%1"_s.arg(row)), BoxFit::importCutNote(row, u"收款人全称"_s, 80));
 }
 
 TEST_F(DivaImportTest, MatchListsShowTheirLongestTitleWholeAndTheResultLineStaysInTheWindow)

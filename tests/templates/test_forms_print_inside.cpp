@@ -18,6 +18,8 @@
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "core/BoxFit.h"
+#include "core/ImportLog.h"
+#include "core/IniFile.h"
 #include "core/DAOPerson.h"
 #include "history/ImportMatchDIVA.h"
 #include "history/MutiPrintDIVA.h"
@@ -779,11 +781,14 @@ TEST_F(FormsPrintInside, ImportedDraftsPrintedInABatch)
         click(import.btBrowse);
         prompts->records.clear();
         click(import.btStart);
-        // Each cut is named by its row, its column and its limit.
-        for (int r = 1; r < kRows; r += 2) {
-            for (const auto& c : columns) {
+        // The result counts each column's cuts with its limit; the log names each row, column and limit.
+        const IniFile log(ImportLog::defaultPath());
+        for (const auto& c : columns) {
+            const QString line = u"【%1】%2 个，截为 %3 字节"_s.arg(QString::fromUtf8(c.column)).arg(kRows / 2).arg(c.bytes);
+            EXPECT_TRUE(import.lblResult->text().contains(line)) << line.toStdString();
+            for (int r = 1; r < kRows; r += 2) {
                 const QString note = BoxFit::importCutNote(r + 2, QString::fromUtf8(c.column), c.bytes);
-                EXPECT_TRUE(import.lblResult->text().contains(note)) << note.toStdString();
+                EXPECT_TRUE(log.readString(u"INFO"_s, u"Cut%1"_s.arg(r + 2)).contains(note)) << note.toStdString();
             }
         }
     }
@@ -877,10 +882,15 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
     ASSERT_EQ(list->edtListCount->text(), QString::number(kRows));
     // The row over the limits is told as cut in each column; the rows at them only where the list takes less
     // than the address book (the postcode's six cells).
-    for (const auto& [column, bytes] : {std::pair{u"单位全称"_s, 80}, {u"地址"_s, 160}, {u"邮政编码"_s, 6}})
-        EXPECT_TRUE(told.contains(BoxFit::importCutNote(3, column, bytes))) << told.toStdString();
-    EXPECT_TRUE(told.contains(BoxFit::importCutNote(2, u"邮政编码"_s, 6))) << told.toStdString();
-    EXPECT_FALSE(told.contains(u"第 2 行【单位全称】"_s) || told.contains(u"第 4 行【地址】"_s)) << told.toStdString();
+    const IniFile log(ImportLog::defaultPath());
+    for (const auto& [column, bytes] : {std::pair{u"单位全称"_s, 80}, {u"地址"_s, 160}, {u"邮政编码"_s, 6}}) {
+        EXPECT_TRUE(told.contains(u"【%1】"_s.arg(column)) && told.contains(u"截为 %1 字节"_s.arg(bytes)))
+            << told.toStdString();
+        EXPECT_TRUE(log.readString(u"INFO"_s, u"Cut3"_s).contains(BoxFit::importCutNote(3, column, bytes)));
+    }
+    EXPECT_TRUE(log.readString(u"INFO"_s, u"Cut2"_s).contains(BoxFit::importCutNote(2, u"邮政编码"_s, 6)));
+    EXPECT_FALSE(log.readString(u"INFO"_s, u"Cut2"_s).contains(u"【单位全称】"_s));
+    EXPECT_FALSE(log.readString(u"INFO"_s, u"Cut4"_s).contains(u"【地址】"_s));
     for (const formgen::Template& t : formgen::billTemplates()) {
         if (t.kind != u"快递单"_s)
             continue;

@@ -132,12 +132,31 @@ TEST_F(ContactImportTest, ValuesOverTheirPlaceAreCutAndTheResultAndLogNameRowCol
         if (c.zipLimit < zip.size())
             notes << BoxFit::importCutNote(3, u"邮政编码"_s, c.zipLimit);
         IniFile log(path(u"ImportLog.txt"_s));
-        for (const QString& note : notes) {
-            EXPECT_TRUE(r.text.contains(note)) << note.toStdString() << "\n" << r.text.toStdString();
+        for (const QString& note : notes)
             EXPECT_TRUE(log.readString(u"INFO"_s, u"Cut3"_s).contains(note)) << note.toStdString();
-        }
         EXPECT_TRUE(log.readString(u"INFO"_s, u"Cut2"_s).isEmpty());
+        // The result counts: the row, and each column with its limit.
+        EXPECT_TRUE(r.text.contains(u"读取的 2 行中有 1 行"_s)) << r.text.toStdString();
+        EXPECT_TRUE(r.text.contains(u"【单位全称】1 个，截为 %1 字节"_s.arg(c.nameLimit))) << r.text.toStdString();
+        EXPECT_EQ(r.text.contains(u"【邮政编码】"_s), c.zipLimit < zip.size()) << r.text.toStdString();
     }
+}
+
+TEST_F(ContactImportTest, TwoThousandRowsWithACutColumnGiveAResultOfAFewLines)
+{
+    contacttest::Rows rows{{u"单位全称"_s, u"联系人"_s, u"电话"_s}};
+    for (int r = 0; r < 2000; ++r)
+        rows.append({QString::number(r) + QString(41, u'长'), u"张"_s, QString::number(13800000000LL + r)});
+    const CI::Result r = import(writeXlsx(u"many.xlsx"_s, rows));
+    EXPECT_EQ(r.imported, 2000);
+    EXPECT_LE(r.text.split(u"\r\n"_s).size(), 8) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(u"读取的 2000 行中有 2000 行"_s)) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(u"【单位全称】2000 个，截为 80 字节"_s)) << r.text.toStdString();
+    EXPECT_TRUE(r.text.contains(path(u"ImportLog.txt"_s))) << r.text.toStdString();
+    // The log keeps every row.
+    const IniFile log(path(u"ImportLog.txt"_s));
+    for (int row : {2, 1000, 2001})
+        EXPECT_EQ(log.readString(u"INFO"_s, u"Cut%1"_s.arg(row)), BoxFit::importCutNote(row, u"单位全称"_s, 80));
 }
 
 TEST_F(ContactImportTest, CsvInGbkAndUtf8WithBomImportAlike)
