@@ -13,6 +13,12 @@ THTTPThread::THTTPThread(QObject* parent) : QObject(parent)
 {
 }
 
+int& THTTPThread::timeoutMs()
+{
+    static int ms = kTimeoutMs;
+    return ms;
+}
+
 void THTTPThread::run()
 {
     const QUrl url = WebLinks::siteUrl(QStringLiteral("/webapp.css"));
@@ -39,7 +45,7 @@ void THTTPThread::fetchServiceText(const QUrl& address)
     request.headers = {{"Accept", "text/html, */*"},
                        {"Content-Type", "text/html"},
                        {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
-    request.timeoutMs = kTimeoutMs;
+    request.timeoutMs = timeoutMs();
     request.maxBody = kMaxAnswer;
     m_request = http->get(request, this, [this](const HttpAnswer& answer) { onAnswer(answer); });
 }

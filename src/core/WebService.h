@@ -21,6 +21,8 @@ public:
     QString unavailable() const { return m_unavailable; }
 
     static constexpr int kTimeoutMs = 3000;
+    // How long the check waits on a silent server (ms); kTimeoutMs unless set.
+    static int& timeoutMs();
     static constexpr qint64 kMaxAnswer = 64 * 1024;
 
 signals:

@@ -1,3 +1,4 @@
+#include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
 
 #include "app/MainMDI.h"
@@ -39,10 +40,15 @@ protected:
         RunFolderTest::SetUp();
         Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
         Http::setPluginFile(QStringLiteral(SLIPWRIGHT_TEST_HTTP_PLUGIN));
+        // An answer that comes is waited for however slow the machine; a test whose server never answers
+        // sets a short wait of its own.
+        ASSERT_EQ(THTTPThread::timeoutMs(), THTTPThread::kTimeoutMs);
+        THTTPThread::timeoutMs() = int(ResourceWatch::kHangGuardMs);
     }
     void TearDown() override
     {
         main.reset();
+        THTTPThread::timeoutMs() = THTTPThread::kTimeoutMs;
         RunFolderTest::TearDown();
     }
     void setSite(const QString& site)
@@ -454,6 +460,8 @@ TEST_P(ServiceCheckTest, KeepsTheAnswerOnlyOnSuccess)
         old.write("old");
     }
     TinyServer server(c.status ? httpAnswer(c.status, c.body) : QByteArray());
+    if (!c.status)
+        THTTPThread::timeoutMs() = 300; // the server never answers: the wait ends, however short
     setSite(server.site());
     Tfm_Main& m = start();
     m.runServiceCheck();

@@ -80,6 +80,11 @@ TEST_F(ModalPathTest, AboutClosesByAClickAndIsFreed)
     QString version;
     driver.on<Tfm_About>([&](Tfm_About* about) {
         version = about->findChild<QLabel*>("lbVersion")->text();
+        // The box would close itself after a while: its timer stops, so only the click closes it.
+        auto* timer = about->findChild<QTimer*>("Timer1");
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(timer->isActive());
+        timer->stop();
         QTest::mousePress(about->findChild<QLabel*>("lbTitle"), Qt::LeftButton);
     });
     driver.start();

@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -81,6 +82,13 @@ TEST_F(StartupTest, CaptionStatusPanelsAndPrinterList)
     EXPECT_FALSE(m.terminateRequested());
     EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join("|").toStdString();
 
+    // The test ticks the clock itself: the real timer stops first, so no tick of its own comes between.
+    auto* timer = m.findChild<QTimer*>("TimerSystem");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    timer->stop();
+    EXPECT_EQ(m.tickCounter(), 0);
     m.TimerSystemTimer();
     EXPECT_EQ(m.statusPanel(2)->text(), " 当前时间：2026-12-14 09:30:00");
     EXPECT_EQ(m.tickCounter(), 1);

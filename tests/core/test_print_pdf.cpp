@@ -359,7 +359,7 @@ TEST_F(PrintPdfTest, AKilledJobLeavesTheChosenFileUntouched)
     }
     QProcess child;
     child.start(QStringLiteral(SLIPWRIGHT_TEST_PDF_JOB), {file, QStringLiteral("400")});
-    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForStarted(int(ResourceWatch::kHangGuardMs)));
     // Killed as soon as the job's file holds a part of the document.
     bool writing = false;
     QDeadlineTimer guard(ResourceWatch::kHangGuardMs);

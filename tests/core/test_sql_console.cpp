@@ -117,6 +117,7 @@ TEST_F(SqlConsoleTest, PragmasThatOnlyReportRun)
 
 TEST_F(SqlConsoleTest, ALongStatementIsStoppedAndChangesNothing)
 {
+    // The limit is short only because the statements never end: what counts is that they stopped, and how.
     SqlConsole::Options options;
     options.timeLimitMs = 300;
     const QString endless = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) ");
@@ -124,7 +125,7 @@ TEST_F(SqlConsoleTest, ALongStatementIsStoppedAndChangesNothing)
                                QStringLiteral("insert into u ") + endless + QStringLiteral("select x + 10 from c")}) {
         QString error;
         EXPECT_EQ(SqlConsole::run(db, sql, options, &error), R::Stopped) << sql.toStdString();
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, QStringLiteral("interrupted after 300 ms")) << sql.toStdString();
         EXPECT_EQ(tableText(), "1a,2b|1");
     }
     // The connection is free again and writes.
@@ -234,12 +235,14 @@ TEST_F(SqlConsoleTest, ManyLargeValuesAreStoppedByTheTimeLimit)
     SqlConsole::Options options;
     options.timeLimitMs = 300;
     ResourceWatch watch;
+    QString error;
     EXPECT_EQ(SqlConsole::run(db,
                               QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) "
                                              "select length(randomblob(60000000)) from c"),
-                              options),
+                              options, &error),
               R::Stopped);
     watch.stop();
+    EXPECT_EQ(error, QStringLiteral("interrupted after 300 ms"));
     EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
 }
 
@@ -248,10 +251,13 @@ TEST_F(SqlConsoleTest, TheTimeLimitIsASetting)
     EXPECT_EQ(SqlConsole::timeLimit(), SqlConsole::kTimeLimitMs);
     EXPECT_EQ(SqlConsole::Options().timeLimitMs, 10000);
     SqlConsole::setTimeLimit(300);
+    QString error;
     const R result = SqlConsole::run(
-        db, QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"));
+        db, QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"),
+        SqlConsole::Options(), &error);
     SqlConsole::setTimeLimit(SqlConsole::kTimeLimitMs);
     EXPECT_EQ(result, R::Stopped);
+    EXPECT_EQ(error, QStringLiteral("interrupted after 300 ms"));
 }
 
 TEST_F(SqlConsoleTest, ChangesAreShownBeforeTheyAreCommitted)

@@ -55,6 +55,12 @@ public:
         prompts->onModal = [this, steps](QDialog* d) -> int {
             // The forms free themselves on close, which the steps may already have done.
             if (QPointer<TfmCheckDesign> f = qobject_cast<TfmCheckDesign*>(d)) {
+                // The message label's blink is ticked by hand where a test looks at it: the real timer
+                // stops before the form first processes events, so no tick of its own comes between.
+                if (auto* blink = f->findChild<QTimer*>(u"tmMessage"_s)) {
+                    messageTimerStarted = blink->isActive();
+                    blink->stop();
+                }
                 f->show();
                 settle();
                 steps(*f);
@@ -85,6 +91,7 @@ public:
         main->action("nDesign")->trigger();
         settle();
     }
+    bool messageTimerStarted = false;
     // Clicks an item's entry in the list.
     void select(TfmCheckDesign& f, const QString& label)
     {
@@ -857,6 +864,8 @@ TEST_F(DesignTest, TheMessageLabelAlternatesItsColour)
         auto* timer = f.findChild<QTimer*>(u"tmMessage"_s);
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->interval(), 2000);
+        EXPECT_TRUE(messageTimerStarted) << "the form starts its timer";
+        ASSERT_FALSE(timer->isActive());
         auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout"); };
         select(f, u"承兑协议号"_s);
         // Each nudge switches between red and yellow.
