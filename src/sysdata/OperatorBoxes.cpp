@@ -7,61 +7,52 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
-// Cuts what the user types at the limit, as every limited box does, and then says so.
-class TellingLimit : public GbkLengthValidator {
-public:
-    TellingLimit(int maxBytes, const QString& message, QLineEdit* edit)
-        : GbkLengthValidator(maxBytes, edit), m_message(message)
-    {
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        const QString typed = input;
-        const State state = GbkLengthValidator::validate(input, pos);
-        const auto* box = qobject_cast<const QWidget*>(parent());
-        if (box && box->hasFocus() && (state == Invalid || input != typed))
-            tell();
-        return state;
-    }
-
-private:
-    // After the edit has finished, once for a run of refused keys: a message box inside the box's own key
-    // handling would take the focus from it half way.
-    void tell() const
-    {
-        if (m_pending)
+// Says once, after the edit, that what was typed or pasted did not all fit: a message box inside the box's
+// own key handling would take the focus from it half way, and a run of refused keys needs one word.
+void tellWhenCut(QLineEdit* edit, const QString& message)
+{
+    BoxLimit* limit = BoxLimit::of(edit);
+    if (!limit)
+        return;
+    auto pending = std::make_shared<bool>(false);
+    auto tell = [edit, limit, message, pending] {
+        if (*pending || !edit->hasFocus())
             return;
-        m_pending = true;
-        auto* self = const_cast<TellingLimit*>(this);
+        *pending = true;
         QMetaObject::invokeMethod(
-            self,
-            [self] {
-                self->m_pending = false;
-                showMessage(self->m_message, QString(), PromptIcon::Warning);
+            limit,
+            [pending, message] {
+                *pending = false;
+                showMessage(message, QString(), PromptIcon::Warning);
             },
             Qt::QueuedConnection);
-    }
-
-    QString m_message;
-    mutable bool m_pending = false;
-};
+    };
+    QObject::connect(limit, &BoxLimit::refused, limit, tell);
+    QObject::connect(limit, &BoxLimit::pasteCut, limit, tell);
+}
 
 } // namespace
 
 void limitNameBox(QLineEdit* edit)
 {
-    if (edit)
-        edit->setValidator(new TellingLimit(Operators::kNameBytes, Operators::nameLimitMessage(), edit));
+    if (!edit)
+        return;
+    setGbkLimit(edit, Operators::kNameBytes);
+    tellWhenCut(edit, Operators::nameLimitMessage());
 }
 
 void limitNameBox(QComboBox* box)
 {
-    if (box)
-        limitNameBox(box->lineEdit());
+    if (!box)
+        return;
+    setGbkLimit(box, Operators::kNameBytes);
+    tellWhenCut(box->lineEdit(), Operators::nameLimitMessage());
 }
 
 void limitPasswordBox(QLineEdit* edit)
@@ -69,5 +60,6 @@ void limitPasswordBox(QLineEdit* edit)
     if (!edit)
         return;
     edit->setEchoMode(QLineEdit::Password);
-    edit->setValidator(new TellingLimit(Operators::kPasswordBytes, Operators::passwordLimitMessage(), edit));
+    setGbkLimit(edit, Operators::kPasswordBytes);
+    tellWhenCut(edit, Operators::passwordLimitMessage());
 }
