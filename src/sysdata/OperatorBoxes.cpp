@@ -10,58 +10,45 @@
 
 namespace {
 
-// Cuts what the user types at the limit, as every limited box does, and then says so.
-class TellingLimit : public GbkLengthValidator {
-public:
-    TellingLimit(int maxBytes, const QString& message, QLineEdit* edit)
-        : GbkLengthValidator(maxBytes, edit), m_message(message)
-    {
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        const QString typed = input;
-        const State state = GbkLengthValidator::validate(input, pos);
-        const auto* box = qobject_cast<const QWidget*>(parent());
-        if (box && box->hasFocus() && (state == Invalid || input != typed))
-            tell();
-        return state;
-    }
-
-private:
-    // After the edit has finished, once for a run of refused keys: a message box inside the box's own key
-    // handling would take the focus from it half way.
-    void tell() const
-    {
-        if (m_pending)
+// The box refuses what does not fit, as every limited box does, and then says so: after the edit has
+// finished, once for a run of refused keys, since a message box inside the box's own key handling would take
+// the focus from it half way.
+void tellOnRefusal(QWidget* box, BoxLimit* limit, const QString& message)
+{
+    if (!limit)
+        return;
+    const auto tell = [box, message] {
+        if (box->property("limitTellPending").toBool())
             return;
-        m_pending = true;
-        auto* self = const_cast<TellingLimit*>(this);
+        box->setProperty("limitTellPending", true);
         QMetaObject::invokeMethod(
-            self,
-            [self] {
-                self->m_pending = false;
-                showMessage(self->m_message, QString(), PromptIcon::Warning);
+            box,
+            [box, message] {
+                box->setProperty("limitTellPending", false);
+                showMessage(message, QString(), PromptIcon::Warning);
             },
             Qt::QueuedConnection);
-    }
-
-    QString m_message;
-    mutable bool m_pending = false;
-};
+    };
+    QObject::connect(limit, &BoxLimit::refused, box, tell);
+    QObject::connect(limit, &BoxLimit::pasteCut, box, tell);
+}
 
 } // namespace
 
 void limitNameBox(QLineEdit* edit)
 {
-    if (edit)
-        edit->setValidator(new TellingLimit(Operators::kNameBytes, Operators::nameLimitMessage(), edit));
+    if (!edit)
+        return;
+    setGbkLimit(edit, Operators::kNameBytes);
+    tellOnRefusal(edit, BoxLimit::of(edit), Operators::nameLimitMessage());
 }
 
 void limitNameBox(QComboBox* box)
 {
-    if (box)
-        limitNameBox(box->lineEdit());
+    if (!box || !box->lineEdit())
+        return;
+    setGbkLimit(box, Operators::kNameBytes);
+    tellOnRefusal(box, BoxLimit::of(box), Operators::nameLimitMessage());
 }
 
 void limitPasswordBox(QLineEdit* edit)
@@ -69,5 +56,6 @@ void limitPasswordBox(QLineEdit* edit)
     if (!edit)
         return;
     edit->setEchoMode(QLineEdit::Password);
-    edit->setValidator(new TellingLimit(Operators::kPasswordBytes, Operators::passwordLimitMessage(), edit));
+    setGbkLimit(edit, Operators::kPasswordBytes);
+    tellOnRefusal(edit, BoxLimit::of(edit), Operators::passwordLimitMessage());
 }
