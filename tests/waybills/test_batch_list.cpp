@@ -85,6 +85,18 @@ public:
         settle();
     }
 
+    // The recognition dialog in its batch mode, left open (not modal) as the list opens it.
+    TfrmMatchAddr* openRecognition()
+    {
+        prompts->onModal = [](QDialog* d) {
+            d->show();
+            QApplication::processEvents();
+            return 0;
+        };
+        click(list->btFromStr);
+        return frmMatchAddr;
+    }
+
     TfrmMutiPrint* list = nullptr;
 };
 
@@ -413,13 +425,7 @@ TEST_F(BatchListTest, RecognisedAddressesAreAppendedAndTheKeepOpenButtonKeepsThe
         u"收货地址:王小明，021-55501234，13900001111,广东省 云海市 青石区示范大道88号（310001）"_s);
     openList();
     ASSERT_TRUE(list->btFromStr->isEnabled());
-    prompts->onModal = [](QDialog* d) {
-        d->show();
-        QApplication::processEvents();
-        return 0;
-    };
-    click(list->btFromStr);
-    TfrmMatchAddr* dialog = frmMatchAddr;
+    TfrmMatchAddr* dialog = openRecognition();
     ASSERT_TRUE(dialog && dialog->isVisible());
     EXPECT_TRUE(dialog->FBatchMode);
     click(dialog->btPasteNoClose);
@@ -444,13 +450,7 @@ TEST_F(BatchListTest, AnOverLongRowIsAskedAboutOnceBeforeThePaper)
     QGuiApplication::clipboard()->setText(u"收货地址:王小明，021-55501234，13900001111,广东省 云海市 青石区"_s + street
                                           + u"88号（310001）"_s);
     openList();
-    prompts->onModal = [](QDialog* d) {
-        d->show();
-        QApplication::processEvents();
-        return 0;
-    };
-    click(list->btFromStr);
-    TfrmMatchAddr* dialog = frmMatchAddr;
+    TfrmMatchAddr* dialog = openRecognition();
     ASSERT_TRUE(dialog);
     click(dialog->btPasteNoClose);
     click(dialog->btPasteToSJR);
