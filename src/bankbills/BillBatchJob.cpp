@@ -11,9 +11,24 @@ BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy, std:
         form->PrinterTransBegin(0);
         return AppCore::instance().printGoAhead;
     };
-    steps.copy = std::move(copy);
-    steps.print = [form, rowName = std::move(rowName)](int row) {
-        form->nameNextBill(rowName ? rowName(row) : QStringLiteral("第%1行").arg(row + 1));
+    const auto nameOf = [rowName = std::move(rowName)](int row) {
+        return rowName ? rowName(row) : QStringLiteral("第%1行").arg(row + 1);
+    };
+    // A row's cuts wait for the question before the paper, under the name its bill has there.
+    steps.copy = [form, copy = std::move(copy), nameOf](int row) {
+        form->beginBatchRow(nameOf(row));
+        bool copied = false;
+        try {
+            copied = !copy || copy(row);
+        } catch (...) {
+            form->endBatchRow(false);
+            throw;
+        }
+        form->endBatchRow(copied);
+        return copied;
+    };
+    steps.print = [form, nameOf](int row) {
+        form->nameNextBill(nameOf(row));
         form->SendCheckToPrinter(-2);
     };
     steps.newPage = [form] { form->NewCheckPage(); };

@@ -10,6 +10,7 @@
 #include "core/BoxFit.h"
 #include "core/IniFile.h"
 #include "core/Lengths.h"
+#include "core/PrintBoxCheck.h"
 
 #include <QHash>
 #include <QList>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -197,7 +199,12 @@ public:
     BoxRoom roomOfBox(const QString& name) const;
     // The captions of the boxes cut and not told yet.
     const QStringList& pendingCuts() const { return m_cuts; }
-    static inline const QString kCutNotice = QStringLiteral("以下项目的内容超出了打印框，已截断：");
+    static inline const QString kCutNotice = kCutHeader;
+    // While a batch copies one of its rows into the form: what the row's values lose to their boxes is kept
+    // under the row's name for the job's one question before the paper, and not told by itself. A row not
+    // copied keeps nothing.
+    void beginBatchRow(const QString& name);
+    void endBatchRow(bool copied);
 
     // Frame controls.
     QFrame* toolBarCheck = nullptr;
@@ -484,4 +491,7 @@ private:
     mutable int m_boxFactsOf = -1;
     QStringList m_cuts;
     bool m_cutNoticeDue = false;
+    std::optional<QString> m_batchRow;
+    QList<BoxOverflow> m_batchCuts;
+    qsizetype m_rowCutsFrom = 0;
 };

@@ -102,6 +102,12 @@ void TBillForm::noteCut(const QString& name)
     }
     if (caption.isEmpty())
         caption = name;
+    if (m_batchRow) {
+        const BoxOverflow cut{*m_batchRow, caption};
+        if (!m_batchCuts.contains(cut))
+            m_batchCuts << cut;
+        return;
+    }
     if (!m_cuts.contains(caption))
         m_cuts << caption;
     if (!m_cutNoticeDue) {
@@ -109,6 +115,19 @@ void TBillForm::noteCut(const QString& name)
         // After the step that put the values in, so that one step gives one notice.
         QTimer::singleShot(0, this, [this] { tellCuts(); });
     }
+}
+
+void TBillForm::beginBatchRow(const QString& name)
+{
+    m_batchRow = name;
+    m_rowCutsFrom = m_batchCuts.size();
+}
+
+void TBillForm::endBatchRow(bool copied)
+{
+    m_batchRow.reset();
+    if (!copied)
+        m_batchCuts.resize(m_rowCutsFrom);
 }
 
 void TBillForm::tellCuts()

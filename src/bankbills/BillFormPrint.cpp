@@ -199,12 +199,13 @@ void TBillForm::PrinterTransEnd()
     AppCore& core = AppCore::instance();
     PrintEngine& engine = core.printEngine();
     engine.endJob();
+    const QList<BoxOverflow> cuts = std::exchange(m_batchCuts, {});
     if (!core.printGoAhead)
         return;
-    // Nothing has reached the paper yet: text that would land outside its box is named first, and No
-    // drops the document.
-    if (!engine.overflows().isEmpty()
-        && prompts().messageBox(overflowQuestion(engine.overflows()), QStringLiteral("确认"), PromptIcon::Warning,
+    // Nothing has reached the paper yet: text that would land outside its box, and a batch row's values
+    // cut to fit theirs, are named in one question first, and No drops the document.
+    if ((!engine.overflows().isEmpty() || !cuts.isEmpty())
+        && prompts().messageBox(overflowQuestion(engine.overflows(), cuts), QStringLiteral("确认"), PromptIcon::Warning,
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                != QMessageBox::Yes) {
         core.printCanvas().abort();

@@ -113,9 +113,11 @@ int PrintBoxCheck::linesInBox(const TemplateItem& item, int most) const
     return lines;
 }
 
-QString overflowQuestion(const QList<BoxOverflow>& overflows)
+namespace {
+
+// The header and the items in the order they were met, grouped by bill.
+QString listed(const QString& header, const QList<BoxOverflow>& overflows)
 {
-    // Items in the order they were met, grouped by bill.
     QStringList bills;
     QHash<QString, QStringList> items;
     for (const BoxOverflow& o : overflows) {
@@ -125,7 +127,7 @@ QString overflowQuestion(const QList<BoxOverflow>& overflows)
         if (!list.contains(o.item))
             list << o.item;
     }
-    QString text = QStringLiteral("以下项目超出打印框：");
+    QString text = header;
     if (bills.size() == 1 && bills.first().isEmpty()) {
         text += items.value(QString()).join(QStringLiteral("、"));
     } else {
@@ -136,5 +138,18 @@ QString overflowQuestion(const QList<BoxOverflow>& overflows)
         if (bills.size() > kBillsNamed)
             text += QStringLiteral("\n……另有 %1 张票据").arg(bills.size() - kBillsNamed);
     }
-    return text + QStringLiteral("\n\n仍要照此打印吗？（选“否”返回修改）");
+    return text;
+}
+
+} // namespace
+
+QString overflowQuestion(const QList<BoxOverflow>& overflows, const QList<BoxOverflow>& cuts)
+{
+    QStringList parts;
+    if (!overflows.isEmpty())
+        parts << listed(kOutsideHeader, overflows);
+    if (!cuts.isEmpty())
+        parts << listed(kCutHeader, cuts);
+    parts << QStringLiteral("仍要照此打印吗？（选“否”返回修改）");
+    return parts.join(QStringLiteral("\n\n"));
 }

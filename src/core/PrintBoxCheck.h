@@ -61,5 +61,9 @@ struct BoxOverflow {
     friend bool operator==(const BoxOverflow&, const BoxOverflow&) = default;
 };
 
-// "以下项目超出打印框：" and the items, for a batch bill by bill, then the question whether to print as it is.
-QString overflowQuestion(const QList<BoxOverflow>& overflows);
+inline const QString kOutsideHeader = QStringLiteral("以下项目超出打印框：");
+inline const QString kCutHeader = QStringLiteral("以下项目的内容超出了打印框，已截断：");
+
+// The job's one question before the paper: the items that print outside their boxes ("以下项目超出打印框："),
+// then those cut to fit them, for a batch bill by bill, then whether to print as it is.
+QString overflowQuestion(const QList<BoxOverflow>& overflows, const QList<BoxOverflow>& cuts = {});

@@ -7,34 +7,30 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QPointer>
-
-#include <memory>
 
 namespace {
 
-// Says once, after the edit, that what was typed or pasted did not all fit: a message box inside the box's
-// own key handling would take the focus from it half way, and a run of refused keys needs one word.
-void tellWhenCut(QLineEdit* edit, const QString& message)
+// The box refuses what does not fit, as every limited box does, and then says so: after the edit has
+// finished, once for a run of refused keys, since a message box inside the box's own key handling would take
+// the focus from it half way.
+void tellOnRefusal(QWidget* box, BoxLimit* limit, const QString& message)
 {
-    BoxLimit* limit = BoxLimit::of(edit);
     if (!limit)
         return;
-    auto pending = std::make_shared<bool>(false);
-    auto tell = [edit, limit, message, pending] {
-        if (*pending || !edit->hasFocus())
+    const auto tell = [box, message] {
+        if (box->property("limitTellPending").toBool())
             return;
-        *pending = true;
+        box->setProperty("limitTellPending", true);
         QMetaObject::invokeMethod(
-            limit,
-            [pending, message] {
-                *pending = false;
+            box,
+            [box, message] {
+                box->setProperty("limitTellPending", false);
                 showMessage(message, QString(), PromptIcon::Warning);
             },
             Qt::QueuedConnection);
     };
-    QObject::connect(limit, &BoxLimit::refused, limit, tell);
-    QObject::connect(limit, &BoxLimit::pasteCut, limit, tell);
+    QObject::connect(limit, &BoxLimit::refused, box, tell);
+    QObject::connect(limit, &BoxLimit::pasteCut, box, tell);
 }
 
 } // namespace
@@ -44,15 +40,15 @@ void limitNameBox(QLineEdit* edit)
     if (!edit)
         return;
     setGbkLimit(edit, Operators::kNameBytes);
-    tellWhenCut(edit, Operators::nameLimitMessage());
+    tellOnRefusal(edit, BoxLimit::of(edit), Operators::nameLimitMessage());
 }
 
 void limitNameBox(QComboBox* box)
 {
-    if (!box)
+    if (!box || !box->lineEdit())
         return;
     setGbkLimit(box, Operators::kNameBytes);
-    tellWhenCut(box->lineEdit(), Operators::nameLimitMessage());
+    tellOnRefusal(box, BoxLimit::of(box), Operators::nameLimitMessage());
 }
 
 void limitPasswordBox(QLineEdit* edit)
@@ -61,5 +57,5 @@ void limitPasswordBox(QLineEdit* edit)
         return;
     edit->setEchoMode(QLineEdit::Password);
     setGbkLimit(edit, Operators::kPasswordBytes);
-    tellWhenCut(edit, Operators::passwordLimitMessage());
+    tellOnRefusal(edit, BoxLimit::of(edit), Operators::passwordLimitMessage());
 }

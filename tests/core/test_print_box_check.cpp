@@ -147,6 +147,16 @@ TEST(PrintBoxCheck, TheQuestionNamesItemsOnceAndBillsInOrder)
     EXPECT_TRUE(cut.contains(u"另有 28 张票据"_s)) << cut.toStdString();
 }
 
+// Items outside their boxes and a batch's cut rows share one question, each under its own header.
+TEST(PrintBoxCheck, TheQuestionNamesCutRowsAfterTheItemsOutside)
+{
+    const QString end = u"\n\n仍要照此打印吗？（选“否”返回修改）"_s;
+    EXPECT_EQ(overflowQuestion({}, {{u"ID 4"_s, u"收件方地址"_s}, {u"ID 9"_s, u"收件方地址"_s}, {u"ID 4"_s, u"备注"_s}}),
+              u"以下项目的内容超出了打印框，已截断：\nID 4：收件方地址、备注\nID 9：收件方地址"_s + end);
+    EXPECT_EQ(overflowQuestion({{u"ID 2"_s, u"收款人全称"_s}}, {{u"ID 4"_s, u"收件方地址"_s}}),
+              u"以下项目超出打印框：\nID 2：收款人全称\n\n以下项目的内容超出了打印框，已截断：\nID 4：收件方地址"_s + end);
+}
+
 class PrintJobGuardTest : public RunFolderTest {
 protected:
     static constexpr int kType = 900;

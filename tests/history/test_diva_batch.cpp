@@ -322,6 +322,36 @@ TEST_F(DivaBatchTest, RowsTheFormWouldRefuseAreLeftOutAndNamedOnce)
         EXPECT_TRUE(message.contains(QString::number(id))) << message.toStdString();
 }
 
+// A payee longer than the form's box is named with its row in the job's one question before the paper.
+TEST_F(DivaBatchTest, AnOverLongPayeeIsAskedAboutOnceBeforeThePaper)
+{
+    ASSERT_TRUE(openDiva());
+    const QString payee = QString(60, QChar(u'甲'));
+    const qint64 longRow = addDraft({payee, u"10"_s, QString(), QString(), u"2026-05-01"_s});
+    const qint64 shortRow = addDraft({u"丙公司"_s, u"20"_s, QString(), QString(), u"2026-05-01"_s});
+    ASSERT_TRUE(openList());
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        canvas->calls.clear();
+        prompts->records.clear();
+        prompts->buttons.enqueue(answer);
+        click(list->btStartPrint);
+        settle();
+        const QStringList told = prompts->texts();
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().contains(u"\nID %1：收款人全称"_s.arg(longRow))) << told.first().toStdString();
+        EXPECT_FALSE(told.first().contains(u"ID %1"_s.arg(shortRow))) << told.first().toStdString();
+        int ends = 0, aborts = 0;
+        for (const CanvasCall& c : canvas->calls) {
+            ends += c.kind == CanvasCall::End;
+            aborts += c.kind == CanvasCall::Abort;
+        }
+        EXPECT_EQ(ends, answer == QMessageBox::Yes ? 1 : 0);
+        EXPECT_EQ(aborts, answer == QMessageBox::No ? 1 : 0);
+    }
+    EXPECT_EQ(scalar(u"select [收款人全称] from MultiPrintDIVA where ID = ?"_s, {longRow}).toString(), payee);
+}
+
 TEST_F(DivaBatchTest, ACancelledPrinterDialogStartsNoJob)
 {
     ASSERT_TRUE(openDiva());

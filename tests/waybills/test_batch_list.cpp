@@ -5,6 +5,7 @@
 #include "support/PdfBoxes.h"
 
 #include "core/BoundFilter.h"
+#include "core/PrintBoxCheck.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "sysdata/PersonManage.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 
@@ -81,6 +83,18 @@ public:
         const QRect r = list->DBGrid1->visualRect(list->DBGrid1->model()->index(row, 1));
         QTest::mouseClick(list->DBGrid1->viewport(), Qt::LeftButton, keys, r.center());
         settle();
+    }
+
+    // The recognition dialog in its batch mode, left open (not modal) as the list opens it.
+    TfrmMatchAddr* openRecognition()
+    {
+        prompts->onModal = [](QDialog* d) {
+            d->show();
+            QApplication::processEvents();
+            return 0;
+        };
+        click(list->btFromStr);
+        return frmMatchAddr;
     }
 
     TfrmMutiPrint* list = nullptr;
@@ -411,13 +425,7 @@ TEST_F(BatchListTest, RecognisedAddressesAreAppendedAndTheKeepOpenButtonKeepsThe
         u"收货地址:王小明，021-55501234，13900001111,广东省 云海市 青石区示范大道88号（310001）"_s);
     openList();
     ASSERT_TRUE(list->btFromStr->isEnabled());
-    prompts->onModal = [](QDialog* d) {
-        d->show();
-        QApplication::processEvents();
-        return 0;
-    };
-    click(list->btFromStr);
-    TfrmMatchAddr* dialog = frmMatchAddr;
+    TfrmMatchAddr* dialog = openRecognition();
     ASSERT_TRUE(dialog && dialog->isVisible());
     EXPECT_TRUE(dialog->FBatchMode);
     click(dialog->btPasteNoClose);
@@ -428,6 +436,57 @@ TEST_F(BatchListTest, RecognisedAddressesAreAppendedAndTheKeepOpenButtonKeepsThe
     EXPECT_EQ(list->edtListCount->text(), u"2"_s);
     EXPECT_EQ(scalar(u"select count(*) from ReceiverList where [联系人] = '王小明' and [手机] = '13900001111'"_s).toInt(), 2);
     EXPECT_EQ(scalar(u"select [市] from ReceiverList where ID = 1"_s).toString(), u"云海市"_s);
+}
+
+// Receivers recognised with addresses longer than the waybill's box arrive fitted to it; a row stored longer
+// (edited in the grid) is cut for the print only, and named with its row in the one question the job asks
+// before the paper. No prints nothing, Yes prints, and no notice follows either.
+TEST_F(BatchListTest, AnOverLongRowIsAskedAboutOnceBeforeThePaper)
+{
+    ASSERT_TRUE(openKdd());
+    QString street;
+    for (int i = 0; i < 60; ++i)
+        street += u"示范大道"_s;
+    QGuiApplication::clipboard()->setText(u"收货地址:王小明，021-55501234，13900001111,广东省 云海市 青石区"_s + street
+                                          + u"88号（310001）"_s);
+    openList();
+    TfrmMatchAddr* dialog = openRecognition();
+    ASSERT_TRUE(dialog);
+    click(dialog->btPasteNoClose);
+    click(dialog->btPasteToSJR);
+    prompts->onModal = nullptr;
+    insertRow(u"丙公司"_s);
+    exec(u"update ReceiverList set [地址] = ? where ID = 3"_s, {street});
+    insertRow(u"丁公司"_s);
+    list->_btRefreashClick();
+    ASSERT_EQ(list->edtListCount->text(), u"4"_s);
+    const auto calls = [this](CanvasCall::Kind kind) {
+        int n = 0;
+        for (const CanvasCall& c : canvas->calls)
+            n += c.kind == kind;
+        return n;
+    };
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        prompts->records.clear();
+        prompts->buttons.enqueue(answer);
+        canvas->calls.clear();
+        click(list->btStartPrintAll);
+        settle();
+        const QStringList told = prompts->texts();
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        const QString question = told.first();
+        EXPECT_TRUE(question.startsWith(kCutHeader + u"\nID 3：收件方地址\n\n"_s)) << question.toStdString();
+        for (const QString& other : {u"ID 1"_s, u"ID 2"_s, u"ID 4"_s})
+            EXPECT_FALSE(question.contains(other)) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(u"仍要照此打印吗？（选“否”返回修改）"_s));
+        EXPECT_EQ(calls(CanvasCall::Abort), answer == QMessageBox::No ? 1 : 0);
+        EXPECT_EQ(calls(CanvasCall::End), answer == QMessageBox::Yes ? 1 : 0);
+        EXPECT_EQ(kdd->lastJobPrinted(), answer == QMessageBox::Yes);
+        EXPECT_EQ(printedOf({u"丙公司"_s, u"丁公司"_s}).size(), 2);
+    }
+    // The stored row stays whole.
+    EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 3"_s).toString(), street);
 }
 
 TEST_F(BatchListTest, TheAddressBookPicksAReceiverIntoTheList)
