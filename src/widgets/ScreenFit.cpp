@@ -81,17 +81,31 @@ bool framedDesktop()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// The frame the platform draws around the window, known once it is mapped; before the manager has framed
-// it, a window on a real desktop is given room for a frame all round.
-QMargins frameOf(const QWidget* w, int title)
+// The frame the platform knows it draws around the window: none until the manager has framed it.
+QMargins knownFrameOf(const QWidget* w)
 {
     const QRect client = w->geometry();
     const QRect outer = w->frameGeometry();
-    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                   outer.bottom() - client.bottom());
+    return QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                    outer.bottom() - client.bottom());
+}
+
+// The frame to leave room for: the known one, or before the manager has framed a window on a real desktop,
+// room for a frame all round.
+QMargins frameOf(const QWidget* w, int title)
+{
+    const QMargins frame = knownFrameOf(w);
     if (frame.isNull() && title > 0 && framedDesktop())
-        frame = QMargins(kFrameSide, 0, kFrameSide, kFrameSide);
+        return QMargins(kFrameSide, 0, kFrameSide, kFrameSide);
     return frame;
+}
+
+// move() places the frame where the platform knows it and the client itself before that, so only a known
+// frame is taken off: an assumed one would put the client at the screen's edge and its frame past it.
+void moveClientTo(QWidget* w, const QPoint& client)
+{
+    const QMargins frame = knownFrameOf(w);
+    w->move(client - QPoint(frame.left(), frame.top()));
 }
 
 } // namespace
@@ -130,7 +144,7 @@ void fitWindow(QWidget* w)
     if (placed.size() != client.size())
         w->resize(placed.size());
     if (placed.topLeft() != client.topLeft())
-        w->move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+        moveClientTo(w, placed.topLeft());
 }
 
 QWidget* ownerOf(const QWidget* window)
@@ -157,7 +171,7 @@ void centreOnOwner(QWidget* w)
     // Placed as fitWindow places it, frame and all, so the two never pull the window apart.
     const QMargins frame = frameOf(w, title);
     const QRect area = availableScreenArea().adjusted(frame.left(), 0, -frame.right(), -frame.bottom());
-    w->move(fitInside(client, area, qMax(title, frame.top())).topLeft() - QPoint(frame.left(), frame.top()));
+    moveClientTo(w, fitInside(client, area, qMax(title, frame.top())).topLeft());
 }
 
 namespace {
