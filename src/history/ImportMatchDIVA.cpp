@@ -1,5 +1,6 @@
 #include "history/ImportMatchDIVA.h"
 #include "widgets/Prompts.h"
+#include "widgets/ShowFile.h"
 
 #include "core/AppCore.h"
 #include "core/ColumnMatcher.h"
@@ -234,7 +235,7 @@ void TfrmImportMatchDIVA::btStartClick()
 
 void TfrmImportMatchDIVA::btLogClick()
 {
-    BrowseLocalFile(ImportLog::defaultPath());
+    ShowFile::text(ImportLog::defaultPath(), u"导入日志"_s, this);
 }
 
 void TfrmImportMatchDIVA::Label25Click()

@@ -17,6 +17,7 @@
 #include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
+#include "widgets/ShowFile.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
@@ -491,7 +492,7 @@ void TfrmImport::btColumnCfgClick()
 
 void TfrmImport::btLogClick()
 {
-    BrowseLocalFile(ImportLog::defaultPath());
+    ShowFile::text(ImportLog::defaultPath(), u"导入日志"_s, this);
 }
 
 void TfrmImport::endWithoutImport()
@@ -580,10 +581,10 @@ void TfrmImport::btStartClick()
         endWithoutImport();
         return;
     }
+    // The result first, then the log where it was asked for.
+    inform(result.text, u"导入结束"_s);
     if (ckReadLog->isChecked())
-        BrowseLocalFile(ImportLog::defaultPath());
-    else
-        inform(result.text, u"导入结束"_s);
+        ShowFile::text(ImportLog::defaultPath(), u"导入日志"_s, parentWidget());
     if (Tfm_PersonManage* book = Tfm_PersonManage::instance())
         book->btSelAllClick();
     if (frmMutiPrint)

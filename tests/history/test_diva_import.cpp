@@ -12,6 +12,9 @@
 #include "history/DivaImport.h"
 #include "history/ImportMatchDIVA.h"
 
+#include "widgets/ShowFile.h"
+
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -355,6 +358,27 @@ TEST_F(DivaImportTest, TitlesOnlyEmptySheetAndUnreadableFile)
     choose(path(u"junk.xlsx"_s));
     EXPECT_TRUE(prompts->saw(u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s));
     EXPECT_EQ(imported().size(), 0);
+}
+
+// Where the desktop has no program for the log, "查看导入日志" shows it in a read-only window of the program.
+TEST_F(DivaImportTest, WithoutAProgramForTheLogItShowsInAWindowOfTheProgram)
+{
+    writeBytes(u"one.csv"_s, "收款人全称,金额\n甲,1\n");
+    choose(path(u"one.csv"_s));
+    start();
+    ASSERT_TRUE(form->btLog->isEnabled());
+    launcher->result = false;
+    click(form->btLog);
+    QDialog* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(ShowFile::kViewerName) && w->isVisible())
+            viewer = qobject_cast<QDialog*>(w);
+    ASSERT_TRUE(viewer);
+    auto* text = viewer->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().contains(u"共有 1 条导入成功"_s)) << text->toPlainText().toStdString();
+    delete viewer;
 }
 
 // "查看导入日志" opens the log the last run wrote with the desktop's program; before a run there is none to see.
