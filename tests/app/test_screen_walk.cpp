@@ -1,10 +1,12 @@
 // Every form of the program, opened the way a user opens it on a small screen: each window lies inside the
 // screen, each bill form inside the main window's document area, and no caption, label, tick box, button or
-// column title is narrower than its text. Under scripts/with-xwindow (SLIPWRIGHT_XWINDOW=1) the screen is a
-// real X server with a window manager: each window's frame, as the manager placed it, lies inside the
-// screen's available area, and each dialog stands centred on the window it belongs to.
+// column title is narrower than its text; Tab reaches every box of a bill form once. Under scripts/with-xwindow
+// (SLIPWRIGHT_XWINDOW=1) the screen is a real X server with a window manager: each window's frame, as the
+// manager placed it, lies inside the screen's available area, and each dialog stands centred on the window it
+// belongs to.
 #include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
+#include "support/TabWalk.h"
 
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
@@ -325,6 +327,15 @@ protected:
                                  .arg(mdi->viewport()->width()).arg(mdi->viewport()->height()));
         checkCaptions(main.get(), command);
         ++windows;
+        // Tab from the template chooser reaches every box the form shows, each once.
+        if (auto* form = qobject_cast<TBillForm*>(sub->widget())) {
+            QApplication::setActiveWindow(main.get());
+            const tabwalk::Walk walk = tabwalk::walk(form);
+            if (!walk.missing.isEmpty())
+                problem(command, QStringLiteral("Tab skips %1").arg(walk.missing.join(QLatin1Char(' '))));
+            if (!walk.repeated.isEmpty())
+                problem(command, QStringLiteral("Tab visits twice %1").arg(walk.repeated.join(QLatin1Char(' '))));
+        }
         // The value prompt of a repeated print, a dialog of its own.
         if (auto* copies = sub->findChild<QToolButton*>(QStringLiteral("btMultiPrintF")); copies && copies->isVisible() && copies->isEnabled()) {
             copies->click();
