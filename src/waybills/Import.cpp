@@ -17,6 +17,7 @@
 #include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
+#include "widgets/CappedList.h"
 #include "widgets/ShowFile.h"
 #include "widgets/Prompts.h"
 
@@ -134,11 +135,10 @@ TfrmImport::TfrmImport(Target target) : m_target(target), m_columns(CI::ItemCoun
         }
         const Scope scope = scopeOf(item);
         QWidget* parent = scope == Scope::Book ? static_cast<QWidget*>(gbBook) : this;
-        auto* box = new QComboBox(parent);
+        // As wide as the longest Excel column title it offers, up to a cap.
+        auto* box = new CappedList(parent);
         box->setObjectName(info.box);
         box->setMinimumContentsLength(10);
-        // As wide as the longest Excel column title it offers.
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setEditable(item == CI::Remark || item == CI::Group);
         m_boxes << box;
         if (item == CI::Group) {

@@ -360,6 +360,23 @@ TEST_F(DivaImportTest, TitlesOnlyEmptySheetAndUnreadableFile)
     EXPECT_EQ(imported().size(), 0);
 }
 
+// Column titles of 60 characters leave the window narrower than a 1024-pixel screen; each title is whole in
+// its list's tooltip.
+TEST_F(DivaImportTest, LongColumnTitlesCannotWidenTheWindowPastTheScreen)
+{
+    const QString title = QString(60, QChar(u'款')) + u"名"_s;
+    writeBytes(u"wide.csv"_s, (title + u","_s + title + u"额\n甲,1\n"_s).toUtf8());
+    choose(path(u"wide.csv"_s));
+    QApplication::processEvents();
+    EXPECT_LT(form->minimumSizeHint().width(), 1000);
+    EXPECT_LT(form->sizeHint().width(), 1000);
+    QComboBox* list = form->lists.first();
+    QStringList tips;
+    for (int i = 0; i < list->count(); ++i)
+        tips << list->itemData(i, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tips.join(u'|').contains(title)) << tips.join(u'|').toStdString();
+}
+
 // Where the desktop has no program for the log, "查看导入日志" shows it in a read-only window of the program.
 TEST_F(DivaImportTest, WithoutAProgramForTheLogItShowsInAWindowOfTheProgram)
 {
