@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -287,11 +288,49 @@ protected:
         }
     }
 
+    static bool laysOut(QLayout* layout, const QWidget* w)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget() == w || (item->layout() && laysOut(item->layout(), w)))
+                return true;
+        }
+        return false;
+    }
+
+    // No two shown controls one layout places cover each other: a layout squeezed below what its controls
+    // need stacks them. Pictures with hand-placed items over them are not laid out.
+    void checkOverlaps(QWidget* window, const QString& where)
+    {
+        QList<QWidget*> parents = window->findChildren<QWidget*>();
+        parents.prepend(window);
+        for (QWidget* parent : parents) {
+            if (!parent->isVisible() || parent->window() != window || !parent->layout())
+                continue;
+            QList<QWidget*> shown;
+            for (QObject* o : parent->children()) {
+                auto* c = qobject_cast<QWidget*>(o);
+                if (c && !c->isWindow() && c->isVisible() && !c->geometry().isEmpty() && laysOut(parent->layout(), c))
+                    shown << c;
+            }
+            for (int i = 0; i < shown.size(); ++i)
+                for (int j = i + 1; j < shown.size(); ++j)
+                    if (shown[i]->geometry().intersects(shown[j]->geometry())) {
+                        const QRect a = shown[i]->geometry(), b = shown[j]->geometry();
+                        problem(where, QStringLiteral("%1 %2,%3 %4x%5 covers %6 %7,%8 %9x%10 in %11")
+                                           .arg(shown[i]->objectName()).arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                                           .arg(shown[j]->objectName()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())
+                                           .arg(parent->objectName()));
+                    }
+        }
+    }
+
     void checkWindow(QWidget* window, const QString& where)
     {
         if (realScreen()) {
             checkRealWindow(window, where);
             checkCaptions(window, where);
+            checkOverlaps(window, where);
             ++windows;
             return;
         }
