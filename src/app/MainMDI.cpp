@@ -320,6 +320,18 @@ void Tfm_Main::buildMenus()
             m_hiddenKeys << a->shortcut();
         }
     }
+    // F10 takes the keyboard to the menus, also where a bill form's buttons own the Alt letters.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("menuBarKey"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, [bar] {
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && a->isEnabled()) {
+                bar->setActiveAction(a);
+                return;
+            }
+    });
+    addAction(menuKey);
     for (const char* opt : {"mPopPrint", "mNeedLogin", "mSystemBackImage", "mUseDefaultCPR"})
         m_actions.value(QString::fromLatin1(opt))->setCheckable(true);
 

@@ -20,12 +20,14 @@
 #include "widgets/FormControls.h"
 #include "widgets/FormLayout.h"
 #include "widgets/GbkLimit.h"
+#include "widgets/LocalMnemonics.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +61,8 @@ TBillForm::TBillForm(BillKind kind, QWidget* parent) : QWidget(parent), m_kind(s
     f.setPixelSize(12);
     setFont(f);
     buildFrame();
+    // Alt+S saves and Alt+P prints here, though menu titles carry the letters too.
+    LocalMnemonics::claim(this);
 }
 
 TBillForm::~TBillForm()
@@ -384,6 +388,8 @@ TBillMemo* TBillForm::addMemo(const QString& name, const QString& hint, int maxB
 {
     auto* m = new TBillMemo(panelImgBg);
     prepareField(m, name, hint);
+    // Tab goes on to the next box; a remark has no use for tab characters.
+    m->setTabChangesFocus(true);
     if (maxBytes > 0)
         setGbkLimit(m, maxBytes);
     m_fields << m;
@@ -625,6 +631,7 @@ void TBillForm::applyHideOptions()
             for (const QString& name : option.controls)
                 if (QWidget* w = field(name))
                     w->hide();
+    arrangeTabOrder();
 }
 
 void TBillForm::placeFromCache(const QString& name)
@@ -662,6 +669,7 @@ void TBillForm::hideOptionClicked(QCheckBox* box)
             }
         }
     }
+    arrangeTabOrder();
 }
 
 void TBillForm::loadCheckBoxsConfig()
@@ -978,6 +986,10 @@ bool TBillForm::eventFilter(QObject* watched, QEvent* event)
         bgImageClick();
         return false;
     }
+    if (event->type() == QEvent::KeyPress)
+        if (auto* editor = qobject_cast<QWidget*>(watched);
+            editor && editorKey(editor, static_cast<QKeyEvent*>(event)))
+            return true;
     if (event->type() == QEvent::FocusIn) {
         if (watched == cbFirstTypeName) {
             cbFirstTypeName->setMaxVisibleItems(screenSize().height() <= 1000 ? 26 : 35);
@@ -988,8 +1000,10 @@ bool TBillForm::eventFilter(QObject* watched, QEvent* event)
         if (w && !m_onEnter.contains(w) && qobject_cast<QComboBox*>(w->parentWidget()))
             w = w->parentWidget();
         const auto it = m_onEnter.constFind(w);
-        if (it != m_onEnter.constEnd() && *it)
+        if (it != m_onEnter.constEnd() && *it) {
             (*it)();
+            boxEntered(w);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -31,6 +31,7 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
@@ -406,6 +407,12 @@ protected:
     void placeFromCache(const QString& name);
     void applyHideOptions();
     void hideOptionClicked(QCheckBox* box);
+    // Boxes showing one value (the amount in words and in figures): only the first one read takes the tab key.
+    void oneValue(const QList<QWidget*>& boxes);
+    // The tab chain: the picture's boxes as the bill reads, line by line, then the option bar; the boxes the
+    // program fills stay out of it. Run again whenever boxes are placed, shown or hidden. An editor a box
+    // opens over itself when entered follows the box, and Shift+Tab from the editor passes the box by.
+    void arrangeTabOrder();
     // A toolbar button, added at the end or before another one.
     QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
                                QToolButton* before = nullptr);
@@ -443,6 +450,12 @@ private:
 
     // Amount.
     void zdJEDXEnter(QWidget* box);
+
+    // Keys.
+    bool editorKey(QWidget* editor, QKeyEvent* key);
+    void boxEntered(QWidget* box);
+    QList<QList<QWidget*>> m_oneValue;
+    QHash<QWidget*, QWidget*> m_editorOver;
 
     std::vector<BillColumn> commonColumns();
     std::vector<BillColumn> freeFieldColumns();

@@ -27,12 +27,11 @@ void TBillForm::declareAmount(AmountParts parts)
     QLineEdit* words = addEdit(QStringLiteral("zdJEDX"), QStringLiteral("点击输入金额"));
     words->setFont(windowsBold(words->font()));
     QLineEdit* figures = addEdit(QStringLiteral("zdJEXX"));
-    // Typing goes to the input box laid over them; the tab key passes them by.
-    for (QLineEdit* box : {words, figures}) {
-        box->setFocusPolicy(Qt::ClickFocus);
+    // Typing goes to the input box laid over them.
+    for (QLineEdit* box : {words, figures})
         onEnter(box, [this, box] { zdJEDXEnter(box); });
-    }
     inputJEXX = new TAmountInput(panelImgBg);
+    oneValue({words, figures});
     inputJEXX->setObjectName(QStringLiteral("inputJEXX"));
     inputJEXX->setToolTip(QStringLiteral("金额大写(只需输入小写,回车自动转换大写),"));
     inputJEXX->hide();

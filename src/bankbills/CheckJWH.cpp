@@ -169,8 +169,7 @@ void TfmCheckJWH::declareFields()
     declareAmount({false, false});
     for (const char* name : kAmountBoxes) {
         QLineEdit* box = addEdit(QString::fromLatin1(name), u"输入金额小写+回车"_s);
-        // Typing goes to the editor laid over the box; the tab key passes it by.
-        box->setFocusPolicy(Qt::ClickFocus);
+        // Typing goes to the editor laid over the box.
         onEnter(box, [this, box] { openAmountEditor(box); });
     }
     m_accounts = addCombo(u"CBWaiHuiAcct"_s, u"字典管理-外汇账户（添加/修改）"_s, EntryLimits::kPartyAccount);

@@ -1,5 +1,7 @@
 #include "history/ImportMatchDIVA.h"
 #include "widgets/Prompts.h"
+#include "widgets/CappedList.h"
+#include "widgets/ShowFile.h"
 
 #include "core/FileFolders.h"
 #include "core/AppCore.h"
@@ -67,11 +69,10 @@ TfrmImportMatchDIVA::TfrmImportMatchDIVA()
     for (int half = 0; half < 2; ++half)
         grid->addWidget(new QLabel(u"系统列名<--对应-->Excel列标题"_s, match), 0, half * 2, 1, 2);
     for (int f = 0; f < fields.size(); ++f) {
-        auto* list = new QComboBox(match);
+        // As wide as the longest Excel column title it offers, up to a cap.
+        auto* list = new CappedList(match);
         list->setObjectName(fields[f].list);
         list->setEditable(false);
-        // As wide as the longest Excel column title it offers.
-        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         lists << list;
         const int half = f / perColumn, row = f % perColumn + 1;
         grid->addWidget(new QLabel(fields[f].label, match), row, half * 2);
@@ -239,7 +240,7 @@ void TfrmImportMatchDIVA::btStartClick()
 
 void TfrmImportMatchDIVA::btLogClick()
 {
-    BrowseLocalFile(ImportLog::defaultPath());
+    ShowFile::text(ImportLog::defaultPath(), u"导入日志"_s, this);
 }
 
 void TfrmImportMatchDIVA::Label25Click()

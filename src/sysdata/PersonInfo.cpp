@@ -379,9 +379,12 @@ bool Tfrm_PersonInfo::btSaveClick()
         alert(QStringLiteral("添加更新失败，Error=") + e.message(), QStringLiteral("错误"));
     }
     btMutiAcount->setFocus();
-    // After a failure the user still has the typed values to correct and save again.
-    if (saved && ckContinueAdd->isChecked())
+    // After a failure the user still has the typed values to correct and save again; after a save with
+    // continue-add the next unit starts at the first box.
+    if (saved && ckContinueAdd->isChecked()) {
         btClearClick();
+        cbAcountType->setFocus(Qt::OtherFocusReason);
+    }
     return saved;
 }
 

@@ -180,6 +180,8 @@ Tfm_PersonManage::Tfm_PersonManage(QWidget* parent) : QDialog(parent)
     m_clicks = new GridRowClicks(DBGrid1);
     m_clicks->onDoubleClick = [this] { DBGrid1DblClick(); };
     m_clicks->onClicked = [this](int row) { rowClicked(row); };
+    // In the picker, Enter on a row chooses it as a double click does.
+    DBGrid1->installEventFilter(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
@@ -797,6 +799,13 @@ bool Tfm_PersonManage::eventFilter(QObject* watched, QEvent* event)
             }
         } else if (type == QEvent::MouseButtonDblClick && watched == KeyEdit) {
             KeyEdit->selectAll();
+            return true;
+        }
+    }
+    if (watched == DBGrid1 && type == QEvent::KeyPress && SelectMode) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
+            DBGrid1DblClick();
             return true;
         }
     }

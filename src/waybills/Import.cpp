@@ -18,6 +18,8 @@
 #include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GridHelpers.h"
+#include "widgets/CappedList.h"
+#include "widgets/ShowFile.h"
 #include "widgets/Prompts.h"
 
 #include <QApplication>
@@ -134,11 +136,10 @@ TfrmImport::TfrmImport(Target target) : m_target(target), m_columns(CI::ItemCoun
         }
         const Scope scope = scopeOf(item);
         QWidget* parent = scope == Scope::Book ? static_cast<QWidget*>(gbBook) : this;
-        auto* box = new QComboBox(parent);
+        // As wide as the longest Excel column title it offers, up to a cap.
+        auto* box = new CappedList(parent);
         box->setObjectName(info.box);
         box->setMinimumContentsLength(10);
-        // As wide as the longest Excel column title it offers.
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         box->setEditable(item == CI::Remark || item == CI::Group);
         m_boxes << box;
         if (item == CI::Group) {
@@ -493,7 +494,7 @@ void TfrmImport::btColumnCfgClick()
 
 void TfrmImport::btLogClick()
 {
-    BrowseLocalFile(ImportLog::defaultPath());
+    ShowFile::text(ImportLog::defaultPath(), u"导入日志"_s, this);
 }
 
 void TfrmImport::refreshLists()
@@ -592,10 +593,10 @@ void TfrmImport::btStartClick()
         endWithoutImport();
         return;
     }
+    // The result first, then the log where it was asked for.
+    inform(result.text, u"导入结束"_s);
     if (ckReadLog->isChecked())
-        BrowseLocalFile(ImportLog::defaultPath());
-    else
-        inform(result.text, u"导入结束"_s);
+        ShowFile::text(ImportLog::defaultPath(), u"导入日志"_s, parentWidget());
     refreshLists();
     progress->hide();
     btStopIt->setEnabled(false);

@@ -223,6 +223,9 @@ void TfrmMatchAddr::buildControls()
     TabControl1->addTab(u"字典管理"_s);
     TabControl1->addTab(u"历史物品"_s);
     TabControl1->addTab(u"历史备注"_s);
+    // Every tab shows: the list's pane is never narrower than its tabs, and has no arrows to hide one behind.
+    TabControl1->setUsesScrollButtons(false);
+    TabControl1->setElideMode(Qt::ElideNone);
     lstWuPingOrRemark = new QListWidget(PanelRemarkList);
     lstWuPingOrRemark->setObjectName(u"lstWuPingOrRemark"_s);
     remarkLayout->addWidget(TabControl1);
@@ -239,6 +242,7 @@ void TfrmMatchAddr::buildControls()
     Splitter1->setToolTip(u"可拖动左右移动"_s);
     Splitter1->addWidget(textArea);
     Splitter1->addWidget(PanelRemarkList);
+    Splitter1->setChildrenCollapsible(false);
     auto* top = new QVBoxLayout(this);
     top->addWidget(Splitter1);
 

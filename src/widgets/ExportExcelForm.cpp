@@ -177,7 +177,8 @@ void TfrmExportExcel::exportCsv()
         alert(QStringLiteral("导出成功!本次共导出 ") + QString::number(written) + QStringLiteral(" 条记录！")
                   + QLatin1Char('\n') + QStringLiteral("文件路径:") + file,
               kTell);
-    BrowseLocalFile(file);
+    if (!BrowseLocalFile(file))
+        alert(QStringLiteral("无法打开文件 ") + file, kTell);
 }
 
 void TfrmExportExcel::exportExcel()
@@ -228,8 +229,9 @@ void TfrmExportExcel::exportExcel()
     const QString count = stopped ? QStringLiteral("导出已被中止，已经导出了") + QString::number(written) + QStringLiteral("个.")
                                   : QString::number(written) + QStringLiteral("条记录导出完成！");
     alert(count + QLatin1Char('\n') + QStringLiteral("文件路径:") + file, kTell);
-    // The file is saved and its place told: a desktop without a program for .xlsx is no error.
-    app->setVisible(error);
+    // The file is saved and its place told; where no program opens it, the user is told so, with the place.
+    if (!app->setVisible(error))
+        alert(error, kTell);
     closeExcelApplication(app);
 }
 

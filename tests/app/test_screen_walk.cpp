@@ -1,10 +1,12 @@
 // Every form of the program, opened the way a user opens it on a small screen: each window lies inside the
 // screen, each bill form inside the main window's document area, and no caption, label, tick box, button or
-// column title is narrower than its text. Under scripts/with-xwindow (SLIPWRIGHT_XWINDOW=1) the screen is a
-// real X server with a window manager: each window's frame, as the manager placed it, lies inside the
-// screen's available area, and each dialog stands centred on the window it belongs to.
+// column title is narrower than its text; Tab reaches every box of a bill form once. Under scripts/with-xwindow
+// (SLIPWRIGHT_XWINDOW=1) the screen is a real X server with a window manager: each window's frame, as the
+// manager placed it, lies inside the screen's available area, and each dialog stands centred on the window it
+// belongs to.
 #include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
+#include "support/TabWalk.h"
 
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
@@ -24,6 +26,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
@@ -285,11 +288,49 @@ protected:
         }
     }
 
+    static bool laysOut(QLayout* layout, const QWidget* w)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget() == w || (item->layout() && laysOut(item->layout(), w)))
+                return true;
+        }
+        return false;
+    }
+
+    // No two shown controls one layout places cover each other: a layout squeezed below what its controls
+    // need stacks them. Pictures with hand-placed items over them are not laid out.
+    void checkOverlaps(QWidget* window, const QString& where)
+    {
+        QList<QWidget*> parents = window->findChildren<QWidget*>();
+        parents.prepend(window);
+        for (QWidget* parent : parents) {
+            if (!parent->isVisible() || parent->window() != window || !parent->layout())
+                continue;
+            QList<QWidget*> shown;
+            for (QObject* o : parent->children()) {
+                auto* c = qobject_cast<QWidget*>(o);
+                if (c && !c->isWindow() && c->isVisible() && !c->geometry().isEmpty() && laysOut(parent->layout(), c))
+                    shown << c;
+            }
+            for (int i = 0; i < shown.size(); ++i)
+                for (int j = i + 1; j < shown.size(); ++j)
+                    if (shown[i]->geometry().intersects(shown[j]->geometry())) {
+                        const QRect a = shown[i]->geometry(), b = shown[j]->geometry();
+                        problem(where, QStringLiteral("%1 %2,%3 %4x%5 covers %6 %7,%8 %9x%10 in %11")
+                                           .arg(shown[i]->objectName()).arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height())
+                                           .arg(shown[j]->objectName()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())
+                                           .arg(parent->objectName()));
+                    }
+        }
+    }
+
     void checkWindow(QWidget* window, const QString& where)
     {
         if (realScreen()) {
             checkRealWindow(window, where);
             checkCaptions(window, where);
+            checkOverlaps(window, where);
             ++windows;
             return;
         }
@@ -325,6 +366,15 @@ protected:
                                  .arg(mdi->viewport()->width()).arg(mdi->viewport()->height()));
         checkCaptions(main.get(), command);
         ++windows;
+        // Tab from the template chooser reaches every box the form shows, each once.
+        if (auto* form = qobject_cast<TBillForm*>(sub->widget())) {
+            QApplication::setActiveWindow(main.get());
+            const tabwalk::Walk walk = tabwalk::walk(form);
+            if (!walk.missing.isEmpty())
+                problem(command, QStringLiteral("Tab skips %1").arg(walk.missing.join(QLatin1Char(' '))));
+            if (!walk.repeated.isEmpty())
+                problem(command, QStringLiteral("Tab visits twice %1").arg(walk.repeated.join(QLatin1Char(' '))));
+        }
         // The value prompt of a repeated print, a dialog of its own.
         if (auto* copies = sub->findChild<QToolButton*>(QStringLiteral("btMultiPrintF")); copies && copies->isVisible() && copies->isEnabled()) {
             copies->click();

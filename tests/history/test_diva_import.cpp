@@ -16,6 +16,9 @@
 #include "history/DivaImportFields.h"
 #include "history/ImportMatchDIVA.h"
 
+#include "widgets/ShowFile.h"
+
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDir>
 #include <QStandardPaths>
@@ -385,6 +388,44 @@ TEST_F(DivaImportTest, TitlesOnlyEmptySheetAndUnreadableFile)
     choose(path(u"junk.xlsx"_s));
     EXPECT_TRUE(prompts->saw(u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s));
     EXPECT_EQ(imported().size(), 0);
+}
+
+// Column titles of 60 characters leave the window narrower than a 1024-pixel screen; each title is whole in
+// its list's tooltip.
+TEST_F(DivaImportTest, LongColumnTitlesCannotWidenTheWindowPastTheScreen)
+{
+    const QString title = QString(60, QChar(u'款')) + u"名"_s;
+    writeBytes(u"wide.csv"_s, (title + u","_s + title + u"额\n甲,1\n"_s).toUtf8());
+    choose(path(u"wide.csv"_s));
+    QApplication::processEvents();
+    EXPECT_LT(form->minimumSizeHint().width(), 1000);
+    EXPECT_LT(form->sizeHint().width(), 1000);
+    QComboBox* list = form->lists.first();
+    QStringList tips;
+    for (int i = 0; i < list->count(); ++i)
+        tips << list->itemData(i, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tips.join(u'|').contains(title)) << tips.join(u'|').toStdString();
+}
+
+// Where the desktop has no program for the log, "查看导入日志" shows it in a read-only window of the program.
+TEST_F(DivaImportTest, WithoutAProgramForTheLogItShowsInAWindowOfTheProgram)
+{
+    writeBytes(u"one.csv"_s, "收款人全称,金额\n甲,1\n");
+    choose(path(u"one.csv"_s));
+    start();
+    ASSERT_TRUE(form->btLog->isEnabled());
+    launcher->result = false;
+    click(form->btLog);
+    QDialog* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(ShowFile::kViewerName) && w->isVisible())
+            viewer = qobject_cast<QDialog*>(w);
+    ASSERT_TRUE(viewer);
+    auto* text = viewer->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().contains(u"共有 1 条导入成功"_s)) << text->toPlainText().toStdString();
+    delete viewer;
 }
 
 // "查看导入日志" opens the log the last run wrote with the desktop's program; before a run there is none to see.

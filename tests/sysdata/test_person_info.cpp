@@ -107,6 +107,25 @@ TEST_F(PersonInfoTest, AFailedSaveKeepsTheBoxesAndTheForm)
     EXPECT_EQ(Tfrm_PersonInfo::instance(), f) << "closing hides the editor";
 }
 
+TEST_F(PersonInfoTest, ContinueAddStartsTheNextUnitAtTheFirstBox)
+{
+    Tfrm_PersonInfo* f = open();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, 60000));
+    f->ckContinueAdd->setChecked(true);
+    typeInto(f->edtName, "丁公司");
+    QTest::mouseClick(f->btSave, Qt::LeftButton);
+    ASSERT_EQ(count("[全称] = ?", {"丁公司"}), 1);
+    EXPECT_TRUE(f->edtName->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), f->cbAcountType);
+    // Without continue-add the saved unit stays and the focus goes on to 多头单位.
+    f->ckContinueAdd->setChecked(false);
+    typeInto(f->edtName, "戊公司");
+    QTest::mouseClick(f->btSave, Qt::LeftButton);
+    EXPECT_EQ(f->edtName->text(), "戊公司");
+    EXPECT_EQ(QApplication::focusWidget(), f->btMutiAcount);
+}
+
 TEST_F(PersonInfoTest, LoadingAMissingRowEmptiesTheBoxes)
 {
     Tfrm_PersonInfo* f = open();

@@ -400,6 +400,22 @@ TEST_F(PersonManageTest, ThePickerReturnsTheDoubleClickedParty)
     EXPECT_EQ(column(idBing, "分组"), "默认出票人");
 }
 
+TEST_F(PersonManageTest, EnterOnARowOfThePickerChoosesIt)
+{
+    handlers["fm_PersonManage"] = [&](QDialog* d) {
+        auto* f = static_cast<Tfm_PersonManage*>(d);
+        showActive(f);
+        clickRow(f, 1);
+        f->DBGrid1->setFocus();
+        QTest::keyClick(f->DBGrid1, Qt::Key_Return);
+        EXPECT_FALSE(f->isVisible());
+        return f->result();
+    };
+    std::unique_ptr<TPerson> picked = PartyPickers::fetchOnePerson("往来单位", "收款人");
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->ID(), idDing);
+}
+
 TEST_F(PersonManageTest, ClosingThePickerReturnsNothing)
 {
     QStringList listed;

@@ -13,6 +13,9 @@
 #include "waybills/MutiPrint.h"
 #include "widgets/DbGrid.h"
 
+#include "widgets/ShowFile.h"
+
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -91,13 +94,35 @@ TEST_F(ContactFormTest, AWorkbookIntoTheAddressBookFromBrowseToTheLog)
     });
     EXPECT_EQ(sqlite3(u"select 全称, 联系人, 电话, 地址, 单位类型 from CKPersonalInfoTable order by ID"_s),
               u"甲公司|张三|13812345678|文三路1号|往来单位\n乙公司|李四|0571-1|文二路|往来单位"_s);
-    // "完成后自动弹出查看导入日志" is ticked: the log opens instead of a box.
+    // "完成后自动弹出查看导入日志" is ticked: the result box first, then the log.
     ASSERT_EQ(launcher->urls.size(), 1);
     EXPECT_EQ(launcher->urls.first().toLocalFile(), path(u"ImportLog.txt"_s));
-    EXPECT_FALSE(prompts->saw(u"导入结束"_s));
+    EXPECT_TRUE(prompts->saw(u"导入结束，共有 2 条导入成功！"_s));
     const QString log = readLog();
     EXPECT_TRUE(log.contains(u"数据文件来源:"_s + file)) << log.toStdString();
     EXPECT_TRUE(log.contains(u"本次任务数据共有：2行"_s));
+}
+
+// A desktop without a program for the log: the result box, then the log in a window of the program.
+TEST_F(ContactFormTest, WithoutAProgramForTheLogTheResultAndTheLogAreStillSeen)
+{
+    launcher->result = false;
+    const QString file = writeCsv(u"one.csv"_s, {{u"联系人"_s, u"地址"_s}, {u"王五"_s, u"天河路"_s}}, u"gbk"_s);
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
+        browse(form, *prompts, file);
+        ASSERT_TRUE(form->ckReadLog->isChecked());
+        start(form);
+    });
+    EXPECT_TRUE(prompts->saw(u"导入结束，共有 1 条导入成功！"_s)) << prompts->texts().join(u'|').toStdString();
+    QWidget* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(ShowFile::kViewerName) && w->isVisible())
+            viewer = w;
+    ASSERT_TRUE(viewer);
+    auto* text = viewer->findChild<QPlainTextEdit*>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->toPlainText().contains(u"本次任务数据共有：1行"_s)) << text->toPlainText().toStdString();
+    delete viewer;
 }
 
 TEST_F(ContactFormTest, NoToTheRepeatQuestionThenStartAgainImportsTheRows)

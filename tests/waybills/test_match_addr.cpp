@@ -4,6 +4,9 @@
 #include "core/Functions.h"
 #include "widgets/GbkLimit.h"
 
+#include <QSplitter>
+#include <QTabBar>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,6 +39,26 @@ TEST_F(MatchAddrTest, ShortClipboardShowsTheNotice)
     form->btPasteClipboord->click();
     EXPECT_EQ(form->edtHandset->currentText(), u"13900001111"_s);
     EXPECT_FALSE(form->memoFrom->toPlainText().contains(kNotice));
+}
+
+TEST_F(MatchAddrTest, TheRemarkTabsShowWhereverTheSplitterStands)
+{
+    TfrmMatchAddr* form = openWith(kAddress);
+    ASSERT_TRUE(form);
+    form->resize(900, form->height());
+    QApplication::processEvents();
+    const auto allTabsShown = [form] {
+        for (int i = 0; i < form->TabControl1->count(); ++i)
+            if (!form->TabControl1->rect().contains(form->TabControl1->tabRect(i)))
+                return false;
+        return form->TabControl1->count() == 3;
+    };
+    EXPECT_TRUE(allTabsShown());
+    // The splitter dragged as far right as it goes.
+    form->Splitter1->setSizes({10000, 1});
+    QApplication::processEvents();
+    EXPECT_TRUE(allTabsShown()) << form->TabControl1->width();
+    EXPECT_GT(form->Splitter1->sizes().value(1), 0);
 }
 
 TEST_F(MatchAddrTest, LongClipboardIsCutAt1024Bytes)

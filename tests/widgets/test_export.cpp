@@ -423,7 +423,8 @@ TEST_F(ExportTest, SpreadsheetWithoutAnAssociatedProgramStillTellsWhereTheFileIs
     const QString file = path("out.xlsx");
     prompts->files.enqueue(file);
     exportGrid();
-    EXPECT_EQ(prompts->texts(), (QStringList{"2条记录导出完成！\n文件路径:" + file}));
+    // The count with the place, then, once no program opened it, the place again: no error.
+    EXPECT_EQ(prompts->texts(), (QStringList{"2条记录导出完成！\n文件路径:" + file, "无法打开文件 " + file}));
     EXPECT_EQ(prompts->records.last().caption, "提示");
     EXPECT_FALSE(prompts->saw("错误"));
     // A real reader opens the workbook.
