@@ -18,9 +18,10 @@ QList<int> of(const QList<QRect>& boxes)
         const auto sameLine = [&first](const QRect& b) {
             return b.center().y() <= first.bottom() && first.center().y() >= b.top() && first.center().y() <= b.bottom();
         };
-        QList<int> line, below;
-        for (int i : rest)
-            (sameLine(boxes[i]) ? line : below) << i;
+        // The first box opens its line whatever its size: a box of no height is on no line of its own.
+        QList<int> line{rest.first()}, below;
+        for (qsizetype k = 1; k < rest.size(); ++k)
+            (sameLine(boxes[rest[k]]) ? line : below) << rest[k];
         std::stable_sort(line.begin(), line.end(), [&](int a, int b) { return boxes[a].left() < boxes[b].left(); });
         order += line;
         rest = below;

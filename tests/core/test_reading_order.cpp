@@ -23,6 +23,9 @@ TEST(ReadingOrderTest, ReadsLineByLineFromTheLeft)
         {"two columns", {QRect(10, 10, 200, 20), QRect(10, 40, 200, 20), QRect(400, 10, 200, 20), QRect(400, 40, 200, 20)},
          {0, 2, 1, 3}},
         {"equal places keep their order", {QRect(10, 10, 50, 20), QRect(10, 10, 50, 20)}, {0, 1}},
+        // A box of no height or width (an older template's) still takes its place, once.
+        {"boxes of no size", {QRect(10, 40, 50, 0), QRect(10, 10, 0, 20), QRect(100, 10, 50, 20), QRect(0, 0, 0, 0)},
+         {3, 1, 2, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadingOrder::of(c.boxes), c.order) << c.name;
