@@ -82,19 +82,28 @@ bool Operators::rowsNamed(const QString& name, QList<Row>& rows, QString& error)
     return true;
 }
 
+bool Operators::rowsWithPassword(const QString& name, const QString& password, QList<Row>& matched,
+                                 QString& error) const
+{
+    matched.clear();
+    QList<Row> rows;
+    if (!rowsNamed(name, rows, error))
+        return false;
+    for (const Row& row : rows) {
+        if (Passwords::verify(row.passwd, row.passwdIsNull, password))
+            matched << row;
+    }
+    return true;
+}
+
 Operators::Result Operators::login(const QString& typedName, const QString& typedPassword)
 {
     Result r;
     r.userName = normaliseName(typedName);
     const QString password = Passwords::normalise(typedPassword);
-    QList<Row> rows;
-    if (!rowsNamed(r.userName, rows, r.error))
-        return r;
     QList<Row> matched;
-    for (const Row& row : rows) {
-        if (Passwords::verify(row.passwd, row.passwdIsNull, password))
-            matched << row;
-    }
+    if (!rowsWithPassword(r.userName, password, matched, r.error))
+        return r;
     if (matched.size() != 1) {
         r.outcome = Outcome::NoMatch;
         return r;
@@ -134,14 +143,12 @@ Operators::Result Operators::changePassword(const QString& typedName, const QStr
         r.error = QStringLiteral("crypto_pwhash_str");
         return r;
     }
-    QList<Row> rows;
-    if (!rowsNamed(r.userName, rows, r.error))
+    QList<Row> matched;
+    if (!rowsWithPassword(r.userName, oldNormal, matched, r.error))
         return r;
     QList<int> verified;
-    for (const Row& row : rows) {
-        if (Passwords::verify(row.passwd, row.passwdIsNull, oldNormal))
-            verified << row.id;
-    }
+    for (const Row& row : matched)
+        verified << row.id;
     if (verified.isEmpty()) {
         r.outcome = Outcome::NoMatch;
         return r;

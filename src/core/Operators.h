@@ -81,6 +81,8 @@ private:
     };
     // The rows the login finds for a normalised name; false with the error on a database error.
     bool rowsNamed(const QString& name, QList<Row>& rows, QString& error) const;
+    // Those of them whose password verifies against a normalised password.
+    bool rowsWithPassword(const QString& name, const QString& password, QList<Row>& matched, QString& error) const;
     QSqlDatabase database() const;
     Result changeRows(const QString& sql, const QVariant& value, const QList<int>& ids);
 
