@@ -853,41 +853,12 @@ void THistoryForm::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-namespace {
-
-// The least height a column of items takes at this width: an item whose height depends on its width (rows
-// that wrap) as high as it is then, every other item at its least.
-int leastHeightAt(QLayout* column, int width)
-{
-    const QMargins m = column->contentsMargins();
-    const int inner = width - m.left() - m.right();
-    int height = m.top() + m.bottom();
-    int shown = 0;
-    for (int i = 0; i < column->count(); ++i) {
-        QLayoutItem* item = column->itemAt(i);
-        if (item->isEmpty())
-            continue;
-        int h = item->minimumSize().height();
-        if (item->hasHeightForWidth())
-            h = qMax(h, item->heightForWidth(inner));
-        height += h;
-        ++shown;
-    }
-    return height + qMax(0, column->spacing()) * qMax(0, shown - 1);
-}
-
-} // namespace
-
 void THistoryForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // The query rows wrap as the window narrows, and a layout's least height counts them in one row: the
-    // window keeps the height its rows need at this width, else the date tree and its commands are stacked.
-    if (QLayout* root = layout()) {
-        const int least = leastHeightAt(root, width());
-        if (least != minimumHeight())
-            setMinimumHeight(least);
-    }
+    // The query rows wrap as the window narrows: without the height they need at this width the date tree
+    // and its commands are stacked.
+    WrapRowLayout::keepLeastHeight(this);
 }
 
 bool THistoryForm::eventFilter(QObject* watched, QEvent* event)

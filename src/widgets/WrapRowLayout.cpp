@@ -9,7 +9,37 @@ bool takesPlace(QLayoutItem* item)
     return !item->isEmpty() && !item->spacerItem();
 }
 
+// The least height a column of items takes at this width: an item whose height depends on its width (rows
+// that wrap) as high as it is then, every other item at its least.
+int leastHeightAt(QLayout* column, int width)
+{
+    const QMargins m = column->contentsMargins();
+    const int inner = width - m.left() - m.right();
+    int height = m.top() + m.bottom();
+    int shown = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        int h = item->minimumSize().height();
+        if (item->hasHeightForWidth())
+            h = qMax(h, item->heightForWidth(inner));
+        height += h;
+        ++shown;
+    }
+    return height + qMax(0, column->spacing()) * qMax(0, shown - 1);
+}
+
 } // namespace
+
+void WrapRowLayout::keepLeastHeight(QWidget* window)
+{
+    if (QLayout* root = window->layout()) {
+        const int least = leastHeightAt(root, window->width());
+        if (least != window->minimumHeight())
+            window->setMinimumHeight(least);
+    }
+}
 
 QHBoxLayout* WrapRowLayout::addGroup(const QList<QWidget*>& controls, int stretch, QWidget* box)
 {

@@ -15,6 +15,10 @@ public:
     // the group's spare width.
     QHBoxLayout* addGroup(const QList<QWidget*>& controls, int stretch = 0, QWidget* box = nullptr);
 
+    // A window's layout counts a wrapped row as one line in its least height: the window keeps the least
+    // height its column of items takes at its present width, so that wrapped rows never cover the rest.
+    static void keepLeastHeight(QWidget* window);
+
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize minimumSize() const override;
