@@ -17,6 +17,7 @@
 #include "widgets/GridHelpers.h"
 #include "widgets/GridRowClicks.h"
 #include "widgets/Prompts.h"
+#include "widgets/WrapRowLayout.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -83,7 +84,6 @@ Tfm_PersonManage::Tfm_PersonManage(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fm_PersonManage"));
     setWindowTitle(QStringLiteral("单位及客户资料管理"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    resize(900, 560);
 
     auto button = [](const char* name, const QString& caption, QWidget* parent, const QString& hint = QString()) {
         return FormControls::namedButton(parent, QString::fromLatin1(name), caption, hint);
@@ -218,14 +218,15 @@ Tfm_PersonManage::Tfm_PersonManage(QWidget* parent) : QDialog(parent)
     btClearAll = button("btClearAll", QStringLiteral("删除所有"), panelButtons, QStringLiteral("删除所有的帐户资料"));
     for (QPushButton* b : {btFirst, btLast})
         b->setFixedWidth(32);
-    auto* buttonsLayout = new QHBoxLayout(panelButtons);
+    // One row where the window is wide enough, else rows of whole groups: every command stays in view.
+    auto* buttonsLayout = new WrapRowLayout(panelButtons);
     buttonsLayout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{btFirst, btLast, btInsert, btEdit, btDelete, btRefresh,
-                                                      btSetDefault, btDeleteList, btImprt, btExport, btClose})
-        buttonsLayout->addWidget(w);
+    buttonsLayout->addGroup({btFirst, btLast});
+    buttonsLayout->addGroup({btInsert, btEdit, btDelete, btRefresh});
+    buttonsLayout->addGroup({btSetDefault, btDeleteList});
+    buttonsLayout->addGroup({btImprt, btExport, btClose});
     buttonsLayout->addStretch();
-    buttonsLayout->addWidget(Label5);
-    buttonsLayout->addWidget(btClearAll);
+    buttonsLayout->addGroup({Label5, btClearAll});
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -312,6 +313,8 @@ Tfm_PersonManage::Tfm_PersonManage(QWidget* parent) : QDialog(parent)
     connect(btFirst, &QPushButton::clicked, this, &Tfm_PersonManage::btFirstClick);
     connect(btLast, &QPushButton::clicked, this, &Tfm_PersonManage::btLastClick);
 
+    // Wide enough for the commands in one row; a smaller screen narrows it and the rows wrap.
+    resize(qMax(900, sizeHint().width()), 560);
     FormCreate();
 }
 
@@ -340,6 +343,12 @@ void Tfm_PersonManage::FormShow()
         FormFaceLoad(this);
     } catch (const std::exception&) {
     }
+}
+
+void Tfm_PersonManage::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    WrapRowLayout::keepLeastHeight(this);
 }
 
 void Tfm_PersonManage::done(int result)

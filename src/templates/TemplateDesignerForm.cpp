@@ -116,6 +116,8 @@ void TfmTemplateDesigner::buildForm()
     m_middle = new QWidget(this);
     m_middle->setObjectName(QStringLiteral("pnlMiddle"));
     auto* middle = new QVBoxLayout(m_middle);
+    // The panel stands in the form's own margins; its rows are tight enough for a 768-pixel screen.
+    middle->setContentsMargins(0, 0, 0, 0);
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel(QStringLiteral("可用的:"), m_middle), 0, 0);
     lists->addWidget(new QLabel(QStringLiteral("选中的:"), m_middle), 0, 1);
@@ -260,6 +262,8 @@ QWidget* TfmTemplateDesigner::buildPropertyPanel()
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("pnlProperty"));
     auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(4);
     int row = 0;
     auto spin = [panel](const char* name, int low, int high) {
         auto* s = new QSpinBox(panel);

@@ -555,13 +555,18 @@ TEST_F(PersonManageTest, TheLabelsHelp)
     withList(Opening::All, [&](Tfm_PersonManage* f) {
         QTest::mouseClick(f->Label2, Qt::LeftButton);
         EXPECT_EQ(prompts->texts().value(0), "默认查找单位、联系人、电话、手机、地址、助记码几项。");
-        f->resize(500, f->height());
-        const int before = f->width();
+        // In one row 删除所有 ends the row, so the label widens the window; where the rows wrap it stands
+        // well inside, so the label narrows it.
+        f->resize(f->sizeHint().width(), f->height());
+        int before = f->width();
+        ASSERT_LT(f->btClearAll->y(), f->btFirst->geometry().bottom()) << "one row";
         QTest::mouseClick(f->Label5, Qt::LeftButton);
-        const int after = f->width();
-        EXPECT_EQ(std::abs(after - before), 120);
+        EXPECT_EQ(f->width(), before + 120);
+        f->resize(f->minimumWidth() + 200, f->height());
+        before = f->width();
+        ASSERT_GT(f->btClearAll->y(), f->btFirst->geometry().bottom()) << "wrapped";
         QTest::mouseClick(f->Label5, Qt::LeftButton);
-        EXPECT_TRUE(f->width() == before || f->width() == after + 120);
+        EXPECT_EQ(f->width(), before - 120);
         f->miGroupHelp->trigger();
         EXPECT_EQ(prompts->texts().last(),
                   "分组无需添加，当有一个单位的分组属性设置为\"分组A\"时，就会自动添加一个\"分组A\"的组。");
