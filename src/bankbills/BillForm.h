@@ -500,6 +500,12 @@ private:
     bool m_keepWhole = false;
     void noteCut(const QString& name);
     void tellCuts();
+    // The caption a notice names a box by: its item's label, else the first words of its hint.
+    QString boxCaption(const QString& name) const;
+    // A printed value longer than its box takes (a stored bill is shown whole) is named by the job's question
+    // even where its text lands inside the frame.
+    void noteOverLimit(const QString& bill, const QString& name, const QString& value);
+    QList<BoxOverflow> m_overLimit;
     mutable QHash<QString, BoxFacts> m_boxFacts;
     mutable int m_boxFactsOf = -1;
     QStringList m_cuts;

@@ -86,11 +86,8 @@ void TBillForm::applyBoxRooms()
     }
 }
 
-void TBillForm::noteCut(const QString& name)
+QString TBillForm::boxCaption(const QString& name) const
 {
-    // A twin is cut with its face box: the face names it.
-    if (name.startsWith(QLatin1String("cg"), Qt::CaseInsensitive) && field(QStringLiteral("zd") + name.mid(2)))
-        return;
     const BoxFacts* facts = boxFacts(name);
     QString caption = facts ? facts->caption : QString();
     if (caption.isEmpty()) {
@@ -100,8 +97,31 @@ void TBillForm::noteCut(const QString& name)
         if (at > 0)
             caption = caption.left(at);
     }
-    if (caption.isEmpty())
-        caption = name;
+    return caption.isEmpty() ? name : caption;
+}
+
+void TBillForm::noteOverLimit(const QString& bill, const QString& name, const QString& value)
+{
+    if (trimText(value).isEmpty())
+        return;
+    // Only what prints counts: a box the template has no item for puts nothing on the paper.
+    const BoxFacts* facts = boxFacts(name);
+    if (!facts || !facts->printed || !facts->item)
+        return;
+    const BoxRoom room = roomOfBox(name);
+    if (!room.limited() || !BoxFit::fit(value, room).cut)
+        return;
+    const BoxOverflow over{bill, overflowName(*facts->item)};
+    if (!m_overLimit.contains(over))
+        m_overLimit << over;
+}
+
+void TBillForm::noteCut(const QString& name)
+{
+    // A twin is cut with its face box: the face names it.
+    if (name.startsWith(QLatin1String("cg"), Qt::CaseInsensitive) && field(QStringLiteral("zd") + name.mid(2)))
+        return;
+    const QString caption = boxCaption(name);
     if (m_batchRow) {
         const BoxOverflow cut{*m_batchRow, caption};
         if (!m_batchCuts.contains(cut))
