@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTimer>
 
 const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
 {
@@ -128,13 +127,8 @@ void TBillForm::noteCut(const QString& name)
             m_batchCuts << cut;
         return;
     }
-    if (!m_cuts.contains(caption))
-        m_cuts << caption;
-    if (!m_cutNoticeDue) {
-        m_cutNoticeDue = true;
-        // After the step that put the values in, so that one step gives one notice.
-        QTimer::singleShot(0, this, [this] { tellCuts(); });
-    }
+    // After the step that put the values in, so that one step gives one notice.
+    m_cutNotice.note(caption);
 }
 
 void TBillForm::beginBatchRow(const QString& name)
@@ -150,14 +144,9 @@ void TBillForm::endBatchRow(bool copied)
         m_batchCuts.resize(m_rowCutsFrom);
 }
 
-void TBillForm::tellCuts()
+void TBillForm::tellCuts(const QStringList& captions)
 {
-    m_cutNoticeDue = false;
-    if (m_cuts.isEmpty())
-        return;
-    const QString text = kCutNotice + m_cuts.join(QStringLiteral("、"));
-    m_cuts.clear();
-    inform(text, QStringLiteral("提示"));
+    inform(kCutNotice + captions.join(QStringLiteral("、")), QStringLiteral("提示"));
 }
 
 void TBillForm::hookFits(QWidget* control)
