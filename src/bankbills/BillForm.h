@@ -11,6 +11,7 @@
 #include "core/IniFile.h"
 #include "core/Lengths.h"
 #include "core/PrintBoxCheck.h"
+#include "widgets/LimitNotice.h"
 
 #include <QHash>
 #include <QList>
@@ -199,7 +200,7 @@ public:
     // What a box has room for: its bytes, and for a memo the lines its printed item takes.
     BoxRoom roomOfBox(const QString& name) const;
     // The captions of the boxes cut and not told yet.
-    const QStringList& pendingCuts() const { return m_cuts; }
+    const QStringList& pendingCuts() const { return m_cutNotice.pending(); }
     static inline const QString kCutNotice = kCutHeader;
     // While a batch copies one of its rows into the form: what the row's values lose to their boxes is kept
     // under the row's name for the job's one question before the paper, and not told by itself. A row not
@@ -499,11 +500,16 @@ private:
     // While a stored bill is shown: its values go into their boxes whole.
     bool m_keepWhole = false;
     void noteCut(const QString& name);
-    void tellCuts();
+    void tellCuts(const QStringList& captions);
+    // The caption a notice names a box by: its item's label, else the first words of its hint.
+    QString boxCaption(const QString& name) const;
+    // A printed value longer than its box takes (a stored bill is shown whole) is named by the job's question
+    // even where its text lands inside the frame.
+    void noteOverLimit(const QString& bill, const QString& name, const QString& value);
+    QList<BoxOverflow> m_overLimit;
     mutable QHash<QString, BoxFacts> m_boxFacts;
     mutable int m_boxFactsOf = -1;
-    QStringList m_cuts;
-    bool m_cutNoticeDue = false;
+    LimitNotice m_cutNotice{[this](const QStringList& captions) { tellCuts(captions); }};
     std::optional<QString> m_batchRow;
     QList<BoxOverflow> m_batchCuts;
     qsizetype m_rowCutsFrom = 0;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTimer>
 
 const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
 {
@@ -86,11 +85,8 @@ void TBillForm::applyBoxRooms()
     }
 }
 
-void TBillForm::noteCut(const QString& name)
+QString TBillForm::boxCaption(const QString& name) const
 {
-    // A twin is cut with its face box: the face names it.
-    if (name.startsWith(QLatin1String("cg"), Qt::CaseInsensitive) && field(QStringLiteral("zd") + name.mid(2)))
-        return;
     const BoxFacts* facts = boxFacts(name);
     QString caption = facts ? facts->caption : QString();
     if (caption.isEmpty()) {
@@ -100,21 +96,39 @@ void TBillForm::noteCut(const QString& name)
         if (at > 0)
             caption = caption.left(at);
     }
-    if (caption.isEmpty())
-        caption = name;
+    return caption.isEmpty() ? name : caption;
+}
+
+void TBillForm::noteOverLimit(const QString& bill, const QString& name, const QString& value)
+{
+    if (trimText(value).isEmpty())
+        return;
+    // Only what prints counts: a box the template has no item for puts nothing on the paper.
+    const BoxFacts* facts = boxFacts(name);
+    if (!facts || !facts->printed || !facts->item)
+        return;
+    const BoxRoom room = roomOfBox(name);
+    if (!room.limited() || !BoxFit::fit(value, room).cut)
+        return;
+    const BoxOverflow over{bill, overflowName(*facts->item)};
+    if (!m_overLimit.contains(over))
+        m_overLimit << over;
+}
+
+void TBillForm::noteCut(const QString& name)
+{
+    // A twin is cut with its face box: the face names it.
+    if (name.startsWith(QLatin1String("cg"), Qt::CaseInsensitive) && field(QStringLiteral("zd") + name.mid(2)))
+        return;
+    const QString caption = boxCaption(name);
     if (m_batchRow) {
         const BoxOverflow cut{*m_batchRow, caption};
         if (!m_batchCuts.contains(cut))
             m_batchCuts << cut;
         return;
     }
-    if (!m_cuts.contains(caption))
-        m_cuts << caption;
-    if (!m_cutNoticeDue) {
-        m_cutNoticeDue = true;
-        // After the step that put the values in, so that one step gives one notice.
-        QTimer::singleShot(0, this, [this] { tellCuts(); });
-    }
+    // After the step that put the values in, so that one step gives one notice.
+    m_cutNotice.note(caption);
 }
 
 void TBillForm::beginBatchRow(const QString& name)
@@ -130,14 +144,9 @@ void TBillForm::endBatchRow(bool copied)
         m_batchCuts.resize(m_rowCutsFrom);
 }
 
-void TBillForm::tellCuts()
+void TBillForm::tellCuts(const QStringList& captions)
 {
-    m_cutNoticeDue = false;
-    if (m_cuts.isEmpty())
-        return;
-    const QString text = kCutNotice + m_cuts.join(QStringLiteral("、"));
-    m_cuts.clear();
-    inform(text, QStringLiteral("提示"));
+    inform(kCutNotice + captions.join(QStringLiteral("、")), QStringLiteral("提示"));
 }
 
 void TBillForm::hookFits(QWidget* control)

@@ -131,6 +131,7 @@ void TBillForm::PrintPrepare()
 void TBillForm::PrinterTransBegin(int copies)
 {
     m_jobPrinted = false;
+    m_overLimit.clear();
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
@@ -171,7 +172,8 @@ void TBillForm::SendCheckToPrinter(int)
     if (!core.printGoAhead)
         return;
     PrintEngine& engine = core.printEngine();
-    engine.beginBill(std::exchange(m_billName, QString()));
+    const QString bill = std::exchange(m_billName, QString());
+    engine.beginBill(bill);
     handPrintState(engine);
     QList<BillPrintItem> items;
     try {
@@ -180,12 +182,14 @@ void TBillForm::SendCheckToPrinter(int)
         inform(e.message());
         return;
     }
-    const auto valueOf = [this](const QString& name) {
+    const auto valueOf = [this, &bill](const QString& name) {
         // Shapes and the date picker are screen aids; what they show is printed by other items.
         QWidget* w = field(name);
         if (qobject_cast<TBillShape*>(w) || qobject_cast<QDateTimeEdit*>(w))
             return QString();
-        return FormLayout::controlValue(panelImgBg, name);
+        const QString value = FormLayout::controlValue(panelImgBg, name);
+        noteOverLimit(bill, name, value);
+        return value;
     };
     // An item that cannot print was reported by the engine; the other items still print.
     const auto print = [this, &engine](const QString& name, const QString& value, const QString& separator) {
@@ -200,12 +204,18 @@ void TBillForm::PrinterTransEnd()
     PrintEngine& engine = core.printEngine();
     engine.endJob();
     const QList<BoxOverflow> cuts = std::exchange(m_batchCuts, {});
+    // A value over its box's limit counts as outside its box wherever its text lands; Yes prints it whole,
+    // as the form shows it.
+    QList<BoxOverflow> outside = engine.overflows();
+    for (const BoxOverflow& o : std::exchange(m_overLimit, {}))
+        if (!outside.contains(o))
+            outside << o;
     if (!core.printGoAhead)
         return;
     // Nothing has reached the paper yet: text that would land outside its box, and a batch row's values
     // cut to fit theirs, are named in one question first, and No drops the document.
-    if ((!engine.overflows().isEmpty() || !cuts.isEmpty())
-        && prompts().messageBox(overflowQuestion(engine.overflows(), cuts), QStringLiteral("确认"), PromptIcon::Warning,
+    if ((!outside.isEmpty() || !cuts.isEmpty())
+        && prompts().messageBox(overflowQuestion(outside, cuts), QStringLiteral("确认"), PromptIcon::Warning,
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                != QMessageBox::Yes) {
         core.printCanvas().abort();

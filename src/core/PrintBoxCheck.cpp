@@ -143,6 +143,12 @@ QString listed(const QString& header, const QList<BoxOverflow>& overflows)
 
 } // namespace
 
+QString overflowName(const TemplateItem& item)
+{
+    const QString caption = item.ctlCName.trimmed();
+    return caption.isEmpty() ? item.ctlName : caption;
+}
+
 QString overflowQuestion(const QList<BoxOverflow>& overflows, const QList<BoxOverflow>& cuts)
 {
     QStringList parts;

@@ -61,6 +61,9 @@ struct BoxOverflow {
     friend bool operator==(const BoxOverflow&, const BoxOverflow&) = default;
 };
 
+// How the question names an item: its caption, else its control name.
+QString overflowName(const TemplateItem& item);
+
 inline const QString kOutsideHeader = QStringLiteral("以下项目超出打印框：");
 inline const QString kCutHeader = QStringLiteral("以下项目的内容超出了打印框，已截断：");
 

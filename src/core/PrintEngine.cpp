@@ -249,7 +249,7 @@ void PrintEngine::checkBox(const TemplateItem& item, const QString& text, TenthM
     const bool currencyCode = !printCurrencyCode.isEmpty() && trimText(text) == printCurrencyCode;
     if (m_boxes.fits(placed, item, yOffset, !currencyCode))
         return;
-    const BoxOverflow o{m_bill, item.ctlCName.trimmed().isEmpty() ? item.ctlName : item.ctlCName.trimmed()};
+    const BoxOverflow o{m_bill, overflowName(item)};
     if (!m_overflows.contains(o))
         m_overflows << o;
 }

@@ -3,34 +3,20 @@
 #include "core/Operators.h"
 #include "sysdata/SystemDialogs.h"
 #include "widgets/GbkLimit.h"
+#include "widgets/LimitNotice.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMetaObject>
 
 namespace {
 
-// The box refuses what does not fit, as every limited box does, and then says so: after the edit has
-// finished, once for a run of refused keys, since a message box inside the box's own key handling would take
-// the focus from it half way.
-void tellOnRefusal(QWidget* box, BoxLimit* limit, const QString& message)
+// The box refuses what does not fit, as every limited box does, and then says so, once for a run of refused
+// keys or a paste.
+void tellOnRefusal(QWidget* box, const QString& message)
 {
-    if (!limit)
-        return;
-    const auto tell = [box, message] {
-        if (box->property("limitTellPending").toBool())
-            return;
-        box->setProperty("limitTellPending", true);
-        QMetaObject::invokeMethod(
-            box,
-            [box, message] {
-                box->setProperty("limitTellPending", false);
-                showMessage(message, QString(), PromptIcon::Warning);
-            },
-            Qt::QueuedConnection);
-    };
-    QObject::connect(limit, &BoxLimit::refused, box, tell);
-    QObject::connect(limit, &BoxLimit::pasteCut, box, tell);
+    auto* notice = new LimitNotice(
+        [message](const QStringList&) { showMessage(message, QString(), PromptIcon::Warning); }, box);
+    notice->watch(box, QString(), true);
 }
 
 } // namespace
@@ -40,7 +26,7 @@ void limitNameBox(QLineEdit* edit)
     if (!edit)
         return;
     setGbkLimit(edit, Operators::kNameBytes);
-    tellOnRefusal(edit, BoxLimit::of(edit), Operators::nameLimitMessage());
+    tellOnRefusal(edit, Operators::nameLimitMessage());
 }
 
 void limitNameBox(QComboBox* box)
@@ -48,7 +34,7 @@ void limitNameBox(QComboBox* box)
     if (!box || !box->lineEdit())
         return;
     setGbkLimit(box, Operators::kNameBytes);
-    tellOnRefusal(box, BoxLimit::of(box), Operators::nameLimitMessage());
+    tellOnRefusal(box, Operators::nameLimitMessage());
 }
 
 void limitPasswordBox(QLineEdit* edit)
@@ -57,5 +43,5 @@ void limitPasswordBox(QLineEdit* edit)
         return;
     edit->setEchoMode(QLineEdit::Password);
     setGbkLimit(edit, Operators::kPasswordBytes);
-    tellOnRefusal(edit, BoxLimit::of(edit), Operators::passwordLimitMessage());
+    tellOnRefusal(edit, Operators::passwordLimitMessage());
 }

@@ -12,6 +12,7 @@
 #include "widgets/FormControls.h"
 #include "widgets/FormFace.h"
 #include "widgets/GbkLimit.h"
+#include "widgets/LimitNotice.h"
 #include "widgets/Prompts.h"
 
 #include <QCheckBox>
@@ -159,7 +160,10 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(QWidget* parent) : QDialog(parent)
         l->setStyleSheet(QStringLiteral("color: gray;"));
         return l;
     };
-    auto add = [&](QWidget* label, QWidget* box, const QString& noteText = QString()) {
+    // A paste that does not fit keeps what fits and is told, by the caption beside the box.
+    LimitNotice* cuts = lengthCutNotice(this);
+    auto add = [&](QLabel* label, QWidget* box, const QString& noteText = QString()) {
+        cuts->watch(box, captionOfLabel(label->text()));
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(box, row, 1);
         if (!noteText.isEmpty())

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "widgets/FormControls.h"
 #include "widgets/GbkLimit.h"
+#include "widgets/LimitNotice.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -185,7 +186,12 @@ void TfrmMatchAddr::buildControls()
     edtRemark->setObjectName(u"edtRemark"_s);
     edtRemark->setMaximumHeight(60);
     setGbkLimit(edtRemark, kRemarkLimit);
-    grid->addWidget(new QLabel(u"附注内容:"_s, results), row, 0);
+    auto* remarkLabel = new QLabel(u"附注内容:"_s, results);
+    grid->addWidget(remarkLabel, row, 0);
+    // A paste that does not fit keeps what fits and is told, by the caption of the box.
+    LimitNotice* cuts = lengthCutNotice(this);
+    cuts->watch(memoFrom, captionOfLabel(memoGroup->title()));
+    cuts->watch(edtRemark, captionOfLabel(remarkLabel->text()));
     grid->addWidget(edtRemark, row, 1);
     ++row;
 

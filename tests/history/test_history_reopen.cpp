@@ -143,4 +143,108 @@ TEST_F(HistoryReopenTest, AFailedSaveOfTheOwnBillStopsTheReopen)
     EXPECT_TRUE(f);
 }
 
+// ---- a reopened bill over its boxes meets the print guard -------------------------------------------------
+
+// The captions the template gives the items, as the print guard names them.
+QString itemCaption(int templateId, const QString& name)
+{
+    return scalar(u"select CtlCName from ckControl where CheckTypeID = ? and upper(CtlName) = upper(?)"_s,
+                  {templateId, name})
+        .toString()
+        .trimmed();
+}
+
+struct JobEnd {
+    int ends = 0, aborts = 0;
+};
+
+JobEnd jobEnd(const RecordingCanvas& canvas)
+{
+    JobEnd e;
+    for (const CanvasCall& c : canvas.calls) {
+        e.ends += c.kind == CanvasCall::End;
+        e.aborts += c.kind == CanvasCall::Abort;
+    }
+    return e;
+}
+
+TEST_F(HistoryReopenTest, ADraftStoredOverItsBoxesIsAskedAboutBeforeItsPaperAndStaysStored)
+{
+    // Written as an older release did: a 45-character payee (90 bytes) and a 38-character agreement number.
+    const QString payee = QString(45, u'收'), agreement = u"XY"_s + QString(36, u'7');
+    const int id = addRow(u"DataDIVATable"_s, {{u"模板种类"_s, u"银行承兑汇票"_s},
+                                               {u"票据状态"_s, u"未用"_s},
+                                               {u"币种"_s, u"人民币"_s},
+                                               {u"金额"_s, u"100.00"_s},
+                                               {u"出票日期"_s, u"2026-01-06"_s},
+                                               {u"收款人全称"_s, payee},
+                                               {u"承兑协议号"_s, agreement},
+                                               {u"出票人全称"_s, u"棠鹭贸易有限公司"_s}});
+    // The template's frames are roomy enough for the stored text (three wrapped lines of the payee, the
+    // whole number): only the values' length is over the boxes' limits, not where they land.
+    exec(u"update ckControl set CtlH = 150 where CheckTypeID = ? and upper(CtlName) = 'ZDINCOMP'"_s,
+         {divatest::kBankDraft});
+    exec(u"update ckControl set CtlW = 700 where CheckTypeID = ? and upper(CtlName) = 'ZDCDXYBH'"_s,
+         {divatest::kBankDraft});
+    auto* f = openForm<TfmSearch_DIVA>();
+    const int row = int(column(f, u"流水号"_s).indexOf(QString::number(id)));
+    ASSERT_GE(row, 0);
+    clickRow(f, row);
+    click(f->btOpenView);
+    settle();
+    ASSERT_TRUE(fmCheckDIVA);
+    TfmCheckDIVA* d = fmCheckDIVA;
+    ASSERT_EQ(d->FCheckID, id);
+    ASSERT_EQ(d->FCheckTypeID, divatest::kBankDraft);
+    ASSERT_EQ(d->fieldText(u"zdInComp"_s), payee);
+    ASSERT_EQ(d->fieldText(u"zdCDXYBH"_s), agreement);
+
+    const QString payeeCaption = itemCaption(divatest::kBankDraft, u"zdInComp"_s);
+    const QString agreementCaption = itemCaption(divatest::kBankDraft, u"zdCDXYBH"_s);
+    ASSERT_FALSE(payeeCaption.isEmpty());
+    ASSERT_FALSE(agreementCaption.isEmpty());
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        canvas->calls.clear();
+        prompts->records.clear();
+        prompts->buttons.enqueue(answer);
+        click(d->btPrint1);
+        settle();
+        const QStringList told = messages();
+        ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.first().startsWith(kOutsideHeader)) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(payeeCaption)) << told.first().toStdString();
+        EXPECT_TRUE(told.first().contains(agreementCaption)) << told.first().toStdString();
+        EXPECT_EQ(told.first().count(payeeCaption), 1) << "each box is named once";
+        const JobEnd e = jobEnd(*canvas);
+        EXPECT_EQ(e.ends, answer == QMessageBox::Yes ? 1 : 0);
+        EXPECT_EQ(e.aborts, answer == QMessageBox::No ? 1 : 0);
+        if (answer == QMessageBox::Yes) {
+            // The bill prints as the form shows it: every stored character reaches the paper.
+            const QString paper = printed().join(QString());
+            EXPECT_EQ(paper.count(u'收'), payee.size()) << paper.toStdString();
+            EXPECT_TRUE(paper.contains(agreement)) << paper.toStdString();
+        }
+    }
+    EXPECT_EQ(d->fieldText(u"zdInComp"_s), payee);
+    EXPECT_EQ(divatest::draftColumn(id, u"收款人全称"_s), payee);
+    EXPECT_EQ(divatest::draftColumn(id, u"承兑协议号"_s), agreement);
+}
+
+TEST_F(HistoryReopenTest, ADraftThatFitsItsBoxesPrintsWithoutAQuestion)
+{
+    QPointer<TfmSearch_DIVA> f = history();
+    click(f->btOpenView);
+    settle();
+    ASSERT_TRUE(fmCheckDIVA);
+    ASSERT_EQ(fmCheckDIVA->FCheckID, 7);
+    canvas->calls.clear();
+    prompts->records.clear();
+    click(fmCheckDIVA->btPrint1);
+    settle();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+    EXPECT_EQ(jobEnd(*canvas).ends, 1);
+    EXPECT_TRUE(printed().contains(u"收款甲"_s)) << printed().join(u'|').toStdString();
+}
+
 } // namespace

@@ -1,10 +1,14 @@
 #include "PartyFixture.h"
 
 #include "sysdata/PersonInfo.h"
+#include "widgets/GbkLimit.h"
+#include "widgets/LimitNotice.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -318,7 +322,51 @@ TEST_F(PersonInfoTest, APastedTextIsCutAtTheLimitWithoutSplittingACharacter)
     QApplication::clipboard()->setText(QString(85, QChar(u'路')));
     QTest::keyClick(f->edtAddress, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f->edtAddress->toPlainText(), QString(80, QChar(u'路')));
-    EXPECT_TRUE(prompts->records.isEmpty());
+    // Nothing ran between the pastes: one notice after them names both boxes.
+    QApplication::processEvents();
+    EXPECT_EQ(prompts->texts(), QStringList{kLengthCutHeader + "单位全称、单位地址"});
+}
+
+TEST_F(PersonInfoTest, APasteOverABoxsLimitIsToldOnceByItsCaption)
+{
+    Tfrm_PersonInfo* f = open();
+    // A line box, an editable drop-down and the multi-line address.
+    const std::pair<QWidget*, QString> boxes[] = {
+        {f->edtName, "单位全称"}, {f->edtProvince, "省"}, {f->edtAddress, "单位地址"}};
+    for (const auto& [box, caption] : boxes) {
+        SCOPED_TRACE(caption.toStdString());
+        const int bytes = gbkLimitOf(box);
+        ASSERT_GT(bytes, 4);
+        QWidget* target = box;
+        if (auto* c = qobject_cast<QComboBox*>(box))
+            target = c->lineEdit();
+        target->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        const auto textOf = [box] {
+            if (auto* m = qobject_cast<QPlainTextEdit*>(box))
+                return m->toPlainText();
+            if (auto* c = qobject_cast<QComboBox*>(box))
+                return c->currentText();
+            return qobject_cast<QLineEdit*>(box)->text();
+        };
+        // A paste that fits says nothing.
+        prompts->records.clear();
+        QApplication::clipboard()->setText("甲乙");
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(textOf(), "甲乙");
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+        // One over the limit keeps what fits, after what stood there, and is told once.
+        QApplication::clipboard()->setText(QString(bytes, QChar(u'丙')));
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(textOf(), "甲乙" + QString(bytes / 2 - 2, QChar(u'丙')));
+        EXPECT_EQ(prompts->texts(), QStringList{kLengthCutHeader + caption});
+        // A full box takes no more, and the refusal is quiet.
+        QTest::keyClicks(target, "x");
+        QApplication::processEvents();
+        EXPECT_EQ(prompts->texts().size(), 1);
+    }
 }
 
 TEST_F(PersonInfoTest, TheMnemonicCaptionExplainsTheCode)

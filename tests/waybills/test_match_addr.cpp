@@ -3,9 +3,11 @@
 
 #include "core/Functions.h"
 #include "widgets/GbkLimit.h"
+#include "widgets/LimitNotice.h"
 
 #include <QSplitter>
 #include <QTabBar>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -295,6 +297,41 @@ TEST_F(MatchAddrTest, LimitsCountGbkBytes)
     more.setCommitString(u"花"_s);
     QApplication::sendEvent(form->edtRemark, &more);
     EXPECT_EQ(gbkLength(form->edtRemark->toPlainText()), 60);
+}
+
+TEST_F(MatchAddrTest, APasteOverABoxsLimitKeepsWhatFitsAndIsToldOnceByItsCaption)
+{
+    TfrmMatchAddr* form = openWith(kAddress);
+    struct Case {
+        QPlainTextEdit* box;
+        QString caption;
+    };
+    for (const Case& k : {Case{form->memoFrom, u"需要识别的内容"_s}, Case{form->edtRemark, u"附注内容"_s}}) {
+        SCOPED_TRACE(k.caption.toStdString());
+        const int bytes = gbkLimitOf(k.box);
+        ASSERT_GT(bytes, 4);
+        k.box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        selectAllByKeys(k.box);
+        QTest::keyClick(k.box, Qt::Key_Delete);
+        commitText(k.box, u"头尾"_s);
+        QTextCursor c = k.box->textCursor();
+        c.setPosition(1);
+        k.box->setTextCursor(c);
+        // A paste that fits says nothing.
+        prompts->records.clear();
+        setClipboard(u"中"_s);
+        QTest::keyClick(k.box, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(k.box->toPlainText(), u"头中尾"_s);
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+        // One over the limit is cut at the paste: what stood after the cursor stays.
+        setClipboard(QString(bytes, u'粘'));
+        QTest::keyClick(k.box, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(k.box->toPlainText(), u"头中"_s + QString(bytes / 2 - 3, u'粘') + u"尾"_s);
+        EXPECT_EQ(prompts->texts(), QStringList{kLengthCutHeader + k.caption});
+    }
 }
 
 TEST_F(MatchAddrTest, CompanyBoxEmptiedOnEveryClickOfItsTick)
