@@ -67,8 +67,11 @@ void TBillForm::PrintPrepare()
 {
     AppCore& core = AppCore::instance();
     core.printGoAhead = false;
-    // A job left without its end holds no template rows into this one.
+    // A job left without its end holds no template rows, cuts or answers into this one.
     core.printEngine().endJob();
+    m_batchCuts.clear();
+    m_approvedOutside.clear();
+    m_approvedCuts.clear();
     if (cbFirstTypeName->currentText().isEmpty()) {
         cbFirstTypeName->show();
         inform(noTemplateMessage());
@@ -170,7 +173,17 @@ void TBillForm::SendCheckToPrinter(int)
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
-    PrintEngine& engine = core.printEngine();
+    printBill(core.printEngine());
+}
+
+void TBillForm::measureBill(PrintEngine& engine)
+{
+    emptyPlaceholder();
+    printBill(engine);
+}
+
+void TBillForm::printBill(PrintEngine& engine)
+{
     engine.beginBill(std::exchange(m_billName, QString()));
     handPrintState(engine);
     QList<BillPrintItem> items;
@@ -194,20 +207,59 @@ void TBillForm::SendCheckToPrinter(int)
     BillPrintLoop::run(items, valueOf, print, [this](const BillPrintItem& item) { return !printsItem(item); });
 }
 
+namespace {
+
+// The findings the user has not answered yet.
+QList<BoxOverflow> unasked(const QList<BoxOverflow>& found, const QList<BoxOverflow>& approved)
+{
+    QList<BoxOverflow> out;
+    for (const BoxOverflow& o : found) {
+        if (!approved.contains(o))
+            out << o;
+    }
+    return out;
+}
+
+} // namespace
+
+bool TBillForm::askBeforePaper(const QList<BoxOverflow>& outside, const QList<BoxOverflow>& cuts)
+{
+    return prompts().messageBox(overflowQuestion(outside, cuts), QStringLiteral("确认"), PromptIcon::Warning,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+bool TBillForm::approveBatch(const QList<BoxOverflow>& outside)
+{
+    AppCore& core = AppCore::instance();
+    const QList<BoxOverflow> cuts = std::exchange(m_batchCuts, {});
+    if (!core.printGoAhead)
+        return false;
+    if (outside.isEmpty() && cuts.isEmpty())
+        return true;
+    if (askBeforePaper(outside, cuts)) {
+        m_approvedOutside = outside;
+        m_approvedCuts = cuts;
+        return true;
+    }
+    core.printGoAhead = false;
+    m_jobPrinted = false;
+    return false;
+}
+
 void TBillForm::PrinterTransEnd()
 {
     AppCore& core = AppCore::instance();
     PrintEngine& engine = core.printEngine();
     engine.endJob();
-    const QList<BoxOverflow> cuts = std::exchange(m_batchCuts, {});
+    // What a batch's pass had asked about is not asked again; anything else the job found still is.
+    const QList<BoxOverflow> cuts = unasked(std::exchange(m_batchCuts, {}), std::exchange(m_approvedCuts, {}));
+    const QList<BoxOverflow> outside = unasked(engine.overflows(), std::exchange(m_approvedOutside, {}));
     if (!core.printGoAhead)
         return;
     // Nothing has reached the paper yet: text that would land outside its box, and a batch row's values
     // cut to fit theirs, are named in one question first, and No drops the document.
-    if ((!engine.overflows().isEmpty() || !cuts.isEmpty())
-        && prompts().messageBox(overflowQuestion(engine.overflows(), cuts), QStringLiteral("确认"), PromptIcon::Warning,
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-               != QMessageBox::Yes) {
+    if ((!outside.isEmpty() || !cuts.isEmpty()) && !askBeforePaper(outside, cuts)) {
         core.printCanvas().abort();
         core.printGoAhead = false;
         m_jobPrinted = false;

@@ -780,7 +780,8 @@ void TfrmMutiPrint::btStartPrintClick()
         form->FLoading = false;
         return copied;
     }, [this, idColumn](int row) { return u"ID "_s + gridValueText(DBGrid1->value(row, idColumn)); });
-    if (BatchSequencer::run(count, steps).begun)
+    // Measured or printed, the form shows a listed row now.
+    if (BatchSequencer::run(count, steps).copied)
         leaveAsNewWaybill(form);
 }
 
@@ -808,7 +809,7 @@ void TfrmMutiPrint::nPrintSelClick()
         DbGrid* grid;
         ~Resume() { grid->enableControls(); }
     } resume{DBGrid1};
-    if (BatchSequencer::run(ids.size(), steps).begun)
+    if (BatchSequencer::run(ids.size(), steps).copied)
         leaveAsNewWaybill(form);
 }
 

@@ -322,7 +322,7 @@ TEST_F(DivaBatchTest, RowsTheFormWouldRefuseAreLeftOutAndNamedOnce)
         EXPECT_TRUE(message.contains(QString::number(id))) << message.toStdString();
 }
 
-// A payee longer than the form's box is named with its row in the job's one question before the paper.
+// A payee longer than the form's box is named with its row in the one question asked before the job begins.
 TEST_F(DivaBatchTest, AnOverLongPayeeIsAskedAboutOnceBeforeThePaper)
 {
     ASSERT_TRUE(openDiva());
@@ -341,13 +341,17 @@ TEST_F(DivaBatchTest, AnOverLongPayeeIsAskedAboutOnceBeforeThePaper)
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         EXPECT_TRUE(told.first().contains(u"\nID %1：收款人全称"_s.arg(longRow))) << told.first().toStdString();
         EXPECT_FALSE(told.first().contains(u"ID %1"_s.arg(shortRow))) << told.first().toStdString();
-        int ends = 0, aborts = 0;
+        // The question comes before the job begins: No begins nothing.
+        int begins = 0, ends = 0, aborts = 0;
         for (const CanvasCall& c : canvas->calls) {
+            begins += c.kind == CanvasCall::Begin;
             ends += c.kind == CanvasCall::End;
             aborts += c.kind == CanvasCall::Abort;
         }
+        EXPECT_EQ(begins, answer == QMessageBox::Yes ? 1 : 0);
         EXPECT_EQ(ends, answer == QMessageBox::Yes ? 1 : 0);
-        EXPECT_EQ(aborts, answer == QMessageBox::No ? 1 : 0);
+        EXPECT_EQ(aborts, 0);
+        EXPECT_EQ(canvas->texts().isEmpty(), answer == QMessageBox::No);
     }
     EXPECT_EQ(scalar(u"select [收款人全称] from MultiPrintDIVA where ID = ?"_s, {longRow}).toString(), payee);
 }

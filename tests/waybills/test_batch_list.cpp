@@ -5,6 +5,7 @@
 #include "support/PdfBoxes.h"
 
 #include "core/BoundFilter.h"
+#include "core/ExportExcel.h"
 #include "core/PrintBoxCheck.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
@@ -439,8 +440,8 @@ TEST_F(BatchListTest, RecognisedAddressesAreAppendedAndTheKeepOpenButtonKeepsThe
 }
 
 // Receivers recognised with addresses longer than the waybill's box arrive fitted to it; a row stored longer
-// (edited in the grid) is cut for the print only, and named with its row in the one question the job asks
-// before the paper. No prints nothing, Yes prints, and no notice follows either.
+// (edited in the grid) is shown whole in the list, cut for the print only, and named with its row in the one
+// question asked before the job begins. No begins nothing, Yes prints, and no notice follows either.
 TEST_F(BatchListTest, AnOverLongRowIsAskedAboutOnceBeforeThePaper)
 {
     ASSERT_TRUE(openKdd());
@@ -480,13 +481,20 @@ TEST_F(BatchListTest, AnOverLongRowIsAskedAboutOnceBeforeThePaper)
         for (const QString& other : {u"ID 1"_s, u"ID 2"_s, u"ID 4"_s})
             EXPECT_FALSE(question.contains(other)) << question.toStdString();
         EXPECT_TRUE(question.endsWith(u"仍要照此打印吗？（选“否”返回修改）"_s));
-        EXPECT_EQ(calls(CanvasCall::Abort), answer == QMessageBox::No ? 1 : 0);
-        EXPECT_EQ(calls(CanvasCall::End), answer == QMessageBox::Yes ? 1 : 0);
-        EXPECT_EQ(kdd->lastJobPrinted(), answer == QMessageBox::Yes);
-        EXPECT_EQ(printedOf({u"丙公司"_s, u"丁公司"_s}).size(), 2);
+        const bool yes = answer == QMessageBox::Yes;
+        EXPECT_EQ(calls(CanvasCall::Begin), yes ? 1 : 0);
+        EXPECT_EQ(calls(CanvasCall::Abort), 0);
+        EXPECT_EQ(calls(CanvasCall::End), yes ? 1 : 0);
+        EXPECT_EQ(kdd->lastJobPrinted(), yes);
+        EXPECT_EQ(printedOf({u"丙公司"_s, u"丁公司"_s}).size(), yes ? 2 : 0);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(list->btStartPrintAll->isEnabled());
     }
-    // The stored row stays whole.
+    // The stored row stays whole, in the list and in the table.
     EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 3"_s).toString(), street);
+    const int addressColumn = list->DBGrid1->fieldIndex(u"地址"_s);
+    ASSERT_GE(addressColumn, 0);
+    EXPECT_EQ(gridValueText(list->DBGrid1->value(2, addressColumn)), street);
 }
 
 TEST_F(BatchListTest, TheAddressBookPicksAReceiverIntoTheList)
