@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QDateEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
@@ -320,6 +321,25 @@ TEST_F(DivaBatchTest, RowsTheFormWouldRefuseAreLeftOutAndNamedOnce)
     const QString message = prompts->texts().first();
     for (qint64 id : {badAmount, badDate, badDue})
         EXPECT_TRUE(message.contains(QString::number(id))) << message.toStdString();
+}
+
+// A row without its issue date takes the form's date; measured before the job, the rows leave the job that
+// date as they found it, so its first row's due date counts from the form's date, not the last row's.
+TEST_F(DivaBatchTest, TheJobStartsFromTheFormsDateAfterThePass)
+{
+    ASSERT_TRUE(openDiva());
+    auto* picker = qobject_cast<QDateEdit*>(diva->field(u"SelDate"_s));
+    ASSERT_TRUE(picker);
+    const QDate formDate = picker->date();
+    addDraft({u"甲公司"_s, u"10"_s, u"+30"_s, QString(), QString()});
+    addDraft({u"乙公司"_s, u"20"_s, u"+30"_s, QString(), u"2026-03-06"_s});
+    ASSERT_TRUE(openList());
+    canvas->calls.clear();
+    click(list->btStartPrint);
+    const QList<QStringList> p = pages();
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_TRUE(p[0].contains(capitalDue(formDate.addDays(30).toString(u"yyyy-MM-dd"_s)))) << p[0].join(u'|').toStdString();
+    EXPECT_TRUE(p[1].contains(capitalDue(u"2026-04-05"_s))) << p[1].join(u'|').toStdString();
 }
 
 // A payee longer than the form's box is named with its row in the one question asked before the job begins.
