@@ -1,6 +1,7 @@
 #pragma once
-// The steps of a batch print job through an open bill form: the form prepares and begins once, prints each
-// row a list copied into it, breaks pages between rows and ends the document. The list brings the copy.
+// The steps of a batch print job through an open bill form: the form prepares once, lays every row a list
+// copies into it out on the printer's measure and asks once about what does not fit, then begins, prints each
+// row copied again, breaks pages between rows and ends the document. The list brings the copy.
 #include "core/BatchSequencer.h"
 
 #include <QString>

@@ -174,6 +174,13 @@ public:
     bool lastJobPrinted() const { return m_jobPrinted; }
     // What the next SendCheckToPrinter calls its bill when an item does not fit its box (a batch row).
     void nameNextBill(const QString& name) { m_billName = name; }
+    // The bill on the form laid out on an engine that measures a batch before its job begins, as
+    // SendCheckToPrinter would print it.
+    void measureBill(PrintEngine& engine);
+    // After that pass: what the rows lost to their boxes and what lands outside them are asked about once,
+    // before the document begins. Yes lets the job print them without asking again; No drops the job. True
+    // when nothing needed asking or the answer was Yes.
+    bool approveBatch(const QList<BoxOverflow>& outside);
     void btPrint1Click();
     void btMultiPrintFClick();
     void btPrintAndSaveClick();
@@ -479,6 +486,13 @@ private:
     bool m_committing = false;
     bool m_jobPrinted = false;
     QString m_billName;
+    // What the user let a batch print before its job began.
+    QList<BoxOverflow> m_approvedOutside;
+    QList<BoxOverflow> m_approvedCuts;
+    void printBill(PrintEngine& engine);
+    // The job's one question; true for Yes.
+    bool askBeforePaper(const QList<BoxOverflow>& outside, const QList<BoxOverflow>& cuts);
+    QList<BoxOverflow> withOverLimit(QList<BoxOverflow> outside);
     bool m_registeredNumbers = false;
     QStringList m_baseline;
 

@@ -67,8 +67,12 @@ void TBillForm::PrintPrepare()
 {
     AppCore& core = AppCore::instance();
     core.printGoAhead = false;
-    // A job left without its end holds no template rows into this one.
+    // A job left without its end holds no template rows, cuts or answers into this one.
     core.printEngine().endJob();
+    m_batchCuts.clear();
+    m_approvedOutside.clear();
+    m_approvedCuts.clear();
+    m_overLimit.clear();
     if (cbFirstTypeName->currentText().isEmpty()) {
         cbFirstTypeName->show();
         inform(noTemplateMessage());
@@ -171,7 +175,17 @@ void TBillForm::SendCheckToPrinter(int)
     AppCore& core = AppCore::instance();
     if (!core.printGoAhead)
         return;
-    PrintEngine& engine = core.printEngine();
+    printBill(core.printEngine());
+}
+
+void TBillForm::measureBill(PrintEngine& engine)
+{
+    emptyPlaceholder();
+    printBill(engine);
+}
+
+void TBillForm::printBill(PrintEngine& engine)
+{
     const QString bill = std::exchange(m_billName, QString());
     engine.beginBill(bill);
     handPrintState(engine);
@@ -198,26 +212,71 @@ void TBillForm::SendCheckToPrinter(int)
     BillPrintLoop::run(items, valueOf, print, [this](const BillPrintItem& item) { return !printsItem(item); });
 }
 
+namespace {
+
+// The findings the user has not answered yet.
+QList<BoxOverflow> unasked(const QList<BoxOverflow>& found, const QList<BoxOverflow>& approved)
+{
+    QList<BoxOverflow> out;
+    for (const BoxOverflow& o : found) {
+        if (!approved.contains(o))
+            out << o;
+    }
+    return out;
+}
+
+} // namespace
+
+bool TBillForm::askBeforePaper(const QList<BoxOverflow>& outside, const QList<BoxOverflow>& cuts)
+{
+    return prompts().messageBox(overflowQuestion(outside, cuts), QStringLiteral("确认"), PromptIcon::Warning,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+// A value over its box's limit counts as outside its box wherever its text lands; Yes prints it whole,
+// as the form shows it.
+QList<BoxOverflow> TBillForm::withOverLimit(QList<BoxOverflow> outside)
+{
+    for (const BoxOverflow& o : std::exchange(m_overLimit, {}))
+        if (!outside.contains(o))
+            outside << o;
+    return outside;
+}
+
+bool TBillForm::approveBatch(const QList<BoxOverflow>& measured)
+{
+    AppCore& core = AppCore::instance();
+    const QList<BoxOverflow> outside = withOverLimit(measured);
+    const QList<BoxOverflow> cuts = std::exchange(m_batchCuts, {});
+    if (!core.printGoAhead)
+        return false;
+    if (outside.isEmpty() && cuts.isEmpty())
+        return true;
+    if (askBeforePaper(outside, cuts)) {
+        m_approvedOutside = outside;
+        m_approvedCuts = cuts;
+        return true;
+    }
+    core.printGoAhead = false;
+    m_jobPrinted = false;
+    return false;
+}
+
 void TBillForm::PrinterTransEnd()
 {
     AppCore& core = AppCore::instance();
     PrintEngine& engine = core.printEngine();
     engine.endJob();
-    const QList<BoxOverflow> cuts = std::exchange(m_batchCuts, {});
-    // A value over its box's limit counts as outside its box wherever its text lands; Yes prints it whole,
-    // as the form shows it.
-    QList<BoxOverflow> outside = engine.overflows();
-    for (const BoxOverflow& o : std::exchange(m_overLimit, {}))
-        if (!outside.contains(o))
-            outside << o;
+    // What a batch's pass had asked about is not asked again; anything else the job found still is.
+    const QList<BoxOverflow> cuts = unasked(std::exchange(m_batchCuts, {}), std::exchange(m_approvedCuts, {}));
+    const QList<BoxOverflow> outside =
+        unasked(withOverLimit(engine.overflows()), std::exchange(m_approvedOutside, {}));
     if (!core.printGoAhead)
         return;
     // Nothing has reached the paper yet: text that would land outside its box, and a batch row's values
     // cut to fit theirs, are named in one question first, and No drops the document.
-    if ((!outside.isEmpty() || !cuts.isEmpty())
-        && prompts().messageBox(overflowQuestion(outside, cuts), QStringLiteral("确认"), PromptIcon::Warning,
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-               != QMessageBox::Yes) {
+    if ((!outside.isEmpty() || !cuts.isEmpty()) && !askBeforePaper(outside, cuts)) {
         core.printCanvas().abort();
         core.printGoAhead = false;
         m_jobPrinted = false;

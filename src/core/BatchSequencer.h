@@ -1,14 +1,26 @@
 #pragma once
-// One print job over the rows of a batch list, without a window: the form is prepared once, each row is
-// copied into the form and printed, and pages break only between two printed rows. A row whose copy fails
-// prints nothing, so no page shows an empty or the previous row. Every batch list prints through this.
+// One print job over the rows of a batch list, without a window: the form is prepared once; then, before the
+// job starts, every row is copied into the form and measured, and whatever the rows lose to their boxes or
+// print outside them is approved once; only then does the document begin, each row is copied again and
+// printed, and pages break only between two printed rows. A row whose copy fails prints nothing, so no page
+// shows an empty or the previous row. Every batch list prints through this.
 #include <functional>
 
 struct BatchSteps {
-    // Preparation and the start of the printer document; false when it failed or was cancelled: then no
-    // row is copied and nothing prints.
+    // Preparation (the printer and its set-up); false when it failed or was cancelled: then no row is copied
+    // and nothing prints. Unset goes on.
+    std::function<bool()> prepare;
+    // The pass before the job: each row that copies is measured. Unset: no pass.
+    std::function<void(int row)> measure;
+    // After the pass however it ends, also by an exception.
+    std::function<void()> measured;
+    // After a whole pass: false drops the job before it begins. Unset goes on.
+    std::function<bool()> approve;
+    // The start of the printer document; false when it failed or was cancelled: then no row is copied again
+    // and nothing prints.
     std::function<bool()> begin;
-    // Copies row k (0-based, list order) into the form; false when the row could not be copied.
+    // Copies row k (0-based, list order) into the form; false when the row could not be copied. A row that
+    // did not copy in the pass is not copied again.
     std::function<bool(int row)> copy;
     // Prints the row just copied.
     std::function<void(int row)> print;
@@ -21,6 +33,8 @@ struct BatchSteps {
 };
 
 struct BatchResult {
+    // A row was copied into the form, by the pass or by the job: the form no longer shows what it showed.
+    bool copied = false;
     bool begun = false;
     int printed = 0;
     int skipped = 0;
@@ -28,7 +42,8 @@ struct BatchResult {
 
 namespace BatchSequencer {
 
-// Walks rows 0 … count-1. A failure that a step throws still ends the document, then reaches the caller.
+// Walks rows 0 … count-1. A failure that a step throws still ends the pass and the document, then reaches the
+// caller.
 BatchResult run(int count, const BatchSteps& steps);
 
 } // namespace BatchSequencer

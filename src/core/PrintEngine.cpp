@@ -209,7 +209,7 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
         return true;
     } catch (const std::exception&) {
         // Within a job each failing item is named once, however many bills the job prints.
-        if (!m_inJob || !m_reported.contains(name))
+        if (!m_quiet && (!m_inJob || !m_reported.contains(name)))
             Notices::tell(QStringLiteral("打印") + name + QStringLiteral("出现错误！"), QStringLiteral("错误"),
                           Notice::Icon::Critical);
         if (m_inJob)

@@ -57,6 +57,8 @@ public:
     // Draws on the given canvas; without one, on the canvas of the current printer.
     explicit PrintEngine(PrintCanvas* canvas = nullptr) : m_canvas(canvas) {}
     void setCanvas(PrintCanvas* canvas) { m_canvas = canvas; }
+    // An engine that measures a job before it prints tells no failing item: the job that prints tells it.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
     PrintCanvas& canvas() const;
 
     // Handed over by the bill form before it prints: the currency code as printed and the pitch of
@@ -88,6 +90,7 @@ private:
     PrintCanvas* m_canvas = nullptr;
     TemplateItemReader m_items;
     bool m_inJob = false;
+    bool m_quiet = false;
     QSet<QString> m_reported;
     PrintBoxCheck m_boxes;
     QString m_bill;

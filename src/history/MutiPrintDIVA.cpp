@@ -274,7 +274,9 @@ bool TfrmMutiPrintDIVA::copyRow(TfmCheckDIVA* form, const QSqlRecord& row, bool 
     auto* picker = qobject_cast<QDateEdit*>(form->field(u"SelDate"_s));
     const QDate formDate = picker ? picker->date() : today();
     if (!DivaBatchList::printRefusal(row, formDate).isEmpty()) {
-        m_refused << row.value(DivaBatchList::kKey).toLongLong();
+        const qint64 id = row.value(DivaBatchList::kKey).toLongLong();
+        if (!m_refused.contains(id))
+            m_refused << id;
         return false;
     }
     const auto value = [&row](const QString& column) { return row.value(column).toString(); };
@@ -308,9 +310,15 @@ void TfrmMutiPrintDIVA::printRows(const QList<int>& rows, bool selected)
     for (int r : rows)
         records << m_model->record(r);
     m_refused.clear();
+    auto* picker = qobject_cast<QDateEdit*>(form->field(u"SelDate"_s));
+    const QDate formDate = picker ? picker->date() : QDate();
     BatchResult result;
     {
-        const BatchSteps steps = billJobSteps(form, [this, form, &records, selected](int k) {
+        const BatchSteps steps = billJobSteps(form, [this, form, &records, selected, picker, formDate](int k) {
+            // The job copies the rows again after the pass; each starts from the form's own date, which a
+            // row without an issue date keeps from the row before.
+            if (k == 0 && picker)
+                picker->setDate(formDate);
             form->FLoading = true;
             const bool copied = copyRow(form, records[k], selected);
             form->FLoading = false;
@@ -323,9 +331,9 @@ void TfrmMutiPrintDIVA::printRows(const QList<int>& rows, bool selected)
         } resume{DBGrid1};
         result = BatchSequencer::run(int(records.size()), steps);
     }
-    // The form shows the last printed row now, as a new draft: a later save must not overwrite the draft
-    // it had open.
-    if (result.printed > 0 && fmCheckDIVA)
+    // The form shows the last row copied now, as a new draft: a later save must not overwrite the draft it
+    // had open.
+    if (result.copied && fmCheckDIVA)
         fmCheckDIVA->showsBatchRow();
     if (!m_refused.isEmpty()) {
         QStringList ids;

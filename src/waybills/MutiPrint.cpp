@@ -10,6 +10,7 @@
 #include "core/Functions.h"
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
+#include "core/PrintBoxCheck.h"
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -438,14 +439,19 @@ bool TfrmMutiPrint::addReceiverAndGoods(const TPersonKDD* party)
 {
     if (!party)
         return false;
+    // The party is stored as its waybill boxes take it, and what that cut is told.
+    TPersonKDD fitted = *party;
+    const QStringList cut = ReceiverList::fit(fitted);
     try {
-        if (!ReceiverList::append(openConnection(), *party))
+        if (!ReceiverList::append(openConnection(), fitted))
             return false;
     } catch (const DbError&) {
         inform(u"添加失败！"_s);
         return false;
     }
     ALoadGridData(ReceiverList::kAllGroups);
+    if (!cut.isEmpty())
+        inform(kCutHeader + cut.join(u"、"_s), u"提示"_s);
     return true;
 }
 
@@ -780,7 +786,8 @@ void TfrmMutiPrint::btStartPrintClick()
         form->FLoading = false;
         return copied;
     }, [this, idColumn](int row) { return u"ID "_s + gridValueText(DBGrid1->value(row, idColumn)); });
-    if (BatchSequencer::run(count, steps).begun)
+    // Measured or printed, the form shows a listed row now.
+    if (BatchSequencer::run(count, steps).copied)
         leaveAsNewWaybill(form);
 }
 
@@ -808,7 +815,7 @@ void TfrmMutiPrint::nPrintSelClick()
         DbGrid* grid;
         ~Resume() { grid->enableControls(); }
     } resume{DBGrid1};
-    if (BatchSequencer::run(ids.size(), steps).begun)
+    if (BatchSequencer::run(ids.size(), steps).copied)
         leaveAsNewWaybill(form);
 }
 

@@ -1,10 +1,12 @@
 #include "waybills/ReceiverList.h"
 
+#include "core/BoxFit.h"
 #include "core/ColumnFill.h"
 #include "core/DAOPerson.h"
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Functions.h"
+#include "waybills/ContactImport.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +44,40 @@ bool ReceiverList::append(const QSqlDatabase& db, const TPersonKDD& p)
         {p.FullName(), p.Province(), p.City(), p.Address(), p.Town(), p.Phone(), p.Contact(), p.PostCode(), p.Mobile(),
          p.Country(), p.GoodsDesc(), p.ExtInfo(), p.DestStation()});
     return true;
+}
+
+QStringList ReceiverList::fit(TPersonKDD& p)
+{
+    using I = ContactImport;
+    struct Field {
+        I::Item item;
+        const QString& (TPersonKDD::*get)() const;
+        void (TPersonKDD::*set)(const QString&);
+    };
+    static const Field fields[] = {
+        {I::Name, &TPersonKDD::FullName, &TPersonKDD::setFullName},
+        {I::Province, &TPersonKDD::Province, &TPersonKDD::setProvince},
+        {I::City, &TPersonKDD::City, &TPersonKDD::setCity},
+        {I::Address, &TPersonKDD::Address, &TPersonKDD::setAddress},
+        {I::Town, &TPersonKDD::Town, &TPersonKDD::setTown},
+        {I::Phone, &TPersonKDD::Phone, &TPersonKDD::setPhone},
+        {I::Contact, &TPersonKDD::Contact, &TPersonKDD::setContact},
+        {I::ZipCode, &TPersonKDD::PostCode, &TPersonKDD::setPostCode},
+        {I::Handset, &TPersonKDD::Mobile, &TPersonKDD::setMobile},
+        {I::Country, &TPersonKDD::Country, &TPersonKDD::setCountry},
+        {I::Goods, &TPersonKDD::GoodsDesc, &TPersonKDD::setGoodsDesc},
+        {I::Remark, &TPersonKDD::ExtInfo, &TPersonKDD::setExtInfo},
+        {I::DestSite, &TPersonKDD::DestStation, &TPersonKDD::setDestStation},
+    };
+    QStringList cut;
+    for (const Field& f : fields) {
+        const BoxFitResult fitted = BoxFit::fit((p.*f.get)(), BoxRoom{I::maxBytes(f.item, I::Target::BatchList)});
+        if (!fitted.cut)
+            continue;
+        (p.*f.set)(fitted.text);
+        cut << I::info(f.item).batchColumn;
+    }
+    return cut;
 }
 
 void ReceiverList::clear(const QSqlDatabase& db)

@@ -29,6 +29,10 @@ BoundCondition groupCondition(const QString& group);
 // Throws DbError.
 bool append(const QSqlDatabase& db, const TPersonKDD& party);
 
+// A party that arrives from outside the list (the recognition, the address book) cut to what the list's
+// columns take, the waybill boxes' limits as the import cuts to them; the columns cut, in the list's order.
+QStringList fit(TPersonKDD& party);
+
 // Deletes every row and restarts the autonumber, in one transaction. Throws DbError.
 void clear(const QSqlDatabase& db);
 

@@ -392,21 +392,31 @@ TEST_F(BillPrintTest, TextOutsideItsBoxIsNamedOnceBeforeTheJobReachesThePaper)
     }
     EXPECT_TRUE(printed().contains(longName));
 
-    // A batch names each row whose items do not fit, once for the whole job.
+    // A batch names each row whose items do not fit, once for the whole job and before it begins: No begins
+    // nothing, Yes prints every row without asking again.
     const QStringList drawers{QStringLiteral("甲单位"), longName, QStringLiteral("丙单位"), longName};
-    canvas->calls.clear();
-    prompts->records.clear();
-    prompts->buttons.enqueue(QMessageBox::No);
-    const BatchSteps steps = billJobSteps(form, [this, &drawers](int row) {
-        form->setOutComp(drawers.value(row));
-        return true;
-    });
-    EXPECT_EQ(BatchSequencer::run(int(drawers.size()), steps).printed, 4);
-    ASSERT_EQ(prompts->texts().size(), 1);
-    EXPECT_TRUE(prompts->texts().first().startsWith(QStringLiteral("以下项目超出打印框：\n第2行：ZDOUTCOMP\n第4行：ZDOUTCOMP\n")))
-        << prompts->texts().first().toStdString();
-    EXPECT_EQ(count(CanvasCall::End), 0);
-    EXPECT_FALSE(form->lastJobPrinted());
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "batch No" : "batch Yes");
+        const bool yes = answer == QMessageBox::Yes;
+        canvas->calls.clear();
+        prompts->records.clear();
+        prompts->buttons.enqueue(answer);
+        const BatchSteps steps = billJobSteps(form, [this, &drawers](int row) {
+            form->setOutComp(drawers.value(row));
+            return true;
+        });
+        const BatchResult result = BatchSequencer::run(int(drawers.size()), steps);
+        EXPECT_EQ(result.printed, yes ? 4 : 0);
+        EXPECT_TRUE(result.copied);
+        ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(prompts->texts().first().startsWith(QStringLiteral("以下项目超出打印框：\n第2行：ZDOUTCOMP\n第4行：ZDOUTCOMP\n")))
+            << prompts->texts().first().toStdString();
+        EXPECT_EQ(count(CanvasCall::Begin), yes ? 1 : 0);
+        EXPECT_EQ(count(CanvasCall::End), yes ? 1 : 0);
+        EXPECT_EQ(count(CanvasCall::Abort), 0);
+        EXPECT_EQ(printed().contains(longName), yes);
+        EXPECT_EQ(form->lastJobPrinted(), yes);
+    }
 }
 
 } // namespace

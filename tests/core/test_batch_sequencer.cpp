@@ -102,3 +102,76 @@ TEST(BatchSequencer, AStopBetweenTwoRowsEndsTheBatchWithTheRowsSoFar)
     EXPECT_EQ(r.printed, 2);
     EXPECT_EQ(asked, 2) << "asked before every row after the first printed one";
 }
+
+// Before the job every row is copied and measured and the whole is approved once: nothing begins before the
+// answer, No begins nothing, and a row that did not copy in the pass is not copied again.
+TEST(BatchSequencer, ThePassBeforeTheJobMeasuresEveryRowAndIsApprovedOnce)
+{
+    struct Case {
+        int count;
+        QSet<int> failing;
+        bool approved;
+        QString expected;
+        bool begun;
+        int printed;
+        bool copied;
+    };
+    const Case cases[] = {
+        {3, {}, true, u"c0mc1mc2mDABc0Pc1NPc2NPE"_s, true, 3, true},
+        {3, {1}, true, u"c0mc1c2mDABc0Pc2NPE"_s, true, 2, true},
+        {3, {}, false, u"c0mc1mc2mDA"_s, false, 0, true},
+        {2, {0, 1}, false, u"c0c1DA"_s, false, 0, false},
+        {0, {}, true, u"DABE"_s, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QString out;
+        BatchSteps steps;
+        steps.prepare = [] { return true; };
+        steps.measure = [&](int) { out += u'm'; };
+        steps.measured = [&] { out += u'D'; };
+        steps.approve = [&] { return out += u'A', c.approved; };
+        steps.begin = [&] { return out += u'B', true; };
+        steps.copy = [&](int row) { return out += u'c' + QString::number(row), !c.failing.contains(row); };
+        steps.print = [&](int) { out += u'P'; };
+        steps.newPage = [&] { out += u'N'; };
+        steps.end = [&] { out += u'E'; };
+        const BatchResult r = BatchSequencer::run(c.count, steps);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(r.begun, c.begun);
+        EXPECT_EQ(r.printed, c.printed);
+        EXPECT_EQ(r.copied, c.copied);
+    }
+}
+
+TEST(BatchSequencer, AFailedPreparationMeasuresNothing)
+{
+    int copies = 0;
+    bool asked = false;
+    BatchSteps steps;
+    steps.prepare = [] { return false; };
+    steps.copy = [&](int) { return ++copies, true; };
+    steps.measure = [](int) {};
+    steps.approve = [&] { return asked = true; };
+    const BatchResult r = BatchSequencer::run(3, steps);
+    EXPECT_EQ(copies, 0);
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(r.copied);
+}
+
+// A pass that fails on the way still closes, and nothing is asked or begun.
+TEST(BatchSequencer, AThrowingPassStillClosesAndBeginsNothing)
+{
+    QString out;
+    BatchSteps steps;
+    steps.measure = [&](int row) {
+        if (row == 1)
+            throw std::runtime_error("bad row");
+        out += u'm';
+    };
+    steps.measured = [&] { out += u'D'; };
+    steps.approve = [&] { return out += u'A', true; };
+    steps.begin = [&] { return out += u'B', true; };
+    EXPECT_THROW(BatchSequencer::run(3, steps), std::runtime_error);
+    EXPECT_EQ(out, u"mD"_s);
+}

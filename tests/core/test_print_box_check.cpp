@@ -8,6 +8,7 @@
 #include "core/PrintBoxCheck.h"
 #include "core/PrintEngine.h"
 #include "core/TemplateRepository.h"
+#include "platform/MeasuringCanvas.h"
 #include "platform/RecordingCanvas.h"
 
 #include <QSqlError>
@@ -179,11 +180,12 @@ protected:
             << q.lastError().text().toStdString();
     }
     // One bill: the name, then the remark that may end it in a large bold font.
-    void printBill(const QString& bill, const QString& name, const QString& remark)
+    void printBill(const QString& bill, const QString& name, const QString& remark) { printBill(engine, bill, name, remark); }
+    void printBill(PrintEngine& on, const QString& bill, const QString& name, const QString& remark)
     {
-        engine.beginBill(bill);
-        engine.printCheckItem(kType, TenthMm(0), TenthMm(0), u"ZDNAME"_s, name, u"##"_s);
-        engine.printCheckItem(kType, TenthMm(0), TenthMm(0), u"ZDREMARK"_s, remark, u"##"_s);
+        on.beginBill(bill);
+        on.printCheckItem(kType, TenthMm(0), TenthMm(0), u"ZDNAME"_s, name, u"##"_s);
+        on.printCheckItem(kType, TenthMm(0), TenthMm(0), u"ZDREMARK"_s, remark, u"##"_s);
     }
 
     RecordingCanvas canvas;
@@ -230,6 +232,39 @@ TEST_F(PrintJobGuardTest, TextPastThePaperIsAnOverflowToo)
     engine.endJob();
     // An item without a caption goes by its name.
     EXPECT_EQ(engine.overflows(), (QList<BoxOverflow>{{QString(), u"ZDNAME"_s}}));
+}
+
+// Laid out on a measuring canvas before the printer's document begins, a job finds what the printer's own
+// job finds outside the boxes and off the paper (the x term from the printer's width of each font left on
+// the way), and the printer gets nothing: no call, its font as it was.
+TEST_F(PrintJobGuardTest, AJobMeasuredBeforeItBeginsFindsWhatThePrinterWouldAndDrawsNothing)
+{
+    addItem(u"ZDNAME"_s, 100, 100, 600, 80, 12, 0, u"收款人全称"_s);
+    addItem(u"ZDREMARK"_s, 100, 300, 600, 100, 16, 1, u"备注"_s);
+    addItem(u"ZDFAR"_s, 1800, 500, 900, 80, 12, 0, u"远处"_s);
+    const PrintFont printerFont{u"黑体"_s, 20, true};
+    canvas.setFont(printerFont);
+    const auto job = [this](PrintEngine& on) {
+        on.beginJob();
+        printBill(on, u"ID 1"_s, u"甲公司"_s, u"大字备注"_s);
+        printBill(on, u"ID 2"_s, u"乙公司"_s, u"备注"_s + han(40));
+        printBill(on, u"ID 3"_s, han(40), QString());
+        on.printCheckItem(kType, TenthMm(0), TenthMm(0), u"ZDFAR"_s, han(14), u"##"_s);
+        on.endJob();
+        return on.overflows();
+    };
+    MeasuringCanvas measuring(canvas);
+    PrintEngine measure(&measuring);
+    measure.setQuiet(true);
+    ASSERT_TRUE(measuring.begin());
+    const QList<BoxOverflow> found = job(measure);
+    EXPECT_TRUE(measuring.end());
+    EXPECT_TRUE(canvas.calls.isEmpty());
+    EXPECT_FALSE(canvas.isPrinting());
+    EXPECT_EQ(canvas.font(), printerFont);
+    EXPECT_EQ(found, (QList<BoxOverflow>{{u"ID 2"_s, u"备注"_s}, {u"ID 3"_s, u"收款人全称"_s}, {u"ID 3"_s, u"远处"_s}}));
+    ASSERT_TRUE(canvas.begin());
+    EXPECT_EQ(job(engine), found);
 }
 
 } // namespace

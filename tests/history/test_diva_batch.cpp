@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QDateEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
@@ -322,7 +323,26 @@ TEST_F(DivaBatchTest, RowsTheFormWouldRefuseAreLeftOutAndNamedOnce)
         EXPECT_TRUE(message.contains(QString::number(id))) << message.toStdString();
 }
 
-// A payee longer than the form's box is named with its row in the job's one question before the paper.
+// A row without its issue date takes the form's date; measured before the job, the rows leave the job that
+// date as they found it, so its first row's due date counts from the form's date, not the last row's.
+TEST_F(DivaBatchTest, TheJobStartsFromTheFormsDateAfterThePass)
+{
+    ASSERT_TRUE(openDiva());
+    auto* picker = qobject_cast<QDateEdit*>(diva->field(u"SelDate"_s));
+    ASSERT_TRUE(picker);
+    const QDate formDate = picker->date();
+    addDraft({u"甲公司"_s, u"10"_s, u"+30"_s, QString(), QString()});
+    addDraft({u"乙公司"_s, u"20"_s, u"+30"_s, QString(), u"2026-03-06"_s});
+    ASSERT_TRUE(openList());
+    canvas->calls.clear();
+    click(list->btStartPrint);
+    const QList<QStringList> p = pages();
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_TRUE(p[0].contains(capitalDue(formDate.addDays(30).toString(u"yyyy-MM-dd"_s)))) << p[0].join(u'|').toStdString();
+    EXPECT_TRUE(p[1].contains(capitalDue(u"2026-04-05"_s))) << p[1].join(u'|').toStdString();
+}
+
+// A payee longer than the form's box is named with its row in the one question asked before the job begins.
 TEST_F(DivaBatchTest, AnOverLongPayeeIsAskedAboutOnceBeforeThePaper)
 {
     ASSERT_TRUE(openDiva());
@@ -341,13 +361,17 @@ TEST_F(DivaBatchTest, AnOverLongPayeeIsAskedAboutOnceBeforeThePaper)
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         EXPECT_TRUE(told.first().contains(u"\nID %1：收款人全称"_s.arg(longRow))) << told.first().toStdString();
         EXPECT_FALSE(told.first().contains(u"ID %1"_s.arg(shortRow))) << told.first().toStdString();
-        int ends = 0, aborts = 0;
+        // The question comes before the job begins: No begins nothing.
+        int begins = 0, ends = 0, aborts = 0;
         for (const CanvasCall& c : canvas->calls) {
+            begins += c.kind == CanvasCall::Begin;
             ends += c.kind == CanvasCall::End;
             aborts += c.kind == CanvasCall::Abort;
         }
+        EXPECT_EQ(begins, answer == QMessageBox::Yes ? 1 : 0);
         EXPECT_EQ(ends, answer == QMessageBox::Yes ? 1 : 0);
-        EXPECT_EQ(aborts, answer == QMessageBox::No ? 1 : 0);
+        EXPECT_EQ(aborts, 0);
+        EXPECT_EQ(canvas->texts().isEmpty(), answer == QMessageBox::No);
     }
     EXPECT_EQ(scalar(u"select [收款人全称] from MultiPrintDIVA where ID = ?"_s, {longRow}).toString(), payee);
 }

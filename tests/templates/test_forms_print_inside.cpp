@@ -7,6 +7,7 @@
 #include "bankbills/BillFixture.h"
 #include "support/PdfBoxes.h"
 #include "support/TypeText.h"
+#include "waybills/ReceiverImport.h"
 
 #include "bankbills/CheckDEF.h"
 #include "bankbills/CheckDHD.h"
@@ -862,23 +863,9 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
     TfrmMutiPrint* list = TfrmMutiPrint::instance();
     list->show();
     settle();
-    prompts->files.enqueue(file);
-    prompts->buttons.enqueue(QMessageBox::Yes);
-    bool imported = false;
-    QString told;
-    prompts->onModal = [&](QDialog* d) {
-        if (auto* form = qobject_cast<TfrmImport*>(d)) {
-            imported = true;
-            QTest::mouseClick(form->btBrowse, Qt::LeftButton);
-            QTest::mouseClick(form->btStart, Qt::LeftButton);
-            told = form->lblStatus->text();
-        }
-        return int(QDialog::Accepted);
-    };
-    click(list->btFromExcel);
-    prompts->onModal = nullptr;
-    prompts->buttons.clear();
+    const std::optional<QString> imported = kddtest::importReceivers(*prompts, list, file);
     ASSERT_TRUE(imported);
+    const QString told = *imported;
     ASSERT_EQ(list->edtListCount->text(), QString::number(kRows));
     // The row over the limits is told as cut in each column; the rows at them only where the list takes less
     // than the address book (the postcode's six cells).
@@ -903,8 +890,8 @@ TEST_F(FormsPrintInside, ImportedReceiversPrintedInABatch)
         prompts->files.enqueue(batch);
         prompts->records.clear();
         click(list->btStartPrintAll);
-        for (const QString& text : prompts->texts())
-            EXPECT_FALSE(text.startsWith(kOverflow)) << text.toStdString();
+        // Stored as the boxes take them on arrival, they print with no question.
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
         // The form holds the last receiver, as every page does.
         const Holders holders = holdersOf(f, t);
         EXPECT_FALSE(holders.isEmpty());

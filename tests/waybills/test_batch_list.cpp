@@ -1,10 +1,12 @@
 // The waybill batch list driven as a user does: rows listed, selected and printed through the open waybill
 // form on the recording canvas.
 #include "KddFixture.h"
+#include "ReceiverImport.h"
 #include "support/ModalDriver.h"
 #include "support/PdfBoxes.h"
 
 #include "core/BoundFilter.h"
+#include "core/ExportExcel.h"
 #include "core/PrintBoxCheck.h"
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSqlField>
 #include <QStandardPaths>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -439,8 +442,8 @@ TEST_F(BatchListTest, RecognisedAddressesAreAppendedAndTheKeepOpenButtonKeepsThe
 }
 
 // Receivers recognised with addresses longer than the waybill's box arrive fitted to it; a row stored longer
-// (edited in the grid) is cut for the print only, and named with its row in the one question the job asks
-// before the paper. No prints nothing, Yes prints, and no notice follows either.
+// (edited in the grid) is shown whole in the list, cut for the print only, and named with its row in the one
+// question asked before the job begins. No begins nothing, Yes prints, and no notice follows either.
 TEST_F(BatchListTest, AnOverLongRowIsAskedAboutOnceBeforeThePaper)
 {
     ASSERT_TRUE(openKdd());
@@ -480,13 +483,151 @@ TEST_F(BatchListTest, AnOverLongRowIsAskedAboutOnceBeforeThePaper)
         for (const QString& other : {u"ID 1"_s, u"ID 2"_s, u"ID 4"_s})
             EXPECT_FALSE(question.contains(other)) << question.toStdString();
         EXPECT_TRUE(question.endsWith(u"仍要照此打印吗？（选“否”返回修改）"_s));
-        EXPECT_EQ(calls(CanvasCall::Abort), answer == QMessageBox::No ? 1 : 0);
-        EXPECT_EQ(calls(CanvasCall::End), answer == QMessageBox::Yes ? 1 : 0);
-        EXPECT_EQ(kdd->lastJobPrinted(), answer == QMessageBox::Yes);
-        EXPECT_EQ(printedOf({u"丙公司"_s, u"丁公司"_s}).size(), 2);
+        const bool yes = answer == QMessageBox::Yes;
+        EXPECT_EQ(calls(CanvasCall::Begin), yes ? 1 : 0);
+        EXPECT_EQ(calls(CanvasCall::Abort), 0);
+        EXPECT_EQ(calls(CanvasCall::End), yes ? 1 : 0);
+        EXPECT_EQ(kdd->lastJobPrinted(), yes);
+        EXPECT_EQ(printedOf({u"丙公司"_s, u"丁公司"_s}).size(), yes ? 2 : 0);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(list->btStartPrintAll->isEnabled());
     }
-    // The stored row stays whole.
+    // The stored row stays whole, in the list and in the table.
     EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 3"_s).toString(), street);
+    const int addressColumn = list->DBGrid1->fieldIndex(u"地址"_s);
+    ASSERT_GE(addressColumn, 0);
+    EXPECT_EQ(gridValueText(list->DBGrid1->value(2, addressColumn)), street);
+}
+
+// A receiver handed over by the recognition is stored as the waybill's boxes take it, and what was cut is told
+// at once, naming the list's columns; the address book's pick is fitted the same way.
+TEST_F(BatchListTest, AReceiverArrivingOverTheListsLimitsIsStoredFittedAndTold)
+{
+    QGuiApplication::clipboard()->setText(
+        u"收货地址:王小明，021-55501234，13900001111,广东省 云海市 青石区示范大道88号（310001）"_s);
+    openList();
+    TfrmMatchAddr* dialog = openRecognition();
+    ASSERT_TRUE(dialog);
+    const QString address = QString(100, QChar(u'路'));
+    selectAllByKeys(dialog->edtAddress->lineEdit());
+    commitText(dialog->edtAddress->lineEdit(), address);
+    retype(dialog->edtZipcode->lineEdit(), u"3100019999"_s);
+    prompts->records.clear();
+    click(dialog->btPasteNoClose);
+    EXPECT_EQ(prompts->texts(), QStringList{kCutHeader + u"地址、邮编"_s});
+    EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 1"_s).toString(), address.left(80));
+    EXPECT_EQ(scalar(u"select [邮编] from ReceiverList where ID = 1"_s).toString(), u"310001"_s);
+    EXPECT_EQ(scalar(u"select [联系人] from ReceiverList where ID = 1"_s).toString(), u"王小明"_s);
+    // Within the limits nothing is told.
+    selectAllByKeys(dialog->edtAddress->lineEdit());
+    commitText(dialog->edtAddress->lineEdit(), u"示范大道88号"_s);
+    retype(dialog->edtZipcode->lineEdit(), u"310001"_s);
+    prompts->records.clear();
+    click(dialog->btPasteToSJR);
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    EXPECT_EQ(list->edtListCount->text(), u"2"_s);
+
+    prompts->onModal = [&](QDialog* d) {
+        auto* picker = static_cast<Tfm_PersonManage*>(d);
+        picker->SelectedPerson = TPerson::findByName(u"样例科技有限公司"_s);
+        picker->SelectedPerson->setPostCode(u"310000-88"_s);
+        return int(QDialog::Accepted);
+    };
+    prompts->records.clear();
+    click(list->btFromAddr);
+    EXPECT_EQ(prompts->texts(), QStringList{kCutHeader + u"邮编"_s});
+    EXPECT_EQ(scalar(u"select [邮编] from ReceiverList where ID = 3"_s).toString(), u"310000"_s);
+}
+
+// On a template whose address box holds less than the list takes, receivers that arrived over the list's
+// limits (from the recognition and from an import, each told on arrival and stored at the list's limit) are
+// named in one question before the job begins: No begins nothing and asks for no file, Yes prints their
+// addresses cut to the box, inside it on the PDF, and the stored rows stay as they were.
+TEST_F(BatchListTest, LongAddressesFromTheRecognitionAndAnImportAreAskedAboutBeforeThePaper)
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // The address box of the user's template takes two of its lines.
+    exec(u"update ckControl set CtlH = 80 where CheckTypeID = ? and CtlName = 'ZDSKRDZ'"_s, {kGeneral});
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openKdd());
+    enterSender();
+    QGuiApplication::clipboard()->setText(
+        u"收货地址:王小明，021-55501234，13900001111,广东省 云海市 青石区示范大道88号（310001）"_s);
+    openList();
+    TfrmMatchAddr* dialog = openRecognition();
+    ASSERT_TRUE(dialog);
+    selectAllByKeys(dialog->edtAddress->lineEdit());
+    commitText(dialog->edtAddress->lineEdit(), QString(100, QChar(u'路')));
+    prompts->records.clear();
+    click(dialog->btPasteToSJR);
+    EXPECT_EQ(prompts->texts(), QStringList{kCutHeader + u"地址"_s});
+
+    const QString file = dir->path() + u"/receivers.csv"_s;
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\xEF\xBB\xBF" + (u"全称,联系人,地址\n导入公司,赵六,"_s + QString(100, QChar(u'街')) + u"\n"_s).toUtf8());
+    }
+    const std::optional<QString> told = importReceivers(*prompts, list, file);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->contains(u"【地址】1 个，截为 160 字节"_s)) << told->toStdString();
+    insertRow(u"短地址公司"_s);
+    list->_btRefreashClick();
+    ASSERT_EQ(list->edtListCount->text(), u"3"_s);
+    const QString stored1 = scalar(u"select [地址] from ReceiverList where ID = 1"_s).toString();
+    const QString stored2 = scalar(u"select [地址] from ReceiverList where ID = 2"_s).toString();
+    ASSERT_EQ(stored1, QString(80, QChar(u'路')));
+    ASSERT_EQ(stored2, QString(80, QChar(u'街')));
+
+    const QString pdf = dir->path() + u"/batch.pdf"_s;
+    const auto saveDialogs = [this] {
+        int n = 0;
+        for (const PromptRecord& r : prompts->records)
+            n += r.kind == u"save"_s;
+        return n;
+    };
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        const bool yes = answer == QMessageBox::Yes;
+        prompts->records.clear();
+        prompts->buttons.enqueue(answer);
+        if (yes)
+            prompts->files.enqueue(pdf);
+        click(list->btStartPrintAll);
+        settle();
+        const QStringList asked = prompts->texts();
+        ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
+        EXPECT_TRUE(asked.first().startsWith(kCutHeader + u"\nID 1：收件方地址\nID 2：收件方地址\n\n"_s))
+            << asked.first().toStdString();
+        EXPECT_FALSE(asked.first().contains(u"ID 3"_s));
+        EXPECT_EQ(saveDialogs(), yes ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(pdf), yes);
+        EXPECT_EQ(kdd->lastJobPrinted(), yes);
+    }
+    // Each address printed as its box takes it, its lines inside the box.
+    const int boxTop = scalar(u"select CtlY from ckControl where CheckTypeID = ? and CtlName = 'ZDSKRDZ'"_s, {kGeneral}).toInt()
+                       + kdd->FYMove.value;
+    const QList<PdfPage> pages = readPdfBoxes(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const QChar mark = page == 0 ? u'路' : u'街';
+        QString printedAddress;
+        double bottom = 0;
+        for (const PdfWord& w : pages[page].words) {
+            if (!w.text.contains(mark))
+                continue;
+            printedAddress += w.text;
+            bottom = std::max(bottom, w.bottom);
+        }
+        const int kept = int(printedAddress.count(mark));
+        EXPECT_GT(kept, 0) << wordsOf(pages[page]);
+        EXPECT_LT(kept, 80);
+        EXPECT_LE(bottom, (boxTop + 80) / 10.0 + kBoxSlackMm + 0.5) << wordsOf(pages[page]);
+    }
+    EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 1"_s).toString(), stored1);
+    EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 2"_s).toString(), stored2);
 }
 
 TEST_F(BatchListTest, TheAddressBookPicksAReceiverIntoTheList)
