@@ -34,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QStyle>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -172,7 +173,8 @@ QCheckBox* TBillForm::addOption(const QString& name, const QString& caption, con
 
 void TBillForm::buildOptionBar()
 {
-    shortbar = new QFrame(panelImgBg);
+    // Outside the picture's scroll area, so that the options stay in view however far the picture scrolls.
+    shortbar = new QFrame(this);
     shortbar->setObjectName(QStringLiteral("shortbar"));
     shortbar->setFixedHeight(kOptionBarHeight);
     // A bar narrower than its options wraps them to a further row.
@@ -281,7 +283,12 @@ void TBillForm::buildFrame()
 
     m_layout->addWidget(toolBarCheck);
     m_layout->addWidget(panelTab);
-    m_layout->addWidget(scrollImgBg);
+    // The picture and its option bar, at its foot or beside it (layOutPicture says which).
+    m_billRow = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_billRow->setSpacing(0);
+    m_billRow->addWidget(scrollImgBg, 1);
+    m_billRow->addWidget(shortbar);
+    m_layout->addLayout(m_billRow, 1);
 
     connect(cbFirstTypeName, &QComboBox::activated, this, [this] { cbFirstTypeNameChange(); });
     connect(tbcCheckTypeName, &QTabBar::currentChanged, this, [this] { tbcCheckTypeNameChange(); });
@@ -458,7 +465,6 @@ void TBillForm::finishDeclaring()
         if (auto* picker = qobject_cast<QDateEdit*>(d))
             connect(picker, &QDateEdit::dateChanged, this, [this] { SelDateChange(); });
     bgImage->lower();
-    shortbar->raise();
 }
 
 // ---- creation -------------------------------------------------------------------------------------------
@@ -537,17 +543,46 @@ void TBillForm::attachToMainWindow()
     }
 }
 
+QSize TBillForm::formSizeAt(int width, int* least)
+{
+    const int tools = qMax(kToolBarHeight, m_tools->heightForWidth(width));
+    toolBarCheck->setFixedHeight(tools);
+    const int beside = optionBarWidth();
+    QLayout* options = shortbar->layout();
+    int below = m_pictureSize.height();
+    int bars = tools + kTabBarHeight;
+    if (beside > 0) {
+        // A column beside the picture is never shorter than its options.
+        const int column = qMax(options->minimumSize().height(), options->heightForWidth(beside));
+        below = qMax(below, column);
+        bars += column;
+    } else {
+        // Narrower than the picture, the options may need another row.
+        const int bar = qMax(kOptionBarHeight, options->heightForWidth(width));
+        shortbar->setFixedHeight(bar);
+        below += bar;
+        bars += bar;
+    }
+    if (least)
+        *least = bars;
+    return QSize(m_pictureSize.width() + qMax(0, beside), tools + kTabBarHeight + below);
+}
+
 void TBillForm::fitToDocumentArea()
 {
-    if (!m_naturalSize.isValid())
+    if (!m_pictureSize.isValid())
         return;
-    setFixedSize(m_naturalSize);
+    const QSize natural = formSizeAt(m_pictureSize.width() + qMax(0, optionBarWidth()));
+    setFixedSize(natural);
     QMdiSubWindow* sub = subWindow();
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
     if (!sub)
         return;
-    sub->adjustSize();
-    sub->setFixedSize(sub->sizeHint());
+    // The sub-window's title bar and border, as its margins around the form; its size hint would add the
+    // form's hint, which tells the bars' rows at their full length, not the form's size.
+    const QMargins margins = sub->contentsMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    sub->setFixedSize(natural + frame);
     if (!area)
         return;
     if (m_watchedArea != area->viewport()) {
@@ -557,16 +592,25 @@ void TBillForm::fitToDocumentArea()
     // Until the main window shows, its document area has no size of its own to fit.
     if (!area->isVisible())
         return;
-    const QSize frame = sub->sizeHint() - m_naturalSize;
-    const QSize room = area->viewport()->size();
-    const QSize size = m_naturalSize.boundedTo((room - frame).expandedTo(QSize(160, 120)));
-    // Narrower than the picture, the buttons may need another row.
-    toolBarCheck->setFixedHeight(qMax(kToolBarHeight, m_tools->heightForWidth(size.width())));
+    const QSize room = (area->viewport()->size() - frame).expandedTo(QSize(160, 120));
+    // The bars keep their whole height at the width the form gets; only the picture gives way.
+    int width = qMin(natural.width(), room.width());
+    int least = 0;
+    int height = formSizeAt(width, &least).height();
+    // A picture that scrolls one way gets room for its scroll bar the other way, where the area has it, so
+    // that it does not need a second one.
+    const int extent = scrollImgBg->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollImgBg);
+    if (height > room.height() && width + extent <= room.width())
+        height = formSizeAt(width += extent, &least).height();
+    if (width < natural.width())
+        height += extent;
+    const QSize size(width, qMax(least, qMin(height, room.height())));
     setFixedSize(size);
     sub->setFixedSize(size + frame);
     // Moved back inside when it would stand out of the area.
-    const QPoint at(qBound(0, sub->x(), qMax(0, room.width() - sub->width())),
-                    qBound(0, sub->y(), qMax(0, room.height() - sub->height())));
+    const QSize shown = area->viewport()->size();
+    const QPoint at(qBound(0, sub->x(), qMax(0, shown.width() - sub->width())),
+                    qBound(0, sub->y(), qMax(0, shown.height() - sub->height())));
     if (at != sub->pos())
         sub->move(at);
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -379,9 +380,9 @@ protected:
     // For a member whose captions name each record state in full (billCaption); a note those texts do not
     // cover gets the frame's caption.
     void setFormCaption(const BillCaptionTexts& texts, const QString& note);
-    // Lays out the picture and the option bar for a picture of the given size; the model puts the bar at the
-    // foot. Returns the size of the form below the toolbar and the tab row.
-    virtual QSize layOutPicture(int width, int height);
+    // The width of an option bar that stands beside the picture, on its right; 0 (the model) puts the bar at
+    // the picture's foot, as wide as the form. Either way the bar stays in view while the picture scrolls.
+    virtual int optionBarWidth() const { return 0; }
     // An item the print loop hands to the engine; every printable one on the model.
     virtual bool printsItem(const BillPrintItem& item) const { return true; }
     virtual int defaultCellsWidth() const { return 36; }
@@ -440,6 +441,11 @@ private:
     void loadCheckBox(const QString& captions);
     void loadCheckBoxsConfig();
     void placeToolBar(bool bottom);
+    // Sizes the picture panel and puts the option bar where the kind has it.
+    void layOutPicture(int width, int height);
+    // The form's size at a width: the bars as high as their rows need there, the picture whole; the bars
+    // take those heights. least: the height of the bars alone, below which the form never goes.
+    QSize formSizeAt(int width, int* least = nullptr);
     void placeFields(const IniFile* previous, bool keepBill);
     void FormShow();
     bool FormCloseQuery();
@@ -472,6 +478,7 @@ private:
     BillKind m_kind;
     QVBoxLayout* m_layout = nullptr;
     QHBoxLayout* m_options = nullptr;
+    QBoxLayout* m_billRow = nullptr;
     QList<QWidget*> m_fields;
     QHash<QWidget*, std::function<void()>> m_onEnter;
     WrapRowLayout* m_tools = nullptr;
@@ -479,8 +486,8 @@ private:
     BillAmount m_amount;
     bool m_toolBarBottom = false;
     bool m_shown = false;
-    // The size the template's picture and bars ask for, and the document area it is fitted into.
-    QSize m_naturalSize;
+    // The template's picture size, and the document area the form is fitted into.
+    QSize m_pictureSize;
     QPointer<QWidget> m_watchedArea;
     bool m_closing = false;
     bool m_committing = false;

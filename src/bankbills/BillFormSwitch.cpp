@@ -109,10 +109,7 @@ void TBillForm::loadParam(int id, const QString& variant)
     loadCheckBox(checkBoxs);
     // The window is as large as the picture with the bars around it, as far as the document area allows;
     // the MDI frame adds its border.
-    const QSize below = layOutPicture(width, height);
-    const int tools = qMax(kToolBarHeight, m_tools->heightForWidth(below.width()));
-    toolBarCheck->setFixedHeight(tools);
-    m_naturalSize = QSize(below.width(), below.height() + kTabBarHeight + tools);
+    layOutPicture(width, height);
     fitToDocumentArea();
     // A picture name from the table is a bare file name in Image/; anything else shows no picture.
     const QString path =
@@ -124,15 +121,22 @@ void TBillForm::loadParam(int id, const QString& variant)
         bgImage->setPixmap(QPixmap());
 }
 
-QSize TBillForm::layOutPicture(int width, int height)
+void TBillForm::layOutPicture(int width, int height)
 {
-    // As high as its rows of options need at the picture's width.
-    const int bar = qMax(kOptionBarHeight, shortbar->layout()->heightForWidth(width));
-    panelImgBg->setFixedSize(width, height + bar);
+    m_pictureSize = QSize(width, height);
+    panelImgBg->setFixedSize(width, height);
     bgImage->setGeometry(0, 0, width, height);
-    shortbar->setFixedHeight(bar);
-    shortbar->setGeometry(0, height, width, bar);
-    return panelImgBg->size();
+    const int beside = optionBarWidth();
+    if (beside > 0) {
+        m_billRow->setDirection(QBoxLayout::LeftToRight);
+        shortbar->setMinimumHeight(0);
+        shortbar->setMaximumHeight(QWIDGETSIZE_MAX);
+        shortbar->setFixedWidth(beside);
+    } else {
+        m_billRow->setDirection(QBoxLayout::TopToBottom);
+        shortbar->setMinimumWidth(0);
+        shortbar->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 void TBillForm::loadCheckBox(const QString& captions)

@@ -170,6 +170,10 @@ void TfmCheckDIVA::arrangeOptionBar()
     }
     bar->removeWidget(cfgMiniYear);
     bar->insertLayout(0, rows, 1);
+    // The rows take the whole width: sharing it with the bar's closing stretch would wrap each row in two.
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->itemAt(i)->spacerItem())
+            bar->setStretch(i, 0);
 }
 
 // ---- options ----------------------------------------------------------------------------------------------

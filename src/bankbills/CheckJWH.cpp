@@ -314,13 +314,9 @@ void TfmCheckJWH::templateLoaded()
     }
 }
 
-QSize TfmCheckJWH::layOutPicture(int width, int height)
+int TfmCheckJWH::optionBarWidth() const
 {
-    panelImgBg->setFixedSize(width + kOptionBarWidth, height);
-    bgImage->setGeometry(0, 0, width, height);
-    shortbar->setFixedHeight(height);
-    shortbar->setGeometry(width, 0, kOptionBarWidth, height);
-    return panelImgBg->size();
+    return kOptionBarWidth;
 }
 
 QList<TBillForm::HideOption> TfmCheckJWH::hideOptions() const

@@ -41,7 +41,8 @@ protected:
     void renderIssueDate() override;
     QStringList closeFields() const override;
     QString saveMessage(bool inserted) const override;
-    QSize layOutPicture(int width, int height) override;
+    // The options stand in a column on the right of the picture.
+    int optionBarWidth() const override;
     void templateLoaded() override;
 
 private:

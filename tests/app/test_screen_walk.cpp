@@ -1,6 +1,8 @@
 // Every form of the program, opened the way a user opens it on a small screen: each window lies inside the
 // screen, each bill form inside the main window's document area, and no caption, label, tick box, button or
-// column title is narrower than its text; Tab reaches every box of a bill form once. Under scripts/with-xwindow
+// column title is narrower than its text; no window needs a scroll bar for its controls (a bill form's
+// picture may scroll, its commands and options stay in view), no tab bar hides a tab, no two controls of one
+// layout cover each other; Tab reaches every box of a bill form once. Under scripts/with-xwindow
 // (SLIPWRIGHT_XWINDOW=1) the screen is a real X server with a window manager: each window's frame, as the
 // manager placed it, lies inside the screen's available area, and each dialog stands centred on the window it
 // belongs to.
@@ -17,6 +19,7 @@
 #include "widgets/ScreenFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +41,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QStyle>
@@ -325,8 +330,88 @@ protected:
         }
     }
 
+    // What of a control the window shows: its rectangle less what any scroll area or frame around it hides.
+    static QRect shownPart(QWidget* w, QWidget* window)
+    {
+        QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+        for (QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
+            shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+        return shown;
+    }
+
+    // The scroll area a scroll bar belongs to.
+    static QAbstractScrollArea* scrollAreaOf(QWidget* bar)
+    {
+        for (QWidget* up = bar->parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up))
+                return area;
+        return nullptr;
+    }
+    static QString nameOf(QWidget* w)
+    {
+        if (!w)
+            return QStringLiteral("(none)");
+        const QString name = w->objectName();
+        return name.isEmpty() || name.startsWith(QLatin1String("qt_")) ? QString::fromLatin1(w->metaObject()->className()) : name;
+    }
+
+    // Controls are never reached by scrolling: a scroll bar of a scroll area that holds controls (a window
+    // too large for the screen gets one) is a window that does not fit. Lists and texts scroll their rows,
+    // and a bill's picture may scroll.
+    void checkScrollBars(QWidget* window, const QString& where)
+    {
+        for (QScrollBar* bar : window->findChildren<QScrollBar*>()) {
+            if (!bar->isVisible() || bar->window() != window)
+                continue;
+            QAbstractScrollArea* area = scrollAreaOf(bar);
+            if (qobject_cast<QAbstractItemView*>(area) || (area && !qobject_cast<QScrollArea*>(area) && !qobject_cast<QMdiArea*>(area)))
+                continue;
+            if (area && area->objectName() == QLatin1String("scrollImgBg"))
+                continue;
+            const QWidget* inner = area ? area->viewport() : nullptr;
+            if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget())
+                inner = scroll->widget();
+            problem(where, QStringLiteral("%1 scroll bar of %2 shows (%3x%4 in %5x%6)")
+                              .arg(bar->orientation() == Qt::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical"))
+                              .arg(nameOf(area))
+                              .arg(inner ? inner->width() : 0).arg(inner ? inner->height() : 0)
+                              .arg(area ? area->viewport()->width() : 0).arg(area ? area->viewport()->height() : 0));
+        }
+    }
+
+    // Every tab of a shown tab bar whole inside the bar: no scroll arrows, none squeezed or pushed out.
+    void checkTabBars(QWidget* window, const QString& where)
+    {
+        for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+            if (!bar->isVisible() || bar->window() != window || bar->count() == 0)
+                continue;
+            const QString name = nameOf(qobject_cast<QTabWidget*>(bar->parentWidget()) ? bar->parentWidget() : bar);
+            for (QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+                if (arrow->isVisible()) {
+                    problem(where, QStringLiteral("tab bar %1 shows its scroll arrows").arg(name));
+                    break;
+                }
+            // Along the bar: a tab may reach a pixel or two into the pane below, as styles draw them.
+            const bool across = bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth
+                                || bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth;
+            const int has = across ? bar->width() : bar->height();
+            for (int i = 0; i < bar->count(); ++i) {
+                const QRect tab = bar->tabRect(i);
+                const int from = across ? tab.left() : tab.top(), to = across ? tab.right() : tab.bottom();
+                if (bar->isTabVisible(i) && (from < 0 || to >= has))
+                    problem(where, QStringLiteral("tab \"%1\" of %2 stands outside the bar (%3 to %4 of %5)")
+                                      .arg(shownText(bar->tabText(i)), name).arg(from).arg(to).arg(has));
+            }
+            const int needs = across ? bar->sizeHint().width() : bar->sizeHint().height();
+            if (has < needs)
+                problem(where, QStringLiteral("tab bar %1 %2 < %3: its tabs are cut").arg(name).arg(has).arg(needs));
+        }
+    }
+
     void checkWindow(QWidget* window, const QString& where)
     {
+        checkScrollBars(window, where);
+        checkTabBars(window, where);
         if (realScreen()) {
             checkRealWindow(window, where);
             checkCaptions(window, where);
@@ -365,7 +450,23 @@ protected:
                                  .arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height())
                                  .arg(mdi->viewport()->width()).arg(mdi->viewport()->height()));
         checkCaptions(main.get(), command);
+        checkScrollBars(main.get(), command);
+        checkTabBars(main.get(), command);
+        if (realScreen())
+            checkOverlaps(main.get(), command);
         ++windows;
+        // The commands and the options stand whole in view, however far the picture scrolls.
+        if (auto* form = qobject_cast<TBillForm*>(sub->widget())) {
+            for (QWidget* bar : {static_cast<QWidget*>(form->toolBarCheck), static_cast<QWidget*>(form->shortbar)})
+                for (QWidget* c : bar->findChildren<QWidget*>()) {
+                    if (!c->isVisibleTo(form) || c->isWindow())
+                        continue;
+                    const QRect shown = shownPart(c, main.get());
+                    if (shown.size() != c->size())
+                        problem(command, QStringLiteral("%1 shows %2x%3 of %4x%5").arg(nameOf(c))
+                                             .arg(shown.width()).arg(shown.height()).arg(c->width()).arg(c->height()));
+                }
+        }
         // Tab from the template chooser reaches every box the form shows, each once.
         if (auto* form = qobject_cast<TBillForm*>(sub->widget())) {
             QApplication::setActiveWindow(main.get());
@@ -427,10 +528,7 @@ protected:
         for (QPushButton* b : window->findChildren<QPushButton*>()) {
             if (!b->isVisibleTo(window) || b->text().isEmpty())
                 continue;
-            // What of the button the window shows: its rectangle less what any scroll area around it hides.
-            QRect shown(b->mapTo(window, QPoint(0, 0)), b->size());
-            for (QWidget* up = b->parentWidget(); up && up != window; up = up->parentWidget())
-                shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());
+            const QRect shown = shownPart(b, window);
             if (shown.size() != b->size() || !inside.contains(shown))
                 problem(where, QStringLiteral("button \"%1\" shows %2x%3 of %4x%5").arg(shownText(b->text()))
                                    .arg(shown.width()).arg(shown.height()).arg(b->width()).arg(b->height()));

@@ -6,6 +6,8 @@
 #include "support/ResourceWatch.h"
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRawFont>
 
 using namespace billtest;
@@ -13,6 +15,15 @@ using namespace billtest;
 namespace {
 
 class BillFrameTest : public BillFormTest {};
+
+// A member whose options stand in a column beside the picture.
+class TfmCheckBeside : public TfmCheckTest {
+public:
+    static inline QPointer<TfmCheckBeside> instance;
+
+protected:
+    int optionBarWidth() const override { return 130; }
+};
 
 TEST_F(BillFrameTest, OpensOnTheDefaultTemplate)
 {
@@ -47,6 +58,62 @@ TEST_F(BillFrameTest, OpensOnTheDefaultTemplate)
     EXPECT_EQ(form->FDefChecks[2]->objectName(), QStringLiteral("DEFCHECK2"));
     EXPECT_TRUE(main->mdiArea()->subWindowList().size() == 1);
     EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join('|').toStdString();
+}
+
+// Where the document area is smaller than the bill, only the picture scrolls: the buttons and the options stand
+// whole in view, at the picture's foot or beside it, and every part of the picture can still be scrolled to.
+TEST_F(BillFrameTest, OnASmallDocumentAreaOnlyThePictureScrolls)
+{
+    // scrolls: the picture does not fit; across: it fits across, so it scrolls only up and down. A picture
+    // narrower than one row of the options has them in more rows, and the sub-window stays the form's width.
+    const struct {
+        bool beside;
+        QSize window;
+        bool scrolls, across;
+        int pictureWidth = 800;
+    } cases[] = {{false, {1400, 900}, false, true}, {false, {640, 430}, true, false}, {false, {1400, 430}, true, true},
+                 {false, {1400, 900}, false, true, 420}, {true, {1400, 900}, false, true}, {true, {640, 560}, true, false},
+                 {true, {1400, 560}, true, true}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.beside ? "beside " : "at the foot ") + std::to_string(c.window.width())
+                                 + "x" + std::to_string(c.window.height()) + " picture " + std::to_string(c.pictureWidth);
+        exec(QStringLiteral("update CKTypeTable set TWidth = ? where CheckTypeID = 901"), {c.pictureWidth});
+        main->resize(c.window);
+        QApplication::processEvents();
+        TBillForm* f = c.beside ? static_cast<TBillForm*>(show(TBillForm::open(TfmCheckBeside::instance)))
+                                : static_cast<TBillForm*>(open());
+        ASSERT_TRUE(f) << name;
+        QApplication::processEvents();
+        QWidget* sub = f->parentWidget();
+        QWidget* viewport = main->mdiArea()->viewport();
+        EXPECT_TRUE(viewport->rect().contains(sub->geometry())) << name;
+        const QMargins frame = sub->contentsMargins();
+        EXPECT_EQ(sub->size() - f->size(), QSize(frame.left() + frame.right(), frame.top() + frame.bottom()))
+            << name << ": the form " << f->width() << "x" << f->height() << " in " << sub->width() << "x" << sub->height();
+        int controls = 0;
+        for (QWidget* bar : {static_cast<QWidget*>(f->toolBarCheck), static_cast<QWidget*>(f->shortbar)})
+            for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (w->isHidden() || w->isWindow())
+                    continue;
+                ++controls;
+                EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << name << " " << w->objectName().toStdString();
+            }
+        EXPECT_GT(controls, 10) << name;
+        // The picture keeps its size; the area it scrolls in is what gives way.
+        EXPECT_EQ(f->panelImgBg->size(), QSize(c.pictureWidth, 400)) << name;
+        const QRect picture = f->scrollImgBg->geometry();
+        if (c.beside)
+            EXPECT_EQ(f->shortbar->geometry().left(), picture.right() + 1) << name;
+        else
+            EXPECT_EQ(f->shortbar->geometry().top(), picture.bottom() + 1) << name;
+        const QSize seen = f->scrollImgBg->viewport()->size();
+        EXPECT_EQ(seen.width() < c.pictureWidth || seen.height() < 400, c.scrolls) << name << " " << seen.width() << "x" << seen.height();
+        EXPECT_EQ(seen.width() >= c.pictureWidth, c.across) << name << " " << seen.width();
+        EXPECT_EQ(f->scrollImgBg->horizontalScrollBar()->maximum(), qMax(0, c.pictureWidth - seen.width())) << name;
+        EXPECT_EQ(f->scrollImgBg->verticalScrollBar()->maximum(), qMax(0, 400 - seen.height())) << name;
+        delete sub;
+        QApplication::processEvents();
+    }
 }
 
 // Ink on white of a text in a font.

@@ -33,6 +33,11 @@ TEST_F(DivaTest, OpensOnTheDefaultTemplateWithItsOptions)
     EXPECT_FALSE(diva->cfgJEDXYuan->isChecked());
     EXPECT_EQ(diva->cfgJEDXYuan->text(), "大写圆");
     EXPECT_TRUE(diva->cfgMiniYear->isHidden());
+    // The options in their two rows, each row on one line where the form is as wide as the picture.
+    const auto middle = [](QWidget* w) { return w->geometry().center().y(); };
+    EXPECT_NEAR(middle(diva->btRmember), middle(diva->cfgDateChinese), 1);
+    EXPECT_EQ(middle(diva->cfgNoPrtJEDX), middle(diva->cfgNoPrtDate));
+    EXPECT_GT(diva->cfgNoPrtDate->y(), diva->btRmember->geometry().bottom());
     EXPECT_EQ(diva->cfgMoneyType->currentText(), "人民币");
     EXPECT_TRUE(diva->btMultiPrintS->isVisible());
     EXPECT_FALSE(diva->bt2CheckJZD->isVisible());
