@@ -189,9 +189,10 @@ void TfrmMatchAddr::buildControls()
     auto* remarkLabel = new QLabel(u"附注内容:"_s, results);
     grid->addWidget(remarkLabel, row, 0);
     // A paste that does not fit keeps what fits and is told, by the caption of the box.
-    LimitNotice* cuts = lengthCutNotice(this);
-    cuts->watch(memoFrom, captionOfLabel(memoGroup->title()));
-    cuts->watch(edtRemark, captionOfLabel(remarkLabel->text()));
+    m_cuts = lengthCutNotice(this);
+    m_memoCaption = captionOfLabel(memoGroup->title());
+    m_cuts->watch(memoFrom, m_memoCaption);
+    m_cuts->watch(edtRemark, captionOfLabel(remarkLabel->text()));
     grid->addWidget(edtRemark, row, 1);
     ++row;
 
@@ -363,7 +364,11 @@ void TfrmMatchAddr::btPasteClipboordClick()
 {
     m_rec.paiPaiFormat = ckPaiPaiAddr->isChecked();
     m_rec.containProvinceCity = ckContainProviceCity->isChecked();
-    m_rec.paste(clipboardText());
+    const QString clip = clipboardText();
+    // The clipboard is taken as far as the box holds, and told as a paste into the box is.
+    if (gbkLength(clip) > kMemoLimit)
+        m_cuts->note(m_memoCaption);
+    m_rec.paste(clip);
     showResults();
 }
 

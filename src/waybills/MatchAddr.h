@@ -26,6 +26,8 @@ class QTabBar;
 class QWidget;
 class TBillForm;
 
+class LimitNotice;
+
 class TfrmMatchAddr : public QDialog {
     Q_OBJECT
 public:
@@ -91,6 +93,9 @@ private:
     QComboBox* boxControl(AddressRecognizer::Box b) const;
 
     AddressRecognizer m_rec;
+    // Tells what a paste cut, by the box's caption.
+    LimitNotice* m_cuts = nullptr;
+    QString m_memoCaption;
     QPointer<TBillForm> m_waybill;
     bool m_showing = false;
     bool m_inAddressRule = false;

@@ -334,6 +334,26 @@ TEST_F(MatchAddrTest, APasteOverABoxsLimitKeepsWhatFitsAndIsToldOnceByItsCaption
     }
 }
 
+TEST_F(MatchAddrTest, TheClipboardTakenByItsButtonIsToldWhenTheBoxHoldsLessOfIt)
+{
+    TfrmMatchAddr* form = openWith(kAddress);
+    const int bytes = gbkLimitOf(form->memoFrom);
+    ASSERT_GT(bytes, 4);
+    // A clipboard that fits says nothing.
+    prompts->records.clear();
+    setClipboard(kAddress);
+    form->btPasteClipboord->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    // One that does not keeps what fits of it and is told once, by the box's caption.
+    const QString longer = kAddress + QString(bytes, u'x');
+    setClipboard(longer);
+    form->btPasteClipboord->click();
+    QApplication::processEvents();
+    EXPECT_EQ(form->edtHandset->currentText(), u"13900001111"_s);
+    EXPECT_EQ(prompts->texts(), QStringList{kLengthCutHeader + u"需要识别的内容"_s});
+}
+
 TEST_F(MatchAddrTest, CompanyBoxEmptiedOnEveryClickOfItsTick)
 {
     TfrmMatchAddr* form = openWith(u"公司:棠鹭软件发展有限公司\r\n姓名:刘建国\r\n手机:13900001111"_s);
