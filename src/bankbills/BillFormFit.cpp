@@ -146,7 +146,7 @@ void TBillForm::endBatchRow(bool copied)
 
 void TBillForm::tellCuts(const QStringList& captions)
 {
-    inform(kCutNotice + captions.join(QStringLiteral("、")), QStringLiteral("提示"));
+    informCut(kCutNotice, captions);
 }
 
 void TBillForm::hookFits(QWidget* control)

@@ -12,6 +12,7 @@
 #include "core/MainCommands.h"
 #include "core/PrintBoxCheck.h"
 #include "core/TemplateRepository.h"
+#include "widgets/LimitNotice.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
@@ -451,7 +452,7 @@ bool TfrmMutiPrint::addReceiverAndGoods(const TPersonKDD* party)
     }
     ALoadGridData(ReceiverList::kAllGroups);
     if (!cut.isEmpty())
-        inform(kCutHeader + cut.join(u"、"_s), u"提示"_s);
+        informCut(kCutHeader, cut);
     return true;
 }
 

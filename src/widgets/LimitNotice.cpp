@@ -40,13 +40,14 @@ void LimitNotice::watch(QWidget* box, const QString& caption, bool refusals)
         connect(limit, &BoxLimit::refused, this, [this, caption] { note(caption); });
 }
 
+void informCut(const QString& header, const QStringList& captions)
+{
+    inform(header + captions.join(QStringLiteral("、")), QStringLiteral("提示"));
+}
+
 LimitNotice* lengthCutNotice(QObject* owner)
 {
-    return new LimitNotice(
-        [](const QStringList& captions) {
-            inform(kLengthCutHeader + captions.join(QStringLiteral("、")), QStringLiteral("提示"));
-        },
-        owner);
+    return new LimitNotice([](const QStringList& captions) { informCut(kLengthCutHeader, captions); }, owner);
 }
 
 QString captionOfLabel(const QString& label)

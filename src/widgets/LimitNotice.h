@@ -33,6 +33,8 @@ private:
 
 inline const QString kLengthCutHeader = QStringLiteral("以下项目的内容超过了可容纳的长度，已截断：");
 
+// The notice of what was cut: an information box "提示" with the header and the captions.
+void informCut(const QString& header, const QStringList& captions);
 // A form's plain notice: an information box "以下项目的内容超过了可容纳的长度，已截断：" with the captions.
 LimitNotice* lengthCutNotice(QObject* owner);
 // The caption a box's label gives it: without the mark of a required box, the colon, or a note in brackets.
