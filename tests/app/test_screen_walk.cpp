@@ -9,6 +9,7 @@
 #include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
 #include "support/TabWalk.h"
+#include "support/WindowSight.h"
 
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QHash>
 #include <QHeaderView>
@@ -34,10 +34,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -68,24 +66,17 @@ protected:
     void SetUp() override
     {
         screen = GetParam();
-        if (realScreen()) {
-            QScreen* s = QGuiApplication::primaryScreen();
-            if (!s || s->size() != screen)
-                GTEST_SKIP() << "the X screen is another size";
-        }
+        if (!windowsight::screenCanBe(screen))
+            GTEST_SKIP() << "the X screen is another size";
         RunFolderTest::SetUp();
-        if (realScreen()) {
-            // The screen and its panels are the X server's own.
-            Services s = services();
-            s.screenSize = nullptr;
-            installServices(s);
-        }
+        // The screen and its panels are the X server's own.
+        windowsight::useTheRealScreen();
         Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
         // Batch prints go to a recording, never to a printer.
         AppCore::instance().setPrintCanvas(std::make_shared<RecordingCanvas>());
         ScreenFit::install();
         main = std::make_unique<Tfm_Main>();
-        if (realScreen()) {
+        if (windowsight::realScreen()) {
             main->showMaximized();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), ResourceWatch::kHangGuardMs));
         } else {
@@ -159,17 +150,7 @@ protected:
         settle();
         RunFolderTest::TearDown();
     }
-    static bool realScreen() { return qEnvironmentVariableIntValue("SLIPWRIGHT_XWINDOW") == 1; }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        // The window manager maps, frames and places a window a moment after it is shown.
-        if (realScreen())
-            QTest::qWait(kManagerMs);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static constexpr int kManagerMs = ScreenFit::kFramedMs + 100;
+    static void settle() { windowsight::settle(); }
 
     void problem(const QString& where, const QString& what) { problems << where + QStringLiteral(": ") + what; }
 
@@ -223,52 +204,12 @@ protected:
         }
     }
 
-    // The frame as the X server and the window manager tell it: the client's place on the root window and the
-    // frame extents the manager set; null until the manager has framed the window.
-    static QRect xFrame(QWidget* window)
-    {
-        auto run = [](const QString& program, const QStringList& args) {
-            QProcess p;
-            p.start(program, args);
-            p.waitForFinished(ResourceWatch::kHangGuardMs);
-            return QString::fromLocal8Bit(p.readAllStandardOutput());
-        };
-        const QString id = QString::number(window->winId());
-        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-        const QRegularExpressionMatch extents = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
-                                                    .match(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
-        auto number = [&info](const char* key) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QString::fromLatin1(key) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
-            return m.hasMatch() ? m.captured(1).toInt() : -1;
-        };
-        const int x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
-        const int w = number("Width"), h = number("Height");
-        if (!extents.hasMatch() || w <= 0 || h <= 0)
-            return QRect();
-        const int left = extents.captured(1).toInt(), right = extents.captured(2).toInt();
-        const int top = extents.captured(3).toInt(), bottom = extents.captured(4).toInt();
-        return QRect(x - left, y - top, w + left + right, h + top + bottom);
-    }
-
     // The frame as the window manager placed it, inside the available screen; a dialog centred on its owner.
     void checkRealWindow(QWidget* window, const QString& where)
     {
-        QTest::qWaitForWindowExposed(window, ResourceWatch::kHangGuardMs);
-        // The manager frames and places a window a moment after it is shown, later on a busy machine: the
-        // frame is read until it holds still, within the hang guard.
+        // The manager frames and places a window a moment after it is shown, later on a busy machine.
         const QRect area = availableScreenArea();
-        QRect frame = xFrame(window);
-        const QDeadlineTimer guard(ResourceWatch::kHangGuardMs);
-        // Inside and still for three reads; still outside for a hundred (five seconds) is where it stays.
-        for (int still = 0; !guard.hasExpired();) {
-            QTest::qWait(50);
-            const QRect now = xFrame(window);
-            still = (!now.isNull() && now == frame) ? still + 1 : 0;
-            frame = now;
-            if ((still >= 3 && area.contains(frame)) || still >= 100)
-                break;
-        }
+        const QRect frame = windowsight::placedFrame(window);
         if (frame.isNull()) {
             problem(where, QStringLiteral("never framed by the window manager"));
             return;
@@ -280,7 +221,7 @@ protected:
                                .arg(area.width()).arg(area.height()));
         if (window != main.get() && qobject_cast<QDialog*>(window)) {
             QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : main.get();
-            const QPoint off = frame.center() - xFrame(owner).center();
+            const QPoint off = frame.center() - windowsight::xFrame(owner).center();
             // Off centre only where the screen's edge stops it.
             const int near = ScreenFit::kFrameSide;
             const bool edge = frame.left() <= area.left() + near || frame.right() >= area.right() - near
@@ -412,7 +353,7 @@ protected:
     {
         checkScrollBars(window, where);
         checkTabBars(window, where);
-        if (realScreen()) {
+        if (windowsight::realScreen()) {
             checkRealWindow(window, where);
             checkCaptions(window, where);
             checkOverlaps(window, where);
@@ -452,7 +393,7 @@ protected:
         checkCaptions(main.get(), command);
         checkScrollBars(main.get(), command);
         checkTabBars(main.get(), command);
-        if (realScreen())
+        if (windowsight::realScreen())
             checkOverlaps(main.get(), command);
         ++windows;
         // The commands and the options stand whole in view, however far the picture scrolls.
@@ -554,9 +495,9 @@ protected:
 TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
 {
     checkWindow(main.get(), QStringLiteral("main window"));
-    if (realScreen()) {
+    if (windowsight::realScreen()) {
         // Restored from maximized, the main window can still be as small as the screen.
-        const QRect frame = xFrame(main.get()), client = main->geometry();
+        const QRect frame = windowsight::xFrame(main.get()), client = main->geometry();
         const QSize least = main->minimumSizeHint().expandedTo(main->minimumSize())
                             + QSize(frame.width() - client.width(), frame.height() - client.height());
         EXPECT_LE(least.height(), availableScreenArea().height()) << "least main window " << least.height();

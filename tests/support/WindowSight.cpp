@@ -67,6 +67,8 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+} // namespace
+
 // The frame as the X server holds it: the client's place on the root window widened by the extents the
 // window manager set; null until the manager has framed the window.
 QRect xFrame(QWidget* window)
@@ -90,8 +92,6 @@ QRect xFrame(QWidget* window)
                            extents[3].trimmed().toInt());
 }
 
-} // namespace
-
 QRect placedFrame(QWidget* window)
 {
     if (!realScreen()) {
@@ -103,12 +103,11 @@ QRect placedFrame(QWidget* window)
     // Read until it holds still inside the screen for three reads, or still outside for a hundred: a busy
     // machine frames late.
     const QRect area = availableScreenArea();
-    auto frameOf = [window] { return xFrame(window); };
-    QRect frame = frameOf();
+    QRect frame = xFrame(window);
     const QDeadlineTimer guard(ResourceWatch::kHangGuardMs);
     for (int still = 0; !guard.hasExpired();) {
         QTest::qWait(50);
-        const QRect now = frameOf();
+        const QRect now = xFrame(window);
         still = (!now.isNull() && now == frame) ? still + 1 : 0;
         frame = now;
         if ((still >= 3 && area.contains(frame)) || still >= 100)

@@ -20,6 +20,8 @@ void useTheRealScreen();
 // Lets the window manager map, frame and place what was just shown.
 void settle();
 
+// The frame as the X server holds it now; null until the window manager has framed the window.
+QRect xFrame(QWidget* window);
 // The frame the window stands in once placed and still, within the hang guard; null when never framed.
 QRect placedFrame(QWidget* window);
 
