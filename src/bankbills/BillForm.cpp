@@ -283,7 +283,7 @@ void TBillForm::buildFrame()
 
     m_layout->addWidget(toolBarCheck);
     m_layout->addWidget(panelTab);
-    // The picture and its option bar, at its foot or beside it (layOutPicture says which).
+    // The picture and its option bar, at its foot or beside it (optionBarWidth says which).
     m_billRow = new QBoxLayout(QBoxLayout::TopToBottom);
     m_billRow->setSpacing(0);
     m_billRow->addWidget(scrollImgBg, 1);
