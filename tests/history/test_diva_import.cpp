@@ -386,7 +386,11 @@ TEST_F(DivaImportTest, TitlesOnlyEmptySheetAndUnreadableFile)
     writeBytes(u"junk.xlsx"_s, "not a workbook");
     prompts->records.clear();
     choose(path(u"junk.xlsx"_s));
-    EXPECT_TRUE(prompts->saw(u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s));
+    // The file is named with the reader's reason; no spreadsheet program is asked for.
+    EXPECT_TRUE(prompts->saw(u"不能打开Excel文件："_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts->saw(path(u"junk.xlsx"_s))) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts->saw(u"不是有效的Excel(xlsx)文件"_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_FALSE(prompts->saw(u"确认Excel软件"_s));
     EXPECT_EQ(imported().size(), 0);
 }
 
