@@ -10,14 +10,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
 
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
-#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,47 +51,6 @@ protected:
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-
-    // An .xlsx of one sheet whose parts are written piece by piece as they are made, so that making a part
-    // of hundreds of megabytes costs the test little memory.
-    using Put = std::function<void(const QByteArray&)>;
-    bool writeStreamedXlsx(const QString& name, const std::function<void(const Put&)>& sheetData,
-                           const std::function<void(const Put&)>& sharedStrings)
-    {
-        zipFile zf = zipOpen64(QFile::encodeName(path(name)).constData(), APPEND_STATUS_CREATE);
-        if (!zf) return false;
-        bool ok = true;
-        const auto part = [&](const char* entry, const QByteArray& head, const std::function<void(const Put&)>& body,
-                              const QByteArray& tail) {
-            zip_fileinfo zi{};
-            ok = ok && zipOpenNewFileInZip64(zf, entry, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1) == ZIP_OK;
-            QByteArray chunk = head;
-            if (body)
-                body([&](const QByteArray& piece) {
-                    chunk += piece;
-                    if (chunk.size() > (1 << 20)) {
-                        ok = ok && zipWriteInFileInZip(zf, chunk.constData(), unsigned(chunk.size())) == ZIP_OK;
-                        chunk.clear();
-                    }
-                });
-            chunk += tail;
-            ok = ok && zipWriteInFileInZip(zf, chunk.constData(), unsigned(chunk.size())) == ZIP_OK
-                 && zipCloseFileInZip(zf) == ZIP_OK;
-        };
-        part("xl/workbook.xml",
-             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-             "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
-             {}, {});
-        part("xl/_rels/workbook.xml.rels",
-             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-             "<Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>",
-             {}, {});
-        part("xl/worksheets/sheet1.xml", "<worksheet><sheetData>", sheetData, "</sheetData></worksheet>");
-        if (sharedStrings)
-            part("xl/sharedStrings.xml", "<sst>", sharedStrings, "</sst>");
-        return zipClose(zf, nullptr) == ZIP_OK && ok;
     }
 
     // Refused quickly, in little memory, naming the file and the limit; nothing read.
@@ -227,62 +183,24 @@ TEST_F(ForeignWorkbookTest, DirectoryNameLengthsOutsideTheirFieldAreRefused)
 // a million rich-text runs. Each is refused naming the file, the part and the limit, in little memory.
 TEST_F(ForeignWorkbookTest, InflatingXlsxPartsAreRefusedByTheLimitTheyPass)
 {
-    const QByteArray filler(200, 'z');
-    const auto stringsOf = [&](qint64 bytes) {
-        return [bytes, &filler](const Put& out) {
-            for (qint64 n = 0, written = 0; written < bytes; ++n) {
-                const QByteArray item = "<si><t>" + QByteArray::number(n) + filler + "</t></si>";
-                out(item);
-                written += item.size();
-            }
-        };
-    };
-    const auto nearEnd = [&](qint64 bytes) {
-        const int index = int(bytes / (filler.size() + 22)) - 10;
-        return [index](const Put& out) {
-            out("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + QByteArray::number(index) + "</v></c></row>");
-        };
-    };
-    const struct {
-        const char* name;
-        std::function<void(const Put&)> sheet, strings;
-        QString part, limit;
-    } cases[] = {
-        {"sst100.xlsx", nearEnd(100'000'000), stringsOf(100'000'000), u"xl/sharedStrings.xml"_s,
-         QString::number(SheetReader::kMaxSharedStringBytes)},
-        {"sst255.xlsx", nearEnd(255'000'000), stringsOf(255'000'000), u"xl/sharedStrings.xml"_s,
-         QString::number(SheetReader::kMaxSharedStringBytes)},
-        {"empty.xlsx",
-         [](const Put& out) {
-             out("<row r=\"1\">");
-             for (int i = 0; i < 5'500'000; ++i) out("<c r=\"A1\"/>");
-             out("</row>");
-         },
-         {}, u"xl/worksheets/sheet1.xml"_s, QString::number(ZipReader::XmlStream::kMaxTags)},
-        {"runs.xlsx", [](const Put& out) { out("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"); },
-         [](const Put& out) {
-             out("<si>");
-             for (int i = 0; i < 1'000'000; ++i) out("<r><rPr><b/></rPr><t>a</t></r>");
-             out("</si>");
-         },
-         u"xl/sharedStrings.xml"_s, QString::number(ZipReader::XmlStream::kMaxTags)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QString::fromLatin1(c.name);
-        ASSERT_TRUE(writeStreamedXlsx(name, c.sheet, c.strings));
-        expectRefused(name, c.limit);
+    for (const auto& c : CraftedFiles::inflatingXlsx()) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(c.write(path(c.name)));
+        const QString limit = c.part == u"xl/sharedStrings.xml"_s && c.name.startsWith(u"sst"_s)
+                                  ? QString::number(SheetReader::kMaxSharedStringBytes)
+                                  : QString::number(ZipReader::XmlStream::kMaxTags);
+        expectRefused(c.name, limit);
         SheetReader sheet;
-        sheet.open(path(name));
+        sheet.open(path(c.name));
         EXPECT_TRUE(sheet.errorString().contains(c.part)) << sheet.errorString().toStdString();
-        QFile::remove(path(name));
+        QFile::remove(path(c.name));
     }
 }
 
 // A workbook cut in half: refused as no workbook, with the file's name.
 TEST_F(ForeignWorkbookTest, AWorkbookCutInHalfIsRefusedWithItsName)
 {
-    ASSERT_TRUE(writeStreamedXlsx(u"whole.xlsx"_s, [](const Put& out) {
+    ASSERT_TRUE(CraftedFiles::writeStreamedXlsx(path(u"whole.xlsx"_s), [](const CraftedFiles::Put& out) {
         for (int r = 1; r <= 200; ++r)
             out("<row r=\"" + QByteArray::number(r) + "\"><c t=\"inlineStr\"><is><t>甲" + QByteArray::number(r)
                 + "</t></is></c></row>");
@@ -303,13 +221,8 @@ TEST_F(ForeignWorkbookTest, AnXlsOfMoreSheetsThanTheLimitIsRefusedBeforeTheReade
     for (const int sheets : {SheetReader::kMaxXlsSheets, SheetReader::kMaxXlsSheets + 1}) {
         SCOPED_TRACE(sheets);
         const QString name = u"sheets%1.xls"_s.arg(sheets);
-        writeBytes(u"write.pl"_s, "use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
-                                  "$wb->add_worksheet()->write(0, 0, 'a') for 1.." + QByteArray::number(sheets)
-                                      + ";\n$wb->close();\n");
-        QProcess perl;
-        perl.start(u"perl"_s, {path(u"write.pl"_s), path(name)});
-        ASSERT_TRUE(perl.waitForFinished(120000));
-        ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
+        ASSERT_TRUE(CraftedFiles::writeXlsWithPerl(
+            path(name), "$wb->add_worksheet()->write(0, 0, 'a') for 1.." + QByteArray::number(sheets) + ";"));
         if (sheets == SheetReader::kMaxXlsSheets) {
             ResourceWatch watch;
             SheetReader sheet;
