@@ -492,6 +492,7 @@ bool SheetReader::readXlsx(int index)
         if (!stream) return fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
         QXmlStreamReader xml(stream.get());
         int row = 0, column = 0;
+        qint64 seen = 0;
         bool going = true;
         while (going && !xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
@@ -502,6 +503,9 @@ bool SheetReader::readXlsx(int index)
                 continue;
             }
             if (xml.name() != u"c") continue;
+            // Cells without a value cost the reading as much as the others: millions of them in a few
+            // kilobytes are refused by the cell budget, not read through.
+            if (++seen > kMaxCells) { m_overBudget = true; break; }
             const auto attrs = xml.attributes();
             int r = row, c = column + 1;
             if (attrs.hasAttribute(u"r"_s) && !parseRef(attrs.value(u"r"_s), r, c)) {

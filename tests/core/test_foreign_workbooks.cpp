@@ -180,19 +180,20 @@ TEST_F(ForeignWorkbookTest, DirectoryNameLengthsOutsideTheirFieldAreRefused)
 
 // Workbooks whose parts inflate far past what their first 6,000 rows need: shared strings of 100 MB and
 // of 255 MB with the text asked for near their end, a sheet of 63 MB of empty cells, one shared string of
-// a million rich-text runs. Each is refused naming the file, the part and the limit, in little memory.
+// a million rich-text runs. Each is refused naming the file, the part or the budget, and the limit, in
+// little memory.
 TEST_F(ForeignWorkbookTest, InflatingXlsxPartsAreRefusedByTheLimitTheyPass)
 {
     for (const auto& c : CraftedFiles::inflatingXlsx()) {
         SCOPED_TRACE(c.name.toStdString());
         ASSERT_TRUE(c.write(path(c.name)));
-        const QString limit = c.part == u"xl/sharedStrings.xml"_s && c.name.startsWith(u"sst"_s)
-                                  ? QString::number(SheetReader::kMaxSharedStringBytes)
-                                  : QString::number(ZipReader::XmlStream::kMaxTags);
-        expectRefused(c.name, limit);
+        const qint64 limit = c.name.startsWith(u"sst"_s) ? SheetReader::kMaxSharedStringBytes
+                             : c.name.startsWith(u"empty"_s) ? SheetReader::kMaxCells
+                                                             : ZipReader::XmlStream::kMaxTags;
+        expectRefused(c.name, QString::number(limit));
         SheetReader sheet;
         sheet.open(path(c.name));
-        EXPECT_TRUE(sheet.errorString().contains(c.part)) << sheet.errorString().toStdString();
+        EXPECT_TRUE(sheet.errorString().contains(c.named)) << sheet.errorString().toStdString();
         QFile::remove(path(c.name));
     }
 }

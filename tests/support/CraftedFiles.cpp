@@ -77,7 +77,7 @@ QList<InflatingXlsx> inflatingXlsx()
     return {
         {QStringLiteral("sst100.xlsx"), strings, sst(100'000'000)},
         {QStringLiteral("sst255.xlsx"), strings, sst(255'000'000)},
-        {QStringLiteral("empty.xlsx"), QStringLiteral("xl/worksheets/sheet1.xml"),
+        {QStringLiteral("empty.xlsx"), QStringLiteral("单元格"),
          [](const QString& path) {
              return writeStreamedXlsx(path, [](const Put& out) {
                  out("<row r=\"1\">");

@@ -37,10 +37,11 @@ bool writeStreamedXlsx(const QString& path, const std::function<void(const Put&)
                        const std::function<void(const Put&)>& sharedStrings = {});
 // Workbooks of a few megabytes whose parts inflate far past what their first rows need: shared strings of
 // 100 MB and of 255 MB with the one text asked for near their end, a sheet of 63 MB of empty cells, one
-// shared string of a million rich-text runs. Each with the part that passes a limit.
+// shared string of a million rich-text runs. Each with what its refusal names: the part that passes a
+// limit, or the budget.
 struct InflatingXlsx {
     QString name;
-    QString part;
+    QString named;
     std::function<bool(const QString& path)> write;
 };
 QList<InflatingXlsx> inflatingXlsx();
