@@ -38,7 +38,7 @@ public:
         static constexpr qint64 kMaxTag = 1024 * 1024;
         static constexpr int kMaxDepth = 256;
         static constexpr int kMaxAttributes = 1024;
-        // Start and end tags of one part: twice those of 6,001 rows of 150 cells with a value each.
+        // Tags of one part: above the 3.6 million of 6,001 rows of 150 cells with a value each.
         static constexpr qint64 kMaxTags = 4 * 1000 * 1000;
         enum class Refusal { None, Bytes, TagLength, Depth, Attributes, Declaration, Tags };
         XmlStream(void* zip, qint64 limit);
