@@ -1,6 +1,7 @@
 // Template packages against what an office meets: a package that would move a template into another kind, a
 // value too long to read, a full disk under the pictures or the database, a kill in mid-import.
 #include "support/ResourceWatch.h"
+#include "support/SmallDisk.h"
 
 #include "PackageFixtures.h"
 
@@ -91,34 +92,6 @@ TEST_F(PackageTest, AValueLongerThanTheLargestPictureIsRefusedAsItIsRead)
     EXPECT_EQ(templateRows(), before);
 }
 
-// A tmpfs of that size mounted over a folder while it lives; mounting needs root.
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder)
-    {
-        QProcess p;
-        p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1").arg(bytes), QStringLiteral("tmpfs"), folder});
-        m_mounted = p.waitForFinished(int(ResourceWatch::kHangGuardMs)) && p.exitStatus() == QProcess::NormalExit
-                    && p.exitCode() == 0;
-        m_why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        if (m_why.isEmpty())
-            m_why = p.errorString();
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    std::string why() const { return m_why.toStdString(); }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    QString m_why;
-};
-
 // Every template is there with all its items and its whole picture, or not there at all; the number there.
 int wholeTemplatesWithPictures(const QString& runPath, const QMap<QString, int>& itemsByName)
 {
@@ -158,7 +131,7 @@ TEST_F(PackageDiskTest, AFullPictureFolderFailsTheTemplatesItCannotHoldAndSaysSo
     // Room for about three of the ten pictures.
     SmallDisk disk(runPath + QStringLiteral("Image"), 300 * 1024);
     if (!disk.mounted())
-        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why();
+        GTEST_SKIP() << disk.why();
     const Run run = importAll(package());
     EXPECT_GT(run.imported, 0);
     EXPECT_GT(run.failed, 0);
@@ -185,7 +158,7 @@ TEST_F(PackageDiskTest, AFullDatabaseDiskNamesTheCauseAndKeepsEveryTemplateWhole
     {
         SmallDisk disk(data, (bytes.size() / 4096 + 6) * 4096);
         if (!disk.mounted())
-            GTEST_SKIP() << "no small file system can be mounted here: " << disk.why();
+            GTEST_SKIP() << disk.why();
         {
             QFile copy(file);
             ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
