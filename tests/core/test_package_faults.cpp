@@ -145,6 +145,43 @@ TEST_F(PackageDiskTest, AFullPictureFolderFailsTheTemplatesItCannotHoldAndSaysSo
     EXPECT_NE(importReport(run.imported, run.failed), importReport(10, 0));
 }
 
+// Pictures smaller than the file buffer (16 KiB) reach the disk only when the file is flushed: on a nearly full
+// disk none may be left empty behind a template counted as imported.
+TEST_F(PackageDiskTest, SmallPicturesOnANearlyFullDiskAreNeverLeftEmptyBehindASuccess)
+{
+    const QByteArray small = jpeg(240, 160);
+    ASSERT_GE(small.size(), 1000);
+    ASSERT_LE(small.size(), 2048);
+    writePackage(package(), {QStringLiteral("update _CKTypeTable set Img_Bytes = ?")}, {small});
+    const QString image = runPath + QStringLiteral("Image");
+    for (const qint64 free : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(free);
+        clearTemplates();
+        SmallDisk disk(image, 2 * 1024 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
+        ASSERT_EQ(disk.fillUpTo(free), free);
+        const Run run = importAll(package());
+        EXPECT_EQ(run.imported + run.failed, 10);
+        // A page holds one picture at most.
+        EXPECT_EQ(run.imported, free / 4096);
+        const QString report = importReport(run.imported, run.failed);
+        if (free == 0)
+            EXPECT_FALSE(report.contains(QStringLiteral("成功导入"))) << report.toStdString();
+        EXPECT_NE(report, importReport(10, 0));
+        EXPECT_EQ(run.messages.size(), run.failed);
+        for (const QString& m : run.messages) {
+            EXPECT_TRUE(m.startsWith(QStringLiteral("导入失败，单据："))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("\n磁盘已满:") + image + QStringLiteral("/")))
+                << m.toStdString();
+        }
+        EXPECT_EQ(wholeTemplatesWithPictures(runPath, items), run.imported);
+        QStringList left = QDir(image).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(SmallDisk::kFiller);
+        EXPECT_EQ(left.size(), run.imported) << left.join(' ').toStdString();
+    }
+}
+
 TEST_F(PackageDiskTest, AFullDatabaseDiskNamesTheCauseAndKeepsEveryTemplateWholeOrAbsent)
 {
     const QString data = runPath + QStringLiteral("Data/");
