@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,4 +143,25 @@ bool WholeFile::copy(const QString& source, const QString& destination, QString*
     if (!out.commit())
         return failed(destination, out.error());
     return true;
+}
+
+bool WholeFile::settle(const QString& path, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    const int code = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok && error)
+        *error = reasonOf(code);
+    return ok;
+}
+
+bool WholeFile::rename(const QString& from, const QString& to, QString* error)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = reasonOf(errno);
+    return false;
 }

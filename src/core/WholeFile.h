@@ -32,6 +32,10 @@ public:
     // A copy of source, byte for byte, created or replacing destination whole; false with the file at fault and
     // the reason ("<file>: <reason>").
     static bool copy(const QString& source, const QString& destination, QString* error = nullptr);
+    // For a file written by another writer (a database): its data on the disk, then its new name in one step;
+    // false with the reason.
+    static bool settle(const QString& path, QString* error = nullptr);
+    static bool rename(const QString& from, const QString& to, QString* error = nullptr);
     // The words for a system error number.
     static QString reasonOf(int errorNumber);
     static inline const QString kDiskFull = QStringLiteral("磁盘已满");

@@ -145,6 +145,53 @@ TEST_F(PackageDiskTest, AFullPictureFolderFailsTheTemplatesItCannotHoldAndSaysSo
     EXPECT_NE(importReport(run.imported, run.failed), importReport(10, 0));
 }
 
+// An export over a package the user has, on a nearly full disk: the old package stays byte for byte, or a whole
+// package holding exactly the templates reported exported takes its place; no part is left beside it.
+TEST_F(PackageTest, AnExportOverAPackageOnANearlyFullDiskNeverLeavesACutPackage)
+{
+    SmallDisk disk(dir->path() + QStringLiteral("/small"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QStringList names = TemplateRepository().allFullNames();
+    const QString target = disk.folder() + QStringLiteral("/模板.bpk");
+    const qint64 emptySize = QFileInfo(emptyPackage()).size();
+    for (const qint64 free : {qint64(0), qint64(4096), (emptySize / 4096 + 16) * 4096}) {
+        SCOPED_TRACE(free);
+        disk.empty();
+        QFile::remove(target);
+        ASSERT_EQ(exportTo(target, {names.first()}), std::make_pair(1, 0));
+        const QByteArray before = md5(target);
+        ASSERT_EQ(sqliteProgram(target, QStringLiteral("select count(*) from _CKTypeTable")), QStringLiteral("1"));
+        disk.fillUpTo(free);
+
+        QString thrown, notInPlace;
+        int exported = 0;
+        bool inPlace = false;
+        try {
+            PackageExporter exporter(emptyPackage(), target, QStringLiteral("9.28"));
+            for (const QString& n : names)
+                exported += exporter.exportTemplate(n).status == PackageExporter::Status::Exported;
+            inPlace = exporter.finish(&notInPlace);
+        } catch (const TemplateError& e) {
+            thrown = e.message();
+        }
+        if (!thrown.isEmpty())
+            EXPECT_EQ(thrown, target + QStringLiteral(": 磁盘已满"));
+        EXPECT_LT(exported, names.size());
+        if (inPlace) {
+            EXPECT_GT(exported, 0);
+            EXPECT_EQ(sqliteProgram(target, QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+            EXPECT_EQ(sqliteProgram(target, QStringLiteral("select count(*) from _CKTypeTable")),
+                      QString::number(exported));
+        } else {
+            EXPECT_EQ(md5(target), before) << "the old package stays byte for byte";
+        }
+        QStringList left = QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(SmallDisk::kFiller);
+        EXPECT_EQ(left, QStringList{QStringLiteral("模板.bpk")});
+    }
+}
+
 // Pictures smaller than the file buffer (16 KiB) reach the disk only when the file is flushed: on a nearly full
 // disk none may be left empty behind a template counted as imported.
 TEST_F(PackageDiskTest, SmallPicturesOnANearlyFullDiskAreNeverLeftEmptyBehindASuccess)
