@@ -113,3 +113,81 @@ static void BM_FirstRowsOf65536RowXls(benchmark::State& state)
     readFirstRows(state, LargeWorkbooks::xls(65536, 15));
 }
 BENCHMARK(BM_FirstRowsOf65536RowXls)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// The crafted workbooks of the reader tests, the largest of each kind: the CPU time of the program and of
+// the .xls reader process, and the growth of the peak memory, until the read ends (in a refusal, or in the
+// rows). Goals: at most 2 s and 200 MiB each.
+static void readCrafted(benchmark::State& state, const QString& path, bool refused)
+{
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    const auto cpu = [] {
+        rusage self{}, children{};
+        getrusage(RUSAGE_SELF, &self);
+        getrusage(RUSAGE_CHILDREN, &children);
+        const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        return s(self.ru_utime) + s(self.ru_stime) + s(children.ru_utime) + s(children.ru_stime);
+    };
+    double growth = 0, spent = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double before = cpu();
+        ResourceWatch watch;
+        SheetReader sheet;
+        const bool ok = sheet.open(path);
+        watch.stop();
+        spent = std::max(spent, cpu() - before);
+        if (ok == refused) state.SkipWithError("read ended otherwise than expected");
+        growth = std::max(growth, double(watch.memoryGrowth()) / double(ResourceWatch::kMiB));
+    }
+    state.counters["cpu_s"] = spent;
+    state.counters["peak_growth_MiB"] = growth;
+    state.counters["file_KB"] = double(QFileInfo(path).size()) / 1e3;
+}
+
+static void BM_CraftedXlsx(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    const CraftedFiles::InflatingXlsx c = CraftedFiles::inflatingXlsx().at(int(state.range(0)));
+    state.SetLabel(c.name.toStdString());
+    QString path = dir.filePath(c.name);
+    if (!QFileInfo::exists(path) && !c.write(path)) path.clear();
+    readCrafted(state, path, true);
+}
+BENCHMARK(BM_CraftedXlsx)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// An .xls of a few kilobytes whose DIMENSIONS record claims 65,536 × 256 places, and one of 1,024 sheets.
+static void BM_CraftedXls(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    const bool wide = state.range(0) == 0;
+    state.SetLabel(wide ? "65536x256 declared" : "1024 sheets");
+    const QString path = dir.filePath(wide ? QStringLiteral("wide.xls") : QStringLiteral("sheets.xls"));
+    const QByteArray script = wide ? "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 255, 'x');"
+                                   : "$wb->add_worksheet()->write(0, 0, 'a') for 1..1024;";
+    if (!QFileInfo::exists(path) && !CraftedFiles::writeXlsWithPerl(path, script)) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    readCrafted(state, path, wide);
+}
+BENCHMARK(BM_CraftedXls)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// A CSV of 900 KB whose first cell opens a quote that never closes.
+static void BM_UnterminatedQuoteCsv(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quote.csv"));
+    QByteArray csv = "\"联系人,地址\n";
+    while (csv.size() < 900 * 1024) csv += "张三,北京市海淀区中关村大街1号,13800000000\n";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(csv) != csv.size()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    f.close();
+    readCrafted(state, path, false);
+}
+BENCHMARK(BM_UnterminatedQuoteCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

@@ -15,6 +15,8 @@ constexpr quint32 kNoStream = 0xFFFFFFFFu;
 // Values from here up mark free, end, FAT and DIFAT sectors, never a sector number.
 constexpr quint32 kFirstSpecial = 0xFFFFFFFAu;
 constexpr qint64 kEntrySize = 128;
+// Far above any limit a caller sets on a workbook's declared places.
+constexpr qint64 kAreaCeiling = qint64(1) << 52;
 
 quint32 u16(const QByteArray& b, qint64 at)
 {
@@ -202,8 +204,10 @@ bool CompoundFile::check(const QByteArray& file)
             return false;
         if (chain.size() * (small ? 64 : sector) < size)
             return fail(u"目录项的起始扇区或大小有误"_s);
-        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
-                                                std::max<qint64>(0, nameBytes / 2 - 1));
+        // The length counts the closing zero; a length of 0 names nothing.
+        const qsizetype nameChars = nameBytes >= 2 ? qsizetype(nameBytes / 2 - 1) : 0;
+        const QString name =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at), nameChars);
         // Only the workbook stream is copied out.
         if (m_workbook.isEmpty() && (name == u"Workbook"_s || name == u"Book"_s)) {
             m_workbook = small ? bytesOf(chain, 64, bytesOf(rootChain, sector, file, sector).left(rootSize), 0)
@@ -243,7 +247,8 @@ qint64 CompoundFile::declaredArea() const
             const bool biff8 = length >= 14;
             const qint64 rows = biff8 ? u32(w, at + 8) : u16(w, at + 6);
             const qint64 columns = biff8 ? u16(w, at + 14) : u16(w, at + 10);
-            area += rows * columns;
+            // Summed with a ceiling: millions of records each claiming the largest sheet never overflow.
+            area = std::min(area + rows * columns, kAreaCeiling);
         }
         at += 4 + length;
     }
@@ -261,4 +266,17 @@ qint64 CompoundFile::declaredTexts() const
         at += 4 + length;
     }
     return 0;
+}
+
+qint64 CompoundFile::declaredSheets() const
+{
+    qint64 sheets = 0;
+    const QByteArray& w = m_workbook;
+    for (qint64 at = 0; at + 4 <= w.size();) {
+        const quint32 type = u16(w, at), length = u16(w, at + 2);
+        if (type == 0x0085) // BOUNDSHEET
+            ++sheets;
+        at += 4 + length;
+    }
+    return sheets;
 }

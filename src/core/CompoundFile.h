@@ -17,6 +17,8 @@ public:
     qint64 declaredArea() const;
     // The distinct texts the workbook's shared string table declares (0 without one).
     qint64 declaredTexts() const;
+    // The sheets the workbook lists (its BOUNDSHEET records).
+    qint64 declaredSheets() const;
 
 private:
     bool check(const QByteArray& file);

@@ -24,10 +24,7 @@ namespace {
 constexpr int kSheetRows = 1048576;
 constexpr int kSheetColumns = 16384;
 constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
-// Places of the declared sheet areas of an .xls, all sheets together: freexl keeps 16 bytes for each, used or
-// not, whichever sheet is read, and a few bytes of a file can declare 65536 × 256 of them per sheet. One
-// sheet of the largest size an .xls can have fits.
-constexpr qint64 kMaxXlsArea = 65536 * 256;
+constexpr qint64 kMaxXlsArea = SheetReader::kMaxXlsArea;
 // Distinct texts of an .xls: freexl reads no sheet of a workbook declaring more.
 constexpr qint64 kMaxXlsTexts = 1048576;
 // Cell formats Excel allows in one workbook; more are not read.
@@ -132,6 +129,14 @@ const SheetReader::Cell& SheetReader::cell(int row, int column) const
     const Row& r = m_rows[size_t(row - 1)];
     const auto it = std::lower_bound(r.begin(), r.end(), column, [](const auto& p, int c) { return p.first < c; });
     return it != r.end() && it->first == column ? it->second : empty;
+}
+
+QString SheetReader::quoted(const QString& text)
+{
+    if (text.size() <= kQuotedChars) return text;
+    qsizetype keep = kQuotedChars;
+    if (text.at(keep - 1).isHighSurrogate()) --keep;
+    return text.left(keep) + u'…';
 }
 
 QString SheetReader::numberText(double v)
@@ -286,7 +291,8 @@ bool SheetReader::readSheet(int index)
 
 bool SheetReader::fail(const QString& why)
 {
-    m_error = why;
+    // Every refusal names its file, whichever import shows it.
+    m_error = m_path.isEmpty() || why.contains(m_path) ? why : why + u"\n文件："_s + m_path;
     return false;
 }
 
@@ -420,6 +426,8 @@ bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlS
     case Refusal::Declaration:
         m_overBudget = true;
         return fail(u"文件[%1]的部件%2含有文档类型声明(DOCTYPE)，Excel工作簿中不应有，不能读取"_s.arg(m_path, part));
+    case Refusal::Tags:
+        return overBudgetFail(u"部件%1中的标签"_s.arg(part), int(ZipReader::XmlStream::kMaxTags));
     case Refusal::Bytes:
         return overBudgetFail(u"部件%1的字节"_s.arg(part), int(stream.limit()));
     case Refusal::None: break;
@@ -484,6 +492,7 @@ bool SheetReader::readXlsx(int index)
         if (!stream) return fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
         QXmlStreamReader xml(stream.get());
         int row = 0, column = 0;
+        qint64 seen = 0;
         bool going = true;
         while (going && !xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
@@ -494,6 +503,9 @@ bool SheetReader::readXlsx(int index)
                 continue;
             }
             if (xml.name() != u"c") continue;
+            // Cells without a value cost the reading as much as the others: millions of them in a few
+            // kilobytes are refused by the cell budget, not read through.
+            if (++seen > kMaxCells) { m_overBudget = true; break; }
             const auto attrs = xml.attributes();
             int r = row, c = column + 1;
             if (attrs.hasAttribute(u"r"_s) && !parseRef(attrs.value(u"r"_s), r, c)) {
@@ -640,6 +652,8 @@ bool SheetReader::listXls()
         };
         if (file.declaredTexts() > kMaxXlsTexts)
             return tooLarge(u"的工作表中不同的文本"_s, kMaxXlsTexts);
+        if (file.declaredSheets() > kMaxXlsSheets)
+            return tooLarge(u"的工作表"_s, kMaxXlsSheets);
         if (file.declaredArea() > kMaxXlsArea)
             return tooLarge(u"各工作表的单元格区域共"_s, kMaxXlsArea);
     }
@@ -677,7 +691,7 @@ bool SheetReader::readCsv()
 {
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return fail(f.errorString());
-    if (f.size() > kMaxCsvBytes) return fail(u"CSV文件太大"_s);
+    if (f.size() > kMaxCsvBytes) return overBudgetFail(u"字节"_s, int(kMaxCsvBytes));
     QByteArray bytes = f.readAll();
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {

@@ -35,7 +35,13 @@ public:
     static constexpr int kMaxTextChars = 32 * 1024 * 1024;
     // Inflated bytes of an .xlsx's shared strings read to reach the last text the rows read name; only those
     // texts are kept, and the part is read no further than the last of them.
-    static constexpr qint64 kMaxSharedStringBytes = 256 * 1024 * 1024;
+    static constexpr qint64 kMaxSharedStringBytes = 64 * 1024 * 1024;
+    // Places of the declared sheet areas of an .xls, all sheets together: freexl keeps 16 bytes for each, used
+    // or not, whichever sheet is read, and a few bytes of a file can declare 65536 × 256 of them per sheet
+    // (256 MiB). What fits the import's 200 MiB is read; a sheet of 65536 × 128 places fits.
+    static constexpr qint64 kMaxXlsArea = 65536 * 128;
+    // Sheets an .xls may list: freexl reads every sheet record of the workbook, whichever sheet is asked for.
+    static constexpr int kMaxXlsSheets = 1024;
     struct Place { int row, column; };
 
     // Reads the first sheet. False when the file cannot be opened or read as a workbook (errorString() says why).
@@ -74,6 +80,10 @@ public:
     QString value(int row, int column) const;
     // The text the sheet shows for an account or bank number column.
     QString displayed(int row, int column) const;
+
+    // A cell's text as a message quotes it: at most kQuotedChars characters, then "…" where it was cut.
+    static constexpr int kQuotedChars = 40;
+    static QString quoted(const QString& text);
 
     static QString numberText(double v);
     static QString dateText(double serial);

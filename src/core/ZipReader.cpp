@@ -194,6 +194,10 @@ qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
             continue;
         }
         if (c == '<') {
+            if (++m_tags > kMaxTags) {
+                refuse(Refusal::Tags);
+                return -1;
+            }
             m_lex = Lex::Open;
             m_quote = 0;
             m_attributes = 0;

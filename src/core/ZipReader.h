@@ -29,14 +29,18 @@ public:
     // bytes is cut there, so that no text the XML reader builds outgrows it. The stream ends with an error
     // (overLimit(), refusal() says which) at a tag longer than kMaxTag, elements nested deeper than
     // kMaxDepth, a tag of more than kMaxAttributes attributes, a document type declaration (workbook parts
-    // have none, and its entities could expand a few bytes into gigabytes) or more than limit inflated bytes.
+    // have none, and its entities could expand a few bytes into gigabytes), more than kMaxTags tags (the work
+    // of the XML reader grows with them: millions of empty cells or rich-text runs in a few megabytes) or more
+    // than limit inflated bytes.
     class XmlStream : public QIODevice {
     public:
         static constexpr qint64 kMaxTextRun = 256 * 1024;
         static constexpr qint64 kMaxTag = 1024 * 1024;
         static constexpr int kMaxDepth = 256;
         static constexpr int kMaxAttributes = 1024;
-        enum class Refusal { None, Bytes, TagLength, Depth, Attributes, Declaration };
+        // Tags of one part: above the 3.6 million of 6,001 rows of 150 cells with a value each.
+        static constexpr qint64 kMaxTags = 4 * 1000 * 1000;
+        enum class Refusal { None, Bytes, TagLength, Depth, Attributes, Declaration, Tags };
         XmlStream(void* zip, qint64 limit);
         ~XmlStream() override;
         bool isSequential() const override { return true; }
@@ -72,6 +76,7 @@ public:
         int m_depth = 0;
         bool m_dropping = false, m_inEntity = false;
         qint64 m_run = 0;
+        qint64 m_tags = 0;
     };
     // Nothing when the entry is missing or cannot be opened. One stream at a time per archive.
     std::unique_ptr<XmlStream> openXml(const QString& name, qint64 limit = kMaxEntryBytes) const;

@@ -26,7 +26,7 @@ const QString kCurrency = u"币种"_s;
 
 QString DivaImport::unknownCurrencyMessage(int row, const QString& currency)
 {
-    return u"导入中止，第 %1 行币种(%2)不能识别，请填写正确的币种(比如：人民币，欧元等)."_s.arg(row).arg(currency);
+    return u"导入中止，第 %1 行币种(%2)不能识别，请填写正确的币种(比如：人民币，欧元等)."_s.arg(row).arg(SheetReader::quoted(currency));
 }
 
 QString DivaImport::resultText(const QString& stopMessage, int successes, int skipped, const QStringList& cutSummary)

@@ -35,7 +35,8 @@ using FormControls::namedButton;
 
 namespace {
 
-const QString kOpenFailed = u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s;
+// No spreadsheet program is needed to read a workbook: the reader's own reason, which names the file, follows.
+const QString kOpenFailed = u"不能打开Excel文件"_s;
 
 } // namespace
 
@@ -144,10 +145,11 @@ bool TfrmImportMatchDIVA::openSheet()
     m_sheet = std::make_unique<SheetReader>();
     if (m_sheet->open(trimText(ed_file->text())))
         return true;
-    // A file past the reader's budget, a damaged one or a missing reader is named with the reason, once:
-    // the start waits for another file.
-    const QString why = m_sheet->overBudget() || m_sheet->damaged() || m_sheet->installFault() ? m_sheet->errorString()
-                                                                                              : kOpenFailed;
+    // Why the file cannot be read, with its name, once: the start waits for another file. A file past the
+    // reader's budget, a damaged one or a missing reader is told by the reason alone.
+    const QString why = m_sheet->overBudget() || m_sheet->damaged() || m_sheet->installFault()
+                            ? m_sheet->errorString()
+                            : kOpenFailed + u"："_s + m_sheet->errorString();
     m_sheet.reset();
     btStart->setEnabled(false);
     lblResult->setText(why);

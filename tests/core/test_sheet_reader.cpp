@@ -410,26 +410,39 @@ TEST_F(SheetReaderTest, MoreCellsThanTheBudgetAreRefusedByName)
     EXPECT_FALSE(sheet.overBudget());
 }
 
-// One far cell declares a sheet of 65536 × 256 places, the largest an .xls can hold: it reads. Two such
-// sheets pass what the reader may hold (it keeps every sheet's places) and are refused before it runs, with
-// what to do.
-TEST_F(SheetReaderTest, TheLargestXlsSheetReadsAndMoreIsRefusedBeforeTheReaderRuns)
+// One far cell declares the places of a sheet up to it: freexl keeps 16 bytes for each, used or not. A sheet
+// of 65536 × 128 places reads within the import's memory; one of 65536 × 256, the largest an .xls can
+// declare (a few kilobytes claiming 256 MiB), or two of 65536 × 128, are refused before the reader runs,
+// naming the file and the limit, with what to do.
+TEST_F(SheetReaderTest, XlsSheetAreasOverTheMemoryBudgetAreRefusedBeforeTheReaderRuns)
 {
     const QByteArray start = "use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n";
-    writeXlsWithPerl(start + "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 255, 'x');\n"
+    writeXlsWithPerl(start + "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 127, 'x');\n"
                              "$wb->close();\n",
                      u"far.xls"_s);
     {
+        ResourceWatch watch;
         SheetReader sheet;
         ASSERT_TRUE(sheet.open(path(u"far.xls"_s))) << sheet.errorString().toStdString();
+        watch.stop();
         EXPECT_EQ(sheet.value(1, 1), u"a"_s);
         EXPECT_TRUE(sheet.rowsLeftOut());
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     }
-    writeXlsWithPerl(start + "$wb->add_worksheet()->write(65535, 255, 'x') for 1..2;\n$wb->close();\n", u"two.xls"_s);
-    expectOverBudget(u"two.xls"_s, u"16777216"_s);
-    SheetReader sheet;
-    sheet.open(path(u"two.xls"_s));
-    EXPECT_TRUE(sheet.errorString().contains(u"另存为.xlsx"_s)) << sheet.errorString().toStdString();
+    const struct { const char* name; const char* script; } cases[] = {
+        {"widest.xls", "my $ws = $wb->add_worksheet();\n$ws->write(0, 0, 'a');\n$ws->write(65535, 255, 'x');\n"},
+        {"two.xls", "$wb->add_worksheet()->write(65535, 127, 'x') for 1..2;\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        writeXlsWithPerl(start + c.script + "$wb->close();\n", name);
+        EXPECT_LT(QFileInfo(path(name)).size(), 16 * 1024);
+        expectOverBudget(name, QString::number(SheetReader::kMaxXlsArea));
+        SheetReader sheet;
+        sheet.open(path(name));
+        EXPECT_TRUE(sheet.errorString().contains(u"另存为.xlsx"_s)) << sheet.errorString().toStdString();
+    }
 }
 
 // freexl reads no sheet of a workbook declaring more than 1,048,576 distinct texts: such a file is refused

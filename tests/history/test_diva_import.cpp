@@ -174,6 +174,10 @@ TEST_F(DivaImportTest, XlsxRunMatchesTitlesReadsTheFirstSheetAndStopsAtAnUnknown
                          + u"\r\n共有 4 条导入成功！\r\n 其中跳过了1 条重复的或无效(单位、联系人、电话都为空)的记录！"_s;
     EXPECT_EQ(DivaImport::unknownCurrencyMessage(7, u"火星币"_s),
               u"导入中止，第 7 行币种(火星币)不能识别，请填写正确的币种(比如：人民币，欧元等)."_s);
+    // A cell of a megabyte is quoted by its first characters only.
+    EXPECT_EQ(DivaImport::unknownCurrencyMessage(7, QString(1000000, u'币')),
+              u"导入中止，第 7 行币种("_s + QString(SheetReader::kQuotedChars, u'币')
+                  + u"…)不能识别，请填写正确的币种(比如：人民币，欧元等)."_s);
     EXPECT_EQ(form->lblResult->text(), want);
     // Why the run stopped is a box of its own, before the result box.
     ASSERT_GE(prompts->records.size(), 2);
@@ -401,7 +405,11 @@ TEST_F(DivaImportTest, TitlesOnlyEmptySheetAndUnreadableFile)
     writeBytes(u"junk.xlsx"_s, "not a workbook");
     prompts->records.clear();
     choose(path(u"junk.xlsx"_s));
-    EXPECT_TRUE(prompts->saw(u"不能打开Excel文件，确认Excel软件已经安装并可用！"_s));
+    // The file is named with the reader's reason; no spreadsheet program is asked for.
+    EXPECT_TRUE(prompts->saw(u"不能打开Excel文件："_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts->saw(path(u"junk.xlsx"_s))) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts->saw(u"不是有效的Excel(xlsx)文件"_s)) << prompts->texts().join(u'|').toStdString();
+    EXPECT_FALSE(prompts->saw(u"确认Excel软件"_s));
     EXPECT_EQ(imported().size(), 0);
 }
 
@@ -632,6 +640,7 @@ TEST_F(DivaImportTest, DamagedXlsFilesEndInTheMessageAndImportNothing)
         prompts->records.clear();
         choose(path(u"damaged.xls"_s));
         EXPECT_TRUE(prompts->saw(u"不是有效的Excel(xls)文件"_s)) << prompts->texts().join(u'|').toStdString();
+        EXPECT_TRUE(prompts->saw(path(u"damaged.xls"_s))) << prompts->texts().join(u'|').toStdString();
         prompts->records.clear();
         if (form->btStart->isEnabled())
             click(form->btStart);

@@ -13,6 +13,102 @@
 
 namespace CraftedFiles {
 
+bool writeStreamedXlsx(const QString& path, const std::function<void(const Put&)>& sheetData,
+                       const std::function<void(const Put&)>& sharedStrings)
+{
+    zipFile zf = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zf)
+        return false;
+    bool ok = true;
+    const auto part = [&](const char* entry, const QByteArray& head, const std::function<void(const Put&)>& body,
+                          const QByteArray& tail) {
+        zip_fileinfo zi{};
+        ok = ok && zipOpenNewFileInZip64(zf, entry, &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1) == ZIP_OK;
+        QByteArray chunk = head;
+        if (body)
+            body([&](const QByteArray& piece) {
+                chunk += piece;
+                if (chunk.size() > (1 << 20)) {
+                    ok = ok && zipWriteInFileInZip(zf, chunk.constData(), unsigned(chunk.size())) == ZIP_OK;
+                    chunk.clear();
+                }
+            });
+        chunk += tail;
+        ok = ok && zipWriteInFileInZip(zf, chunk.constData(), unsigned(chunk.size())) == ZIP_OK
+             && zipCloseFileInZip(zf) == ZIP_OK;
+    };
+    part("xl/workbook.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
+         {}, {});
+    part("xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>",
+         {}, {});
+    part("xl/worksheets/sheet1.xml", "<worksheet><sheetData>", sheetData, "</sheetData></worksheet>");
+    if (sharedStrings)
+        part("xl/sharedStrings.xml", "<sst>", sharedStrings, "</sst>");
+    return zipClose(zf, nullptr) == ZIP_OK && ok;
+}
+
+QList<InflatingXlsx> inflatingXlsx()
+{
+    static const QByteArray filler(200, 'z');
+    const auto stringsOf = [](qint64 bytes) {
+        return [bytes](const Put& out) {
+            for (qint64 n = 0, written = 0; written < bytes; ++n) {
+                const QByteArray item = "<si><t>" + QByteArray::number(n) + filler + "</t></si>";
+                out(item);
+                written += item.size();
+            }
+        };
+    };
+    const auto nearEnd = [](qint64 bytes) {
+        const qint64 index = bytes / (filler.size() + 22) - 10;
+        return [index](const Put& out) {
+            out("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + QByteArray::number(index) + "</v></c></row>");
+        };
+    };
+    const auto sst = [=](qint64 bytes) {
+        return [=](const QString& path) { return writeStreamedXlsx(path, nearEnd(bytes), stringsOf(bytes)); };
+    };
+    const QString strings = QStringLiteral("xl/sharedStrings.xml");
+    return {
+        {QStringLiteral("sst100.xlsx"), strings, sst(100'000'000)},
+        {QStringLiteral("sst255.xlsx"), strings, sst(255'000'000)},
+        {QStringLiteral("empty.xlsx"), QStringLiteral("单元格"),
+         [](const QString& path) {
+             return writeStreamedXlsx(path, [](const Put& out) {
+                 out("<row r=\"1\">");
+                 for (int i = 0; i < 5'500'000; ++i) out("<c r=\"A1\"/>");
+                 out("</row>");
+             });
+         }},
+        {QStringLiteral("runs.xlsx"), strings,
+         [](const QString& path) {
+             return writeStreamedXlsx(
+                 path, [](const Put& out) { out("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"); },
+                 [](const Put& out) {
+                     out("<si>");
+                     for (int i = 0; i < 1'000'000; ++i) out("<r><rPr><b/></rPr><t>a</t></r>");
+                     out("</si>");
+                 });
+         }},
+    };
+}
+
+bool writeXlsWithPerl(const QString& path, const QByteArray& script)
+{
+    QProcess perl;
+    perl.start(QStringLiteral("perl"),
+               {QStringLiteral("-e"),
+                QString::fromUtf8("use Spreadsheet::WriteExcel;\nmy $wb = Spreadsheet::WriteExcel->new($ARGV[0]) or die;\n"
+                                  + script + "\n$wb->close() or die;\n"),
+                path});
+    return perl.waitForFinished(120000) && perl.exitStatus() == QProcess::NormalExit && perl.exitCode() == 0;
+}
+
 bool writeXlsx(const QString& path, const QByteArray& sheetData)
 {
     const std::pair<const char*, QByteArray> parts[] = {

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 namespace CraftedFiles {
 
 // An .xlsx with one sheet "Sheet1" whose sheetData is the given XML.
@@ -27,6 +29,24 @@ QByteArray xlsDeclaringTexts(const QByteArray& sound, quint32 texts);
 // rows rows; row r holds an inline text cell at column XFD (the last one), and, when firstColumn is not
 // empty, firstColumn + r in column A (row 1 holds firstColumn itself there).
 QByteArray farColumnRows(int rows, const QByteArray& firstColumn = {});
+
+// An .xlsx of one sheet "Sheet1" whose sheetData (and shared strings, when given) are written piece by piece
+// as they are made, so that making a part of hundreds of megabytes costs little memory.
+using Put = std::function<void(const QByteArray&)>;
+bool writeStreamedXlsx(const QString& path, const std::function<void(const Put&)>& sheetData,
+                       const std::function<void(const Put&)>& sharedStrings = {});
+// Workbooks of a few megabytes whose parts inflate far past what their first rows need: shared strings of
+// 100 MB and of 255 MB with the one text asked for near their end, a sheet of 63 MB of empty cells, one
+// shared string of a million rich-text runs. Each with what its refusal names: the part that passes a
+// limit, or the budget.
+struct InflatingXlsx {
+    QString name;
+    QString named;
+    std::function<bool(const QString& path)> write;
+};
+QList<InflatingXlsx> inflatingXlsx();
+// Runs a Perl script of Spreadsheet::WriteExcel ($wb is the workbook, opened on the path) and closes it.
+bool writeXlsWithPerl(const QString& path, const QByteArray& script);
 
 // A JPEG of width × height pixels (components 1 or 3) with a smooth pattern, encoded row by row.
 QByteArray jpeg(int width, int height, int components = 3, int quality = 75);

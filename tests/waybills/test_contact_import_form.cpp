@@ -172,8 +172,10 @@ TEST_F(ContactFormTest, AFileThatIsNoWorkbookGivesTheImportErrorAndKeepsStartDis
     openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
         browse(form, *prompts, text.fileName());
         ASSERT_FALSE(prompts->records.isEmpty());
-        EXPECT_TRUE(prompts->records.last().text.startsWith(u"EXCEL导入错误,"_s));
-        EXPECT_GT(prompts->records.last().text.size(), QString(u"EXCEL导入错误,"_s).size());
+        // The words of the import, then the reason and the file.
+        EXPECT_TRUE(prompts->records.last().text.startsWith(u"EXCEL导入错误,不是有效的Excel(xlsx)文件"_s))
+            << prompts->records.last().text.toStdString();
+        EXPECT_TRUE(prompts->records.last().text.contains(text.fileName())) << prompts->records.last().text.toStdString();
         EXPECT_FALSE(form->btStart->isEnabled());
         form->close();
     });
@@ -472,6 +474,7 @@ TEST_F(ContactFormTest, DamagedXlsFilesEndInTheImportErrorAndImportNothing)
             ASSERT_FALSE(prompts->records.isEmpty());
             EXPECT_TRUE(prompts->records.last().text.startsWith(u"EXCEL导入错误,不是有效的Excel(xls)文件"_s))
                 << prompts->records.last().text.toStdString();
+            EXPECT_TRUE(prompts->records.last().text.contains(f.fileName())) << prompts->records.last().text.toStdString();
             EXPECT_FALSE(form->btStart->isEnabled());
         }
         prompts->records.clear();
