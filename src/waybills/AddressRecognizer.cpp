@@ -313,6 +313,7 @@ void AddressRecognizer::btDoMatchClick()
     m_boxes[Province].clear();
     m_boxes[City].clear();
 
+    numbersAsTyped(t);
     stepMobile(t);
     stepPhone(t);
     m_boxes[Country].clear();
@@ -373,12 +374,28 @@ void AddressRecognizer::btDoMatchClick()
     edtAddressExit();
 }
 
+void AddressRecognizer::numbersAsTyped(QString& t)
+{
+    // A mobile typed in groups (139 0000 1111, 139-0000-1111) is one number; a postcode glued to its label
+    // (邮编310000) is the labelled one.
+    static const QRegularExpression grouped(u"(?<![0-9])(1[3-9][0-9])([ -])([0-9]{4})\\2([0-9]{4})(?![0-9])"_s);
+    static const QRegularExpression gluedZip(u"邮编(?=[0-9]{6}(?![0-9]))"_s);
+    t.replace(grouped, u"\\1\\3\\4"_s);
+    t.replace(gluedZip, u"邮编:"_s);
+}
+
 void AddressRecognizer::stepMobile(QString& t)
 {
     ResultBox& handset = m_boxes[Handset];
     handset.clear();
     if (auto found = ExpressionFind(t, m_mobile.front()); found && !found->isEmpty())
         handset.assign(*found);
+    // An extension after the mobile (转8021, -8021, 分机8021) goes with it, out of the address.
+    if (!handset.text.isEmpty()) {
+        const QRegularExpression extension(u"(?<="_s + QRegularExpression::escape(handset.text)
+                                           + u")[ ]?(?:转|分机|-|#)[ ]?[0-9]{1,6}(?![0-9])"_s);
+        t.replace(extension, QString());
+    }
     t.replace(u"手机:"_s + handset.text, u" "_s);
     if (handset.items.size() == 1)
         replaceAll(t, handset.text, u" "_s);
@@ -531,6 +548,8 @@ void AddressRecognizer::stepPostcode(QString& t)
         }
     }
     t.replace(u"(邮编:"_s + zip.text + u')', u" "_s);
+    if (!zip.text.isEmpty())
+        t.replace(u"邮编:"_s + zip.text, u" "_s);
     t.replace(u'(' + zip.text + u')', u" "_s);
 }
 

@@ -175,4 +175,53 @@ TEST_F(MatchAddrTest, ThePasteButtonRecognisesAsThePastePathDoes)
     }
 }
 
+
+// Pastes as people write them: a region alone, short or one level off, numbers as typed.
+TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
+{
+    struct Case {
+        QString text;
+        bool containProvinceCity;
+        QString name, handset, province, city, town, address;
+    };
+    const Case cases[] = {
+        {u"河北区金纬路12号 吴芳 13300005555"_s, false, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s,
+         u"河北区"_s, u"金纬路12号"_s},
+        {u"北京市市辖区朝阳区建国路1号 孙悦 13912345678"_s, false, u"孙悦"_s, u"13912345678"_s, u"北京"_s,
+         u"北京市"_s, u"朝阳区"_s, u"建国路1号"_s},
+        {u"重庆解放碑民族路101号 钟磊 13812345678"_s, false, u"钟磊"_s, u"13812345678"_s, u"重庆"_s, u"重庆市"_s,
+         u""_s, u"解放碑民族路101号"_s},
+        {u"吉林省长春市二道区迎宾路3号 白雪 13712345678"_s, false, u"白雪"_s, u"13712345678"_s, u"吉林省"_s,
+         u"长春市"_s, u"二道区"_s, u"迎宾路3号"_s},
+        {u"上海市徐汇区漕溪北路88号 刘洋 139 0000 1111"_s, false, u"刘洋"_s, u"13900001111"_s, u"上海"_s,
+         u"上海市"_s, u"徐汇区"_s, u"漕溪北路88号"_s},
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, false, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u""_s,
+         u"西湖区"_s, u"文三路90号"_s},
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, true, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u""_s,
+         u"西湖区"_s, u"浙江省西湖区文三路90号"_s},
+        {u"江苏省昆山市前进中路1号 赵敏 13600002222"_s, false, u"赵敏"_s, u"13600002222"_s, u"江苏省"_s, u""_s,
+         u"昆山市"_s, u"前进中路1号"_s},
+        {u"广东省惠来县惠城镇新华街6号 许晴 13877778888"_s, false, u"许晴"_s, u"13877778888"_s, u"广东省"_s, u""_s,
+         u"惠来县"_s, u"惠城镇新华街6号"_s},
+        {u"浙江省温州市瑞安塘下镇罗凤街88号 卢海 13512345678"_s, false, u"卢海"_s, u"13512345678"_s, u"浙江省"_s,
+         u"温州市"_s, u""_s, u"瑞安塘下镇罗凤街88号"_s},
+        {u"罗湖区东门中路1011号 李伟 13800138000"_s, false, u"李伟"_s, u"13800138000"_s, u""_s, u""_s, u"罗湖区"_s,
+         u"东门中路1011号"_s},
+        {u"义乌市稠城街道工人西路8号 陈静 13912345678"_s, false, u"陈静"_s, u"13912345678"_s, u""_s, u""_s,
+         u"义乌市"_s, u"稠城街道工人西路8号"_s},
+    };
+    R rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        rec.containProvinceCity = c.containProvinceCity;
+        ASSERT_TRUE(rec.paste(c.text));
+        EXPECT_EQ(rec.text(R::Name), c.name);
+        EXPECT_EQ(rec.text(R::Handset), c.handset);
+        EXPECT_EQ(rec.text(R::Province), c.province);
+        EXPECT_EQ(rec.text(R::City), c.city);
+        EXPECT_EQ(rec.text(R::Town), c.town);
+        EXPECT_EQ(rec.text(R::Address), c.address);
+    }
+}
+
 } // namespace

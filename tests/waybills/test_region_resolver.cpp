@@ -46,7 +46,11 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
         // A form's lines: the labels between the parts go with the region.
         {u"省:山东省\r\n市:菏泽市\r\n地址: 成武县红旗中路"_s, u"山东省"_s, u"菏泽市"_s, u"成武县"_s, u"省:红旗中路"_s},
         // A prefecture inside a word or a road names nothing.
-        {u"广东省 云海市 中山市场路"_s, u""_s, u""_s, u""_s, u""_s},
+        {u"王五 中山市场路"_s, u""_s, u""_s, u""_s, u""_s},
+        // A county-level city the table does not list is the province's district; with a district after
+        // it, a city the table lacks is left to the pattern search.
+        {u"广东省 云海市 中山市场路"_s, u"广东省"_s, u""_s, u"云海市"_s, u" 中山市场路"_s},
+        {u"广东省 云海市 青石区 中山路"_s, u""_s, u""_s, u""_s, u""_s},
         {u"王五菏泽市成武县"_s, u""_s, u""_s, u""_s, u""_s},
         // Banners only where there are banners; 市场 and 城市 are not cities; 小区 is not a district.
         {u"内蒙古 鄂尔多斯市 达拉特旗 红旗路"_s, u"内蒙古"_s, u"鄂尔多斯市"_s, u"达拉特旗"_s, u" 红旗路"_s},
