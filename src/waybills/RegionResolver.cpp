@@ -321,7 +321,9 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
     if (c == 0) {
         // A district or county-level city the table does not list under a city (浙江省西湖区, 江苏省昆山市):
         // the province and the district as written; the city is left for the user.
-        if (!fullName && !standsApart(text, start))
+        // 吉林市: the province's name begins a longer one.
+        if ((!fullName && !standsApart(text, start))
+            || (pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos))))
             return std::nullopt;
         if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
             // A city the table lacks, followed by its district (广东省 云海市 青石区), is left to the

@@ -5,6 +5,7 @@
 #include "waybills/AddressRecognizer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +69,7 @@ TEST_F(MatchAddrTest, RecognisesPastesFromEveryShippedRegion)
 
 TEST_F(MatchAddrTest, WithContainProvinceCityTheAddressLeadsWithTheRegionOnly)
 {
-    const std::vector<Paste> table = recognition_table::build(400);
+    const std::vector<Paste> table = recognition_table::build(kPastes);
     R rec;
     rec.containProvinceCity = true;
     QStringList wrong, withName;
@@ -82,7 +83,7 @@ TEST_F(MatchAddrTest, WithContainProvinceCityTheAddressLeadsWithTheRegionOnly)
         if (address.contains(p.name))
             withName << p.text + u" → "_s + address;
     }
-    EXPECT_LE(wrong.size(), int(table.size()) * 3 / 100) << wrong.mid(0, 5).join(u"\n"_s).toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " e.g. " << wrong.mid(0, 5).join(u"\n"_s).toStdString();
     EXPECT_TRUE(withName.isEmpty()) << withName.mid(0, 5).join(u"\n"_s).toStdString();
 }
 
@@ -209,6 +210,44 @@ TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
          u"东门中路1011号"_s},
         {u"义乌市稠城街道工人西路8号 陈静 13912345678"_s, false, u"陈静"_s, u"13912345678"_s, u""_s, u""_s,
          u"义乌市"_s, u"稠城街道工人西路8号"_s},
+        // A name another city's district shares is kept as written; a street is no region.
+        {u"朝阳区建国路1号 孙悦 13912345678"_s, false, u"孙悦"_s, u"13912345678"_s, u""_s, u""_s, u"朝阳区"_s,
+         u"建国路1号"_s},
+        {u"福建省厦门市思明区香港城3栋201 郑芳 13912345678"_s, false, u"郑芳"_s, u"13912345678"_s, u"福建省"_s,
+         u"厦门市"_s, u"思明区"_s, u"香港城3栋201"_s},
+        {u"上海街256号 天津市河北区 马丽 13912345678"_s, false, u"马丽"_s, u"13912345678"_s, u"天津"_s,
+         u"天津市"_s, u"河北区"_s, u"上海街256号"_s},
+        // Short city names before a district; a filler of the official list; a county of 海南 alone, its town
+        // in the town box.
+        {u"温州鹿城区五马街3号 钱程 13912345678"_s, false, u"钱程"_s, u"13912345678"_s, u"浙江省"_s, u"温州市"_s,
+         u"鹿城区"_s, u"五马街3号"_s},
+        {u"福州鼓楼区五四路9号 邓华 13912345678"_s, false, u"邓华"_s, u"13912345678"_s, u"福建省"_s, u"福州市"_s,
+         u"鼓楼区"_s, u"五四路9号"_s},
+        {u"湖北省省直辖县级行政区划仙桃市沔阳大道8号 蔡琴 13912345678"_s, false, u"蔡琴"_s, u"13912345678"_s,
+         u"湖北省"_s, u"仙桃市"_s, u""_s, u"沔阳大道8号"_s},
+        {u"澄迈县金江镇文化北路2号 符强 13912345678"_s, false, u"符强"_s, u"13912345678"_s, u"海南省"_s,
+         u"澄迈县"_s, u"金江镇"_s, u"文化北路2号"_s},
+        // Names with street words.
+        {u"湖南省怀化市通道侗族自治县双江镇东街1号 杨柳 13912345678"_s, false, u"杨柳"_s, u"13912345678"_s,
+         u"湖南省"_s, u"怀化市"_s, u"通道侗族自治县"_s, u"双江镇东街1号"_s},
+        {u"云南省德宏傣族景颇族自治州芒市勇罕街6号 龚雪 13912345678"_s, false, u"龚雪"_s, u"13912345678"_s,
+         u"云南省"_s, u"德宏傣族景颇族自治州"_s, u"芒市"_s, u"勇罕街6号"_s},
+        {u"河南省商丘市梁园区凯旋路2号 谢娜 13912345678"_s, false, u"谢娜"_s, u"13912345678"_s, u"河南省"_s,
+         u"商丘市"_s, u"梁园区"_s, u"凯旋路2号"_s},
+        {u"黑龙江省大庆市让胡路区中央大街9号 曹阳 13912345678"_s, false, u"曹阳"_s, u"13912345678"_s,
+         u"黑龙江省"_s, u"大庆市"_s, u"让胡路区"_s, u"中央大街9号"_s},
+        // Numbers as people type them.
+        {u"广西壮族自治区南宁市青秀区民族大道1号 韦东 139-0000-1111 邮编530000"_s, false, u"韦东"_s,
+         u"13900001111"_s, u"广西"_s, u"南宁市"_s, u"青秀区"_s, u"民族大道1号"_s},
+        {u"甘肃省兰州市城关区庆阳路5号 牛犇 13800138000转8021"_s, false, u"牛犇"_s, u"13800138000"_s,
+         u"甘肃省"_s, u"兰州市"_s, u"城关区"_s, u"庆阳路5号"_s},
+        // 含省市: the regions once, in order, then the street; a name before them is the contact.
+        {u"吴丽睿 吉林长春市南关区人民大街5号 13912345678"_s, true, u"吴丽睿"_s, u"13912345678"_s, u"吉林"_s,
+         u"长春市"_s, u"南关区"_s, u"吉林长春市南关区人民大街5号"_s},
+        {u"内蒙古自治区包头市东河区巴彦塔拉大街3号 韩梅 13912345678"_s, true, u"韩梅"_s, u"13912345678"_s,
+         u"内蒙古"_s, u"包头市"_s, u"东河区"_s, u"内蒙古包头市东河区巴彦塔拉大街3号"_s},
+        {u"河北区金纬路12号 吴芳 13300005555"_s, true, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s,
+         u"河北区"_s, u"天津市河北区金纬路12号"_s},
     };
     R rec;
     for (const Case& c : cases) {
@@ -221,6 +260,64 @@ TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
         EXPECT_EQ(rec.text(R::City), c.city);
         EXPECT_EQ(rec.text(R::Town), c.town);
         EXPECT_EQ(rec.text(R::Address), c.address);
+    }
+}
+
+
+// The shapes people paste from chat, shops and forms, from every shipped province, with 含省市 unticked and
+// ticked: each field as a user expects it from the shipped table.
+TEST_F(MatchAddrTest, RecognisesLoosePastesFromEveryShippedProvince)
+{
+    const std::vector<Paste> table = recognition_table::buildLoose(kPastes);
+    QStringList provinces;
+    for (const auto& row : recognition_table::shippedRegions())
+        provinces << recognition_table::shortProvince(row.first);
+    provinces.removeDuplicates();
+    for (const QString& province : provinces) {
+        ASSERT_TRUE(std::any_of(table.begin(), table.end(), [&](const Paste& p) { return p.province == province; }))
+            << province.toStdString();
+    }
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "含省市" : "without 含省市");
+        R rec;
+        rec.containProvinceCity = ticked;
+        int province = 0, city = 0, town = 0, streetWhole = 0, every = 0;
+        QStringList wrong;
+        for (const Paste& p : table) {
+            ASSERT_TRUE(rec.paste(p.text));
+            const QString shownProvince = rec.text(R::Province), shownCity = rec.text(R::City);
+            // With 含省市 the address is the regions once, in order, then the street; a municipality's
+            // province is its city.
+            const QString region = ticked ? (shownCity.startsWith(shownProvince) ? QString() : shownProvince)
+                                                + shownCity + rec.text(R::Town)
+                                          : QString();
+            const bool p1 = recognition_table::shortProvince(shownProvince) == p.province;
+            const bool c1 = shownCity == p.city, t1 = rec.text(R::Town) == p.town;
+            const QString address = rec.text(R::Address);
+            province += p1;
+            city += c1;
+            town += t1;
+            streetWhole += address.contains(p.street);
+            const bool all = p1 && c1 && t1 && address == region + p.street && rec.text(R::Name) == p.name
+                             && rec.text(R::Handset) == p.mobile && (p.zip.isEmpty() || rec.text(R::Zipcode) == p.zip);
+            every += all;
+            if (!all)
+                wrong << p.text + u" → "_s + rec.text(R::Name) + u" | "_s + rec.text(R::Handset) + u" | "_s
+                             + shownProvince + u" | "_s + shownCity + u" | "_s + rec.text(R::Town) + u" | "_s + address
+                             + u" | "_s + rec.text(R::Zipcode);
+        }
+        auto rate = [&](int n) { return 100.0 * n / double(table.size()); };
+        std::printf("loose pastes %d%s: province %.1f%%, city %.1f%%, district %.1f%%, street whole %.1f%%, "
+                    "every field %.1f%%\n",
+                    int(table.size()), ticked ? " with 含省市" : "", rate(province), rate(city), rate(town),
+                    rate(streetWhole), rate(every));
+        EXPECT_GE(rate(province), 98.0);
+        EXPECT_GE(rate(city), 96.0);
+        EXPECT_GE(rate(town), 95.0);
+        EXPECT_GE(rate(streetWhole), 90.0);
+        EXPECT_GE(rate(every), 90.0) << wrong.mid(0, 12).join(u"\n"_s).toStdString();
+        if (std::getenv("SHOW_WRONG"))
+            std::printf("%s\n", qPrintable(wrong.join(u"\n"_s)));
     }
 }
 
