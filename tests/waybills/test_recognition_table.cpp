@@ -17,7 +17,7 @@ using recognition_table::Paste;
 constexpr int kPastes = 2000;
 
 struct Rates {
-    int total = 0, province = 0, city = 0, town = 0, name = 0, streetWhole = 0, addressExact = 0;
+    int total = 0, province = 0, city = 0, town = 0, name = 0, streetWhole = 0, addressExact = 0, every = 0;
     QStringList leaks; // an address holding the name, a label, a number, or missing part of the street
 };
 
@@ -48,6 +48,9 @@ TEST_F(MatchAddrTest, RecognisesPastesFromEveryShippedRegion)
         r.name += rec.text(R::Name) == p.name;
         r.streetWhole += address.contains(p.street);
         r.addressExact += address == p.street;
+        r.every += recognition_table::shortProvince(rec.text(R::Province)) == p.province && rec.text(R::City) == p.city
+                   && rec.text(R::Town) == p.town && rec.text(R::Name) == p.name && address == p.street
+                   && rec.text(R::Handset) == (p.text.contains(p.mobile) ? p.mobile : QString());
         bool leak = !address.contains(p.street) || address.contains(p.name) || address.contains(p.mobile)
                     || (!p.phone.isEmpty() && address.contains(p.phone))
                     || (!p.zip.isEmpty() && address.contains(p.zip));
@@ -58,12 +61,13 @@ TEST_F(MatchAddrTest, RecognisesPastesFromEveryShippedRegion)
     }
     auto rate = [&](int n) { return 100.0 * n / r.total; };
     std::printf("pastes %d: province %.1f%%, city %.1f%%, district %.1f%%, name %.1f%%, street whole %.1f%%, "
-                "address exactly the street %.1f%%\n",
+                "address exactly the street %.1f%%, every field %.1f%%\n",
                 r.total, rate(r.province), rate(r.city), rate(r.town), rate(r.name), rate(r.streetWhole),
-                rate(r.addressExact));
+                rate(r.addressExact), rate(r.every));
     EXPECT_GE(rate(r.province), 97.0);
     EXPECT_GE(rate(r.city), 97.0);
     EXPECT_GE(rate(r.town), 97.0);
+    EXPECT_GE(rate(r.every), 95.0);
     EXPECT_TRUE(r.leaks.isEmpty()) << r.leaks.size() << " e.g. " << r.leaks.mid(0, 5).join(u"\n"_s).toStdString();
 }
 
@@ -319,6 +323,39 @@ TEST_F(MatchAddrTest, RecognisesLoosePastesFromEveryShippedProvince)
         if (std::getenv("SHOW_WRONG"))
             std::printf("%s\n", qPrintable(wrong.join(u"\n"_s)));
     }
+}
+
+
+// The dialog's paste path, as a user pastes: the boxes it shows for rows people paste.
+TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
+{
+    struct Row {
+        QString text, province, city, town, handset, address;
+    };
+    const Row rows[] = {
+        {u"河北区金纬路12号 吴芳 13300005555"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u"13300005555"_s, u"金纬路12号"_s},
+        {u"重庆解放碑民族路101号 钟磊 13812345678"_s, u"重庆"_s, u"重庆市"_s, u""_s, u"13812345678"_s,
+         u"解放碑民族路101号"_s},
+        {u"吉林省长春市二道区迎宾路3号 白雪 13712345678"_s, u"吉林省"_s, u"长春市"_s, u"二道区"_s, u"13712345678"_s,
+         u"迎宾路3号"_s},
+        {u"上海市徐汇区漕溪北路88号 刘洋 139 0000 1111"_s, u"上海"_s, u"上海市"_s, u"徐汇区"_s, u"13900001111"_s,
+         u"漕溪北路88号"_s},
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, u"浙江省"_s, u""_s, u"西湖区"_s, u"13700001111"_s,
+         u"文三路90号"_s},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        TfrmMatchAddr* form = openWith(r.text);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->edtProvince->currentText(), r.province);
+        EXPECT_EQ(form->edtCity->currentText(), r.city);
+        EXPECT_EQ(form->edtTown->currentText(), r.town);
+        EXPECT_EQ(form->edtHandset->currentText(), r.handset);
+        EXPECT_EQ(form->edtAddress->currentText(), r.address);
+    }
+    // 含省市 ticked puts the regions in front once.
+    click(frmMatchAddr->ckContainProviceCity);
+    EXPECT_EQ(frmMatchAddr->edtAddress->currentText(), u"浙江省西湖区文三路90号"_s);
 }
 
 } // namespace
