@@ -47,6 +47,24 @@ bool containsAny(const QString& s, std::initializer_list<const char16_t*> parts)
     return false;
 }
 
+// Somewhere in t the name stands as a region, not as the start of a street or a place (河北大街, 香港城,
+// 上海中路).
+bool standsAsRegion(const QString& t, const QString& name)
+{
+    for (qsizetype i = t.indexOf(name); i >= 0; i = t.indexOf(name, i + 1)) {
+        const qsizetype j = i + name.size();
+        if (j >= t.size())
+            return true;
+        const QChar c = t.at(j);
+        if (QStringView(u"路街道巷弄城").contains(c))
+            continue;
+        if (QStringView(u"中东西南北大").contains(c) && j + 1 < t.size() && QStringView(u"路街道巷").contains(t.at(j + 1)))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 // 1-based byte position of the first occurrence in GBK, 0 when absent.
 int gbkPos(const QString& what, const QString& in)
 {
@@ -468,6 +486,10 @@ void AddressRecognizer::stepProvinceCityTown(const QString& t)
         if (auto found = ExpressionFind(t, re))
             province.assign(*found);
     }
+    // A province's name that begins a street is no province.
+    province.items.removeIf([&](const QString& p) { return !standsAsRegion(t, p); });
+    if (!province.items.contains(province.text))
+        province.text = province.items.value(0);
 
     ResultBox& city = m_boxes[City];
     city.clear();

@@ -219,6 +219,10 @@ TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
          u"建国路1号"_s},
         {u"福建省厦门市思明区香港城3栋201 郑芳 13912345678"_s, false, u"郑芳"_s, u"13912345678"_s, u"福建省"_s,
          u"厦门市"_s, u"思明区"_s, u"香港城3栋201"_s},
+        {u"香港城3栋201 郑芳 13912345678"_s, false, u"郑芳"_s, u"13912345678"_s, u""_s, u""_s, u""_s,
+         u"香港城3栋201"_s},
+        {u"河北大街5号 王强 13912345678"_s, false, u"王强"_s, u"13912345678"_s, u""_s, u""_s, u""_s,
+         u"河北大街5号"_s},
         {u"上海街256号 天津市河北区 马丽 13912345678"_s, false, u"马丽"_s, u"13912345678"_s, u"天津"_s,
          u"天津市"_s, u"河北区"_s, u"上海街256号"_s},
         // Short city names before a district; a filler of the official list; a county of 海南 alone, its town
