@@ -411,7 +411,7 @@ void AddressRecognizer::stepMobile(QString& t)
     // An extension after the mobile (转8021, -8021, 分机8021) goes with it, out of the address.
     if (!handset.text.isEmpty()) {
         const QRegularExpression extension(u"(?<="_s + QRegularExpression::escape(handset.text)
-                                           + u")[ ]?(?:转|分机|-|#)[ ]?[0-9]{1,6}(?![0-9])"_s);
+                                           + u")[ ]?(?:转|分机|-|#)[ ]?[0-9]{1,6}(?![0-9-])"_s);
         t.replace(extension, QString());
     }
     t.replace(u"手机:"_s + handset.text, u" "_s);
