@@ -3,6 +3,9 @@
 // 省市): the province is one written ahead of one of its own prefectures (or a municipality ahead of its
 // district, or of itself again), so a province name inside a district, prefecture or road does not count;
 // the district after the prefecture ends at a real district ending, so street words stay in the address.
+// A region written at another level brings what the table knows of its parents: a municipality's district
+// alone, a city by its official or unique short name; a district the table lists under no city (it ships
+// prefectures, not their counties) is kept as written, its city left for the user.
 // Window-free: the recognition asks it before its pattern search of the region.
 #include <QHash>
 #include <QSqlDatabase>
@@ -17,8 +20,9 @@ class RegionResolver {
 public:
     struct Found {
         qsizetype start = 0, end = 0; // the region in the text searched
-        QString province;             // as written ("广东省", "北京" for a municipality), or the official name
-        QString city;                 // the official prefecture name; empty for a special region
+        QString province;             // as written ("广东省", "北京" for a municipality), the official name, or
+                                      // empty for a district kept as written
+        QString city;                 // the official prefecture name; empty for a special region or none known
         QString town;                 // as written; may be empty
     };
 
