@@ -47,6 +47,24 @@ bool containsAny(const QString& s, std::initializer_list<const char16_t*> parts)
     return false;
 }
 
+// Somewhere in t the name stands as a region, not as the start of a street or a place (河北大街, 香港城,
+// 上海中路).
+bool standsAsRegion(const QString& t, const QString& name)
+{
+    for (qsizetype i = t.indexOf(name); i >= 0; i = t.indexOf(name, i + 1)) {
+        const qsizetype j = i + name.size();
+        if (j >= t.size())
+            return true;
+        const QChar c = t.at(j);
+        if (QStringView(u"路街道巷弄城").contains(c))
+            continue;
+        if (QStringView(u"中东西南北大").contains(c) && j + 1 < t.size() && QStringView(u"路街道巷").contains(t.at(j + 1)))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 // 1-based byte position of the first occurrence in GBK, 0 when absent.
 int gbkPos(const QString& what, const QString& in)
 {
@@ -313,6 +331,7 @@ void AddressRecognizer::btDoMatchClick()
     m_boxes[Province].clear();
     m_boxes[City].clear();
 
+    numbersAsTyped(t);
     stepMobile(t);
     stepPhone(t);
     m_boxes[Country].clear();
@@ -373,12 +392,28 @@ void AddressRecognizer::btDoMatchClick()
     edtAddressExit();
 }
 
+void AddressRecognizer::numbersAsTyped(QString& t)
+{
+    // A mobile typed in groups (139 0000 1111, 139-0000-1111) is one number; a postcode glued to its label
+    // (邮编310000) is the labelled one.
+    static const QRegularExpression grouped(u"(?<![0-9])(1[3-9][0-9])([ -])([0-9]{4})\\2([0-9]{4})(?![0-9])"_s);
+    static const QRegularExpression gluedZip(u"邮编(?=[0-9]{6}(?![0-9]))"_s);
+    t.replace(grouped, u"\\1\\3\\4"_s);
+    t.replace(gluedZip, u"邮编:"_s);
+}
+
 void AddressRecognizer::stepMobile(QString& t)
 {
     ResultBox& handset = m_boxes[Handset];
     handset.clear();
     if (auto found = ExpressionFind(t, m_mobile.front()); found && !found->isEmpty())
         handset.assign(*found);
+    // An extension after the mobile (转8021, -8021, 分机8021) goes with it, out of the address.
+    if (!handset.text.isEmpty()) {
+        const QRegularExpression extension(u"(?<="_s + QRegularExpression::escape(handset.text)
+                                           + u")[ ]?(?:转|分机|-|#)[ ]?[0-9]{1,6}(?![0-9-])"_s);
+        t.replace(extension, QString());
+    }
     t.replace(u"手机:"_s + handset.text, u" "_s);
     if (handset.items.size() == 1)
         replaceAll(t, handset.text, u" "_s);
@@ -451,6 +486,10 @@ void AddressRecognizer::stepProvinceCityTown(const QString& t)
         if (auto found = ExpressionFind(t, re))
             province.assign(*found);
     }
+    // A province's name that begins a street is no province.
+    province.items.removeIf([&](const QString& p) { return !standsAsRegion(t, p); });
+    if (!province.items.contains(province.text))
+        province.text = province.items.value(0);
 
     ResultBox& city = m_boxes[City];
     city.clear();
@@ -531,6 +570,8 @@ void AddressRecognizer::stepPostcode(QString& t)
         }
     }
     t.replace(u"(邮编:"_s + zip.text + u')', u" "_s);
+    if (!zip.text.isEmpty())
+        t.replace(u"邮编:"_s + zip.text, u" "_s);
     t.replace(u'(' + zip.text + u')', u" "_s);
 }
 

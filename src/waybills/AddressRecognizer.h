@@ -84,6 +84,7 @@ private:
     using Patterns = std::vector<QRegularExpression>;
 
     static Patterns compileAll(std::initializer_list<const char*> patterns);
+    void numbersAsTyped(QString& t);
     void stepMobile(QString& t);
     void stepPhone(QString& t);
     void stepRegion(QString& t);

@@ -36,6 +36,41 @@ qsizetype skipSeparators(const QString& text, qsizetype pos)
     return pos;
 }
 
+// Region names that hold a street word or a place ending (道, 街, 路, 园区): taken as names first.
+const QStringList& namesWithStreetWords()
+{
+    static const QStringList names{u"通道侗族自治县"_s, u"下花园区"_s, u"二道江区"_s, u"让胡路区"_s,
+                                   u"二道区"_s,         u"梁园区"_s,   u"绿园区"_s,   u"上街区"_s,
+                                   u"滴道区"_s,         u"芒市"_s};
+    return names;
+}
+
+// Districts of the shipped municipalities whose names other cities' districts share (长春's 朝阳区, 南通's
+// 通州区, 沈阳's 和平区, 临沂's 河东区, 舟山's 普陀区, 双鸭山's 宝山区, 宁波's 江北区): alone they name no
+// municipality.
+bool sharedDistrictName(const QString& name)
+{
+    static const QStringList names{u"朝阳区"_s, u"通州区"_s, u"和平区"_s, u"河东区"_s,
+                                   u"普陀区"_s, u"宝山区"_s, u"江北区"_s};
+    return names.contains(name);
+}
+
+// The official list's fillers between the levels (北京市市辖区朝阳区): no region of their own.
+qsizetype placeholderAt(const QString& text, qsizetype pos)
+{
+    static const QStringList fillers{u"自治区直辖县级行政区划"_s, u"省直辖县级行政区划"_s, u"直辖县级行政区划"_s,
+                                     u"市辖区"_s};
+    const QStringView rest = QStringView(text).mid(pos);
+    for (const QString& f : fillers) {
+        if (rest.startsWith(f))
+            return f.size();
+    }
+    return 0;
+}
+
+// Separators and fillers after pos; the position of the next name.
+qsizetype skipFillers(const QString& text, qsizetype pos);
+
 bool isStreetChar(QChar c)
 {
     return QStringView(u"路街道巷弄号胡").contains(c);
@@ -62,6 +97,33 @@ QString shortProvince(const QString& name)
     }
     // 广西壮族, 宁夏回族, 新疆维吾尔: the two characters everyone writes.
     return s.size() > 3 ? s.left(2) : s;
+}
+
+qsizetype skipFillers(const QString& text, qsizetype pos)
+{
+    for (;;) {
+        pos = skipSeparators(text, pos);
+        const qsizetype f = placeholderAt(text, pos);
+        if (f == 0)
+            return pos;
+        pos += f;
+    }
+}
+
+// The end of a region extended over fillers written after it, so they leave the address too.
+qsizetype overFillers(const QString& text, qsizetype end)
+{
+    const qsizetype pos = skipFillers(text, end);
+    return pos > skipSeparators(text, end) ? pos : end;
+}
+
+// A name ending in 市 at pos, of length n, followed by a district.
+bool cityBeforeDistrict(const QString& text, qsizetype pos, qsizetype n);
+
+// Standing apart: at the start, or after anything that is not part of a name.
+bool standsApart(const QString& text, qsizetype pos)
+{
+    return pos == 0 || endsName(text.at(pos - 1));
 }
 
 } // namespace
@@ -93,6 +155,35 @@ RegionResolver::RegionResolver(const std::vector<std::pair<QString, QString>>& r
             it = std::prev(m_provinces.end());
         }
         it->entries << entry;
+        ++m_entryCount[entry];
+    }
+    // Short names: without 市, 地区 or 盟, two characters or more, no province's form, no other entry's
+    // short name and the start of no other name (朝阳 of 朝阳区).
+    QHash<QString, int> shortCount;
+    QHash<QString, QString> shortOf;
+    for (const Province& p : m_provinces) {
+        if (p.municipality || p.special)
+            continue;
+        for (const QString& e : p.entries) {
+            for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
+                if (e.endsWith(suffix) && e.size() - suffix.size() >= 2) {
+                    shortOf.insert(e, e.left(e.size() - suffix.size()));
+                    ++shortCount[shortOf.value(e)];
+                    break;
+                }
+            }
+        }
+    }
+    for (auto it = shortOf.cbegin(); it != shortOf.cend(); ++it) {
+        const QString& s = it.value();
+        bool unique = shortCount.value(s) == 1;
+        for (const Province& p : m_provinces) {
+            unique = unique && !p.forms.contains(s);
+            for (const QString& e : p.entries)
+                unique = unique && (e == it.key() || !e.startsWith(s));
+        }
+        if (unique)
+            m_shortEntries.insert(it.key(), s);
     }
 }
 
@@ -130,12 +221,16 @@ qsizetype RegionResolver::entryAt(const Province& p, const QString& text, qsizet
     return best;
 }
 
-qsizetype RegionResolver::districtAt(const Province& p, const QString& text, qsizetype pos)
+qsizetype RegionResolver::districtAt(const Province* p, const QString& text, qsizetype pos)
 {
-    if (p.municipality || p.special) {
-        const QStringView rest = QStringView(text).mid(pos);
+    const QStringView rest = QStringView(text).mid(pos);
+    for (const QString& n : namesWithStreetWords()) {
+        if (rest.startsWith(n))
+            return n.size();
+    }
+    if (p && (p->municipality || p->special)) {
         qsizetype best = 0;
-        for (const QString& e : p.entries) {
+        for (const QString& e : p->entries) {
             if (e.size() > best && rest.startsWith(e))
                 best = e.size();
         }
@@ -148,7 +243,7 @@ qsizetype RegionResolver::districtAt(const Province& p, const QString& text, qsi
         if (endsName(c))
             return 0;
         const qsizetype length = k - pos + 1;
-        const bool ending = c == u'区' || c == u'县' || c == u'镇' || (c == u'旗' && p.banners);
+        const bool ending = c == u'区' || c == u'县' || c == u'镇' || (c == u'旗' && p && p->banners);
         if (c == u'市') {
             // 沙市区, 市中区; a market (市场) or 城市 is not a city.
             if (length < 3 || (k + 1 < text.size() && (text.at(k + 1) == u'区' || text.at(k + 1) == u'场')))
@@ -156,6 +251,9 @@ qsizetype RegionResolver::districtAt(const Province& p, const QString& text, qsi
         } else if (!ending || length < 2) {
             continue;
         }
+        // A town is two or three characters and 镇: 瑞安塘下镇 is a county and its town, not one name.
+        if (c == u'镇' && length > 4)
+            return 0;
         const QStringView name = QStringView(text).mid(pos, length);
         for (const char16_t* place : {u"小区", u"社区", u"校区", u"景区", u"园区", u"厂区"}) {
             if (name.endsWith(QStringView(place)))
@@ -171,35 +269,42 @@ qsizetype RegionResolver::districtAt(const Province& p, const QString& text, qsi
 }
 
 std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Province& p, const QString& text,
-                                                                   qsizetype start, qsizetype end) const
+                                                                   qsizetype start, qsizetype end,
+                                                                   bool* weak) const
 {
     const QString written = text.mid(start, end - start);
+    const bool fullName = written == p.name || written.endsWith(u'省') || written.endsWith(u"自治区"_s);
+    *weak = false;
     Found f;
     f.start = start;
-    qsizetype pos = skipSeparators(text, end);
+    qsizetype pos = skipFillers(text, end);
     if (p.municipality) {
         // Written once or twice: 北京市北京市朝阳区.
         bool twice = false;
         const QString again = p.name;
         if (QStringView(text).mid(pos).startsWith(again)) {
             end = pos + again.size();
-            pos = skipSeparators(text, end);
+            pos = skipFillers(text, end);
             twice = true;
         }
-        const qsizetype d = districtAt(p, text, pos);
-        if (d == 0 && !twice && !written.endsWith(u'市'))
-            return std::nullopt;
+        const qsizetype d = districtAt(&p, text, pos);
+        if (d == 0 && !twice && !written.endsWith(u'市')) {
+            // 重庆解放碑: the short name alone names the city where it stands apart, before no street word.
+            if (!standsApart(text, start) || streetFollows(text, end))
+                return std::nullopt;
+            *weak = true;
+        }
         f.province = shortProvince(p.name);
         f.city = p.name;
         if (d > 0) {
             f.town = text.mid(pos, d);
             end = pos + d;
         }
-        f.end = end;
+        f.end = overFillers(text, end);
         return f;
     }
     if (p.special) {
-        const qsizetype d = districtAt(p, text, pos);
+        const qsizetype d = districtAt(&p, text, pos);
         if (d == 0 && written != p.name)
             return std::nullopt;
         f.province = written;
@@ -207,14 +312,30 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
             f.town = text.mid(pos, d);
             end = pos + d;
         }
-        f.end = end;
+        f.end = overFillers(text, end);
         return f;
     }
+    f.province = written;
     QString entry;
     const qsizetype c = entryAt(p, text, pos, &entry);
-    if (c == 0)
+    if (c == 0) {
+        // A district or county-level city the table does not list under a city (浙江省西湖区, 江苏省昆山市):
+        // the province and the district as written; the city is left for the user.
+        // 吉林市: the province's name begins a longer one.
+        if ((!fullName && !standsApart(text, start))
+            || (pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos))))
+            return std::nullopt;
+        if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
+            // A city the table lacks, followed by its district (广东省 云海市 青石区), is left to the
+            // pattern search, which takes both.
+            if (cityBeforeDistrict(text, pos, d))
+                return std::nullopt;
+            f.town = text.mid(pos, d);
+            f.end = overFillers(text, pos + d);
+            return f;
+        }
         return std::nullopt;
-    f.province = written;
+    }
     f.city = entry;
     end = pos + c;
     // 济南市中区 is 济南 and its 市中区: no city has a district 中区, 南区 or 北区.
@@ -223,17 +344,136 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
         if (next == u"中区" || next == u"南区" || next == u"北区")
             --end;
     }
-    pos = skipSeparators(text, end);
-    if (const qsizetype d = districtAt(p, text, pos); d > 0) {
+    pos = skipFillers(text, end);
+    if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
         f.town = text.mid(pos, d);
         end = pos + d;
     }
-    f.end = end;
+    f.end = overFillers(text, end);
     return f;
+}
+
+namespace {
+
+bool cityBeforeDistrict(const QString& text, qsizetype pos, qsizetype n)
+{
+    if (text.at(pos + n - 1) != u'市')
+        return false;
+    const qsizetype next = skipFillers(text, pos + n);
+    const qsizetype d = RegionResolver::districtAt(nullptr, text, next);
+    return d > 0 && text.at(next + d - 1) != u'镇';
+}
+
+} // namespace
+
+std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QString& text) const
+{
+    std::optional<Found> best;
+    auto better = [&](qsizetype start, qsizetype length) {
+        return !best || start < best->start || (start == best->start && length > best->end - best->start);
+    };
+    // The district after a city or a short name, where one follows.
+    auto districtAfter = [&](const Province& p, Found& f) {
+        const qsizetype pos = skipFillers(text, f.end);
+        if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
+            f.town = text.mid(pos, d);
+            f.end = pos + d;
+        }
+        f.end = overFillers(text, f.end);
+    };
+    for (const Province& p : m_provinces) {
+        for (const QString& e : p.entries) {
+            if (p.municipality || p.special) {
+                // A municipality's or special region's district alone, where no other city shares its name.
+                if (e.size() < 3 || sharedDistrictName(e) || m_entryCount.value(e) > 1)
+                    continue;
+                qsizetype i = text.indexOf(e);
+                while (i >= 0 && (!standsApart(text, i) || streetFollows(text, i + e.size())))
+                    i = text.indexOf(e, i + 1);
+                if (i < 0 || !better(i, e.size()))
+                    continue;
+                Found f;
+                f.start = i;
+                f.province = p.municipality ? shortProvince(p.name) : p.name;
+                f.city = p.municipality ? p.name : QString();
+                f.town = e;
+                f.end = overFillers(text, i + e.size());
+                best = f;
+                continue;
+            }
+            // A prefecture by its official name names its province; standing apart, not inside a word or a
+            // road (中山市场路).
+            if (e.size() >= 3) {
+                qsizetype i = text.indexOf(e);
+                while (i >= 0 && (!standsApart(text, i) || streetFollows(text, i + e.size())
+                                  || text.mid(i + e.size(), 1) == u"场"_s))
+                    i = text.indexOf(e, i + 1);
+                if (i >= 0 && better(i, e.size())) {
+                    Found f;
+                    f.start = i;
+                    f.province = p.name;
+                    f.city = e;
+                    f.end = i + e.size();
+                    districtAfter(p, f);
+                    best = f;
+                }
+            }
+            // Its short name (温州, 福州) where no other region has it, followed by a district.
+            const QString s = m_shortEntries.value(e);
+            if (s.isEmpty())
+                continue;
+            for (qsizetype i = text.indexOf(s); i >= 0; i = text.indexOf(s, i + 1)) {
+                if (!standsApart(text, i) || !better(i, s.size()))
+                    continue;
+                Found f;
+                f.start = i;
+                f.end = i + s.size();
+                districtAfter(p, f);
+                if (f.town.isEmpty())
+                    continue;
+                f.province = p.name;
+                f.city = e;
+                best = f;
+                break;
+            }
+        }
+    }
+    if (best)
+        return best;
+
+    // A district or county-level city the table does not list (罗湖区, 义乌市), the first name standing
+    // apart: kept as written, its city and province left for the user.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (endsName(text.at(i)) || !standsApart(text, i))
+            continue;
+        const qsizetype d = districtAt(nullptr, text, i);
+        if (d == 0)
+            continue;
+        const QStringView name = QStringView(text).mid(i, d);
+        // A town is left to the pattern search, as is a name glued after another (陈静义乌市) or a city the
+        // table lacks before its district.
+        if (name.endsWith(u'镇') || (d > 4 && !name.contains(u"自治"_s)) || cityBeforeDistrict(text, i, d))
+            return std::nullopt;
+        bool place = false;
+        for (const char16_t* word : {u"超市", u"城市", u"门市", u"夜市", u"菜市", u"都市", u"开发区", u"工业区",
+                                     u"保税区", u"高新区", u"新区", u"城区", u"市区", u"郊区", u"园区"}) {
+            place = place || name.endsWith(QStringView(word));
+        }
+        if (place)
+            return std::nullopt;
+        Found f;
+        f.start = i;
+        f.town = name.toString();
+        f.end = overFillers(text, i + d);
+        return f;
+    }
+    return std::nullopt;
 }
 
 std::optional<RegionResolver::Found> RegionResolver::find(const QString& text) const
 {
+    if (m_provinces.empty())
+        return std::nullopt;
     // Every written province, in text order, the longer form first where two start together.
     struct Hit {
         qsizetype pos, length;
@@ -249,38 +489,19 @@ std::optional<RegionResolver::Found> RegionResolver::find(const QString& text) c
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.pos != b.pos ? a.pos < b.pos : a.length > b.length;
     });
+    // A province with nothing of its own after it (广东省 中山路, 重庆解放碑) counts only where no region
+    // is found in another way.
+    std::optional<Found> weakest;
     for (const Hit& h : hits) {
-        if (auto f = afterProvince(*h.province, text, h.pos, h.pos + h.length))
-            return f;
-    }
-
-    // No province written: a prefecture by its official name names its province.
-    std::optional<Found> best;
-    for (const Province& p : m_provinces) {
-        if (p.municipality || p.special)
-            continue;
-        for (const QString& e : p.entries) {
-            if (e.size() < 3)
-                continue;
-            // Standing apart, not inside a word or a road (中山市场路).
-            qsizetype i = text.indexOf(e);
-            while (i >= 0 && ((i > 0 && !endsName(text.at(i - 1))) || streetFollows(text, i + e.size())
-                              || text.mid(i + e.size(), 1) == u"场"_s))
-                i = text.indexOf(e, i + 1);
-            if (i < 0 || (best && (i > best->start || (i == best->start && e.size() <= best->city.size()))))
-                continue;
-            Found f;
-            f.start = i;
-            f.province = p.name;
-            f.city = e;
-            f.end = i + e.size();
-            const qsizetype pos = skipSeparators(text, f.end);
-            if (const qsizetype d = districtAt(p, text, pos); d > 0) {
-                f.town = text.mid(pos, d);
-                f.end = pos + d;
-            }
-            best = f;
+        bool weak = false;
+        if (auto f = afterProvince(*h.province, text, h.pos, h.pos + h.length, &weak)) {
+            if (!weak)
+                return f;
+            if (!weakest)
+                weakest = f;
         }
     }
-    return best;
+    if (auto f = withoutProvince(text); f && (!weakest || !f->city.isEmpty()))
+        return f;
+    return weakest;
 }

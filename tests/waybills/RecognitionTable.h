@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <utility>
 #include <vector>
@@ -163,6 +165,229 @@ inline std::vector<Paste> build(int count)
             p.zip.clear();
         if (format != 4 && format != 5 && format != 8)
             p.phone.clear();
+        out.push_back(p);
+    }
+    return out;
+}
+
+
+// Pastes as people write them from chat, shops and forms, again from every shipped province: a region alone
+// (a municipality's district, a city), one level off (a province and its district or county-level city, the
+// table listing no city for it), a short city name before its district, names with street words, fillers of
+// the official list, a municipality's short name alone; mobiles in groups or with an extension, postcodes
+// glued to their label; the name before or after. Each with what a user expects from the shipped table:
+// where it names no city for a district, the city stays empty and the district is kept as written.
+inline std::vector<Paste> buildLoose(int count)
+{
+    using namespace Qt::StringLiterals;
+    const auto rows = shippedRegions();
+    std::mt19937 rng(66);
+    auto pick = [&rng](const QStringList& list) { return list.at(int(rng() % list.size())); };
+    auto digits = [&rng](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QChar(u'0' + int(rng() % 10));
+        return s;
+    };
+    QStringList entries;
+    for (const auto& row : rows)
+        entries << row.second;
+    auto shortOf = [](const QString& e) {
+        for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
+            if (e.endsWith(suffix) && e.size() - suffix.size() >= 2)
+                return e.left(e.size() - suffix.size());
+        }
+        return QString();
+    };
+    // A city's short name that no other name in the table starts with, and no province's.
+    auto uniqueShort = [&](const QString& e) {
+        const QString s = shortOf(e);
+        if (s.isEmpty())
+            return QString();
+        for (const auto& [province, other] : rows) {
+            if ((other != e && other.startsWith(s)) || shortProvince(province) == s || province.startsWith(s))
+                return QString();
+        }
+        return s;
+    };
+    // Districts and county-level cities the table lists under no city; none starts like a shipped name.
+    QStringList districts;
+    for (const QString& d : {u"西湖区"_s, u"惠来县"_s, u"昆山市"_s, u"义乌市"_s, u"福清市"_s, u"瑞安市"_s,
+                             u"鹿城区"_s, u"开福区"_s, u"海曙区"_s, u"平阳县"_s, u"罗湖区"_s, u"雁塔区"_s,
+                             u"金水区"_s, u"兴庆区"_s, u"城阳区"_s, u"邕宁区"_s, u"秀英区"_s, u"沙依巴克区"_s,
+                             u"勐海县"_s, u"晋江市"_s}) {
+        const bool clash = std::any_of(entries.begin(), entries.end(), [&](const QString& e) {
+            return e == d || e.left(2) == d.left(2);
+        });
+        if (!clash)
+            districts << d;
+    }
+    // Names with street words and where they lie.
+    struct Lying {
+        QString province, city, name;
+    };
+    const Lying streetWordNames[] = {
+        {u"吉林省"_s, u"长春市"_s, u"二道区"_s},       {u"吉林省"_s, u"长春市"_s, u"绿园区"_s},
+        {u"吉林省"_s, u"通化市"_s, u"二道江区"_s},     {u"河南省"_s, u"商丘市"_s, u"梁园区"_s},
+        {u"河南省"_s, u"郑州市"_s, u"上街区"_s},       {u"河北省"_s, u"张家口市"_s, u"下花园区"_s},
+        {u"黑龙江省"_s, u"鸡西市"_s, u"滴道区"_s},     {u"黑龙江省"_s, u"大庆市"_s, u"让胡路区"_s},
+        {u"湖南省"_s, u"怀化市"_s, u"通道侗族自治县"_s}, {u"云南省"_s, u"德宏傣族景颇族自治州"_s, u"芒市"_s},
+    };
+    const QStringList surnames{u"王"_s, u"李"_s, u"张"_s, u"刘"_s, u"陈"_s, u"杨"_s, u"黄"_s, u"吴"_s,
+                               u"许"_s, u"赵"_s, u"孙"_s, u"周"_s, u"何"_s, u"郭"_s, u"欧阳"_s};
+    const QStringList given{u"丽睿"_s, u"建国"_s, u"静"_s, u"晓峰"_s, u"海燕"_s, u"志强"_s, u"敏"_s, u"春辉"_s};
+    const QStringList streets{u"东门中路1011号"_s, u"工人西路8号"_s, u"文三路90号"_s, u"前进中路1号"_s,
+                              u"新华街6号"_s,      u"罗凤街88号"_s,  u"金纬路12号"_s, u"建国路1号"_s,
+                              u"迎宾路3号"_s,      u"漕溪北路88号"_s, u"人民大道200号"_s, u"解放碑民族路101号"_s,
+                              u"育才路1号27栋4单元803室"_s, u"幸福小区3栋502"_s};
+    // County-level cities and districts the official list puts directly under their province.
+    const QStringList directlyUnder{u"仙桃市"_s, u"潜江市"_s, u"天门市"_s, u"神农架林区"_s, u"济源市"_s,
+                                    u"五指山市"_s, u"琼海市"_s, u"文昌市"_s, u"万宁市"_s, u"东方市"_s,
+                                    u"石河子市"_s, u"阿拉尔市"_s, u"图木舒克市"_s, u"五家渠市"_s, u"北屯市"_s,
+                                    u"铁门关市"_s, u"双河市"_s, u"可克达拉市"_s, u"昆玉市"_s, u"胡杨河市"_s,
+                                    u"新星市"_s, u"白杨市"_s};
+    // Districts of the municipalities whose names districts of other cities share.
+    const QStringList sharedNames{u"朝阳区"_s, u"通州区"_s, u"和平区"_s, u"河东区"_s,
+                                  u"普陀区"_s, u"宝山区"_s, u"江北区"_s};
+    // A municipality's short name alone is followed by a place of its own, not by a street word.
+    const QStringList landmarks{u"解放碑民族路101号"_s, u"观音桥步行街8号"_s, u"五角场国定路6号"_s};
+
+    std::vector<Paste> out;
+    for (int i = 0; i < count; ++i) {
+        const auto& [province, entry] = rows.at((i * 7) % rows.size());
+        const bool municipality = province.endsWith(u'市');
+        const bool special = province.endsWith(u"特别行政区"_s);
+        Paste p;
+        p.name = pick(surnames) + pick(given);
+        p.mobile = u"1"_s + QString::number(3 + int(rng() % 7)) + digits(9);
+        p.province = shortProvince(province);
+        p.street = pick(streets);
+        QString region; // as written
+        switch (i % 8) {
+        case 0: // a region alone: a municipality's district, else a city by its official name
+            if (sharedNames.contains(entry) || entry.size() < 3) {
+                // Other cities have a district of that name: kept as written.
+                region = entry;
+                p.province.clear();
+                p.town = entry;
+            } else if (municipality || special) {
+                region = entry;
+                p.city = municipality ? province : QString();
+                p.town = entry;
+            } else {
+                region = entry;
+                p.city = entry;
+            }
+            break;
+        case 1: // the official list's fillers
+            if (municipality) {
+                region = province + u"市辖区"_s + entry;
+                p.city = province;
+                p.town = entry;
+            } else if (special) {
+                region = province + entry;
+                p.town = entry;
+            } else if (directlyUnder.contains(entry) || entry.endsWith(u'县')) {
+                const QString filler = province.endsWith(u"自治区"_s) ? u"自治区直辖县级行政区划"_s : u"省直辖县级行政区划"_s;
+                region = province + filler + entry;
+                p.city = entry;
+            } else {
+                p.town = pick(districts);
+                region = province + entry + u"市辖区"_s + p.town;
+                p.city = entry;
+            }
+            break;
+        case 2: // a province and a district or county-level city the table lists under no city
+        case 3:
+            if (municipality || special) {
+                region = province + entry;
+                p.city = municipality ? province : QString();
+                p.town = entry;
+            } else {
+                p.town = pick(districts);
+                region = (i % 3 == 0 ? shortProvince(province) : province) + p.town;
+                p.city.clear();
+            }
+            break;
+        case 4: { // a short city name before its district
+            const QString s = municipality || special ? QString() : uniqueShort(entry);
+            if (s.isEmpty()) {
+                region = province + entry;
+                p.city = municipality ? province : special ? QString() : entry;
+                p.town = municipality || special ? entry : QString();
+            } else {
+                p.town = pick(districts);
+                region = s + p.town;
+                p.city = entry;
+            }
+            break;
+        }
+        case 5: { // a name with a street word, after its province and city
+            const Lying& l = streetWordNames[(i / 8) % std::size(streetWordNames)];
+            p.province = shortProvince(l.province);
+            p.city = l.city;
+            p.town = l.name;
+            region = (i % 3 == 0 ? shortProvince(l.province) : l.province) + l.city + l.name;
+            break;
+        }
+        case 6: // a municipality's short name alone, else a district after its city
+            if (municipality) {
+                region = shortProvince(province);
+                p.city = province;
+                p.street = pick(landmarks);
+            } else if (special) {
+                region = province + entry;
+                p.town = entry;
+            } else {
+                p.town = pick(districts);
+                region = entry + p.town;
+                p.city = entry;
+            }
+            break;
+        default: // the region spelt out, blanks between its parts
+            if (municipality || special) {
+                region = province + u' ' + entry + u' ';
+                p.city = municipality ? province : QString();
+                p.town = entry;
+            } else {
+                p.town = pick(districts);
+                region = province + u' ' + entry + u' ' + p.town + u' ';
+                p.city = entry;
+            }
+            break;
+        }
+        // The mobile as typed: whole, in groups, or with an extension; now and then a postcode glued to its
+        // label.
+        QString mobile = p.mobile;
+        switch ((i / 8) % 4) {
+        case 1:
+            mobile = p.mobile.left(3) + u' ' + p.mobile.mid(3, 4) + u' ' + p.mobile.mid(7);
+            break;
+        case 2:
+            mobile = p.mobile.left(3) + u'-' + p.mobile.mid(3, 4) + u'-' + p.mobile.mid(7);
+            break;
+        case 3:
+            mobile = p.mobile + u"转"_s + digits(3);
+            break;
+        default:
+            break;
+        }
+        QString zip;
+        if (i % 5 == 2) {
+            p.zip = QString::number(1 + int(rng() % 8)) + digits(5);
+            zip = u" 邮编"_s + p.zip;
+        }
+        switch ((i / 3) % 3) {
+        case 0: // the name after the address
+            p.text = region + p.street + u' ' + p.name + u' ' + mobile + zip;
+            break;
+        case 1: // the name first
+            p.text = p.name + u' ' + mobile + u' ' + region + p.street + zip;
+            break;
+        default: // chat lines
+            p.text = p.name + u'\n' + mobile + u'\n' + region + p.street + zip;
+            break;
+        }
         out.push_back(p);
     }
     return out;

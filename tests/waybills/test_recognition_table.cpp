@@ -5,6 +5,7 @@
 #include "waybills/AddressRecognizer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,7 @@ using recognition_table::Paste;
 constexpr int kPastes = 2000;
 
 struct Rates {
-    int total = 0, province = 0, city = 0, town = 0, name = 0, streetWhole = 0, addressExact = 0;
+    int total = 0, province = 0, city = 0, town = 0, name = 0, streetWhole = 0, addressExact = 0, every = 0;
     QStringList leaks; // an address holding the name, a label, a number, or missing part of the street
 };
 
@@ -47,6 +48,9 @@ TEST_F(MatchAddrTest, RecognisesPastesFromEveryShippedRegion)
         r.name += rec.text(R::Name) == p.name;
         r.streetWhole += address.contains(p.street);
         r.addressExact += address == p.street;
+        r.every += recognition_table::shortProvince(rec.text(R::Province)) == p.province && rec.text(R::City) == p.city
+                   && rec.text(R::Town) == p.town && rec.text(R::Name) == p.name && address == p.street
+                   && rec.text(R::Handset) == (p.text.contains(p.mobile) ? p.mobile : QString());
         bool leak = !address.contains(p.street) || address.contains(p.name) || address.contains(p.mobile)
                     || (!p.phone.isEmpty() && address.contains(p.phone))
                     || (!p.zip.isEmpty() && address.contains(p.zip));
@@ -57,18 +61,19 @@ TEST_F(MatchAddrTest, RecognisesPastesFromEveryShippedRegion)
     }
     auto rate = [&](int n) { return 100.0 * n / r.total; };
     std::printf("pastes %d: province %.1f%%, city %.1f%%, district %.1f%%, name %.1f%%, street whole %.1f%%, "
-                "address exactly the street %.1f%%\n",
+                "address exactly the street %.1f%%, every field %.1f%%\n",
                 r.total, rate(r.province), rate(r.city), rate(r.town), rate(r.name), rate(r.streetWhole),
-                rate(r.addressExact));
+                rate(r.addressExact), rate(r.every));
     EXPECT_GE(rate(r.province), 97.0);
     EXPECT_GE(rate(r.city), 97.0);
     EXPECT_GE(rate(r.town), 97.0);
+    EXPECT_GE(rate(r.every), 95.0);
     EXPECT_TRUE(r.leaks.isEmpty()) << r.leaks.size() << " e.g. " << r.leaks.mid(0, 5).join(u"\n"_s).toStdString();
 }
 
 TEST_F(MatchAddrTest, WithContainProvinceCityTheAddressLeadsWithTheRegionOnly)
 {
-    const std::vector<Paste> table = recognition_table::build(400);
+    const std::vector<Paste> table = recognition_table::build(kPastes);
     R rec;
     rec.containProvinceCity = true;
     QStringList wrong, withName;
@@ -82,7 +87,7 @@ TEST_F(MatchAddrTest, WithContainProvinceCityTheAddressLeadsWithTheRegionOnly)
         if (address.contains(p.name))
             withName << p.text + u" → "_s + address;
     }
-    EXPECT_LE(wrong.size(), int(table.size()) * 3 / 100) << wrong.mid(0, 5).join(u"\n"_s).toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " e.g. " << wrong.mid(0, 5).join(u"\n"_s).toStdString();
     EXPECT_TRUE(withName.isEmpty()) << withName.mid(0, 5).join(u"\n"_s).toStdString();
 }
 
@@ -173,6 +178,188 @@ TEST_F(MatchAddrTest, ThePasteButtonRecognisesAsThePastePathDoes)
             EXPECT_EQ(form->recognizer().text(R::Box(b)), rec.text(R::Box(b))) << b;
         EXPECT_EQ(form->edtAddress->currentText(), rec.text(R::Address));
     }
+}
+
+
+// Pastes as people write them: a region alone, short or one level off, numbers as typed.
+TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
+{
+    struct Case {
+        QString text;
+        bool containProvinceCity;
+        QString name, handset, province, city, town, address;
+    };
+    const Case cases[] = {
+        {u"河北区金纬路12号 吴芳 13300005555"_s, false, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s,
+         u"河北区"_s, u"金纬路12号"_s},
+        {u"北京市市辖区朝阳区建国路1号 孙悦 13912345678"_s, false, u"孙悦"_s, u"13912345678"_s, u"北京"_s,
+         u"北京市"_s, u"朝阳区"_s, u"建国路1号"_s},
+        {u"重庆解放碑民族路101号 钟磊 13812345678"_s, false, u"钟磊"_s, u"13812345678"_s, u"重庆"_s, u"重庆市"_s,
+         u""_s, u"解放碑民族路101号"_s},
+        {u"吉林省长春市二道区迎宾路3号 白雪 13712345678"_s, false, u"白雪"_s, u"13712345678"_s, u"吉林省"_s,
+         u"长春市"_s, u"二道区"_s, u"迎宾路3号"_s},
+        {u"上海市徐汇区漕溪北路88号 刘洋 139 0000 1111"_s, false, u"刘洋"_s, u"13900001111"_s, u"上海"_s,
+         u"上海市"_s, u"徐汇区"_s, u"漕溪北路88号"_s},
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, false, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u""_s,
+         u"西湖区"_s, u"文三路90号"_s},
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, true, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u""_s,
+         u"西湖区"_s, u"浙江省西湖区文三路90号"_s},
+        {u"江苏省昆山市前进中路1号 赵敏 13600002222"_s, false, u"赵敏"_s, u"13600002222"_s, u"江苏省"_s, u""_s,
+         u"昆山市"_s, u"前进中路1号"_s},
+        {u"广东省惠来县惠城镇新华街6号 许晴 13877778888"_s, false, u"许晴"_s, u"13877778888"_s, u"广东省"_s, u""_s,
+         u"惠来县"_s, u"惠城镇新华街6号"_s},
+        {u"浙江省温州市瑞安塘下镇罗凤街88号 卢海 13512345678"_s, false, u"卢海"_s, u"13512345678"_s, u"浙江省"_s,
+         u"温州市"_s, u""_s, u"瑞安塘下镇罗凤街88号"_s},
+        {u"罗湖区东门中路1011号 李伟 13800138000"_s, false, u"李伟"_s, u"13800138000"_s, u""_s, u""_s, u"罗湖区"_s,
+         u"东门中路1011号"_s},
+        {u"义乌市稠城街道工人西路8号 陈静 13912345678"_s, false, u"陈静"_s, u"13912345678"_s, u""_s, u""_s,
+         u"义乌市"_s, u"稠城街道工人西路8号"_s},
+        // A name another city's district shares is kept as written; a street is no region.
+        {u"朝阳区建国路1号 孙悦 13912345678"_s, false, u"孙悦"_s, u"13912345678"_s, u""_s, u""_s, u"朝阳区"_s,
+         u"建国路1号"_s},
+        {u"福建省厦门市思明区香港城3栋201 郑芳 13912345678"_s, false, u"郑芳"_s, u"13912345678"_s, u"福建省"_s,
+         u"厦门市"_s, u"思明区"_s, u"香港城3栋201"_s},
+        {u"香港城3栋201 郑芳 13912345678"_s, false, u"郑芳"_s, u"13912345678"_s, u""_s, u""_s, u""_s,
+         u"香港城3栋201"_s},
+        {u"河北大街5号 王强 13912345678"_s, false, u"王强"_s, u"13912345678"_s, u""_s, u""_s, u""_s,
+         u"河北大街5号"_s},
+        {u"上海街256号 天津市河北区 马丽 13912345678"_s, false, u"马丽"_s, u"13912345678"_s, u"天津"_s,
+         u"天津市"_s, u"河北区"_s, u"上海街256号"_s},
+        // Short city names before a district; a filler of the official list; a county of 海南 alone, its town
+        // in the town box.
+        {u"温州鹿城区五马街3号 钱程 13912345678"_s, false, u"钱程"_s, u"13912345678"_s, u"浙江省"_s, u"温州市"_s,
+         u"鹿城区"_s, u"五马街3号"_s},
+        {u"福州鼓楼区五四路9号 邓华 13912345678"_s, false, u"邓华"_s, u"13912345678"_s, u"福建省"_s, u"福州市"_s,
+         u"鼓楼区"_s, u"五四路9号"_s},
+        {u"湖北省省直辖县级行政区划仙桃市沔阳大道8号 蔡琴 13912345678"_s, false, u"蔡琴"_s, u"13912345678"_s,
+         u"湖北省"_s, u"仙桃市"_s, u""_s, u"沔阳大道8号"_s},
+        {u"澄迈县金江镇文化北路2号 符强 13912345678"_s, false, u"符强"_s, u"13912345678"_s, u"海南省"_s,
+         u"澄迈县"_s, u"金江镇"_s, u"文化北路2号"_s},
+        // Names with street words.
+        {u"湖南省怀化市通道侗族自治县双江镇东街1号 杨柳 13912345678"_s, false, u"杨柳"_s, u"13912345678"_s,
+         u"湖南省"_s, u"怀化市"_s, u"通道侗族自治县"_s, u"双江镇东街1号"_s},
+        {u"云南省德宏傣族景颇族自治州芒市勇罕街6号 龚雪 13912345678"_s, false, u"龚雪"_s, u"13912345678"_s,
+         u"云南省"_s, u"德宏傣族景颇族自治州"_s, u"芒市"_s, u"勇罕街6号"_s},
+        {u"河南省商丘市梁园区凯旋路2号 谢娜 13912345678"_s, false, u"谢娜"_s, u"13912345678"_s, u"河南省"_s,
+         u"商丘市"_s, u"梁园区"_s, u"凯旋路2号"_s},
+        {u"黑龙江省大庆市让胡路区中央大街9号 曹阳 13912345678"_s, false, u"曹阳"_s, u"13912345678"_s,
+         u"黑龙江省"_s, u"大庆市"_s, u"让胡路区"_s, u"中央大街9号"_s},
+        // Numbers as people type them.
+        {u"广西壮族自治区南宁市青秀区民族大道1号 韦东 139-0000-1111 邮编530000"_s, false, u"韦东"_s,
+         u"13900001111"_s, u"广西"_s, u"南宁市"_s, u"青秀区"_s, u"民族大道1号"_s},
+        {u"甘肃省兰州市城关区庆阳路5号 牛犇 13800138000转8021"_s, false, u"牛犇"_s, u"13800138000"_s,
+         u"甘肃省"_s, u"兰州市"_s, u"城关区"_s, u"庆阳路5号"_s},
+        // 含省市: the regions once, in order, then the street; a name before them is the contact.
+        {u"吴丽睿 吉林长春市南关区人民大街5号 13912345678"_s, true, u"吴丽睿"_s, u"13912345678"_s, u"吉林"_s,
+         u"长春市"_s, u"南关区"_s, u"吉林长春市南关区人民大街5号"_s},
+        {u"内蒙古自治区包头市东河区巴彦塔拉大街3号 韩梅 13912345678"_s, true, u"韩梅"_s, u"13912345678"_s,
+         u"内蒙古"_s, u"包头市"_s, u"东河区"_s, u"内蒙古包头市东河区巴彦塔拉大街3号"_s},
+        {u"河北区金纬路12号 吴芳 13300005555"_s, true, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s,
+         u"河北区"_s, u"天津市河北区金纬路12号"_s},
+    };
+    R rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        rec.containProvinceCity = c.containProvinceCity;
+        ASSERT_TRUE(rec.paste(c.text));
+        EXPECT_EQ(rec.text(R::Name), c.name);
+        EXPECT_EQ(rec.text(R::Handset), c.handset);
+        EXPECT_EQ(rec.text(R::Province), c.province);
+        EXPECT_EQ(rec.text(R::City), c.city);
+        EXPECT_EQ(rec.text(R::Town), c.town);
+        EXPECT_EQ(rec.text(R::Address), c.address);
+    }
+}
+
+
+// The shapes people paste from chat, shops and forms, from every shipped province, with 含省市 unticked and
+// ticked: each field as a user expects it from the shipped table.
+TEST_F(MatchAddrTest, RecognisesLoosePastesFromEveryShippedProvince)
+{
+    const std::vector<Paste> table = recognition_table::buildLoose(kPastes);
+    QStringList provinces;
+    for (const auto& row : recognition_table::shippedRegions())
+        provinces << recognition_table::shortProvince(row.first);
+    provinces.removeDuplicates();
+    for (const QString& province : provinces) {
+        ASSERT_TRUE(std::any_of(table.begin(), table.end(), [&](const Paste& p) { return p.province == province; }))
+            << province.toStdString();
+    }
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "含省市" : "without 含省市");
+        R rec;
+        rec.containProvinceCity = ticked;
+        int province = 0, city = 0, town = 0, streetWhole = 0, every = 0;
+        QStringList wrong;
+        for (const Paste& p : table) {
+            ASSERT_TRUE(rec.paste(p.text));
+            const QString shownProvince = rec.text(R::Province), shownCity = rec.text(R::City);
+            // With 含省市 the address is the regions once, in order, then the street; a municipality's
+            // province is its city.
+            const QString region = ticked ? (shownCity.startsWith(shownProvince) ? QString() : shownProvince)
+                                                + shownCity + rec.text(R::Town)
+                                          : QString();
+            const bool p1 = recognition_table::shortProvince(shownProvince) == p.province;
+            const bool c1 = shownCity == p.city, t1 = rec.text(R::Town) == p.town;
+            const QString address = rec.text(R::Address);
+            province += p1;
+            city += c1;
+            town += t1;
+            streetWhole += address.contains(p.street);
+            const bool all = p1 && c1 && t1 && address == region + p.street && rec.text(R::Name) == p.name
+                             && rec.text(R::Handset) == p.mobile && (p.zip.isEmpty() || rec.text(R::Zipcode) == p.zip);
+            every += all;
+            if (!all)
+                wrong << p.text + u" → "_s + rec.text(R::Name) + u" | "_s + rec.text(R::Handset) + u" | "_s
+                             + shownProvince + u" | "_s + shownCity + u" | "_s + rec.text(R::Town) + u" | "_s + address
+                             + u" | "_s + rec.text(R::Zipcode);
+        }
+        auto rate = [&](int n) { return 100.0 * n / double(table.size()); };
+        std::printf("loose pastes %d%s: province %.1f%%, city %.1f%%, district %.1f%%, street whole %.1f%%, "
+                    "every field %.1f%%\n",
+                    int(table.size()), ticked ? " with 含省市" : "", rate(province), rate(city), rate(town),
+                    rate(streetWhole), rate(every));
+        EXPECT_GE(rate(province), 98.0);
+        EXPECT_GE(rate(city), 96.0);
+        EXPECT_GE(rate(town), 95.0);
+        EXPECT_GE(rate(streetWhole), 90.0);
+        EXPECT_GE(rate(every), 90.0) << wrong.mid(0, 12).join(u"\n"_s).toStdString();
+        if (std::getenv("SHOW_WRONG"))
+            std::printf("%s\n", qPrintable(wrong.join(u"\n"_s)));
+    }
+}
+
+
+// The dialog's paste path, as a user pastes: the boxes it shows for rows people paste.
+TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
+{
+    struct Row {
+        QString text, province, city, town, handset, address;
+    };
+    const Row rows[] = {
+        {u"河北区金纬路12号 吴芳 13300005555"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u"13300005555"_s, u"金纬路12号"_s},
+        {u"重庆解放碑民族路101号 钟磊 13812345678"_s, u"重庆"_s, u"重庆市"_s, u""_s, u"13812345678"_s,
+         u"解放碑民族路101号"_s},
+        {u"吉林省长春市二道区迎宾路3号 白雪 13712345678"_s, u"吉林省"_s, u"长春市"_s, u"二道区"_s, u"13712345678"_s,
+         u"迎宾路3号"_s},
+        {u"上海市徐汇区漕溪北路88号 刘洋 139 0000 1111"_s, u"上海"_s, u"上海市"_s, u"徐汇区"_s, u"13900001111"_s,
+         u"漕溪北路88号"_s},
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, u"浙江省"_s, u""_s, u"西湖区"_s, u"13700001111"_s,
+         u"文三路90号"_s},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        TfrmMatchAddr* form = openWith(r.text);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->edtProvince->currentText(), r.province);
+        EXPECT_EQ(form->edtCity->currentText(), r.city);
+        EXPECT_EQ(form->edtTown->currentText(), r.town);
+        EXPECT_EQ(form->edtHandset->currentText(), r.handset);
+        EXPECT_EQ(form->edtAddress->currentText(), r.address);
+    }
+    // 含省市 ticked puts the regions in front once.
+    click(frmMatchAddr->ckContainProviceCity);
+    EXPECT_EQ(frmMatchAddr->edtAddress->currentText(), u"浙江省西湖区文三路90号"_s);
 }
 
 } // namespace

@@ -46,7 +46,11 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
         // A form's lines: the labels between the parts go with the region.
         {u"省:山东省\r\n市:菏泽市\r\n地址: 成武县红旗中路"_s, u"山东省"_s, u"菏泽市"_s, u"成武县"_s, u"省:红旗中路"_s},
         // A prefecture inside a word or a road names nothing.
-        {u"广东省 云海市 中山市场路"_s, u""_s, u""_s, u""_s, u""_s},
+        {u"王五 中山市场路"_s, u""_s, u""_s, u""_s, u""_s},
+        // A county-level city the table does not list is the province's district; with a district after
+        // it, a city the table lacks is left to the pattern search.
+        {u"广东省 云海市 中山市场路"_s, u"广东省"_s, u""_s, u"云海市"_s, u" 中山市场路"_s},
+        {u"广东省 云海市 青石区 中山路"_s, u""_s, u""_s, u""_s, u""_s},
         {u"王五菏泽市成武县"_s, u""_s, u""_s, u""_s, u""_s},
         // Banners only where there are banners; 市场 and 城市 are not cities; 小区 is not a district.
         {u"内蒙古 鄂尔多斯市 达拉特旗 红旗路"_s, u"内蒙古"_s, u"鄂尔多斯市"_s, u"达拉特旗"_s, u" 红旗路"_s},
@@ -56,6 +60,20 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
         {u"山东省 菏泽市 阳光小区3栋"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 阳光小区3栋"_s},
         {u"山东省 菏泽市 新镇路3号"_s, u"山东省"_s, u"菏泽市"_s, u""_s, u" 新镇路3号"_s},
         {u"香港特别行政区 湾仔区 告士打道5号"_s, u"香港特别行政区"_s, u""_s, u"湾仔区"_s, u" 告士打道5号"_s},
+        // A municipality's district alone names it; one that other cities share is kept as written.
+        {u"河北区金纬路12号"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u"金纬路12号"_s},
+        {u"吴芳 和平区南京路1号"_s, u"和平区"_s, u""_s, u"和平区"_s, u"吴芳 南京路1号"_s},
+        // The official list's fillers leave with the region.
+        {u"天津市市辖区河北区金纬路"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u"金纬路"_s},
+        {u"河北省石家庄市市辖区长安区中山路"_s, u"河北省"_s, u"石家庄市"_s, u"长安区"_s, u"中山路"_s},
+        // A province and a district the table lists under no city; a short city name before its district.
+        {u"山东省历下区泉城路"_s, u"山东省"_s, u""_s, u"历下区"_s, u"泉城路"_s},
+        {u"石家庄长安区中山路"_s, u"河北省"_s, u"石家庄市"_s, u"长安区"_s, u"中山路"_s},
+        // The province's name begins a city's: 吉林市 alone.
+        {u"吉林市船营区解放路"_s, u"吉林省"_s, u"吉林市"_s, u"船营区"_s, u"解放路"_s},
+        // Names with street words; a short county glued to its town is not taken.
+        {u"吉林省吉林市二道江区通化路"_s, u"吉林省"_s, u"吉林市"_s, u"二道江区"_s, u"通化路"_s},
+        {u"河北省石家庄市瑞安塘下镇罗凤街"_s, u"河北省"_s, u"石家庄市"_s, u""_s, u"瑞安塘下镇罗凤街"_s},
     };
     const RegionResolver table = smallTable();
     for (const Case& c : cases) {
@@ -66,7 +84,8 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
             continue;
         }
         ASSERT_TRUE(found.has_value());
-        EXPECT_EQ(found->province, c.province);
+        // A district kept as written names no province.
+        EXPECT_EQ(found->province, c.province == c.town ? QString() : c.province);
         EXPECT_EQ(found->city, c.city);
         EXPECT_EQ(found->town, c.town);
         EXPECT_EQ(QString(c.text).remove(found->start, found->end - found->start), c.rest);
