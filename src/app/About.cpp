@@ -3,6 +3,7 @@
 #include "core/Functions.h"
 #include "core/WebLinks.h"
 #include "platform/Services.h"
+#include "widgets/Prompts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,7 +54,7 @@ bool Tfm_About::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_contact && event->type() == QEvent::MouseButtonRelease) {
         const QUrl url = WebLinks::siteUrl(QStringLiteral("?") + WebLinks::productQuery(fileVersionText(2)));
         if (!url.isEmpty())
-            WebLinks::browseUrl(url.toString());
+            browseLink(url);
         close();
         return true;
     }

@@ -28,6 +28,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "platform/WebView.h"
+#include "widgets/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -355,7 +356,7 @@ void Tfm_Main::getProductInfoUrlParam(QString& text) const
 
 void Tfm_Main::BrowseURL(const QString& address)
 {
-    WebLinks::browseUrl(address);
+    browseLink(address);
 }
 
 void Tfm_Main::showServicePanel()

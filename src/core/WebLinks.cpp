@@ -38,18 +38,18 @@ QUrl siteUrl(const QString& pathAndQuery)
     return url;
 }
 
-void browseUrl(const QString& address)
+bool browseUrl(const QString& address)
 {
     if (address.isEmpty())
-        return;
+        return false;
     QUrl url;
     if (QFileInfo::exists(address))
         url = QUrl::fromLocalFile(address);
     else
         url = QUrl(address, QUrl::TolerantMode);
     if (!url.isValid())
-        return;
-    launcher().openUrl(url);
+        return false;
+    return launcher().openUrl(url);
 }
 
 static bool isWeb(const QUrl& url)

@@ -14,8 +14,9 @@ QString serviceHost();
 QString productQuery(const QString& programVersion);
 // Site + path + extra query (already encoded pairs, may be empty); empty when no site is configured.
 QUrl siteUrl(const QString& pathAndQuery);
-// Opens an address or a folder with the desktop's associated program; errors are swallowed.
-void browseUrl(const QString& address);
+// Opens an address or a folder with the desktop's associated program; false when the desktop could not
+// (or the address is no address), for the caller to tell.
+bool browseUrl(const QString& address);
 // Whether the service panel may load an address: only pages of the service host run there. A web link
 // elsewhere opens in the desktop's browser instead; anything else is refused.
 bool keepInServicePanel(const QUrl& url);

@@ -44,6 +44,8 @@
 #include <QStyledItemDelegate>
 #include <QResizeEvent>
 #include <QTreeWidget>
+#include <QGridLayout>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -282,17 +284,19 @@ void THistoryForm::buildForm()
     ATreeView1 = new QTreeWidget(this);
     ATreeView1->setObjectName(u"ATreeView1"_s);
     ATreeView1->setHeaderHidden(true);
-    ATreeView1->setFixedWidth(140);
+    // As wide as the commands below it, two to a row, so the column is short enough for every node.
+    ATreeView1->setMinimumWidth(140);
+    ATreeView1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     auto* rootNode = new QTreeWidgetItem(ATreeView1, {u"开票日期"_s});
     for (const char16_t* t : {u"今天", u"最近三天", u"最近一周", u"最近一个月", u"最近三个月", u"最近一年", u"本月内",
                               u"本年度内", u"其他日期"})
         new QTreeWidgetItem(rootNode, {QString::fromUtf16(t)});
     ATreeView1->expandAll();
-    // Every preset shows without scrolling, below its root.
-    ATreeView1->setMinimumHeight((rootNode->childCount() + 1) * qMax(ATreeView1->sizeHintForRow(0), ATreeView1->fontMetrics().height() + 4)
-                                 + 2 * ATreeView1->frameWidth() + 4);
+    fitDateTree();
     connect(ATreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { ATreeView1Click(node); });
     m_left->addWidget(ATreeView1, 1);
+    m_commands = new QGridLayout;
+    m_left->addLayout(m_commands);
     pri = namedButton(this, u"pri"_s, u"导出Excel(&P)"_s);
     del = namedButton(this, u"del"_s, u"删除选中(&D)"_s);
     del->setToolTip(u"删除表格中选中的记录（按住Ctrl点击可多选）"_s);
@@ -303,11 +307,11 @@ void THistoryForm::buildForm()
     del->setEnabled(false);
     if (!m_member.voidCaption.isEmpty()) {
         btVoid = namedButton(this, u"btVoid"_s, m_member.voidCaption);
-        m_left->addWidget(btVoid);
+        addLeftCommand(btVoid);
         connect(btVoid, &QPushButton::clicked, this, [this] { voidClick(); });
     }
     for (QPushButton* b : {pri, del, btDeleteList, DelAll})
-        m_left->addWidget(b);
+        addLeftCommand(b);
     connect(pri, &QPushButton::clicked, this, [this] { priClick(); });
     connect(del, &QPushButton::clicked, this, [this] { delClick(); });
     connect(btDeleteList, &QPushButton::clicked, this, [this] { btDeleteListClick(); });
@@ -576,6 +580,31 @@ void THistoryForm::btAllClick(bool byUser)
         edtSQLQur->clear();
     if (byUser)
         btQurClick();
+}
+
+void THistoryForm::addLeftCommand(QPushButton* button)
+{
+    const int at = m_commands->count();
+    m_commands->addWidget(button, at / 2, at % 2);
+}
+
+QTreeWidgetItem* THistoryForm::addDateNode(const QString& text)
+{
+    auto* node = new QTreeWidgetItem(ATreeView1->topLevelItem(0), {text});
+    fitDateTree();
+    return node;
+}
+
+void THistoryForm::fitDateTree()
+{
+    // Every node shows without scrolling: as many rows as the tree has nodes, each as high as its tallest.
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(ATreeView1); *it; ++it)
+        ++rows;
+    int row = ATreeView1->fontMetrics().height() + 4;
+    for (int i = 0; i < rows; ++i)
+        row = qMax(row, ATreeView1->sizeHintForRow(i));
+    ATreeView1->setMinimumHeight(rows * row + 2 * ATreeView1->frameWidth() + 4);
 }
 
 void THistoryForm::ATreeView1Click(QTreeWidgetItem* node)

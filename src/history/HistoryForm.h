@@ -17,6 +17,7 @@ class GridRowClicks;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -125,6 +126,8 @@ public:
     void btQurClick();
     void btAllClick(bool byUser);
     void ATreeView1Click(QTreeWidgetItem* node);
+    // The date tree as high as its nodes.
+    void fitDateTree();
     // The 打开 button, "打开查看" and a double click; the button opens even with "双击打开" unticked.
     void DBGrid1DblClick(bool fromButton);
     void DBGrid1TitleClick(int column);
@@ -184,6 +187,10 @@ protected:
     // After a query that differed from the last one (run or refused) and the width restore.
     virtual void queryBuilt() {}
     virtual void queryFailed(const QString& error, const QString& sql);
+    // Adds a command under the date tree, two to a row.
+    void addLeftCommand(QPushButton* button);
+    // Adds a node of the member's own below the date tree's root; the tree grows to show it whole.
+    QTreeWidgetItem* addDateNode(const QString& text);
     // A date-tree node of the member's own; true when it handled the click.
     virtual bool memberTreeNode(const QString& text) { return false; }
     // "全 部" clears the member's own boxes, after the common ones and before any query.
@@ -215,6 +222,7 @@ protected:
     QHBoxLayout* m_dateRow = nullptr;     // the dates, amounts, match mode, count and total
     QHBoxLayout* m_buttons = nullptr;
     QVBoxLayout* m_left = nullptr;
+    QGridLayout* m_commands = nullptr; // the commands under the date tree
     QVBoxLayout* m_right = nullptr;
     bool m_settingDates = false;
 

@@ -122,9 +122,8 @@ TfmSearch_DIVA::TfmSearch_DIVA() : THistoryForm(kDIVA.member())
     const qsizetype after = items.indexOf(N5) + 1;
     PopupMenu1->insertAction(after < items.size() ? items.at(after) : nullptr, nWriteNO);
     connect(nWriteNO, &QAction::triggered, this, [this] { nWriteNOClick(); });
-    QTreeWidgetItem* root = ATreeView1->topLevelItem(0);
-    new QTreeWidgetItem(root, {u"快到期的"_s});
-    new QTreeWidgetItem(root, {u"已经到期的"_s});
+    addDateNode(u"快到期的"_s);
+    addDateNode(u"已经到期的"_s);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(u"StatusBar1"_s);

@@ -89,7 +89,7 @@ TNumberedHistoryForm::TNumberedHistoryForm(HistoryMember member, const NumberPan
     btRecordNOs = new QPushButton(u"登记联号票据"_s, this);
     btRecordNOs->setObjectName(u"btRecordNOs"_s);
     btRecordNOs->setAutoDefault(false);
-    m_left->addWidget(btRecordNOs);
+    addLeftCommand(btRecordNOs);
     connect(btRecordNOs, &QPushButton::clicked, this, [this] { btRecordNOsClick(); });
     // After "【作废】选中", before the refresh item.
     nModifyNO = new QAction(u"【修改编号】"_s, this);

@@ -4,7 +4,6 @@
 #include "core/Functions.h"
 #include "core/TemplatePackage.h"
 #include "core/WebLinks.h"
-#include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "templates/ImageShow.h"
@@ -380,8 +379,8 @@ void TfrmBillImportExport::btImportClick()
 void TfrmBillImportExport::lbDownloadClick()
 {
     const QUrl url = WebLinks::siteUrl(u"/f_xzzx.asp?type=kddPackage"_s);
-    if (url.isValid() && !url.isEmpty())
-        launcher().openUrl(url);
+    if (url.isValid())
+        browseLink(url);
     close();
 }
 

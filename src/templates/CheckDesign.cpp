@@ -16,6 +16,7 @@
 #include "templates/ImageShow.h"
 #include "widgets/FormControls.h"
 #include "widgets/Prompts.h"
+#include "widgets/ScreenFit.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -286,16 +288,20 @@ void TfmCheckDesign::buildForm()
     pageControl->addTab(tabMoveXY, u"整体打印偏移"_s);
     pageControl->addTab(TabEgret, u"棠鹭通道"_s);
     right->addWidget(pageControl);
-    panelImgBg = new QFrame(panelRight);
+    scrollImgBg = new QScrollArea(panelRight);
+    scrollImgBg->setObjectName(u"scrollImgBg"_s);
+    scrollImgBg->setFrameShape(QFrame::NoFrame);
+    scrollImgBg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    panelImgBg = new QFrame;
     panelImgBg->setObjectName(u"panelImgBg"_s);
     bgImage = new QLabel(panelImgBg);
     bgImage->setObjectName(u"bgImage"_s);
     bgImage->setMouseTracking(true);
-    right->addWidget(panelImgBg);
-    right->addStretch();
+    scrollImgBg->setWidget(panelImgBg);
+    right->addWidget(scrollImgBg, 1);
     Splitter1->addWidget(panelList);
     Splitter1->addWidget(panelRight);
-    root->addWidget(Splitter1, 1, Qt::AlignLeft | Qt::AlignTop);
+    root->addWidget(Splitter1, 1);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(u"StatusBar1"_s);
@@ -616,11 +622,19 @@ void TfmCheckDesign::fitToPicture(int w, int h)
     panelImgBg->setFixedSize(w, h);
     bgImage->setGeometry(0, 0, w, h);
     // A picture narrower than the pages' widest row must not cut the editors off.
-    const int right = std::max(w + 10, pageControl->minimumSizeHint().width());
-    panelRight->setFixedWidth(right);
-    panelList->setFixedSize(120, pageControl->height() + h);
-    setFixedWidth(right - 10 + panelList->width() + Splitter1->handleWidth() + 20);
-    resize(width(), h + pageControl->height() + StatusBar1->height() + panelTop->height() + 30);
+    const int pages = pageControl->minimumSizeHint().width();
+    const int right = std::max(w + 10, pages);
+    panelRight->setMinimumWidth(pages);
+    panelRight->setMaximumWidth(right);
+    panelList->setFixedWidth(120);
+    panelList->setMaximumHeight(pageControl->height() + h);
+    // The whole picture where the screen has room for it; on a smaller screen the form is as large as the
+    // screen allows, frame included, and the picture scrolls inside it.
+    const QSize whole(right - 10 + panelList->width() + Splitter1->handleWidth() + 20,
+                      h + pageControl->height() + StatusBar1->height() + panelTop->height() + 30);
+    const QRect area = availableScreenArea().adjusted(ScreenFit::kFrameSide, 0, -ScreenFit::kFrameSide, -ScreenFit::kFrameSide);
+    setMaximumSize(whole);
+    resize(ScreenFit::fitInside(QRect(area.topLeft(), whole), area).size());
 }
 
 void TfmCheckDesign::placeHiddenBox()
@@ -1310,6 +1324,8 @@ bool TfmCheckDesign::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (type == QEvent::FocusOut && watched == btSaveCheck)
+        d->savedForButton = false;
     if (type == QEvent::FocusOut) {
         if (watched == ckBold || watched == ckItalic || watched == ckUnderLine) {
             if (!d->current)

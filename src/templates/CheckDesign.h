@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QFontComboBox;
 class QFrame;
+class QScrollArea;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -95,6 +96,8 @@ public:
     QTabWidget* pageControl = nullptr;
     QWidget *tabItems = nullptr, *tabMoveXY = nullptr, *TabEgret = nullptr;
     QFrame* panelImgBg = nullptr;
+    // Only the picture scrolls, on a screen too small for it: the bars and the status line stay in view.
+    QScrollArea* scrollImgBg = nullptr;
     QLabel* bgImage = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel *statusPanel0 = nullptr, *statusPanel1 = nullptr, *statusPanel2 = nullptr;

@@ -25,6 +25,8 @@ struct TfmCheckDesign::Private {
     bool suppress = false;
     bool listSync = false; // the item list is being brought in line by code
     bool closed = false;
+    // A silent save made as the focus went to the save button: the button's own save reports it.
+    bool savedForButton = false;
     int statusClicks = 0;
     int ticks = 0;
     bool nudgeRed = false;

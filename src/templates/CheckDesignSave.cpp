@@ -9,12 +9,14 @@
 #include "platform/Services.h"
 #include "templates/DesignNumberEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using CheckDesignShared::informTip;
@@ -107,17 +109,26 @@ void TfmCheckDesign::btSaveCheckClick(bool fromControl)
     }
     if (result == TemplateRepository::DesignSave::Inserted && !d->current->isHidden())
         d->current->raise();
-    if (result != TemplateRepository::DesignSave::Nothing) {
-        d->written.insert(FCheckTypeID);
-        const QString text = u"' "_s + getCtrName() + u"' 打印细节修改成功！"_s;
-        if (fromControl) {
-            if (d->messages)
-                informTip(text);
-            else
-                setWindowTitle(text);
-        }
-        d->clean = 1;
-    } else if (d->messages && fromControl) {
-        informTip(u"' "_s + getCtrName() + u"' 打印细节没有变动！"_s);
+    // Leaving an editor for the save button saves silently first, and the click then finds nothing new:
+    // the one click says once what was written.
+    const bool toButton = fromControl && !d->messages && QApplication::focusWidget() == btSaveCheck;
+    const bool wrote = result != TemplateRepository::DesignSave::Nothing;
+    if (d->messages && fromControl) {
+        const bool told = wrote || (d->savedForButton && QApplication::focusWidget() == btSaveCheck);
+        d->savedForButton = false;
+        if (wrote)
+            d->written.insert(FCheckTypeID);
+        if (wrote)
+            d->clean = 1;
+        informTip(u"' "_s + getCtrName() + (told ? u"' 打印细节修改成功！"_s : u"' 打印细节没有变动！"_s));
+        return;
     }
+    if (!wrote)
+        return;
+    d->written.insert(FCheckTypeID);
+    if (toButton)
+        d->savedForButton = true;
+    else if (fromControl)
+        setWindowTitle(u"' "_s + getCtrName() + u"' 打印细节修改成功！"_s);
+    d->clean = 1;
 }

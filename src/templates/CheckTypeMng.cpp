@@ -5,7 +5,6 @@
 #include "core/Functions.h"
 #include "core/MainCommands.h"
 #include "core/TemplateRepository.h"
-#include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "templates/ImageShow.h"
@@ -582,7 +581,7 @@ void TfrmCheckTypeMng::shopAddressClick()
     const QUrl url(AppCore::instance().userIni().readString(u"Config"_s, u"ShopAddress"_s).trimmed());
     // Only a web page leaves the program.
     if (url.isValid() && (url.scheme() == u"http"_s || url.scheme() == u"https"_s))
-        launcher().openUrl(url);
+        browseLink(url);
 }
 
 bool TfrmCheckTypeMng::eventFilter(QObject* watched, QEvent* event)

@@ -6,10 +6,10 @@
 #include "core/PrinterPresets.h"
 #include "core/TemplateRepository.h"
 #include "core/WebLinks.h"
-#include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/FormControls.h"
+#include "widgets/Prompts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -375,6 +375,5 @@ void TfrmPrinterParam::Label25Click()
     query.addQueryItem(u"Printer"_s, cb_PrintersClient->currentText());
     query.addQueryItem(u"version"_s, fileVersionText(2));
     const QUrl url = WebLinks::siteUrl(u"/customer/printerpos.asp?"_s + query.toString(QUrl::FullyEncoded));
-    if (!url.isEmpty())
-        launcher().openUrl(url);
+    browseLink(url);
 }

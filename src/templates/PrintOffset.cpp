@@ -5,12 +5,12 @@
 #include "core/MainCommands.h"
 #include "core/TemplateRepository.h"
 #include "core/WebLinks.h"
-#include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "templates/ImageShow.h"
 #include "templates/PrintPreview.h"
 #include "widgets/FormFace.h"
+#include "widgets/Prompts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -385,8 +385,7 @@ void TfrmPrintOffset::linkClick()
     QUrlQuery query(WebLinks::productQuery(fileVersionText(2)));
     query.addQueryItem(u"type"_s, item ? item->text() : QString());
     const QUrl url = WebLinks::siteUrl(u"/f_khzx.asp?rail=prtmatch.asp&"_s + query.toString(QUrl::FullyEncoded));
-    if (!url.isEmpty())
-        launcher().openUrl(url);
+    browseLink(url);
 }
 
 bool TfrmPrintOffset::eventFilter(QObject* watched, QEvent* event)

@@ -210,5 +210,5 @@ void TfmSearch_KDD::N1Click()
     // No vendor site set: there is nothing to open.
     if (url.isEmpty())
         return;
-    WebLinks::browseUrl(url.toString(QUrl::FullyEncoded));
+    browseLink(url);
 }

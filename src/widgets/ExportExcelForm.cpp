@@ -88,18 +88,34 @@ void TfrmExportExcel::showProgress(int done)
 
 void TfrmExportExcel::btStartClick()
 {
-    btStart->setEnabled(false);
-    btStop->setEnabled(true);
-    m_running = true;
     m_abort = false;
+    // However the export ends (done, stopped, failed or thrown out of), the buttons are as they began.
+    struct Ending {
+        TfrmExportExcel* form;
+        ~Ending() { form->endRun(); }
+    } ending{this};
     if (rbExcel->isChecked())
         exportExcel();
     else
         exportCsv();
+    endRun();
+    accept();
+}
+
+void TfrmExportExcel::beginRun()
+{
+    btStart->setEnabled(false);
+    btStop->setEnabled(true);
+    m_running = true;
+    m_abort = false;
+}
+
+void TfrmExportExcel::endRun()
+{
     m_running = false;
+    m_abort = false;
     btStop->setEnabled(false);
     btStart->setEnabled(true);
-    accept();
 }
 
 void TfrmExportExcel::btStopClick()
@@ -153,6 +169,7 @@ void TfrmExportExcel::exportCsv()
 
     QString text;
     grid->setEnabled(false);
+    beginRun();
     const int written = buildCsv(
         table, text,
         [this](int done) {
@@ -162,6 +179,7 @@ void TfrmExportExcel::exportCsv()
         50);
     if (m_grid)
         m_grid->setEnabled(true);
+    endRun();
 
     const QString file = askExportFile(QStringLiteral(".csv"), QStringLiteral("表格文本(*.csv)"));
     if (file.isEmpty())
@@ -208,6 +226,7 @@ void TfrmExportExcel::exportExcel()
     bool ok = app->addWorkbook(m_title, error, file);
     bool stopped = false;
     int written = 0;
+    beginRun();
     if (ok)
         written = fillWorksheet(
             *app, table, error, ok,
@@ -220,6 +239,7 @@ void TfrmExportExcel::exportExcel()
         app->autoFit();
         ok = app->save(error);
     }
+    endRun();
     if (!ok) {
         alert(QStringLiteral("数据导出Excel出错,错误提示:") + error, QStringLiteral("错误"));
         closeExcelApplication(app);

@@ -46,6 +46,10 @@ private:
     void showProgress(int done);
     // Lets the abort button be pressed; for the CSV export the user confirms the abort.
     bool keepGoing(bool confirm);
+    // While the rows are written 中止导出 is on and 开始导出 off; once they are written or given up both
+    // are back as they began, before the end is told.
+    void beginRun();
+    void endRun();
 
     QPointer<DbGrid> m_grid;
     QString m_title;

@@ -1,5 +1,6 @@
 #include "widgets/Prompts.h"
 
+#include "core/WebLinks.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/InputValue.h"
@@ -28,4 +29,18 @@ void giveMeAnValue(const QString& title, const QString& defaultValue, const QStr
 void inform(const QString& text, const QString& caption)
 {
     prompts().messageBox(text, caption, PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void browseLink(const QString& address)
+{
+    if (address.isEmpty() || WebLinks::browseUrl(address))
+        return;
+    prompts().messageBox(QStringLiteral("系统不能打开这个地址，请复制到浏览器中打开：\n") + address, QStringLiteral("提示"),
+                         PromptIcon::Warning, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void browseLink(const QUrl& url)
+{
+    if (!url.isEmpty())
+        browseLink(url.toString(QUrl::FullyEncoded));
 }

@@ -162,11 +162,10 @@ void centreOnOwner(QWidget* w)
 {
     if (!fits(w) || qobject_cast<QMainWindow*>(w) || w->windowType() != Qt::Dialog)
         return;
+    // A dialog of no shown window (the login before the main window) stands in the middle of the screen.
     QWidget* owner = ownerOf(w);
-    if (!owner || !owner->isVisible())
-        return;
     const int title = (w->windowFlags() & Qt::FramelessWindowHint) ? 0 : kTitleBar;
-    const QPoint centre = owner->frameGeometry().center();
+    const QPoint centre = owner && owner->isVisible() ? owner->frameGeometry().center() : availableScreenArea().center();
     const QRect client(QPoint(centre.x() - w->width() / 2, centre.y() - (w->height() + title) / 2 + title), w->size());
     // Placed as fitWindow places it, frame and all, so the two never pull the window apart.
     const QMargins frame = frameOf(w, title);

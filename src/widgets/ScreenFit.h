@@ -24,7 +24,8 @@ void fitWindow(QWidget* window);
 
 // The window a dialog belongs to: its parent's window, else the program's main window; null when none.
 QWidget* ownerOf(const QWidget* window);
-// Moves a dialog to the centre of the window it belongs to, inside the screen with its title bar.
+// Moves a dialog to the centre of the window it belongs to (of the screen when it belongs to no shown
+// window), inside the screen with its title bar.
 void centreOnOwner(QWidget* dialog);
 
 // Fits every window of the application as it is shown or resized, and centres each dialog on its owner.

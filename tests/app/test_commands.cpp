@@ -320,6 +320,40 @@ TEST_F(CommandsTest, WebLinksCarryTheProductQuery)
     EXPECT_EQ(launcher->urls[4], QUrl::fromLocalFile(runPath));
 }
 
+// On a desktop that opens no link, each link still says something: its address, to open it another way.
+TEST_F(CommandsTest, ALinkTheDesktopCannotOpenIsToldWithItsAddress)
+{
+    setSite("http://www.example.test");
+    Tfm_Main& m = start();
+    launcher->result = false;
+    const QString q = "pname=TGLSWP_DIVA&ptype=H1&ver=" + fileVersionText(2);
+    const struct {
+        const char* command;
+        QString address;
+    } cases[] = {
+        {"SystemHelp", "http://www.example.test/help.asp?rail=cdhp&" + q},
+        {"N15", "http://www.example.test/help.asp?rail=cdhp&" + q},
+        {"updates", "http://www.example.test/update/up.asp?a=1&" + q},
+        {"N7", "http://www.example.test/help/postcode.asp?" + q},
+        {"N8", "http://www.example.test/kdd/help/paperset.htm?" + q},
+        {"nEnterFolder", runPath},
+    };
+    for (const auto& c : cases) {
+        prompts->records.clear();
+        launcher->urls.clear();
+        ASSERT_NE(m.action(c.command), nullptr) << c.command;
+        m.action(c.command)->trigger();
+        EXPECT_EQ(launcher->urls.size(), 1) << c.command;
+        ASSERT_EQ(prompts->texts().size(), 1) << c.command;
+        EXPECT_TRUE(prompts->texts()[0].endsWith("\n" + c.address)) << c.command << ": " << prompts->texts()[0].toStdString();
+    }
+    // Where the desktop opens it, nothing is said.
+    launcher->result = true;
+    prompts->records.clear();
+    m.action("SystemHelp")->trigger();
+    EXPECT_TRUE(prompts->records.isEmpty());
+}
+
 TEST_F(CommandsTest, NoSiteMeansNoLinksAndNoPanel)
 {
     Tfm_Main& m = start();

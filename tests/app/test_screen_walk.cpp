@@ -16,6 +16,8 @@
 #include "platform/RecordingCanvas.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "sysdata/SystemForms.h"
+#include "templates/CheckDesign.h"
 #include "widgets/DateFormats.h"
 #include "widgets/ScreenFit.h"
 
@@ -39,6 +41,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSqlQuery>
@@ -47,6 +50,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -112,7 +117,11 @@ protected:
              {QStringLiteral("btFromStr"), QStringLiteral("btFromExcel"), QStringLiteral("@nColumnConfig")}},
             {QStringLiteral("TfrmImport"), {QStringLiteral("btColumnCfg")}},
         };
-        if (depth < 2) {
+        // What a window leads to is opened from its first visit: design mode shows once per kind.
+        if (w && kind == QLatin1String("TfmCheckDesign"))
+            checkDesignMode(w);
+        if (depth < 2 && !opened.contains(kind)) {
+            opened << kind;
             ++depth;
             for (const QString& name : inner.value(kind)) {
                 if (name.startsWith(QLatin1Char('@'))) {
@@ -138,6 +147,23 @@ protected:
             afterBatchPrint(w);
         visited << kind;
     }
+    // Design mode: its top bar, pages, save button and status line whole in view; only the picture scrolls.
+    void checkDesignMode(QWidget* window)
+    {
+        const QString where = QStringLiteral("design mode of %1").arg(window->windowTitle());
+        for (const char* name : {"panelTop", "pageControl", "btSaveCheck", "StatusBar1", "listCtlLabel"}) {
+            auto* c = window->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!c || !c->isVisible()) {
+                problem(where, QStringLiteral("%1 not shown").arg(QString::fromLatin1(name)));
+                continue;
+            }
+            const QRect shown = shownPart(c, window);
+            if (shown.size() != c->size() || !window->rect().contains(shown))
+                problem(where, QStringLiteral("%1 shows %2x%3 of %4x%5").arg(QString::fromLatin1(name))
+                                   .arg(shown.width()).arg(shown.height()).arg(c->width()).arg(c->height()));
+        }
+        ++designs;
+    }
     void TearDown() override
     {
         if (!main) {
@@ -157,8 +183,10 @@ protected:
     // Every visible caption of the window at least as wide as its text.
     void checkCaptions(QWidget* window, const QString& where)
     {
+        // Design mode's items over the picture stand as the template sizes them.
+        auto* picture = qobject_cast<TfmCheckDesign*>(window) ? window->findChild<QWidget*>(QStringLiteral("panelImgBg")) : nullptr;
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->window() != window)
+            if (!w->isVisible() || w->window() != window || (picture && picture->isAncestorOf(w)))
                 continue;
             const QString name = w->objectName();
             if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -349,8 +377,25 @@ protected:
         }
     }
 
+    // A history form's date tree shows every node whole, unscrolled.
+    void checkDateTree(QWidget* window, const QString& where)
+    {
+        auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("ATreeView1"));
+        if (!tree || !tree->isVisible())
+            return;
+        const QRect view = tree->viewport()->rect();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QRect r = tree->visualItemRect(*it);
+            if (!view.contains(r))
+                problem(where, QStringLiteral("date node \"%1\" at %2,%3 %4x%5 outside the tree's %6x%7")
+                                   .arg((*it)->text(0)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                   .arg(view.width()).arg(view.height()));
+        }
+    }
+
     void checkWindow(QWidget* window, const QString& where)
     {
+        checkDateTree(window, where);
         checkScrollBars(window, where);
         checkTabBars(window, where);
         if (windowsight::realScreen()) {
@@ -417,6 +462,10 @@ protected:
             if (!walk.repeated.isEmpty())
                 problem(command, QStringLiteral("Tab visits twice %1").arg(walk.repeated.join(QLatin1Char(' '))));
         }
+        // Design mode on the form's template.
+        main->mdiArea()->setActiveSubWindow(sub);
+        main->runCommand(QStringLiteral("nDesign"));
+        settle();
         // The value prompt of a repeated print, a dialog of its own.
         if (auto* copies = sub->findChild<QToolButton*>(QStringLiteral("btMultiPrintF")); copies && copies->isVisible() && copies->isEnabled()) {
             copies->click();
@@ -485,6 +534,8 @@ protected:
     }
 
     std::unique_ptr<Tfm_Main> main;
+    QSet<QString> opened;
+    int designs = 0;
     bool batchPrinted = false;
     QStringList problems;
     QStringList visited;
@@ -517,6 +568,7 @@ TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
         settle();
     }
     EXPECT_GE(windows, 25);
+    EXPECT_GE(designs, 9) << "design mode on every kind and from the menu";
     for (const char* form : {"Tfm_PersonManage", "Tfrm_PersonInfo", "TfmCheckDesign", "TfmTemplateDesigner",
                              "TfrmPrintOffset", "Tfm_PrintPreview", "TfrmMutiPrintDIVA", "TfrmMutiPrint",
                              "TfrmExportExcel", "TfrmCheckTypeMng", "TfrmBillImportExport", "TfmSearch_KDD",
@@ -526,6 +578,50 @@ TEST_P(ScreenWalkTest, EveryFormFitsTheScreenAndShowsAllItsText)
     EXPECT_TRUE(batchPrinted) << "the waybill batch list printed nothing";
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// The login box, before the main window shows (as at start-up) and over it: it stands in the middle of the
+// screen or of the main window, inside the screen, every button whole.
+TEST_P(ScreenWalkTest, TheLoginBoxOpensInTheMiddle)
+{
+    for (const bool overMain : {false, true}) {
+        const QString where = overMain ? QStringLiteral("login over the main window") : QStringLiteral("login at start-up");
+        if (!overMain)
+            main->hide();
+        settle();
+        QPoint centre;
+        prompts->onModal = [&](QDialog* d) {
+            QPointer<QDialog> dialog = d;
+            d->show();
+            settle();
+            if (dialog) {
+                for (const QString& p : windowsight::problems(dialog))
+                    problem(where, p);
+                checkCaptions(dialog, where);
+                centre = windowsight::placedFrame(dialog).center();
+                ++windows;
+            }
+            if (dialog)
+                dialog->reject();
+            settle();
+            return int(QDialog::Rejected);
+        };
+        SystemForms::runLogin();
+        settle();
+        const QPoint expected = overMain ? windowsight::placedFrame(main.get()).center() : availableScreenArea().center();
+        const QPoint off = centre - expected;
+        if (qAbs(off.x()) > 40 || qAbs(off.y()) > 40)
+            problem(where, QStringLiteral("centre %1,%2 is %3,%4 off").arg(centre.x()).arg(centre.y()).arg(off.x()).arg(off.y()));
+        if (!overMain) {
+            if (windowsight::realScreen())
+                main->showMaximized();
+            else
+                main->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), ResourceWatch::kHangGuardMs));
+        }
+    }
+    EXPECT_EQ(windows, 2);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n" << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenWalkTest, ::testing::Values(QSize(1024, 768), QSize(1366, 900)),
@@ -613,6 +709,20 @@ TEST(ScreenFit, ADialogOpensCentredOnItsWindowAndInsideTheScreen)
         EXPECT_LE(qAbs(off.x()), 2) << c.size.width();
         EXPECT_LE(qAbs(off.y()), ScreenFit::kTitleBar / 2 + 2) << c.size.width();
     }
+    // With no window shown, a dialog without a parent stands in the middle of the screen.
+    main.hide();
+    other.hide();
+    {
+        QDialog alone;
+        alone.resize(300, 200);
+        alone.show();
+        QCoreApplication::processEvents();
+        const QPoint off = alone.geometry().center() - QRect(0, 0, 1024, 768).center();
+        EXPECT_LE(qAbs(off.x()), 2);
+        EXPECT_LE(qAbs(off.y()), ScreenFit::kTitleBar / 2 + 2);
+    }
+    main.show();
+    other.show();
     // Centred on a window near the screen's corner, it still stands inside with its title bar.
     other.setGeometry(0, 30, 100, 80);
     QDialog big(&other);

@@ -5,6 +5,8 @@ QMessageBox::StandardButton ScriptedPrompts::messageBox(const QString& text, con
                                                         QMessageBox::StandardButton defaultButton)
 {
     records.append({QStringLiteral("message"), caption, text, b});
+    if (onMessage)
+        onMessage(text);
     if (!buttons.isEmpty())
         return buttons.dequeue();
     if (defaultButton != QMessageBox::NoButton)

@@ -17,6 +17,8 @@ public:
     QQueue<QString> files;
     // Drives a modal form; when unset the form is rejected at once.
     std::function<int(QDialog*)> onModal;
+    // Sees each message box as it shows, before it is answered.
+    std::function<void(const QString& text)> onMessage;
     QQueue<bool> printerSetups;
     // What the user picks in the printer set-up dialog, before it is answered from printerSetups.
     std::function<void(QPrinter*)> onPrinterSetup;

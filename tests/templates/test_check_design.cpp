@@ -11,6 +11,7 @@
 #include "templates/PrintOffset.h"
 #include "templates/TemplateDesigner.h"
 #include "widgets/InputValue.h"
+#include "widgets/ScreenFit.h"
 
 #include "core/IniFile.h"
 #include "core/LayoutCache.h"
@@ -23,6 +24,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
 #include <QPointer>
@@ -203,6 +206,59 @@ TEST_F(DesignTest, ClickingItemsThatNothingChangedWritesNoRowAndSaysNothing)
         select(f, u"承兑协议号"_s);
         EXPECT_EQ(scalar(u"select count(*) from Writes"_s).toInt(), 1);
         EXPECT_EQ(titles.filter(u"打印细节修改成功！"_s).size(), 1) << titles.join(u'|').toStdString();
+    });
+}
+
+// A change left for the save button is written once and told once, by the button, as written: no caption
+// saying one thing and a box the other.
+TEST_F(DesignTest, OneChangeSavedByTheButtonIsToldOnceAsWritten)
+{
+    struct Case {
+        const char* column;
+        std::function<void(TfmCheckDesign&)> change;
+        const char* stored;
+    } const cases[] = {
+        {"CtlX", [this](TfmCheckDesign& f) { retype(f.ctlX, u"321"_s); }, "321"},
+        {"SrcW", [this](TfmCheckDesign& f) { retype(f.SrcW, u"140"_s); }, "140"},
+        {"InitValue", [this](TfmCheckDesign& f) { retype(f.edtDefaultVal, u"ABC"_s); }, "ABC"},
+    };
+    for (const Case& c : cases) {
+        QStringList titles;
+        design([&](TfmCheckDesign& f) {
+            select(f, u"承兑协议号"_s);
+            QObject::connect(&f, &QWidget::windowTitleChanged, &f, [&](const QString& t) { titles << t; });
+            prompts->records.clear();
+            c.change(f);
+            clickButton(f.btSaveCheck);
+            ASSERT_EQ(prompts->texts().size(), 1) << c.column << ": " << prompts->texts().join(u'|').toStdString();
+            EXPECT_TRUE(prompts->texts()[0].endsWith(u"' 打印细节修改成功！"_s)) << prompts->texts()[0].toStdString();
+            EXPECT_TRUE(titles.filter(u"打印细节"_s).isEmpty()) << c.column << ": " << titles.join(u'|').toStdString();
+            EXPECT_EQ(column(1, agreement, QString::fromLatin1(c.column)).toString(), QString::fromLatin1(c.stored));
+            // Pressed again with nothing new, the button says so.
+            prompts->records.clear();
+            clickButton(f.btSaveCheck);
+            ASSERT_EQ(prompts->texts().size(), 1) << c.column;
+            EXPECT_TRUE(prompts->texts()[0].endsWith(u"' 打印细节没有变动！"_s)) << prompts->texts()[0].toStdString();
+        });
+    }
+    // By keyboard: Tab onto the button saves silently, Space tells it once.
+    design([&](TfmCheckDesign& f) {
+        select(f, u"承兑协议号"_s);
+        retype(f.ctlX, u"333"_s);
+        prompts->records.clear();
+        f.btSaveCheck->setFocus(Qt::TabFocusReason);
+        settle();
+        EXPECT_EQ(column(1, agreement, u"CtlX"_s).toInt(), 333);
+        QTest::keyClick(f.btSaveCheck, Qt::Key_Space);
+        settle();
+        ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+        EXPECT_TRUE(prompts->texts()[0].endsWith(u"' 打印细节修改成功！"_s)) << prompts->texts()[0].toStdString();
+        // Once the focus has left the button, a later press with nothing changed says nothing changed.
+        leave(f, f.ctlY);
+        prompts->records.clear();
+        clickButton(f.btSaveCheck);
+        ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+        EXPECT_TRUE(prompts->texts()[0].endsWith(u"' 打印细节没有变动！"_s)) << prompts->texts()[0].toStdString();
     });
 }
 
@@ -784,7 +840,7 @@ TEST_F(DesignTest, TheFormTakesItsSizeFromThePicture)
             EXPECT_EQ(f.panelList->width(), 120) << c.id;
             EXPECT_EQ(f.panelList->height(), f.pageControl->height() + h) << c.id;
             EXPECT_EQ(f.width(), w + 120 + f.Splitter1->handleWidth() + 20) << c.id;
-            EXPECT_EQ(f.minimumWidth(), f.maximumWidth()) << c.id;
+            EXPECT_EQ(f.maximumWidth(), f.width()) << c.id;
             EXPECT_EQ(f.height(), h + f.pageControl->height() + f.StatusBar1->height() + f.panelTop->height() + 30)
                 << c.id;
             // The laid-out form shows the whole picture below the pages.
@@ -792,6 +848,36 @@ TEST_F(DesignTest, TheFormTakesItsSizeFromThePicture)
             EXPECT_TRUE(f.rect().contains(picture)) << c.id;
             EXPECT_GE(picture.top(), f.pageControl->mapTo(&f, QPoint(0, f.pageControl->height())).y()) << c.id;
         }
+    });
+}
+
+// A picture larger than a 1024x768 screen: the form stands inside the screen, its bars, pages and status
+// line whole in view, and only the picture scrolls, to its far corner.
+TEST_F(DesignTest, OnASmallScreenOnlyThePictureScrolls)
+{
+    screen = QSize(1024, 768);
+    applyServices();
+    exec(u"update CKTypeTable set TWidth = ?, THeight = ? where CheckTypeID = ?"_s, {1100, 700, kBankDraft});
+    design([&](TfmCheckDesign& f) {
+        ASSERT_EQ(f.FCheckTypeID, kBankDraft);
+        EXPECT_LE(f.width(), 1024);
+        EXPECT_LE(f.height(), 768 - ScreenFit::kTitleBar);
+        EXPECT_EQ(f.panelImgBg->size(), QSize(1100, 700));
+        for (QWidget* w : {static_cast<QWidget*>(f.panelTop), static_cast<QWidget*>(f.pageControl),
+                           static_cast<QWidget*>(f.StatusBar1), static_cast<QWidget*>(f.btSaveCheck)}) {
+            const QRect r(w->mapTo(&f, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(f.rect().contains(r)) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(f.findChild<QScrollArea*>(u"screenFitScroll"_s), nullptr) << "the whole form scrolls";
+        QScrollBar* down = f.scrollImgBg->verticalScrollBar();
+        ASSERT_TRUE(down->isVisible());
+        down->setValue(down->maximum());
+        f.scrollImgBg->horizontalScrollBar()->setValue(f.scrollImgBg->horizontalScrollBar()->maximum());
+        settle();
+        // The picture's far corner in view, the bars where they were.
+        const QPoint corner = f.panelImgBg->mapTo(f.scrollImgBg->viewport(), QPoint(1099, 699));
+        EXPECT_TRUE(f.scrollImgBg->viewport()->rect().contains(corner)) << corner.x() << "," << corner.y();
+        EXPECT_EQ(f.pageControl->mapTo(&f, QPoint(0, 0)).y(), f.panelTop->height() + 2);
     });
 }
 

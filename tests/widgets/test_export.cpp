@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QProcess>
@@ -308,6 +309,66 @@ TEST_F(ExportTest, AbortMidwayKeepsTheLinesBuiltAndCountsThem)
     EXPECT_EQ(lines[50], "50,B50,单位50,");
     EXPECT_EQ(prompts->texts().last(), "导出成功!本次共导出 50 条记录！\n文件路径:" + path("part.csv"));
     EXPECT_TRUE(grid->isEnabled()) << "the grid is enabled again";
+}
+
+// Whenever the export's end is told (done, stopped or failed, to a file or a workbook), 开始导出 is on
+// again and 中止导出 off; while the rows are written it is the other way round.
+TEST_F(ExportTest, TheButtonsAreBackAsTheyBeganWhenTheEndIsTold)
+{
+    struct Case {
+        const char* name;
+        bool excel, stop;
+        QString file;
+        const char* told; // the start of the last message
+    } const cases[] = {
+        {"csv done", false, false, "done.csv", "导出成功!"},
+        {"csv stopped", false, true, "part.csv", "导出成功!本次共导出 50 条"},
+        {"csv failed", false, false, "no/such/folder/x.csv", "导出失败，文件无法写入："},
+        {"csv no file", false, false, QString(), "无效的指定导出文件"},
+        {"workbook done", true, false, "done.xlsx", "120条记录导出完成！"},
+        {"workbook stopped", true, true, "part.xlsx", "导出已被中止"},
+        {"workbook failed", true, false, "no/such/folder/x.xlsx", "数据导出Excel出错"},
+    };
+    addRows(120);
+    open();
+    QPointer<TfrmExportExcel> form;
+    const auto drive = prompts->onModal;
+    prompts->onModal = [&](QDialog* d) {
+        form = static_cast<TfrmExportExcel*>(d);
+        return drive(d);
+    };
+    QStringList wrong;
+    int duringRun = 0;
+    prompts->onMessage = [&](const QString& text) {
+        if (!form)
+            return;
+        const bool asStarted = form->btStart->isEnabled() && !form->btStop->isEnabled();
+        if (text == QStringLiteral("确认要中止导出吗？")) {
+            duringRun += !form->btStart->isEnabled() && form->btStop->isEnabled();
+            return;
+        }
+        if (!asStarted)
+            wrong << text;
+    };
+    for (const Case& c : cases) {
+        excel = c.excel;
+        abortAfterStart = c.stop;
+        prompts->records.clear();
+        wrong.clear();
+        duringRun = 0;
+        if (c.stop && !c.excel)
+            prompts->buttons.enqueue(QMessageBox::Yes); // 确认要中止导出吗？
+        if (!c.file.isEmpty())
+            prompts->files.enqueue(path(c.file));
+        exportGrid();
+        ASSERT_FALSE(prompts->texts().isEmpty()) << c.name;
+        EXPECT_TRUE(prompts->texts().last().startsWith(QString::fromUtf8(c.told)))
+            << c.name << ": " << prompts->texts().last().toStdString();
+        EXPECT_TRUE(wrong.isEmpty()) << c.name << ": told with the buttons still running: "
+                                     << wrong.join(u'|').toStdString();
+        if (c.stop && !c.excel)
+            EXPECT_EQ(duringRun, 1) << c.name << ": the stop is asked while the run shows";
+    }
 }
 
 TEST_F(ExportTest, AbortAnsweredNoGoesOn)
