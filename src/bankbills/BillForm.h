@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QBoxLayout;
 class QCheckBox;
@@ -185,6 +186,13 @@ public:
     void btPrint1Click();
     void btMultiPrintFClick();
     void btPrintAndSaveClick();
+
+    // Commits the box being edited as a click on the toolbar does: the focus leaves the box, so what the box
+    // does when it is left (the amount, a date) runs before the command. False when a box refused what it
+    // holds and kept the focus; the command does not run then.
+    bool commitEditing();
+    // The same for the bill form that holds the focus, when one does (the main window's commands).
+    static bool commitFocusedForm();
 
     // Toolbar.
     void btUpOrDownClick();
@@ -425,6 +433,9 @@ protected:
     // A toolbar button, added at the end or before another one.
     QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
                                QToolButton* before = nullptr);
+    // Connects a button of the form to its command, which runs after the box being edited is committed,
+    // whichever way the button is pressed (mouse, Alt letter, keyboard).
+    void onCommand(QAbstractButton* button, std::function<void()> command);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
