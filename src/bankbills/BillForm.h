@@ -217,6 +217,7 @@ public:
     BoxRoom roomOfBox(const QString& name) const;
     // The captions of the boxes cut and not told yet.
     const QStringList& pendingCuts() const { return m_cutNotice.pending(); }
+    // A cut to the lines of a print box; a cut to the bytes a box holds is told with kLengthCutHeader.
     static inline const QString kCutNotice = kCutHeader;
     // While a batch copies one of its rows into the form: what the row's values lose to their boxes is kept
     // under the row's name for the job's one question before the paper, and not told by itself. A row not
@@ -531,7 +532,11 @@ private:
     void applyBoxRooms();
     // While a stored bill is shown: its values go into their boxes whole.
     bool m_keepWhole = false;
-    void noteCut(const QString& name);
+    // toLength: cut to the bytes the box holds, not to the lines of its print box; the notice words each.
+    void noteCut(const QString& name, bool toLength);
+    bool pasteCutToLength(const QString& name) const;
+    QStringList m_printBoxCuts;
+    QHash<QString, QString> m_pasteCuts; // caption → box, judged once the paste is in
     void tellCuts(const QStringList& captions);
     // The caption a notice names a box by: its item's label, else the first words of its hint.
     QString boxCaption(const QString& name) const;
