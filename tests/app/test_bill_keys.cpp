@@ -104,16 +104,19 @@ bool carries(const QString& text, const char* figures, const char* words)
     return text.contains(QString::fromLatin1(figures)) || text.contains(QString::fromUtf8(words));
 }
 
-// What each kind's amount is typed over, and where a save stores it (none: the kind's save stores nothing).
+// What each kind's amount is typed over, and where a save stores it and the issue date (none: the kind's save
+// stores nothing).
 struct AmountCase {
     const char* command;
     const char* box;
     const char* column;
+    const char* dateColumn;
 };
 const AmountCase kAmountCases[] = {
-    {"m_new_diva", "zdJEDX", "金额"}, {"m_new_kdd", "zdJEDX1", "金额大写1"}, {"m_new_zp", "zdJEDX", "金额"},
-    {"m_new_jzd", "zdJEDX", "金额"},  {"m_new_dhd", "zdJEDX", "金额"},       {"m_new_JKD", "zdJEDX", "金额"},
-    {"m_new_JWH", "XIANHJE", "金额"}, {"m_new_Def", "zdJEDX", nullptr},
+    {"m_new_diva", "zdJEDX", "金额", "出票日期"}, {"m_new_kdd", "zdJEDX1", "金额大写1", "寄件日期"},
+    {"m_new_zp", "zdJEDX", "金额", "出票日期"},   {"m_new_jzd", "zdJEDX", "金额", "出票日期"},
+    {"m_new_dhd", "zdJEDX", "金额", "出票日期"},  {"m_new_JKD", "zdJEDX", "金额", "出票日期"},
+    {"m_new_JWH", "XIANHJE", "金额", "出票日期"}, {"m_new_Def", "zdJEDX", nullptr, nullptr},
 };
 
 TEST_F(BillKeysTest, TabVisitsEveryBoxOfEveryBillKindOnce)
@@ -276,6 +279,19 @@ TEST_F(BillKeysTest, AnAltLetterPrintsAndSavesTheIssueDateTheBoxShows)
         const QString paper = printed().remove(u'|');
         EXPECT_TRUE(paper.contains(year) || paper.contains(dateNumberToCapital(year).value_or(year)))
             << paper.toStdString();
+
+        // Again half typed, Alt+S stores the date the box shows.
+        picker->setFocus(Qt::MouseFocusReason);
+        picker->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(picker, QStringLiteral("203"));
+        QTest::keyClick(picker, Qt::Key_S, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QDate::fromString(picker->text(), QStringLiteral("yyyy-MM-dd")), picker->date());
+        if (!c.dateColumn)
+            continue;
+        ASSERT_GT(form->FCheckID, 0) << prompts->texts().join(u'|').toStdString();
+        const QString stored = storedRow(form).value(QString::fromUtf8(c.dateColumn)).toString();
+        EXPECT_EQ(stored.left(10), picker->date().toString(Qt::ISODate)) << stored.toStdString();
     }
 }
 
