@@ -1,5 +1,6 @@
 #include "app/MainMDI.h"
 
+#include "bankbills/BillForm.h"
 #include "core/FileFolders.h"
 #include "core/Database.h"
 #include "core/Functions.h"
@@ -190,8 +191,13 @@ void Tfm_Main::setCommand(const QString& name, std::function<void()> command)
 void Tfm_Main::runCommand(const QString& name)
 {
     const auto it = m_commands.constFind(name);
-    if (it != m_commands.constEnd() && *it)
-        (*it)();
+    if (it == m_commands.constEnd() || !*it)
+        return;
+    // A command may act on the bill the active form shows (design, closing, saving at quit): the box being
+    // edited there is committed first, as a click outside the box would.
+    if (!TBillForm::commitFocusedForm())
+        return;
+    (*it)();
 }
 
 void Tfm_Main::buildMenus()

@@ -148,18 +148,18 @@ void TBillForm::buildToolBar()
     setToolButtonShown(bt2CheckJZD, false);
     setToolButtonShown(btMultiPrintS, false);
 
-    connect(btUpOrDown, &QToolButton::clicked, this, [this] { btUpOrDownClick(); });
-    connect(btMoveXY, &QToolButton::clicked, this, [this] { btMoveXYClick(); });
-    connect(btDesign, &QToolButton::clicked, this, [this] { btDesignClick(); });
-    connect(btSaveSKRen, &QToolButton::clicked, this, [this] { btSaveSKRClick(); });
-    connect(btOpenCheck, &QToolButton::clicked, this, [this] { btOpenClick(); });
-    connect(btNewCheck, &QToolButton::clicked, this, [this] { btNewClick(); });
-    connect(btSaveAs, &QToolButton::clicked, this, [this] { btSaveAsClick(); });
-    connect(btSaveCheck, &QToolButton::clicked, this, [this] { btSaveCheckClick(); });
-    connect(btPrint1, &QToolButton::clicked, this, [this] { btPrint1Click(); });
-    connect(btPrintAndSave, &QToolButton::clicked, this, [this] { btPrintAndSaveClick(); });
-    connect(btMultiPrintF, &QToolButton::clicked, this, [this] { btMultiPrintFClick(); });
-    connect(btClose, &QToolButton::clicked, this, [this] { btCloseClick(); });
+    onCommand(btUpOrDown, [this] { btUpOrDownClick(); });
+    onCommand(btMoveXY, [this] { btMoveXYClick(); });
+    onCommand(btDesign, [this] { btDesignClick(); });
+    onCommand(btSaveSKRen, [this] { btSaveSKRClick(); });
+    onCommand(btOpenCheck, [this] { btOpenClick(); });
+    onCommand(btNewCheck, [this] { btNewClick(); });
+    onCommand(btSaveAs, [this] { btSaveAsClick(); });
+    onCommand(btSaveCheck, [this] { btSaveCheckClick(); });
+    onCommand(btPrint1, [this] { btPrint1Click(); });
+    onCommand(btPrintAndSave, [this] { btPrintAndSaveClick(); });
+    onCommand(btMultiPrintF, [this] { btMultiPrintFClick(); });
+    onCommand(btClose, [this] { btCloseClick(); });
 }
 
 QCheckBox* TBillForm::addOption(const QString& name, const QString& caption, const QString& hint)
@@ -223,7 +223,7 @@ void TBillForm::buildOptionBar()
     });
     for (QCheckBox* box : {cfgNoPrtDate, cfgNoPrtJEXX, cfgNoPrtJEDX, cfgNoPrtOutter})
         connect(box, &QCheckBox::clicked, this, [this, box] { hideOptionClicked(box); });
-    connect(btRmember, &QToolButton::clicked, this, [this] { btRmemberClick(); });
+    onCommand(btRmember, [this] { btRmemberClick(); });
 }
 
 void TBillForm::buildFrame()

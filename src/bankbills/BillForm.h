@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QBoxLayout;
 class QCheckBox;
@@ -186,6 +187,13 @@ public:
     void btMultiPrintFClick();
     void btPrintAndSaveClick();
 
+    // Commits the box being edited as a click on the toolbar does: the focus leaves the box, so what the box
+    // does when it is left (the amount, a date) runs before the command. False when a box refused what it
+    // holds and kept the focus; the command does not run then.
+    bool commitEditing();
+    // The same for the bill form that holds the focus, when one does (the main window's commands).
+    static bool commitFocusedForm();
+
     // Toolbar.
     void btUpOrDownClick();
     void btDesignClick();
@@ -209,6 +217,7 @@ public:
     BoxRoom roomOfBox(const QString& name) const;
     // The captions of the boxes cut and not told yet.
     const QStringList& pendingCuts() const { return m_cutNotice.pending(); }
+    // A cut to the lines of a print box; a cut to the bytes a box holds is told with kLengthCutHeader.
     static inline const QString kCutNotice = kCutHeader;
     // While a batch copies one of its rows into the form: what the row's values lose to their boxes is kept
     // under the row's name for the job's one question before the paper, and not told by itself. A row not
@@ -425,6 +434,9 @@ protected:
     // A toolbar button, added at the end or before another one.
     QToolButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
                                QToolButton* before = nullptr);
+    // Connects a button of the form to its command, which runs after the box being edited is committed,
+    // whichever way the button is pressed (mouse, Alt letter, keyboard).
+    void onCommand(QAbstractButton* button, std::function<void()> command);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -520,7 +532,11 @@ private:
     void applyBoxRooms();
     // While a stored bill is shown: its values go into their boxes whole.
     bool m_keepWhole = false;
-    void noteCut(const QString& name);
+    // toLength: cut to the bytes the box holds, not to the lines of its print box; the notice words each.
+    void noteCut(const QString& name, bool toLength);
+    bool pasteCutToLength(const QString& name) const;
+    QStringList m_printBoxCuts;
+    QHash<QString, QString> m_pasteCuts; // caption → box, judged once the paste is in
     void tellCuts(const QStringList& captions);
     // The caption a notice names a box by: its item's label, else the first words of its hint.
     QString boxCaption(const QString& name) const;

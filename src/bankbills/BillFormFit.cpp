@@ -67,7 +67,7 @@ QString TBillForm::fitToBox(const QString& name, const QString& text)
         return text;
     const BoxFitResult fitted = BoxFit::fit(text, room);
     if (fitted.cut)
-        noteCut(name);
+        noteCut(name, !fitted.toLines);
     return fitted.text;
 }
 
@@ -115,19 +115,33 @@ void TBillForm::noteOverLimit(const QString& bill, const QString& name, const QS
         m_overLimit << over;
 }
 
-void TBillForm::noteCut(const QString& name)
+bool TBillForm::pasteCutToLength(const QString& name) const
+{
+    // The paste kept what fits: the print box's lines cut it when they are full and its bytes are not.
+    const BoxRoom room = roomOfBox(name);
+    if (room.maxLines < 1)
+        return true;
+    const QString text = fieldText(name);
+    const bool linesFull = BoxFit::printedLines(text, room.wrap) >= room.maxLines;
+    const bool bytesLeft = room.maxBytes == 0 || gbkLength(text) + 2 <= room.maxBytes;
+    return !(linesFull && bytesLeft);
+}
+
+void TBillForm::noteCut(const QString& name, bool toLength)
 {
     // A twin is cut with its face box: the face names it.
     if (name.startsWith(QLatin1String("cg"), Qt::CaseInsensitive) && field(QStringLiteral("zd") + name.mid(2)))
         return;
     const QString caption = boxCaption(name);
     if (m_batchRow) {
-        const BoxOverflow cut{*m_batchRow, caption};
+        const BoxOverflow cut{*m_batchRow, caption, toLength};
         if (!m_batchCuts.contains(cut))
             m_batchCuts << cut;
         return;
     }
     // After the step that put the values in, so that one step gives one notice.
+    if (!toLength && !m_printBoxCuts.contains(caption))
+        m_printBoxCuts << caption;
     m_cutNotice.note(caption);
 }
 
@@ -146,7 +160,15 @@ void TBillForm::endBatchRow(bool copied)
 
 void TBillForm::tellCuts(const QStringList& captions)
 {
-    informCut(kCutNotice, captions);
+    QStringList toLength, toPrintBox;
+    for (const QString& c : captions) {
+        const bool printBox =
+            m_printBoxCuts.contains(c) || (m_pasteCuts.contains(c) && !pasteCutToLength(m_pasteCuts.value(c)));
+        (printBox ? toPrintBox : toLength) << c;
+    }
+    m_printBoxCuts.clear();
+    m_pasteCuts.clear();
+    informCuts(toLength, toPrintBox);
 }
 
 void TBillForm::hookFits(QWidget* control)
@@ -154,7 +176,11 @@ void TBillForm::hookFits(QWidget* control)
     const QString name = control->objectName();
     // Typing is kept inside the box by the box itself; a paste keeps what fits and is told.
     if (BoxLimit* limit = BoxLimit::of(control)) {
-        connect(limit, &BoxLimit::pasteCut, this, [this, name] { noteCut(name); });
+        connect(limit, &BoxLimit::pasteCut, this, [this, name] {
+            // What cut it shows once the paste is in: the notice words it then.
+            m_pasteCuts.insert(boxCaption(name), name);
+            noteCut(name, true);
+        });
         if (qobject_cast<QPlainTextEdit*>(control))
             connect(limit, &BoxLimit::pasted, this, [this] { billEdited(); });
     }

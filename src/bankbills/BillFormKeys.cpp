@@ -1,9 +1,11 @@
-// The frame's keyboard: the tab chain of the bill's boxes and the boxes that open an editor laid over them.
+// The frame's keyboard: the tab chain of the bill's boxes, the boxes that open an editor laid over them, and
+// the commit of the box being edited before any command runs.
 #include "bankbills/BillControls.h"
 #include "bankbills/BillForm.h"
 
 #include "core/ReadingOrder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,4 +109,32 @@ void TBillForm::boxEntered(QWidget* box)
             c->lineEdit()->installEventFilter(this);
     }
     m_editorOver.insert(editor, box);
+}
+
+bool TBillForm::commitEditing()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == this || !isAncestorOf(focus) || qobject_cast<QAbstractButton*>(focus))
+        return true;
+    // An Alt letter or a menu key leaves the focus where it is; a click on the toolbar takes it to the form.
+    // Leaving the box the same way runs every box's own commit (the amount, a date, a due date).
+    setFocus(Qt::MouseFocusReason);
+    QWidget* now = QApplication::focusWidget();
+    return now == this || !now || !isAncestorOf(now);
+}
+
+bool TBillForm::commitFocusedForm()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* form = qobject_cast<TBillForm*>(w))
+            return form->commitEditing();
+    return true;
+}
+
+void TBillForm::onCommand(QAbstractButton* button, std::function<void()> command)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, command = std::move(command)] {
+        if (commitEditing())
+            command();
+    });
 }

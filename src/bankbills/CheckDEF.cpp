@@ -62,10 +62,10 @@ void TfmCheckDef::declareFields()
     setToolButtonShown(bt2CheckJZD, true);
     setToolButtonShown(btMultiPrintF, false);
     btPrint1->setText(u"打印(&P)"_s);
-    connect(bt2CheckJZD, &QToolButton::clicked, this, [this] { bt2CheckJZDClick(); });
+    onCommand(bt2CheckJZD, [this] { bt2CheckJZDClick(); });
     // A custom form is saved only from the close question.
     disconnect(btSaveCheck, &QToolButton::clicked, this, nullptr);
-    connect(btSaveCheck, &QToolButton::clicked, this, [] {
+    onCommand(btSaveCheck, [] {
         prompts().messageBox(u"定制单据保存还在建设中.."_s, QString(), PromptIcon::Information, QMessageBox::Ok,
                              QMessageBox::Ok);
     });

@@ -36,7 +36,7 @@ void TfmCheckDHD::declareFields()
     declareRemark();
     declareFreeFields(true);
     setToolButtonShown(bt2CheckJZD, true);
-    connect(bt2CheckJZD, &QToolButton::clicked, this, [this] { bt2CheckJZDClick(); });
+    onCommand(bt2CheckJZD, [this] { bt2CheckJZDClick(); });
 }
 
 std::vector<BillColumn> TfmCheckDHD::transferColumns(const TBillForm& form)

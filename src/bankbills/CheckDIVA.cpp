@@ -107,7 +107,7 @@ void TfmCheckDIVA::declareFields()
     arrangeOptionBar();
     setToolButtonShown(btMultiPrintS, true);
     setToolButtonShown(bt2CheckJZD, false);
-    connect(btMultiPrintS, &QToolButton::clicked, this, [this] { btMultiPrintSClick(); });
+    onCommand(btMultiPrintS, [this] { btMultiPrintSClick(); });
 }
 
 void TfmCheckDIVA::declareParties()

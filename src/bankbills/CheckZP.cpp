@@ -91,7 +91,7 @@ void TfmCheckZP::declareFields()
     }
 
     setToolButtonShown(bt2CheckJZD, true);
-    connect(bt2CheckJZD, &QToolButton::clicked, this, [this] { bt2CheckJZDClick(); });
+    onCommand(bt2CheckJZD, [this] { bt2CheckJZDClick(); });
 }
 
 QStringList TfmCheckZP::rememberedOptions() const

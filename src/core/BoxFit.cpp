@@ -90,6 +90,7 @@ BoxFitResult fit(const QString& text, const BoxRoom& room)
     }
     out.text = kept;
     out.cut = true;
+    out.toLines = true;
     return out;
 }
 

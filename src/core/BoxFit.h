@@ -18,7 +18,11 @@ struct BoxRoom {
 struct BoxFitResult {
     QString text;
     bool cut = false;
+    bool toLines = false; // the lines of its print box cut it, not (only) the bytes the box holds
 };
+
+// What a notice says of values cut to the length their box or column holds.
+inline const QString kLengthCutHeader = QStringLiteral("以下项目的内容超过了可容纳的长度，已截断：");
 
 namespace BoxFit {
 

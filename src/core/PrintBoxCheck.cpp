@@ -1,5 +1,6 @@
 #include "core/PrintBoxCheck.h"
 
+#include "core/BoxFit.h"
 #include "core/Functions.h"
 #include "core/TemplateRepository.h"
 #include "platform/PrintFonts.h"
@@ -154,8 +155,13 @@ QString overflowQuestion(const QList<BoxOverflow>& overflows, const QList<BoxOve
     QStringList parts;
     if (!overflows.isEmpty())
         parts << listed(kOutsideHeader, overflows);
-    if (!cuts.isEmpty())
-        parts << listed(kCutHeader, cuts);
+    QList<BoxOverflow> toLength, toPrintBox;
+    for (const BoxOverflow& c : cuts)
+        (c.toLength ? toLength : toPrintBox) << c;
+    if (!toLength.isEmpty())
+        parts << listed(kLengthCutHeader, toLength);
+    if (!toPrintBox.isEmpty())
+        parts << listed(kCutHeader, toPrintBox);
     parts << QStringLiteral("仍要照此打印吗？（选“否”返回修改）");
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -58,6 +58,8 @@ private:
 struct BoxOverflow {
     QString bill;
     QString item;
+    // Of a cut: to the length the box holds rather than to the lines of its print box.
+    bool toLength = false;
     friend bool operator==(const BoxOverflow&, const BoxOverflow&) = default;
 };
 
@@ -68,5 +70,6 @@ inline const QString kOutsideHeader = QStringLiteral("以下项目超出打印�
 inline const QString kCutHeader = QStringLiteral("以下项目的内容超出了打印框，已截断：");
 
 // The job's one question before the paper: the items that print outside their boxes ("以下项目超出打印框："),
-// then those cut to fit them, for a batch bill by bill, then whether to print as it is.
+// then those cut to the length their boxes hold, then those cut to the lines of their print boxes, for a batch
+// bill by bill, then whether to print as it is.
 QString overflowQuestion(const QList<BoxOverflow>& overflows, const QList<BoxOverflow>& cuts = {});

@@ -236,13 +236,13 @@ void TfmCheckKDD::arrangeToolBar()
     btSaveSKRen->setToolTip(QStringLiteral("保存收件人到地址本（收发件人管理）"));
     btPaste = addToolButton(QStringLiteral("btPaste"), QStringLiteral("地址串识别(&W)"), QStringLiteral("粘贴识别外部收货地址"),
                             btOpenCheck);
-    connect(btPaste, &QToolButton::clicked, this, &TfmCheckKDD::btPasteClick);
+    onCommand(btPaste, [this] { btPasteClick(); });
     btOpenCheck->setToolTip(QStringLiteral("打开历史保存的快递单数据"));
     btMultiPrintS->setToolTip(QStringLiteral("打印固定发件人+ 收件人列表"));
     btMultiPrintF->setToolTip(QStringLiteral("重复打印多份当前填写的单子"));
     // As on the acceptance draft: the batch list, batch printing and its recognition are reached from here.
     setToolButtonShown(btMultiPrintS, true);
-    connect(btMultiPrintS, &QToolButton::clicked, this, [this] { btMultiPrintSClick(); });
+    onCommand(btMultiPrintS, [this] { btMultiPrintSClick(); });
     setToolButtonShown(btMultiPrintF, true);
     setToolButtonShown(bt2CheckJZD, false);
 }

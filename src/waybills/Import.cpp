@@ -579,7 +579,11 @@ void TfrmImport::btStartClick()
         progress->setValue(sheetRow);
         return m_stop;
     };
-    import.confirmStop = [] { return prompts().askYesNo(u"需要中止导出操作吗？"_s, u"询问"_s); };
+    import.confirmStop = [this] {
+        // No goes on with the import: the stop button is as if never pressed, until it is pressed again.
+        m_stop = prompts().askYesNo(u"需要中止导出操作吗？"_s, u"询问"_s);
+        return m_stop;
+    };
     m_importing = true;
     const CI::Result result = import.run(*m_sheet, m_columns, options, log, AppCore::instance().database());
     m_importing = false;

@@ -452,7 +452,7 @@ bool TfrmMutiPrint::addReceiverAndGoods(const TPersonKDD* party)
     }
     ALoadGridData(ReceiverList::kAllGroups);
     if (!cut.isEmpty())
-        informCut(kCutHeader, cut);
+        informCut(kLengthCutHeader, cut);
     return true;
 }
 

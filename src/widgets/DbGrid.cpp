@@ -59,7 +59,7 @@ bool DbGrid::openQuery(const QSqlDatabase& db, const QString& sql, const QVarian
 {
     if (!m_ownModel)
         m_ownModel = new QSqlQueryModel(this);
-    m_db = db;
+    m_connection = db.connectionName();
     m_sql = sql;
     m_values = values;
     m_error.clear();
@@ -81,7 +81,7 @@ bool DbGrid::openQuery(const QSqlDatabase& db, const QString& sql, const QVarian
 void DbGrid::setDataSet(QSqlQueryModel* model, const QSqlDatabase& db)
 {
     m_model = model;
-    m_db = db;
+    m_connection = db.connectionName();
     m_sql.clear();
     m_values.clear();
     m_error.clear();
@@ -104,7 +104,7 @@ bool DbGrid::refresh()
         return ok;
     }
     if (m_model && m_model == m_ownModel)
-        return openQuery(m_db, m_sql, m_values);
+        return openQuery(database(), m_sql, m_values);
     return false;
 }
 
@@ -112,9 +112,27 @@ void DbGrid::closeDataSet()
 {
     if (m_ownModel)
         m_ownModel->clear();
+    // The grid's own empty model stands in for a data set of the caller's, which may go with its connection.
     if (m_model && m_model != m_ownModel)
-        setModel(nullptr);
+        setModel(m_ownModel);
     m_model = m_ownModel;
+}
+
+void DbGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    const QList<QItemSelectionModel*> used = {selectionModel(), horizontalHeader()->selectionModel(),
+                                              verticalHeader()->selectionModel()};
+    for (QObject* owner : {static_cast<QObject*>(this), static_cast<QObject*>(horizontalHeader()),
+                           static_cast<QObject*>(verticalHeader())})
+        for (QItemSelectionModel* m : owner->findChildren<QItemSelectionModel*>(Qt::FindDirectChildrenOnly))
+            if (!used.contains(m))
+                delete m;
+}
+
+QSqlDatabase DbGrid::database() const
+{
+    return m_connection.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_connection, false);
 }
 
 bool DbGrid::isOpen() const

@@ -23,12 +23,17 @@ public:
     void setDataSet(QSqlQueryModel* model, const QSqlDatabase& db);
     // Runs the data set's query again (select() for a table model).
     bool refresh();
+    // Lets go of the data set and of the connection: nothing of the grid uses the connection afterwards.
     void closeDataSet();
+    // Qt makes a selection model for the grid and for each header at every model and keeps the ones replaced
+    // as long as the grid lives; the grid deletes them.
+    void setModel(QAbstractItemModel* model) override;
 
     QSqlQueryModel* dataSet() const { return m_model; }
     bool isOpen() const;
     QString lastError() const;
-    QSqlDatabase database() const { return m_db; }
+    // The connection of the data set, looked up by its name: the grid keeps no handle on it.
+    QSqlDatabase database() const;
 
     void setBaseTable(const QString& table, const QString& keyField);
     QString baseTable() const { return m_baseTable; }
@@ -60,7 +65,7 @@ private:
 
     QSqlQueryModel* m_model = nullptr;
     QSqlQueryModel* m_ownModel = nullptr;
-    QSqlDatabase m_db;
+    QString m_connection;
     QString m_sql;
     QVariantList m_values;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "widgets/LimitNotice.h"
 
+#include "core/PrintBoxCheck.h"
 #include "widgets/GbkLimit.h"
 #include "widgets/Prompts.h"
 
@@ -43,6 +44,17 @@ void LimitNotice::watch(QWidget* box, const QString& caption, bool refusals)
 void informCut(const QString& header, const QStringList& captions)
 {
     inform(header + captions.join(QStringLiteral("、")), QStringLiteral("提示"));
+}
+
+void informCuts(const QStringList& toLength, const QStringList& toPrintBox)
+{
+    QStringList parts;
+    if (!toLength.isEmpty())
+        parts << kLengthCutHeader + toLength.join(QStringLiteral("、"));
+    if (!toPrintBox.isEmpty())
+        parts << kCutHeader + toPrintBox.join(QStringLiteral("、"));
+    if (!parts.isEmpty())
+        inform(parts.join(QLatin1Char('\n')), QStringLiteral("提示"));
 }
 
 LimitNotice* lengthCutNotice(QObject* owner)

@@ -2,6 +2,8 @@
 // What a box's limit cut, told once for the step that cut it: every box one step cut (a paste, a pick, a
 // hand-over) is named in one notice after that step has finished, never inside the box's own key handling,
 // where a message box would take the focus from the box half way.
+#include "core/BoxFit.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,10 +33,11 @@ private:
     bool m_due = false;
 };
 
-inline const QString kLengthCutHeader = QStringLiteral("以下项目的内容超过了可容纳的长度，已截断：");
-
 // The notice of what was cut: an information box "提示" with the header and the captions.
 void informCut(const QString& header, const QStringList& captions);
+// One notice of the cuts of one step: those cut to the length their box holds under the length header, those
+// cut to the lines of their print box under the print-box header.
+void informCuts(const QStringList& toLength, const QStringList& toPrintBox);
 // A form's plain notice: an information box "以下项目的内容超过了可容纳的长度，已截断：" with the captions.
 LimitNotice* lengthCutNotice(QObject* owner);
 // The caption a box's label gives it: without the mark of a required box, the colon, or a note in brackets.

@@ -101,8 +101,10 @@ TEST_F(BankFormsTest, AnAddressBookPartyOverTheBoxesIsCutWithOneNotice)
     EXPECT_EQ(dhd->fieldText(u"zdInBank"_s), u"样例银行"_s);
     int notices = 0;
     for (const QString& t : prompts->texts())
-        notices += t.startsWith(TBillForm::kCutNotice);
+        notices += t.startsWith(TBillForm::kCutNotice) || t.startsWith(kLengthCutHeader);
     EXPECT_EQ(notices, 1) << prompts->texts().join(u"|"_s).toStdString();
+    // Cut to the bytes the boxes hold, and said so.
+    EXPECT_TRUE(prompts->saw(kLengthCutHeader + u"收款人全称、收款人账号"_s)) << prompts->texts().join(u"|"_s).toStdString();
 }
 
 TEST_F(BankFormsTest, ARemarkOfManyShortLinesIsCutToTheLinesItsBoxPrints)

@@ -36,7 +36,7 @@ public:
     {
         int n = 0;
         for (const QString& t : prompts->texts())
-            n += t.startsWith(TBillForm::kCutNotice);
+            n += t.startsWith(TBillForm::kCutNotice) || t.startsWith(kLengthCutHeader);
         return n;
     }
     static void endOfLine(QPlainTextEdit* memo, int line)
@@ -163,7 +163,8 @@ TEST_F(BoxLimitsTest, APasteOverALineBoxKeepsWhatFitsAtThePasteAndTellsOnce)
     EXPECT_EQ(bank->text(), u"银"_s + QString(limit / 2 - 2, u'甲') + u"行"_s);
     EXPECT_EQ(bank->cursorPosition(), limit / 2 - 1);
     EXPECT_EQ(notices(), 1) << prompts->texts().join(u'|').toStdString();
-    EXPECT_TRUE(prompts->saw(TBillForm::kCutNotice + u"出票人开户行"_s)) << prompts->texts().join(u'|').toStdString();
+    // A line box holds so many bytes: the notice says so, not that a print box was overrun.
+    EXPECT_TRUE(prompts->saw(kLengthCutHeader + u"出票人开户行"_s)) << prompts->texts().join(u'|').toStdString();
     // A full box takes no key, and keeps its undo.
     QTest::keyClicks(bank, u"x"_s);
     EXPECT_EQ(gbkLength(bank->text()), limit);

@@ -153,6 +153,30 @@ TEST(BoxFit, ManyShortLinesKeepTheFirstOnes)
     EXPECT_EQ(r.text, u"甲乙\n\n丙"_s);
 }
 
+// A notice words a cut by what cut it: the bytes the box holds, or the lines of its print box.
+TEST(BoxFit, ACutSaysWhetherThePrintBoxsLinesMadeIt)
+{
+    const TemplateItem it = wrapping(4);
+    const BoxRoom room = BoxFit::roomOf(16, &it, true); // two lines of 8 bytes
+    struct Case {
+        QString text;
+        BoxRoom room;
+        bool cut;
+        bool toLines;
+    } cases[] = {
+        {u"甲乙丙"_s, BoxRoom{4}, true, false},
+        {u"a\nb\nc"_s, room, true, true},
+        {u"甲乙丙丁戊己庚辛壬"_s, room, true, false},
+        {u"甲\n乙"_s, room, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const BoxFitResult r = BoxFit::fit(c.text, c.room);
+        EXPECT_EQ(r.cut, c.cut);
+        EXPECT_EQ(r.toLines, c.toLines);
+    }
+}
+
 TEST(BoxFit, ImportNoteNamesRowColumnAndLimit)
 {
     const QString note = BoxFit::importCutNote(7, u"票据编号"_s, 20);

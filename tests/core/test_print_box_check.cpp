@@ -156,6 +156,10 @@ TEST(PrintBoxCheck, TheQuestionNamesCutRowsAfterTheItemsOutside)
               u"以下项目的内容超出了打印框，已截断：\nID 4：收件方地址、备注\nID 9：收件方地址"_s + end);
     EXPECT_EQ(overflowQuestion({{u"ID 2"_s, u"收款人全称"_s}}, {{u"ID 4"_s, u"收件方地址"_s}}),
               u"以下项目超出打印框：\nID 2：收款人全称\n\n以下项目的内容超出了打印框，已截断：\nID 4：收件方地址"_s + end);
+    // A row cut to the length its box holds is named as such, before the rows cut to their print boxes.
+    EXPECT_EQ(overflowQuestion({}, {{u"ID 4"_s, u"收件方地址"_s}, {u"ID 5"_s, u"收款人全称"_s, true}}),
+              u"以下项目的内容超过了可容纳的长度，已截断：\nID 5：收款人全称\n\n"
+              "以下项目的内容超出了打印框，已截断：\nID 4：收件方地址"_s + end);
 }
 
 class PrintJobGuardTest : public RunFolderTest {

@@ -529,7 +529,7 @@ protected:
         if (cut) {
             bool told = false;
             for (const QString& text : prompts->texts())
-                told = told || text.startsWith(TBillForm::kCutNotice);
+                told = told || text.startsWith(TBillForm::kCutNotice) || text.startsWith(kLengthCutHeader);
             EXPECT_TRUE(told) << "a pasted memo was cut without a word";
         }
         double farthest = 0;
@@ -598,7 +598,7 @@ protected:
             if (box->currentText() != entry) {
                 bool told = false;
                 for (const QString& text : prompts->texts())
-                    told = told || text.startsWith(TBillForm::kCutNotice);
+                    told = told || text.startsWith(TBillForm::kCutNotice) || text.startsWith(kLengthCutHeader);
                 EXPECT_TRUE(told) << kLongEntries[k].box << " was cut without a word";
             }
         }

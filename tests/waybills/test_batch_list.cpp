@@ -479,7 +479,8 @@ TEST_F(BatchListTest, AnOverLongRowIsAskedAboutOnceBeforeThePaper)
         const QStringList told = prompts->texts();
         ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
         const QString question = told.first();
-        EXPECT_TRUE(question.startsWith(kCutHeader + u"\nID 3：收件方地址\n\n"_s)) << question.toStdString();
+        // The address is longer than the bytes its box holds.
+        EXPECT_TRUE(question.startsWith(kLengthCutHeader + u"\nID 3：收件方地址\n\n"_s)) << question.toStdString();
         for (const QString& other : {u"ID 1"_s, u"ID 2"_s, u"ID 4"_s})
             EXPECT_FALSE(question.contains(other)) << question.toStdString();
         EXPECT_TRUE(question.endsWith(u"仍要照此打印吗？（选“否”返回修改）"_s));
@@ -514,7 +515,7 @@ TEST_F(BatchListTest, AReceiverArrivingOverTheListsLimitsIsStoredFittedAndTold)
     retype(dialog->edtZipcode->lineEdit(), u"3100019999"_s);
     prompts->records.clear();
     click(dialog->btPasteNoClose);
-    EXPECT_EQ(prompts->texts(), QStringList{kCutHeader + u"地址、邮编"_s});
+    EXPECT_EQ(prompts->texts(), QStringList{kLengthCutHeader + u"地址、邮编"_s});
     EXPECT_EQ(scalar(u"select [地址] from ReceiverList where ID = 1"_s).toString(), address.left(80));
     EXPECT_EQ(scalar(u"select [邮编] from ReceiverList where ID = 1"_s).toString(), u"310001"_s);
     EXPECT_EQ(scalar(u"select [联系人] from ReceiverList where ID = 1"_s).toString(), u"王小明"_s);
@@ -535,7 +536,7 @@ TEST_F(BatchListTest, AReceiverArrivingOverTheListsLimitsIsStoredFittedAndTold)
     };
     prompts->records.clear();
     click(list->btFromAddr);
-    EXPECT_EQ(prompts->texts(), QStringList{kCutHeader + u"邮编"_s});
+    EXPECT_EQ(prompts->texts(), QStringList{kLengthCutHeader + u"邮编"_s});
     EXPECT_EQ(scalar(u"select [邮编] from ReceiverList where ID = 3"_s).toString(), u"310000"_s);
 }
 
@@ -561,7 +562,7 @@ TEST_F(BatchListTest, LongAddressesFromTheRecognitionAndAnImportAreAskedAboutBef
     commitText(dialog->edtAddress->lineEdit(), QString(100, QChar(u'路')));
     prompts->records.clear();
     click(dialog->btPasteToSJR);
-    EXPECT_EQ(prompts->texts(), QStringList{kCutHeader + u"地址"_s});
+    EXPECT_EQ(prompts->texts(), QStringList{kLengthCutHeader + u"地址"_s});
 
     const QString file = dir->path() + u"/receivers.csv"_s;
     {

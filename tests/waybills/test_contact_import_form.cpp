@@ -289,6 +289,23 @@ TEST_F(ContactFormTest, TheStopButtonAsksAndKeepsTheRowsDone)
     EXPECT_LT(imported, 30);
 }
 
+TEST_F(ContactFormTest, NoToTheStopQuestionImportsEveryRowAndAsksOnce)
+{
+    Rows rows{{u"联系人"_s}};
+    for (int i = 1; i <= 40; ++i)
+        rows << QVariantList{u"人%1"_s.arg(i)};
+    const QString file = writeCsv(u"nostop.csv"_s, rows, u"bom"_s);
+    const int before = count(u"CKPersonalInfoTable"_s);
+    openForm(CI::Target::AddressBook, [&](TfrmImport* form) {
+        browse(form, *prompts, file);
+        QTimer::singleShot(0, form, [form] { QTest::mouseClick(form->btStopIt, Qt::LeftButton); });
+        prompts->buttons.enqueue(QMessageBox::No);
+        start(form);
+    });
+    EXPECT_EQ(prompts->texts().count(u"需要中止导出操作吗？"_s), 1) << prompts->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(u"CKPersonalInfoTable"_s), before + 40);
+}
+
 TEST_F(ContactFormTest, TheTickBoxSettingsAreWrittenWhenClickedAndReadAtTheNextOpening)
 {
     const auto setting = [this](const char* name) {

@@ -100,9 +100,12 @@ TEST_F(KddFormTest, APartyLongerThanItsBoxesIsCutWithOneNoticeNamingThem)
     EXPECT_LT(address.size(), lines.join(u'\n').size());
     int notices = 0;
     for (const QString& t : prompts->texts()) {
-        if (!t.startsWith(TBillForm::kCutNotice))
+        if (!t.startsWith(TBillForm::kCutNotice) && !t.startsWith(kLengthCutHeader))
             continue;
         ++notices;
+        // Each cut worded by what cut it: the bytes the postcode box holds, the lines of the address's print box.
+        EXPECT_TRUE(t.startsWith(kLengthCutHeader + QStringLiteral("寄方邮编"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(u'\n' + TBillForm::kCutNotice + QStringLiteral("寄方地址"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("寄方邮编"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("寄件人地址")) || t.contains(QStringLiteral("寄方地址"))) << t.toStdString();
     }
@@ -135,7 +138,8 @@ TEST_F(KddFormTest, ADropDownEntryLongerThanItsBoxIsCutWithANotice)
         prompts->records.clear();
         pick(box, c.entry);
         EXPECT_EQ(text(QString::fromLatin1(c.box)), c.entry.left(c.limit / 2));
-        EXPECT_TRUE(prompts->saw(TBillForm::kCutNotice + QString::fromUtf8(c.caption)))
+        // A list entry longer than the bytes the box holds.
+        EXPECT_TRUE(prompts->saw(kLengthCutHeader + QString::fromUtf8(c.caption)))
             << prompts->texts().join(u'|').toStdString();
     }
 }
