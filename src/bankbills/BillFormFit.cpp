@@ -13,8 +13,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
+
+#include <utility>
 
 const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
 {
@@ -149,12 +153,27 @@ void TBillForm::tellCuts(const QStringList& captions)
     informCut(kCutNotice, captions);
 }
 
+void TBillForm::showLimitWord(const QString& word)
+{
+    const QString shown = std::exchange(m_statusWord, word);
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (!frame)
+        return;
+    QStatusBar* line = frame->statusBar();
+    if (!word.isEmpty())
+        line->showMessage(word);
+    // Another message that took its place stays.
+    else if (line->currentMessage() == shown)
+        line->clearMessage();
+}
+
 void TBillForm::hookFits(QWidget* control)
 {
     const QString name = control->objectName();
     // Typing is kept inside the box by the box itself; a paste keeps what fits and is told.
     if (BoxLimit* limit = BoxLimit::of(control)) {
         connect(limit, &BoxLimit::pasteCut, this, [this, name] { noteCut(name); });
+        m_limitWord.watch(control, [this, name] { return boxCaption(name); });
         if (qobject_cast<QPlainTextEdit*>(control))
             connect(limit, &BoxLimit::pasted, this, [this] { billEdited(); });
     }

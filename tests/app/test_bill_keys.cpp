@@ -1,6 +1,6 @@
 // Every bill kind by keyboard alone: Tab from the template chooser reaches each box a user fills once, the
 // amount's box opening its editor, and the form's Alt letters click its own buttons before the menu's.
-#include "support/RunFolderFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/TabWalk.h"
 
 #include "app/MainMDI.h"
@@ -23,24 +23,13 @@ namespace {
 const char* const kKinds[] = {"m_new_diva", "m_new_kdd", "m_new_zp", "m_new_jzd",
                               "m_new_dhd",  "m_new_JKD", "m_new_JWH", "m_new_Def"};
 
-class BillKeysTest : public RunFolderTest {
+class BillKeysTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        RunFolderTest::SetUp();
-        Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
-        AppCore::instance().setPrintCanvas(std::make_shared<RecordingCanvas>());
-        main = std::make_unique<Tfm_Main>();
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 60000));
-    }
     void TearDown() override
     {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        main.reset();
-        RunFolderTest::TearDown();
+        MainWindowTest::TearDown();
     }
     TBillForm* open(const char* command)
     {
@@ -53,7 +42,6 @@ protected:
             sub = main->mdiArea()->subWindowList().first();
         return sub ? qobject_cast<TBillForm*>(sub->widget()) : nullptr;
     }
-    std::unique_ptr<Tfm_Main> main;
 };
 
 TEST_F(BillKeysTest, TabVisitsEveryBoxOfEveryBillKindOnce)
