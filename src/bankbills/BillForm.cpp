@@ -869,6 +869,8 @@ bool TBillForm::FormCloseQuery()
 void TBillForm::FormClose()
 {
     AppCore::instance().currentTemplateId = -1;
+    // A word about one of its boxes goes with the form.
+    m_limitWord.clear();
 }
 
 void TBillForm::closeEvent(QCloseEvent* event)

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using billtest::exec;
@@ -451,4 +452,10 @@ TEST_F(BoxLimitsTest, ARefusedLineOrAFullBoxIsNamedInTheStatusLineUntilTheNextEd
     QApplication::clipboard()->setText(u"溢出的名称"_s);
     QTest::keyClick(name->lineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(line->currentMessage().endsWith(u"：最多 %1 字节"_s.arg(bytes)));
+    // The word goes with the form.
+    f->FShowSaveMsg = false;
+    prompts->buttons << QMessageBox::No;
+    f->btClose->click();
+    settle();
+    EXPECT_TRUE(line->currentMessage().isEmpty());
 }
