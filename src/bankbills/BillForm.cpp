@@ -837,10 +837,12 @@ bool TBillForm::confirmLeavingBill()
     // Whether the bill changed is told by its content, not by the saved mark: a setter that leaves the mark
     // still changes what would be lost.
     if (closeAsks()) {
-        const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer != QMessageBox::Yes)
+        // 取消 (also Esc) keeps the bill as it stands; only 否 leaves it unsaved.
+        const auto answer = prompts().askYesNoCancel(closeQuestion(), closeCaption());
+        if (answer == QMessageBox::No)
             return true;
+        if (answer != QMessageBox::Yes)
+            return false;
         // The content changed since the last save, whatever the mark says.
         FSaved = false;
         if (!save())
@@ -867,6 +869,8 @@ bool TBillForm::FormCloseQuery()
 void TBillForm::FormClose()
 {
     AppCore::instance().currentTemplateId = -1;
+    // A word about one of its boxes goes with the form.
+    m_limitWord.clear();
 }
 
 void TBillForm::closeEvent(QCloseEvent* event)

@@ -12,6 +12,7 @@
 #include "core/Lengths.h"
 #include "core/PrintBoxCheck.h"
 #include "widgets/LimitNotice.h"
+#include "widgets/LimitWord.h"
 
 #include <QHash>
 #include <QList>
@@ -140,8 +141,10 @@ public:
     void zdPJBHSelect();
 
     // Amount, currency and issue date.
-    void setJEXX(const QString& text);
-    // Commits the amount editor and renders the amounts.
+    // False when the amount was refused (after its message): the amount stays the last one accepted.
+    bool setJEXX(const QString& text);
+    // Commits the amount editor and renders the amounts. A refused amount puts the editor back to the last
+    // accepted amount and, when the user was typing in it, keeps it open with the focus.
     virtual void inputJEXXExit();
     void setMoneyName(const QString& name);
     QString getMoneyCode();
@@ -158,7 +161,8 @@ public:
     virtual void btSaveAsClick();
     void BrowseOldCheck(const QString& variant, const QString& idText);
     // Before the bill on the form is left (closed or replaced): the closing question when it would need
-    // saving; Yes saves. False when that save failed.
+    // saving; 是 saves, 否 leaves it unsaved. False when the user cancelled (取消, Esc) or that save failed:
+    // the bill stays.
     bool confirmLeavingBill();
 
     // Print job.
@@ -216,6 +220,8 @@ public:
     // What a box has room for: its bytes, and for a memo the lines its printed item takes.
     BoxRoom roomOfBox(const QString& name) const;
     // The captions of the boxes cut and not told yet.
+    // The word a refused edit left in the status line; empty once the form was edited again.
+    const QString& limitWord() const { return m_limitWord.word(); }
     const QStringList& pendingCuts() const { return m_cutNotice.pending(); }
     // A cut to the lines of a print box; a cut to the bytes a box holds is told with kLengthCutHeader.
     static inline const QString kCutNotice = kCutHeader;
@@ -250,6 +256,10 @@ public:
     static constexpr int kOptionBarHeight = 48;
 
 protected:
+    // A box's message on its refused value: while it is up (it takes the focus), no box starts its own
+    // check on leaving, so one message never brings another.
+    void tellFromBox(QWidget* box, const std::function<void()>& tell);
+    bool boxMessageUp() const { return !m_boxInMessage.isNull(); }
     explicit TBillForm(BillKind kind, QWidget* parent = nullptr);
 
     // The creation steps; false when the kind has no usable template (nothing of the form may be used then).
@@ -332,8 +342,6 @@ protected:
     virtual void WriteToJEGrid(const QString& code, const BillAmount& amount);
     virtual void renderIssueDate();
     virtual QString amountMessage(BillAmount::Error error) const;
-    // After the message of a refused amount; the model keeps the fields as they were.
-    virtual void amountRefused(BillAmount::Error error) {}
     // A key the amount box kept out; the model says nothing.
     virtual void amountKeyRefused() {}
     virtual QString saveMessage(bool inserted) const;
@@ -501,8 +509,11 @@ private:
     // The template's picture size, and the document area the form is fitted into.
     QSize m_pictureSize;
     QPointer<QWidget> m_watchedArea;
+    QPointer<QWidget> m_boxInMessage;
     bool m_closing = false;
     bool m_committing = false;
+    // The editor's text of the last accepted amount: what a refused one goes back to.
+    QString m_acceptedAmountText;
     bool m_jobPrinted = false;
     QString m_billName;
     // What the user let a batch print before its job began.
@@ -547,6 +558,10 @@ private:
     mutable QHash<QString, BoxFacts> m_boxFacts;
     mutable int m_boxFactsOf = -1;
     LimitNotice m_cutNotice{[this](const QStringList& captions) { tellCuts(captions); }};
+    // A refused edit's word in the status line of the window the form stands in.
+    void showLimitWord(const QString& word);
+    QString m_statusWord;
+    LimitWord m_limitWord{[this](const QString& word) { showLimitWord(word); }, nullptr};
     std::optional<QString> m_batchRow;
     QList<BoxOverflow> m_batchCuts;
     qsizetype m_rowCutsFrom = 0;

@@ -14,6 +14,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 
+#include <utility>
+
 void TBillForm::mirrorAmountInput()
 {
     connect(inputJEXX, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -74,10 +76,37 @@ void TBillForm::inputJEXXExit()
     if (m_committing)
         return;
     m_committing = true;
+    const bool editing = inputJEXX->isVisible();
     inputJEXX->setText(normaliseAmountText(inputJEXX->text()));
-    setJEXX(inputJEXX->text());
+    bool refused = false;
+    // Until the focus is back, the box the user was leaving to runs no check of its own.
+    tellFromBox(inputJEXX, [&] {
+        if (setJEXX(inputJEXX->text()))
+            return;
+        refused = true;
+        // The box goes back to what the bill carries, and the user goes on where the refused text was.
+        inputJEXX->setText(m_acceptedAmountText);
+        renderAmount();
+        if (editing) {
+            inputJEXX->show();
+            inputJEXX->raise();
+            inputJEXX->setFocus(Qt::OtherFocusReason);
+            inputJEXX->selectAll();
+        }
+    });
+    if (refused) {
+        m_committing = false;
+        return;
+    }
     inputJEXX->hide();
     m_committing = false;
+}
+
+void TBillForm::tellFromBox(QWidget* box, const std::function<void()>& tell)
+{
+    const QPointer<QWidget> before = std::exchange(m_boxInMessage, box);
+    tell();
+    m_boxInMessage = before;
 }
 
 QString TBillForm::amountMessage(BillAmount::Error error) const
@@ -86,17 +115,20 @@ QString TBillForm::amountMessage(BillAmount::Error error) const
                                                   : QStringLiteral("金额值必须介于0~1,000,000,000之间！");
 }
 
-void TBillForm::setJEXX(const QString& text)
+bool TBillForm::setJEXX(const QString& text)
 {
     const BillAmount a = BillAmount::fromText(text);
     if (!a.ok()) {
-        prompts().messageBox(amountMessage(a.error()), QStringLiteral("金额输入"), PromptIcon::Warning, QMessageBox::Ok,
-                             QMessageBox::Ok);
-        amountRefused(a.error());
-        return;
+        tellFromBox(inputJEXX, [&] {
+            prompts().messageBox(amountMessage(a.error()), QStringLiteral("金额输入"), PromptIcon::Warning,
+                                 QMessageBox::Ok, QMessageBox::Ok);
+        });
+        return false;
     }
     m_amount = a;
+    m_acceptedAmountText = text;
     renderAmount();
+    return true;
 }
 
 void TBillForm::renderAmount()

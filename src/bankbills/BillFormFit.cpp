@@ -13,8 +13,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
+
+#include <utility>
 
 const TBillForm::BoxFacts* TBillForm::boxFacts(const QString& name) const
 {
@@ -171,6 +175,20 @@ void TBillForm::tellCuts(const QStringList& captions)
     informCuts(toLength, toPrintBox);
 }
 
+void TBillForm::showLimitWord(const QString& word)
+{
+    const QString shown = std::exchange(m_statusWord, word);
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (!frame)
+        return;
+    QStatusBar* line = frame->statusBar();
+    if (!word.isEmpty())
+        line->showMessage(word);
+    // Another message that took its place stays.
+    else if (line->currentMessage() == shown)
+        line->clearMessage();
+}
+
 void TBillForm::hookFits(QWidget* control)
 {
     const QString name = control->objectName();
@@ -181,6 +199,7 @@ void TBillForm::hookFits(QWidget* control)
             m_pasteCuts.insert(boxCaption(name), name);
             noteCut(name, true);
         });
+        m_limitWord.watch(control, [this, name] { return boxCaption(name); });
         if (qobject_cast<QPlainTextEdit*>(control))
             connect(limit, &BoxLimit::pasted, this, [this] { billEdited(); });
     }

@@ -13,6 +13,7 @@
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "sysdata/PartyPickers.h"
+#include "widgets/HintBox.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -40,61 +41,6 @@ void onUserText(QComboBox* box, QObject* context, F&& f)
     QObject::connect(box->lineEdit(), &QLineEdit::textEdited, context, f);
     QObject::connect(box, &QComboBox::textActivated, context, f);
 }
-
-// Typing or pasting into a box while it shows a placeholder replaces the placeholder whole. The text is
-// taken before each input event, so an edit can be told apart from the placeholder it landed in.
-class PlaceholderBox : public QObject {
-public:
-    PlaceholderBox(QComboBox* box, QString placeholder)
-        : QObject(box), m_edit(box->lineEdit()), m_placeholder(std::move(placeholder))
-    {
-        // Keys reach the combo box, which hands them to its line edit; a paste may land on either.
-        box->installEventFilter(this);
-        m_edit->installEventFilter(this);
-    }
-    // The text the user meant, given the box's text after an edit.
-    QString edited(const QString& now)
-    {
-        if (m_before != m_placeholder || now == m_placeholder) {
-            m_before = now;
-            return now;
-        }
-        qsizetype head = 0;
-        while (head < now.size() && head < m_before.size() && now.at(head) == m_before.at(head))
-            ++head;
-        qsizetype tail = 0;
-        while (tail < now.size() - head && tail < m_before.size() - head
-               && now.at(now.size() - 1 - tail) == m_before.at(m_before.size() - 1 - tail))
-            ++tail;
-        const QString typed = now.mid(head, now.size() - head - tail);
-        m_before = typed;
-        m_edit->setText(typed);
-        return typed;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-            m_before = m_edit->text();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QLineEdit* m_edit;
-    QString m_placeholder;
-    QString m_before;
-};
 
 // The Enter key in a box.
 class EnterKey : public QObject {
@@ -183,7 +129,7 @@ void TBillForm::declarePayee(PartyParts parts)
     TBillShape* picker = addShape(QStringLiteral("shpskr"), QStringLiteral("点击选取收款单位"), false);
     connect(picker, &TBillShape::released, this, [this] { pickParty(false); });
 
-    auto* placeholder = new PlaceholderBox(name, kPayeePlaceholder);
+    auto* placeholder = new HintBox(name, kPayeePlaceholder);
     connect(name->lineEdit(), &QLineEdit::textEdited, this,
             [this, placeholder](const QString& text) { zdInCompChange(placeholder->edited(text)); });
     connect(name, &QComboBox::textActivated, this, [this](const QString& text) { zdInCompChange(text); });

@@ -215,7 +215,7 @@ void TfmCheckDIVA::zdTimeOutDateExit()
 {
     QComboBox* box = m_due;
     // The message takes the focus, which must not check the box a second time.
-    if (!box || m_dueDateBusy)
+    if (!box || boxMessageUp())
         return;
     QDate issue;
     if (auto* picker = qobject_cast<QDateEdit*>(field(QStringLiteral("SelDate"))))
@@ -228,13 +228,13 @@ void TfmCheckDIVA::zdTimeOutDateExit()
     }
     if (entry.result == DivaRules::DueDateEntry::Result::Unchanged)
         return;
-    m_dueDateBusy = true;
-    inform(DivaRules::kDueDateFormatMessage);
-    if (fieldShown(QStringLiteral("zdTimeOutDate"))) {
-        box->setFocus();
-        box->lineEdit()->selectAll();
-    }
-    m_dueDateBusy = false;
+    tellFromBox(box, [&] {
+        inform(DivaRules::kDueDateFormatMessage);
+        if (fieldShown(QStringLiteral("zdTimeOutDate"))) {
+            box->setFocus();
+            box->lineEdit()->selectAll();
+        }
+    });
 }
 
 // ---- amount -----------------------------------------------------------------------------------------------
@@ -258,11 +258,6 @@ void TfmCheckDIVA::clearAmountFields()
     setFieldText(QStringLiteral("zdJEDX"), QString());
     for (const QString& cell : faceCellNames())
         setFieldText(cell, QString());
-}
-
-void TfmCheckDIVA::amountRefused(BillAmount::Error)
-{
-    clearAmountFields();
 }
 
 void TfmCheckDIVA::renderAmount()

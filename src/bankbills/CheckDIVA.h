@@ -48,7 +48,6 @@ protected:
     void renderAmount() override;
     void WriteToJEGrid(const QString& code, const BillAmount& amount) override;
     QString amountMessage(BillAmount::Error error) const override;
-    void amountRefused(BillAmount::Error error) override;
     int designReloadOrder() const override { return 2; }
 
     void closeEvent(QCloseEvent* event) override;
@@ -62,7 +61,6 @@ private:
     void pickParty(bool drawer);
     void clearAmountFields();
 
-    bool m_dueDateBusy = false;
     QComboBox* m_due = nullptr;
     QList<QObject*> m_cells;
     QLineEdit* m_selectOnClick = nullptr;

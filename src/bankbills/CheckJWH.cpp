@@ -266,12 +266,29 @@ void TfmCheckJWH::openAmountEditor(QLineEdit* box)
 
 void TfmCheckJWH::inputJEXXExit()
 {
+    // The message of a refused amount takes the focus, which must not commit again.
+    if (boxMessageUp())
+        return;
     // Only the editor's own leaving writes back, and only into the box it was opened over; options,
     // currency and reopening render the amounts as they stand.
     if (QLineEdit* box = m_amountBox.data(); box && !inputJEXX->isHidden()) {
-        m_amountBox = nullptr;
+        const QString before = box->text();
         box->setText(normaliseAmountText(inputJEXX->text()));
-        renderAmounts();
+        bool refused = false;
+        tellFromBox(inputJEXX, [&] {
+            if (renderAmounts())
+                return;
+            refused = true;
+            // A refused amount leaves its box as it was, and the user goes on in the editor.
+            box->setText(before);
+            renderAmounts();
+            inputJEXX->setText(normaliseAmountText(before));
+            inputJEXX->setFocus(Qt::OtherFocusReason);
+            inputJEXX->selectAll();
+        });
+        if (refused)
+            return;
+        m_amountBox = nullptr;
         // Hiding moves the focus on; the box is written before that.
         inputJEXX->hide();
         return;
@@ -388,7 +405,7 @@ void TfmCheckJWH::btSaveSKRClick()
 
 // ---- amounts, currency, date --------------------------------------------------------------------------------
 
-void TfmCheckJWH::renderAmounts()
+bool TfmCheckJWH::renderAmounts()
 {
     const RemittanceRules::Amounts a = RemittanceRules::render(
         {fieldText(u"XIANHJE"_s), fieldText(u"GOUHJE"_s), fieldText(u"QITAJE"_s)}, getMoneyCode(), FMoneyName);
@@ -397,14 +414,17 @@ void TfmCheckJWH::renderAmounts()
     FTotalAmount = a.error == RemittanceRules::Amounts::Error::None ? double(a.totalCents) / 100.0 : 0;
     setFieldText(u"TOTALJEXX"_s, a.totalFigures);
     setFieldText(u"TOTALJEDX"_s, a.totalWords);
-    if (a.error == RemittanceRules::Amounts::Error::OutOfRange) {
-        FTotalAmount = 0;
-        prompts().messageBox(u"金额值必须介于0~1,000,000,000之间！"_s, u"金额输入"_s, PromptIcon::Warning, QMessageBox::Ok,
-                             QMessageBox::Ok);
-    } else if (a.error == RemittanceRules::Amounts::Error::NotANumber) {
-        prompts().messageBox(amountMessage(BillAmount::Error::NotANumber), u"金额输入错误"_s, PromptIcon::Warning,
-                             QMessageBox::Ok, QMessageBox::Ok);
-    }
+    tellFromBox(inputJEXX, [&] {
+        if (a.error == RemittanceRules::Amounts::Error::OutOfRange) {
+            FTotalAmount = 0;
+            prompts().messageBox(u"金额值必须介于0~1,000,000,000之间！"_s, u"金额输入"_s, PromptIcon::Warning,
+                                 QMessageBox::Ok, QMessageBox::Ok);
+        } else if (a.error == RemittanceRules::Amounts::Error::NotANumber) {
+            prompts().messageBox(amountMessage(BillAmount::Error::NotANumber), u"金额输入错误"_s, PromptIcon::Warning,
+                                 QMessageBox::Ok, QMessageBox::Ok);
+        }
+    });
+    return a.error == RemittanceRules::Amounts::Error::None;
 }
 
 void TfmCheckJWH::cfgMoneyTypeChange()

@@ -26,7 +26,8 @@ public:
     void cfgMoneyTypeChange();
 
     // Renders the three amounts and their total from the boxes.
-    void renderAmounts();
+    // False after the message of an amount that is refused.
+    bool renderAmounts();
     double FTotalAmount = 0;
 
     QComboBox* cfgDateFormat = nullptr;

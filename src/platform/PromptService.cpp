@@ -28,6 +28,12 @@ bool PromptService::askYesNo(const QString& text, const QString& caption, Prompt
     return messageBox(text, caption, icon, QMessageBox::Yes | QMessageBox::No, defaultButton) == QMessageBox::Yes;
 }
 
+QMessageBox::StandardButton PromptService::askYesNoCancel(const QString& text, const QString& caption,
+                                                         PromptIcon icon, QMessageBox::StandardButton defaultButton)
+{
+    return messageBox(text, caption, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, defaultButton);
+}
+
 static QString& titleHolder()
 {
     static QString title;
@@ -65,6 +71,9 @@ QMessageBox::StandardButton QtPromptService::messageBox(const QString& text, con
     QMessageBox box(toQtIcon(icon), caption.isEmpty() ? applicationTitle() : caption, text,
                     buttons, QApplication::activeWindow());
     box.setDefaultButton(defaultButton);
+    // A box that offers 取消 is left by Esc and by its window's close through 取消, never through 否.
+    if (buttons & QMessageBox::Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -41,6 +41,11 @@ public:
     void inform(const QString& text, const QString& caption = QString(), PromptIcon icon = PromptIcon::Information);
     bool askYesNo(const QString& text, const QString& caption, PromptIcon icon = PromptIcon::Question,
                   QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
+    // A question with 是 / 否 / 取消 that Esc and the window's close answer with 取消, so leaving the
+    // question never takes a step the user did not choose.
+    QMessageBox::StandardButton askYesNoCancel(const QString& text, const QString& caption,
+                                               PromptIcon icon = PromptIcon::Question,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 };
 
 // The program's title, the caption of a box given none ("棠鹭票据打印" until set otherwise). Kept apart from

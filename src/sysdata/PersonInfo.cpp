@@ -13,6 +13,7 @@
 #include "widgets/FormFace.h"
 #include "widgets/GbkLimit.h"
 #include "widgets/LimitNotice.h"
+#include "widgets/LimitWord.h"
 #include "widgets/Prompts.h"
 
 #include <QCheckBox>
@@ -36,6 +37,8 @@ static QPointer<Tfrm_PersonInfo> g_personInfo;
 
 static const QString kOwnUnit = QStringLiteral("我方单位");
 static const QString kCounterparty = QStringLiteral("往来单位");
+static const QString kStatusNote =
+    QStringLiteral("注意:带*必填. 对于一个单位多个收件人情况，修改时点击[多头单位]按钮，保存后即新增一个多头单位。");
 
 // Refills a drop-down list and keeps the text the user sees.
 static void refillList(QComboBox* box, const QStringList& items)
@@ -132,9 +135,7 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(QWidget* parent) : QDialog(parent)
         QStringLiteral("自定义1:代理行账号           自定义2:代理银行              自定义3:代理行地址"), this);
     lbTips->setObjectName(QStringLiteral("lbTips"));
     lbTips->hide();
-    lbStatus = new QLabel(QStringLiteral("注意:带*必填. 对于一个单位多个收件人情况，修改时点击[多头单位]按钮，"
-                                         "保存后即新增一个多头单位。"),
-                          this);
+    lbStatus = new QLabel(kStatusNote, this);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbStatus->setWordWrap(true);
     ckContinueAdd = new QCheckBox(QStringLiteral("单位保存后立即添加下一条"), this);
@@ -162,8 +163,12 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(QWidget* parent) : QDialog(parent)
     };
     // A paste that does not fit keeps what fits and is told, by the caption beside the box.
     LimitNotice* cuts = lengthCutNotice(this);
+    // A refused key, line or paste is named in the status line until the next edit.
+    m_limitWord = new LimitWord([this](const QString& word) { lbStatus->setText(word.isEmpty() ? kStatusNote : word); },
+                                this);
     auto add = [&](QLabel* label, QWidget* box, const QString& noteText = QString()) {
         cuts->watch(box, captionOfLabel(label->text()));
+        m_limitWord->watch(box, captionOfLabel(label->text()));
         grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(box, row, 1);
         if (!noteText.isEmpty())
@@ -263,6 +268,13 @@ void Tfrm_PersonInfo::FormShow()
     } catch (const std::exception&) {
     }
     lbTips->setVisible(PartyPickers::overseasRemittanceShown && PartyPickers::overseasRemittanceShown());
+    // Every opening starts at the first box, whatever had the focus when the editor was last closed.
+    firstBox()->setFocus(Qt::OtherFocusReason);
+}
+
+QLineEdit* Tfrm_PersonInfo::firstBox() const
+{
+    return edtIdentity;
 }
 
 void Tfrm_PersonInfo::done(int result)
@@ -330,6 +342,7 @@ void Tfrm_PersonInfo::btClearClick()
         c->setEditText(QString());
     edtGroup->clear();
     edtGroup->setEditText(QString());
+    firstBox()->setFocus(Qt::OtherFocusReason);
 }
 
 TPerson Tfrm_PersonInfo::recordFromBoxes() const
@@ -382,13 +395,11 @@ bool Tfrm_PersonInfo::btSaveClick()
     } catch (const DbError& e) {
         alert(QStringLiteral("添加更新失败，Error=") + e.message(), QStringLiteral("错误"));
     }
-    btMutiAcount->setFocus();
     // After a failure the user still has the typed values to correct and save again; after a save with
-    // continue-add the next unit starts at the first box.
-    if (saved && ckContinueAdd->isChecked()) {
+    // continue-add the boxes are emptied for the next unit. Either way the user goes on at the first box.
+    if (saved && ckContinueAdd->isChecked())
         btClearClick();
-        cbAcountType->setFocus(Qt::OtherFocusReason);
-    }
+    firstBox()->setFocus(Qt::OtherFocusReason);
     return saved;
 }
 
@@ -506,14 +517,6 @@ bool Tfrm_PersonInfo::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (box == cbAcountType) {
-            // Any typed key moves on, after the list has taken it.
-            if (key->text().isEmpty())
-                break;
-            static_cast<QObject*>(cbAcountType)->event(event);
-            edtGroup->setFocus(Qt::TabFocusReason);
-            return true;
-        }
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             break;
         if (QWidget* next = nextOnEnter(box)) {

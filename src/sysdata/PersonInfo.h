@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class LimitWord;
 
 class Tfrm_PersonInfo : public QDialog {
     Q_OBJECT
@@ -32,8 +33,11 @@ public:
     void btMutiAcountClick();
     void lbInputCodeClick();
 
-    // Window size and the correspondent-bank tip line; the openers call it before showing the form.
+    // Window size, the correspondent-bank tip line and the focus on the first box; the openers call it before
+    // showing the form.
     void FormShow();
+    // Where the user starts: on opening, after 重填 and after a save.
+    QLineEdit* firstBox() const;
     // The boxes as a record, as a save takes them.
     TPerson recordFromBoxes() const;
     void setAddressText(const QString& text);
@@ -92,4 +96,6 @@ private:
     void refillCities();
     // The box the Enter key moves to from a box, or nothing.
     QWidget* nextOnEnter(QObject* from) const;
+
+    LimitWord* m_limitWord = nullptr;
 };

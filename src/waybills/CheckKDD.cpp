@@ -18,6 +18,7 @@
 #include "sysdata/PartyPickers.h"
 #include "waybills/MutiPrint.h"
 #include "widgets/FormControls.h"
+#include "widgets/HintBox.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
@@ -126,6 +127,11 @@ void TfmCheckKDD::declareSide(bool sender)
     // Typing only marks the waybill changed; a name is looked up when chosen from the list or entered.
     connect(name, &QComboBox::textActivated, this, [this, sender] { nameChosen(sender); });
     connect(name->lineEdit(), &QLineEdit::returnPressed, this, [this, sender] { nameEntered(sender); });
+    if (!sender) {
+        // A template may give the receiver box its hint as the initial value.
+        auto* hint = new HintBox(name, WaybillRules::kReceiverPlaceholder);
+        connect(name->lineEdit(), &QLineEdit::textEdited, hint, [hint](const QString& text) { hint->edited(text); });
+    }
     onEnter(name, [this, name, sender] {
         if (name->count() == 0)
             setItems(name, PartyPickers::loadCompanyList(sender ? kOwnUnits : kCounterparties));
@@ -600,14 +606,12 @@ void TfmCheckKDD::zdJEDX1Exit()
 {
     auto* box = qobject_cast<QLineEdit*>(field(QStringLiteral("zdJEDX1")));
     // The message takes the focus, which must not check the box a second time.
-    if (!box || m_amountBusy)
+    if (!box || boxMessageUp())
         return;
     const WaybillAmountBox::Left left = m_amountBox.leave(box->text(), cfgJEDXFormat->currentText());
     box->setToolTip(m_amountBox.figures().isEmpty() ? box->text() : m_amountBox.figures());
     if (left.refused) {
-        m_amountBusy = true;
-        inform(WaybillRules::kNumberMessage);
-        m_amountBusy = false;
+        tellFromBox(box, [] { inform(WaybillRules::kNumberMessage); });
         return;
     }
     if (box->text() != left.shown)

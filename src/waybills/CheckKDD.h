@@ -98,7 +98,6 @@ private:
     void fitAddressFont(const QString& memo);
 
     WaybillAmountBox m_amountBox;
-    bool m_amountBusy = false;
     QList<QObject*> m_selectAllOnDoubleClick;
 };
 

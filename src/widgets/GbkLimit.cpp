@@ -41,6 +41,22 @@ QString typedBy(const QKeyEvent* e, bool memo)
     return text;
 }
 
+// Ends the line box's current undo step, as its own paste does before and after the text it puts in: a box
+// marks a new step when its cursor moves, and clearing an empty box only marks one. A selection needs
+// nothing: taking it out starts a step of its own.
+void endUndoStep(QLineEdit* line)
+{
+    if (line->hasSelectedText())
+        return;
+    if (line->text().isEmpty()) {
+        line->clear();
+        return;
+    }
+    const int at = line->cursorPosition();
+    line->setCursorPosition(at > 0 ? at - 1 : at + 1);
+    line->setCursorPosition(at);
+}
+
 } // namespace
 
 BoxLimit::BoxLimit(QWidget* box, QLineEdit* line, QPlainTextEdit* memo, int maxBytes)
@@ -60,6 +76,7 @@ BoxLimit::BoxLimit(QWidget* box, QLineEdit* line, QPlainTextEdit* memo, int maxB
         m_checkNext = false;
         if (allows(m_before, text()))
             return;
+        noteHeld(text());
         // Taken back once the box has finished the edit, as its own undo does it.
         QMetaObject::invokeMethod(
             this,
@@ -185,8 +202,9 @@ bool BoxLimit::keyPress(QObject*, QEvent* event)
     const QString before = text();
     if (fitting(before, start, length, typed) == typed)
         return false;
-    // A key that does not fit types nothing, as a full box always did: quietly.
+    // A key that does not fit types nothing, as a full box always did.
     e->accept();
+    noteHeld(spliced(before, start, length, typed));
     emit refused();
     return true;
 }
@@ -211,6 +229,7 @@ bool BoxLimit::inputMethod(QObject* watched, QEvent* event)
     fitted.setCommitString(kept, e->replacementStart(), e->replacementLength());
     QCoreApplication::sendEvent(watched, &fitted);
     e->accept();
+    noteHeld(spliced(before, from, span, commit));
     emit refused();
     return true;
 }
@@ -222,20 +241,35 @@ void BoxLimit::paste()
         return;
     int start = 0, length = 0;
     insertionPoint(start, length);
-    const QString kept = fitting(text(), start, length, clip);
-    if (kept.size() < clip.size())
-        emit pasteCut();
-    if (kept.isEmpty())
-        return;
-    if (m_line) {
-        m_line->insert(kept);
-    } else {
-        QTextCursor c = m_memo->textCursor();
-        c.insertText(kept);
-        m_memo->setTextCursor(c);
-        m_memo->ensureCursorVisible();
+    const QString before = text();
+    const QString kept = fitting(before, start, length, clip);
+    const bool cut = kept.size() < clip.size();
+    if (cut)
+        noteHeld(spliced(before, start, length, clip));
+    if (!kept.isEmpty()) {
+        // One undo step of its own, as the box's own paste is.
+        if (m_line) {
+            endUndoStep(m_line);
+            m_line->insert(kept);
+            endUndoStep(m_line);
+        } else {
+            QTextCursor c = m_memo->textCursor();
+            c.beginEditBlock();
+            c.insertText(kept);
+            c.endEditBlock();
+            m_memo->setTextCursor(c);
+            m_memo->ensureCursorVisible();
+        }
     }
-    emit pasted();
+    if (cut)
+        emit pasteCut();
+    if (!kept.isEmpty())
+        emit pasted();
+}
+
+void BoxLimit::noteHeld(const QString& after)
+{
+    m_held = m_room.maxBytes > 0 && gbkLength(after) > m_room.maxBytes ? Held::Bytes : Held::Lines;
 }
 
 bool BoxLimit::contextMenu(QEvent* event)

@@ -33,10 +33,14 @@ public:
     // The longest start of `inserted` that an edit may put in place of [start, start + length) of `before`.
     QString fitting(const QString& before, int start, int length, const QString& inserted) const;
 
+    // Which room the last refused key, commit or paste met.
+    enum class Held { Bytes, Lines };
+    Held held() const { return m_held; }
+
 signals:
     // A key or a commit typed less than it would have (nothing, for a full box).
     void refused();
-    // A paste kept only the part of its text that fits.
+    // A paste kept only the part of its text that fits (told once what fits is in the box).
     void pasteCut();
     // The box took a paste on the user's behalf.
     void pasted();
@@ -57,6 +61,8 @@ private:
     bool inputMethod(QObject* watched, QEvent* event);
     void paste();
     bool contextMenu(QEvent* event);
+    // Notes which room an edit to `after` would pass.
+    void noteHeld(const QString& after);
 
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_memo = nullptr;
@@ -64,6 +70,7 @@ private:
     // A drop or a mouse paste is checked when the text it changed arrives.
     bool m_checkNext = false;
     QString m_before;
+    Held m_held = Held::Bytes;
 };
 
 // The longest start of the text that fits in maxBytes GBK bytes; a character is never split.

@@ -1,7 +1,7 @@
 // Every bill kind by keyboard alone: Tab from the template chooser reaches each box a user fills once, the
 // amount's box opening its editor, the form's Alt letters click its own buttons before the menu's, and every
 // key that runs a command takes the value a box in mid-edit shows.
-#include "support/RunFolderFixture.h"
+#include "support/MainWindowFixture.h"
 #include "support/TabWalk.h"
 
 #include "app/MainMDI.h"
@@ -33,25 +33,13 @@ namespace {
 const char* const kKinds[] = {"m_new_diva", "m_new_kdd", "m_new_zp", "m_new_jzd",
                               "m_new_dhd",  "m_new_JKD", "m_new_JWH", "m_new_Def"};
 
-class BillKeysTest : public RunFolderTest {
+class BillKeysTest : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        RunFolderTest::SetUp();
-        Tfm_Main::browserFactory() = [](QWidget* parent) { return new QWidget(parent); };
-        canvas = std::make_shared<RecordingCanvas>();
-        AppCore::instance().setPrintCanvas(canvas);
-        main = std::make_unique<Tfm_Main>();
-        main->show();
-        QApplication::setActiveWindow(main.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), 60000));
-    }
     void TearDown() override
     {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        main.reset();
-        RunFolderTest::TearDown();
+        MainWindowTest::TearDown();
     }
     TBillForm* open(const char* command)
     {
@@ -94,8 +82,6 @@ protected:
         QTest::keyClicks(editor, keys);
         return editor;
     }
-    std::shared_ptr<RecordingCanvas> canvas;
-    std::unique_ptr<Tfm_Main> main;
 };
 
 // Whether a text carries an amount, in figures or in capital words.

@@ -97,8 +97,18 @@ TEST_F(BillAmountTest, TypedAmountsRenderFromOneRoundedValue)
             EXPECT_EQ(prompts->records.value(0).caption, QStringLiteral("金额输入"));
             EXPECT_EQ(form->fieldText(QStringLiteral("zdJEXX")), QStringLiteral("7.00"));
             EXPECT_EQ(form->fieldText(QStringLiteral("zdJEDX")), QStringLiteral("柒元整"));
+            EXPECT_EQ(cells(), QStringLiteral("|||||||￥|7|0|0"));
+            EXPECT_EQ(form->amount().figures(), QStringLiteral("7.00"));
         }
-        EXPECT_TRUE(form->inputJEXX->isHidden());
+        // A refused text typed in the box leaves the box as it was before, open, for the user to go on; a
+        // refused paste never reached it, and Enter took the amount it kept.
+        const bool refusedTyping = !message.isEmpty() && !c.paste;
+        EXPECT_EQ(form->inputJEXX->isHidden(), !refusedTyping);
+        if (refusedTyping) {
+            EXPECT_EQ(form->inputJEXX->text(), QStringLiteral("7"));
+            EXPECT_EQ(QApplication::focusWidget(), form->inputJEXX);
+            form->inputJEXXExit();
+        }
     }
 }
 

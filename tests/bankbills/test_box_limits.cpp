@@ -10,10 +10,15 @@
 #include "core/LayoutCache.h"
 #include "waybills/CheckKDD.h"
 #include "widgets/GbkLimit.h"
+#include "support/TypeText.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextBlock>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using billtest::exec;
@@ -336,3 +341,122 @@ TEST_F(BoxLimitsTest, AStoredRemarkOfMoreLinesThanItsBoxIsShownAndSavedWhole)
 }
 
 } // namespace
+
+// ---- undo and the status word -----------------------------------------------------------------------------
+
+namespace {
+
+// The steps a user takes in a box, and the text after each Ctrl+Z.
+QStringList cutPasteUndo(QWidget* box)
+{
+    QWidget* keys = box;
+    if (auto* c = qobject_cast<QComboBox*>(box))
+        keys = c->lineEdit();
+    const auto text = [box] {
+        if (auto* c = qobject_cast<QComboBox*>(box))
+            return c->currentText();
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            return e->text();
+        return qobject_cast<QPlainTextEdit*>(box)->toPlainText();
+    };
+    QStringList out;
+    QTest::keyClicks(keys, u"abc"_s);
+    selectAllByKeys(keys);
+    QTest::keyClick(keys, Qt::Key_X, Qt::ControlModifier);
+    out << text();
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+    out << text();
+    QTest::keyClicks(keys, u"d"_s);
+    QTest::keyClick(keys, Qt::Key_Backspace);
+    QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+    out << text();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+        out << text();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(BoxLimitsTest, CutPasteAndUndoInALimitedBoxStepAsInAPlainBox)
+{
+    TfmCheckDHD* f = show(TfmCheckDHD::open());
+    ASSERT_TRUE(f);
+    QLineEdit plainLine;
+    QPlainTextEdit plainMemo;
+    QComboBox plainCombo;
+    plainCombo.setEditable(true);
+    const std::pair<const char*, QWidget*> cases[] = {
+        {"zdOutBank", &plainLine}, {"zdRemark", &plainMemo}, {"zdInBank", &plainCombo}};
+    for (const auto& [name, plain] : cases) {
+        SCOPED_TRACE(name);
+        QWidget* box = f->field(QString::fromLatin1(name));
+        ASSERT_TRUE(box && BoxLimit::of(box));
+        box->setFocus();
+        settle();
+        if (auto* c = qobject_cast<QComboBox*>(box))
+            c->setEditText(QString());
+        const QStringList limited = cutPasteUndo(box);
+        plain->show();
+        plain->setFocus();
+        const QStringList expected = cutPasteUndo(plain);
+        EXPECT_EQ(limited, expected);
+        // The first Ctrl+Z takes back the last paste, the next ones each edit before it.
+        EXPECT_EQ(expected.mid(0, 4), (QStringList{QString(), u"abc"_s, u"abcabc"_s, u"abc"_s}));
+        plain->hide();
+    }
+}
+
+TEST_F(BoxLimitsTest, ARefusedLineOrAFullBoxIsNamedInTheStatusLineUntilTheNextEdit)
+{
+    TBillForm* f = show(TfmCheckKDD::open());
+    ASSERT_TRUE(f);
+    QStatusBar* line = main->statusBar();
+    auto* goods = qobject_cast<QPlainTextEdit*>(f->field(u"zdWPNR"_s));
+    ASSERT_TRUE(goods && BoxLimit::of(goods));
+    ASSERT_EQ(BoxLimit::of(goods)->room().maxLines, 2);
+    goods->setFocus();
+    settle();
+    commitText(goods, u"合同文件两份"_s);
+    QTest::keyClick(goods, Qt::Key_Return);
+    commitText(goods, u"样品一盒（易碎）"_s);
+    QTest::keyClick(goods, Qt::Key_Return);
+    commitText(goods, u"发票三张"_s);
+    settle();
+    // The line break is taken (a blank line prints nothing); the third line is not.
+    EXPECT_EQ(goods->toPlainText(), u"合同文件两份\n样品一盒（易碎）\n"_s);
+    EXPECT_EQ(line->currentMessage(), u"物品内容：最多 2 行"_s);
+    EXPECT_EQ(f->limitWord(), u"物品内容：最多 2 行"_s);
+    EXPECT_EQ(notices(), 0) << "no box for a refused line";
+    // The next edit takes the word away.
+    QTest::keyClick(goods, Qt::Key_Backspace);
+    EXPECT_TRUE(line->currentMessage().isEmpty());
+    EXPECT_TRUE(f->limitWord().isEmpty());
+
+    // A full name box: the key is refused and the word names the box and its bytes.
+    auto* name = qobject_cast<QComboBox*>(f->field(u"zdHKR"_s));
+    ASSERT_TRUE(name);
+    const int bytes = gbkLimitOf(name);
+    ASSERT_GT(bytes, 0);
+    name->setFocus();
+    settle();
+    commitText(name->lineEdit(), QString(bytes / 2, u'名'));
+    QTest::keyClicks(name->lineEdit(), u"x"_s);
+    settle();
+    EXPECT_EQ(name->currentText(), QString(bytes / 2, u'名'));
+    EXPECT_TRUE(line->currentMessage().endsWith(u"：最多 %1 字节"_s.arg(bytes))) << line->currentMessage().toStdString();
+    EXPECT_EQ(notices(), 0);
+    QTest::keyClick(name->lineEdit(), Qt::Key_Backspace);
+    EXPECT_TRUE(line->currentMessage().isEmpty());
+    // The rest of a paste is named too, beside its notice.
+    QApplication::clipboard()->setText(u"溢出的名称"_s);
+    QTest::keyClick(name->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(line->currentMessage().endsWith(u"：最多 %1 字节"_s.arg(bytes)));
+    // The word goes with the form.
+    f->FShowSaveMsg = false;
+    prompts->buttons << QMessageBox::No;
+    f->btClose->click();
+    settle();
+    EXPECT_TRUE(line->currentMessage().isEmpty());
+}

@@ -316,7 +316,7 @@ TEST_F(DivaTest, ZeroIsAnAmountAndAnEmptyBoxIsNone)
     EXPECT_TRUE(prompts->texts().isEmpty());
 }
 
-TEST_F(DivaTest, ARefusedAmountEmptiesTheAmountFields)
+TEST_F(DivaTest, ARefusedAmountKeepsTheLastAmountInTheFields)
 {
     ASSERT_TRUE(openDiva());
     enterDiva("1234.5");
@@ -336,8 +336,8 @@ TEST_F(DivaTest, ARefusedAmountEmptiesTheAmountFields)
         ASSERT_EQ(prompts->records.size(), 1) << c.typed;
         EXPECT_EQ(prompts->records[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(prompts->records[0].caption, "金额输入");
-        EXPECT_EQ(text("zdJEDX"), "") << c.typed;
-        EXPECT_TRUE(cells().join(QString()).isEmpty()) << c.typed;
+        EXPECT_EQ(text("zdJEDX"), "壹仟贰佰叁拾肆元伍角整") << c.typed;
+        EXPECT_EQ(cells().join(QString()), "￥123450") << c.typed;
         enterDiva("1234.5");
     }
     // The largest amount fills every integer cell.

@@ -125,8 +125,11 @@ TEST_F(RemittanceTest, AmountsTotalsAndStoredColumns)
     enterBox(u"XIANHJE"_s, u"600000000"_s);
     enterBox(u"GOUHJE"_s, u"400000000"_s);
     EXPECT_TRUE(prompts->saw(u"金额值必须介于0~1,000,000,000之间！"_s));
-    EXPECT_EQ(text(u"TOTALJEXX"_s), QString());
-    EXPECT_EQ(text(u"TOTALJEDX"_s), QString());
+    // The refused amount leaves its box as it was, and the editor open over it with the focus.
+    EXPECT_EQ(text(u"GOUHJE"_s), u"￥0.01"_s);
+    EXPECT_EQ(text(u"TOTALJEXX"_s), u"￥600,000,000.01"_s);
+    EXPECT_FALSE(form->inputJEXX->isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), form->inputJEXX);
 
     enterBox(u"GOUHJE"_s, u"0"_s);
     enterBox(u"XIANHJE"_s, u"0"_s);

@@ -57,7 +57,7 @@ TEST_F(PersonInfoTest, AddsAPartyAndASecondSaveUpdatesIt)
     EXPECT_EQ(column(id, "单位类型"), "往来单位");
     EXPECT_EQ(column(id, "国家"), "中国");
     EXPECT_EQ(column(id, "地址"), "科技路1号");
-    EXPECT_EQ(f->focusWidget(), f->btMutiAcount);
+    EXPECT_EQ(f->focusWidget(), f->edtIdentity) << "the user goes on at the first box";
 
     // The same party saved again is the same row.
     f->cbAcountType->setCurrentText("我方单位");
@@ -121,13 +121,13 @@ TEST_F(PersonInfoTest, ContinueAddStartsTheNextUnitAtTheFirstBox)
     QTest::mouseClick(f->btSave, Qt::LeftButton);
     ASSERT_EQ(count("[全称] = ?", {"丁公司"}), 1);
     EXPECT_TRUE(f->edtName->text().isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), f->cbAcountType);
-    // Without continue-add the saved unit stays and the focus goes on to 多头单位.
+    EXPECT_EQ(QApplication::focusWidget(), f->edtIdentity);
+    // Without continue-add the saved unit stays, and the focus goes back to the first box too.
     f->ckContinueAdd->setChecked(false);
     typeInto(f->edtName, "戊公司");
     QTest::mouseClick(f->btSave, Qt::LeftButton);
     EXPECT_EQ(f->edtName->text(), "戊公司");
-    EXPECT_EQ(QApplication::focusWidget(), f->btMutiAcount);
+    EXPECT_EQ(QApplication::focusWidget(), f->edtIdentity);
 }
 
 TEST_F(PersonInfoTest, LoadingAMissingRowEmptiesTheBoxes)
@@ -255,10 +255,11 @@ TEST_F(PersonInfoTest, EnterMovesAlongTheChain)
     EXPECT_TRUE(f->edtAddress->toPlainText().isEmpty()) << "Enter in the address box adds no line";
     EXPECT_EQ(count(), 0) << "Enter in the group box only moves to the save button";
 
-    // The kind box moves on at any typed key.
+    // A key in the kind box chooses the kind and stays there.
     f->cbAcountType->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f->cbAcountType, Qt::Key_A);
-    EXPECT_EQ(QApplication::focusWidget(), f->edtGroup);
+    QTest::keyClick(f->cbAcountType, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), f->cbAcountType);
+    EXPECT_EQ(f->cbAcountType->currentText(), "我方单位");
 }
 
 TEST_F(PersonInfoTest, EntryLimitsCountGbkBytes)

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -597,4 +598,66 @@ TEST_F(PersonManageTest, ColumnWidthsAreKeptUnderTheFormsName)
     EXPECT_EQ(AppCore::instance().userIni().readInteger("FM_PERSONMANAGE", "DBGRID1.W1", 0), 137);
 }
 
+// 添加 by keyboard alone: the editor starts at its first box, takes the first key, keeps the Tab order
+// when the kind is chosen by key, says what a full box holds in its status line, and goes back to the first
+// box after a save and after 重填.
+TEST_F(PersonManageTest, AddingAPartyByKeyboardAlone)
+{
+    using namespace Qt::StringLiterals;
+    bool driven = false;
+    handlers["frm_PersonInfo"] = [&](QDialog* d) {
+        auto* f = static_cast<Tfrm_PersonInfo*>(d);
+        driven = true;
+        showActive(f);
+        const auto focus = [] { return QApplication::focusWidget(); };
+        // Tab on to a button and press it with the space bar.
+        const auto press = [&](QWidget* button) {
+            for (int key = 0; key < 40 && focus() != button; ++key)
+                QTest::keyClick(focus(), Qt::Key_Tab);
+            ASSERT_EQ(focus(), button);
+            QTest::keyClick(button, Qt::Key_Space);
+        };
+        EXPECT_EQ(focus(), f->edtIdentity);
+        QTest::keyClicks(focus(), u"91440300"_s);
+        EXPECT_EQ(f->edtIdentity->text(), u"91440300"_s) << "the first key lands in the first box";
+        // Back to the kind, chosen by key; Tab goes on to the box after it.
+        QTest::keyClick(focus(), Qt::Key_Backtab);
+        EXPECT_EQ(focus(), f->cbAcountType);
+        QTest::keyClick(focus(), f->cbAcountType->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(focus(), f->cbAcountType);
+        const QString kind = f->cbAcountType->currentText();
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        EXPECT_EQ(focus(), f->edtIdentity);
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        EXPECT_EQ(focus(), f->edtName);
+        // A name of 80 bytes fills the box: one more key is refused, and the status line says why.
+        const QString name = QString(39, u'棠') + u"司"_s;
+        QInputMethodEvent ime;
+        ime.setCommitString(name);
+        QApplication::sendEvent(focus(), &ime);
+        QTest::keyClicks(focus(), u"x"_s);
+        EXPECT_EQ(f->edtName->text(), name);
+        EXPECT_EQ(f->lbStatus->text(), u"单位全称：最多 80 字节"_s);
+        QTest::keyClick(focus(), Qt::Key_Backspace);
+        EXPECT_TRUE(f->lbStatus->text().startsWith(u"注意:带*必填"_s)) << "gone at the next edit";
+        QTest::keyClicks(focus(), u"Z"_s);
+        // 保存 stays open at the first box.
+        press(f->btSave);
+        EXPECT_TRUE(prompts->saw(u"新增单位资料添加成功！"_s));
+        EXPECT_EQ(count("[识别号] = ?", {u"91440300"_s}), 1);
+        EXPECT_EQ(count("[全称] = ? and [单位类型] = ?", {name.chopped(1) + u"Z"_s, kind}), 1);
+        EXPECT_EQ(focus(), f->edtIdentity);
+        // 重填 empties the boxes and starts again at the first box.
+        press(f->btClear);
+        EXPECT_TRUE(f->edtName->text().isEmpty());
+        EXPECT_EQ(focus(), f->edtIdentity);
+        press(f->btClose);
+        EXPECT_FALSE(f->isVisible());
+        return f->result();
+    };
+    withList(Opening::All, [](Tfm_PersonManage* f) { QTest::mouseClick(f->btInsert, Qt::LeftButton); });
+    EXPECT_TRUE(driven);
+}
+
 } // namespace
+
