@@ -1,10 +1,13 @@
 #include "core/TemplatePackage.h"
 
 #include "core/AppCore.h"
+#include "core/BoxFit.h"
 #include "core/Database.h"
 #include "core/DbWrite.h"
 #include "core/Functions.h"
+#include "core/ImportLog.h"
 #include "core/IniFile.h"
+#include "core/StoredRanges.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -192,6 +195,76 @@ QVariant itemValue(const QString& column, const QVariant& value)
     return value;
 }
 
+QString accessMessage(const QString& path, const QString& reason)
+{
+    if (reason.isEmpty())
+        return kAccessMessage + u"\n"_s + path;
+    return kAccessMessage + u"\n"_s + (reason.contains(path) ? reason : reason + u":"_s + path);
+}
+
+QString numbersProblem(const TemplateRepository::PackagedTemplate& t)
+{
+    const std::pair<const char*, const QVariant*> own[] = {
+        {"XMove", &t.xMove}, {"YMove", &t.yMove}, {"THeight", &t.tHeight}, {"TWidth", &t.tWidth}};
+    for (const auto& [name, value] : own) {
+        const QString problem = StoredRanges::outOfRange(QLatin1String(name), *value);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    for (const QSqlRecord& item : t.items) {
+        for (int i = 0; i < item.count(); ++i) {
+            const QString problem = StoredRanges::outOfRange(item.fieldName(i), item.value(i));
+            if (!problem.isEmpty())
+                return u"打印项目"_s + item.value(u"CtlName"_s).toString().left(40) + u"的"_s + problem;
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+// What a text column holds, in GBK bytes: its width in characters, each as wide as a Chinese one.
+int textLimit(const QString& column)
+{
+    const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("InitValue"))
+        return 2 * 80;
+    if (is("CtlType"))
+        return 2 * 30;
+    if (is("CtlName") || is("CtlCName") || is("CtlFontName") || is("FitParam") || is("BreakNum")
+        || is("TypeDescribe") || is("CheckBoxs"))
+        return 2 * kMaxNameLength;
+    return 0;
+}
+
+// The text kept to its column; the cut is noted.
+QString fitted(const QString& text, const QString& column, int row, QList<ImportCut>& cuts)
+{
+    const int limit = textLimit(column);
+    if (limit == 0 || text.size() * 2 <= limit)
+        return text;
+    const QString kept = BoxFit::leftBytes(text, limit);
+    if (kept.size() < text.size())
+        cuts.append({row, column, limit});
+    return kept;
+}
+
+} // namespace
+
+void fitTexts(TemplateRepository::PackagedTemplate& t, int row, QList<ImportCut>& cuts)
+{
+    t.variant = fitted(t.variant, u"TypeDescribe"_s, row, cuts);
+    if (!t.checkBoxs.isNull())
+        t.checkBoxs = fitted(t.checkBoxs.toString(), u"CheckBoxs"_s, row, cuts);
+    for (QSqlRecord& item : t.items) {
+        for (int i = 0; i < item.count(); ++i) {
+            const QVariant v = item.value(i);
+            if (v.typeId() == QMetaType::QString && textLimit(item.fieldName(i)) > 0)
+                item.setValue(i, fitted(v.toString(), item.fieldName(i), row, cuts));
+        }
+    }
+}
+
 void recordLastError(const QString& text)
 {
     IniFile& ini = AppCore::instance().userIni();
@@ -377,16 +450,52 @@ QString TemplatePackage::failureText(const QSqlQuery& q) const
 QStringList TemplatePackage::templateNames() const
 {
     QSqlQuery q(database());
-    // Table order; one row past the limit tells that there are more.
-    query(q, u"select checktypeid, typename from _ckTypeTable limit "_s + QString::number(kMaxTemplates + 1));
+    // Table order; one row past the limit tells that there are more. A name is read no further than a name
+    // column holds.
+    query(q, u"select checktypeid, substr(typename, 1, %1) from _ckTypeTable limit "_s.arg(kMaxNameLength + 1)
+                 + QString::number(kMaxTemplates + 1));
     QStringList out;
-    while (nextRow(q))
-        out << q.value(1).toString();
+    m_positions.clear();
+    m_refusals.clear();
+    while (nextRow(q)) {
+        QString name = q.value(1).toString();
+        const int place = int(out.size()) + 1;
+        QString refusal;
+        if (trimText(name).isEmpty())
+            refusal = u"票据包中第%1个单据没有名称"_s.arg(place);
+        else if (name.size() > kMaxNameLength)
+            refusal = u"票据包中第%1个单据的名称超过%2个字符"_s.arg(place).arg(kMaxNameLength);
+        if (!refusal.isEmpty()) {
+            name = u"（第%1个单据）"_s.arg(place);
+            m_refusals.insert(name, refusal);
+        }
+        // A name the package holds twice is the first of them, as the import finds it.
+        if (!m_positions.contains(name))
+            m_positions.insert(name, place);
+        out << name;
+    }
     if (q.lastError().isValid())
         throw DbError(failureText(q));
     if (out.size() > kMaxTemplates)
         throw DbError(u"票据包中的模板超过%1个:"_s.arg(kMaxTemplates) + m_path);
     return out;
+}
+
+QString TemplatePackage::refusal(const QString& listed) const
+{
+    return m_refusals.value(listed);
+}
+
+int TemplatePackage::position(const QString& listed) const
+{
+    if (m_positions.isEmpty()) {
+        try {
+            templateNames();
+        } catch (const DbError&) {
+            return 0;
+        }
+    }
+    return m_positions.value(listed);
 }
 
 std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& fullName) const
@@ -488,14 +597,22 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
         return out;
     };
     try {
-        const std::optional<TemplatePackage::Entry> e = m_package.entry(fullName);
+        const QString refused = m_package.refusal(fullName);
+        if (!refused.isEmpty())
+            return fail(refused + u":"_s + m_package.path());
+        std::optional<TemplatePackage::Entry> e = m_package.entry(fullName);
         if (!e)
             return fail(u"票据包里没有该单据:"_s + fullName);
         if (e->packageId == -1)
             return out;
+        const QString numbers = numbersProblem(e->data);
+        if (!numbers.isEmpty())
+            return fail(numbers);
         const QString pictureProblem = checkPicture(e->data.picture);
         if (!pictureProblem.isEmpty())
-            return fail(pictureProblem);
+            return fail(pictureProblem + u"（单据的图片，票据包："_s + m_package.path() + u"）"_s);
+        QList<ImportCut> cuts;
+        fitTexts(e->data, m_package.position(fullName), cuts);
         const TemplateRepository::PackageImport r = m_repository.importPackaged(e->data);
         if (!r.refusal.isEmpty())
             return fail(r.refusal);
@@ -503,6 +620,7 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
             return out;
         out.status = Status::Imported;
         out.id = r.id;
+        out.cuts = cuts;
         if (!r.optionsError.isEmpty()) {
             out.optionsFailure = u"导入配置项目失败-"_s + fullName;
             recordLastError(r.optionsError);
@@ -514,6 +632,47 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
         return out;
     }
     return out;
+}
+
+void PackageImportRun::add(const QString& listed, int position, const PackageImporter::Outcome& out)
+{
+    Q_UNUSED(listed);
+    if (out.status == PackageImporter::Status::Imported)
+        ++m_imported;
+    else
+        ++m_failed;
+    for (const QString& text : {out.failure, out.optionsFailure}) {
+        if (!text.isEmpty()) {
+            m_failures << text;
+            m_positions << position;
+        }
+    }
+    for (const ImportCut& c : out.cuts)
+        m_cuts.add(c.sheetRow, c.column, c.maxBytes);
+}
+
+QString PackageImportRun::finish(const QString& logPath)
+{
+    QString text = importReport(m_imported, m_failed);
+    if (m_failures.isEmpty() && m_cuts.isEmpty())
+        return text;
+    ImportLog log(logPath.isEmpty() ? ImportLog::defaultPath() : logPath);
+    log.begin();
+    for (qsizetype i = 0; i < m_failures.size(); ++i)
+        log.failed(m_positions.at(i), m_failures.at(i));
+    m_cuts.writeTo(log);
+    log.info(u"Finish"_s, text);
+    const bool logged = log.flush();
+    for (qsizetype i = 0; i < m_failures.size() && i < kListed; ++i)
+        text += u"\n"_s + QString(m_failures.at(i)).replace(u"\n"_s, u"："_s);
+    if (m_failures.size() > kListed) {
+        text += u"\n……另有 %1 处未能导入"_s.arg(m_failures.size() - kListed);
+        if (logged)
+            text += u"，见导入日志：%1"_s.arg(log.path());
+    }
+    for (const QString& line : m_cuts.summary(m_imported + m_failed, log.path()))
+        text += u"\n"_s + line;
+    return text;
 }
 
 PackageExporter::PackageExporter(const QString& emptyPackage, const QString& target, const QString& programVersion,
@@ -528,6 +687,12 @@ PackageExporter::PackageExporter(const QString& emptyPackage, const QString& tar
     // QFile::copy does not overwrite.
     if (QFileInfo::exists(target) && !QFile::remove(target))
         throw TemplateError(u"无法替换文件:"_s + target);
+    // A journal an export stopped midway left belongs to the file just replaced: SQLite would play it into
+    // the new package.
+    for (const QString& leftover : {target + u"-journal"_s, target + u"-wal"_s}) {
+        if (QFileInfo::exists(leftover) && !QFile::remove(leftover))
+            throw TemplateError(u"无法替换文件:"_s + leftover);
+    }
     QFile source(emptyPackage);
     if (!source.copy(target))
         throw TemplateError(target + u": "_s + source.errorString());
@@ -536,8 +701,11 @@ PackageExporter::PackageExporter(const QString& emptyPackage, const QString& tar
     if (!db.isOpen())
         throw TemplateError(target + u": "_s + db.lastError().text());
     QSqlQuery q(db);
-    q.exec(u"delete from _ckTypeTable"_s);
-    q.exec(u"delete from _ckControl"_s);
+    QString error;
+    for (const QString& statement : {u"delete from _ckTypeTable"_s, u"delete from _ckControl"_s}) {
+        if (!Db::exec(q, statement) && error.isEmpty())
+            error = q.lastError().text();
+    }
     const auto writeVersion = [&] {
         if (!Db::exec(q, u"update _Config set DMValue = ? where DMName = 'version'"_s, {programVersion}))
             return false;
@@ -549,8 +717,15 @@ PackageExporter::PackageExporter(const QString& emptyPackage, const QString& tar
     if (!writeVersion()) {
         if (!Db::exec(q, u"create table _Config (Id integer primary key autoincrement, DMName text collate nocase, "
                           "DMValue text collate nocase, CheckTypeId integer)"_s)
-            || !writeVersion())
-            return;
+            || !writeVersion()) {
+            if (error.isEmpty())
+                error = q.lastError().text();
+        }
+    }
+    if (!error.isEmpty()) {
+        m_failure = u"空白票据包%1无法写入，未能导出:%2"_s.arg(emptyPackage, error);
+        recordLastError(m_failure);
+        return;
     }
     m_started = true;
 }
