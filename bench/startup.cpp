@@ -123,7 +123,7 @@ void BM_Startup(benchmark::State& state)
 
 } // namespace
 
-// The start with 1,000 templates more (copies of the waybill template, each with its items): the start opens
+// The start with 1,000 templates more (copies of an acceptance-draft template, each with its items; that form opens at start): the start opens
 // one of them, so its work must not grow with the rest. CPU time and peak memory of the program itself.
 void BM_StartupWithAThousandTemplates(benchmark::State& state)
 {
@@ -148,7 +148,7 @@ void BM_StartupWithAThousandTemplates(benchmark::State& state)
                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
                       "select 1000 + i, TypeFirstName || '（副本' || i || '）', TypeFirstName, '副本' || i, XMove, "
                       "YMove, THeight, TWidth, HVPrint, CheckBoxs, ImgFile, Visiable, IsCommon, ShowOrd, '0' "
-                      "from n, (select * from CKTypeTable where TypeFirstName = '快递单' limit 1)"_s)
+                      "from n, (select * from CKTypeTable where TypeFirstName = '承兑汇票' limit 1)"_s)
             && q.exec(u"insert into ckControl (CheckTypeID, CtlName, CtlCName, CtlType, CtlX, CtlY, CtlW, CtlH, CtlLH, "
                       "SrcX, SrcY, SrcH, SrcW, NeedPrint, NeedShow, CtlFontName, CtlFontSize, BreakFontSize, Bold, "
                       "Italic, UnderLine, FitParam, BreakNum, InitValue, ShowOrd) "
@@ -156,7 +156,7 @@ void BM_StartupWithAThousandTemplates(benchmark::State& state)
                       "SrcH, SrcW, NeedPrint, NeedShow, CtlFontName, CtlFontSize, BreakFontSize, Bold, Italic, "
                       "UnderLine, FitParam, BreakNum, InitValue, c.ShowOrd from CKTypeTable t, ckControl c where "
                       "t.CheckTypeID > 1000 and c.CheckTypeID = (select CheckTypeID from CKTypeTable where "
-                      "TypeFirstName = '快递单' order by CheckTypeID limit 1)"_s)
+                      "TypeFirstName = '承兑汇票' order by CheckTypeID limit 1)"_s)
             && q.exec(u"commit"_s);
         if (!made) {
             state.SkipWithError(q.lastError().text().toUtf8().constData());

@@ -142,7 +142,10 @@ void TBillForm::layOutPicture(int width, int height)
 
 void TBillForm::loadCheckBox(const QString& captions)
 {
-    const QStringList pieces = trimText(captions).split(QLatin1Char(','));
+    QStringList pieces = trimText(captions).split(QLatin1Char(','));
+    // Captions beyond the last tick item have none to show them: no box is made for them.
+    if (pieces.size() > TemplateNames::kTickItems)
+        pieces.resize(TemplateNames::kTickItems);
     FDefChecks.clear();
     for (int n = 0; n < pieces.size(); ++n) {
         const QString name = QStringLiteral("defCheck%1").arg(n);
