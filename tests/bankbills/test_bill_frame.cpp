@@ -207,6 +207,25 @@ TEST_F(BillFrameTest, ATemplateOutOfEveryRangeOpensWithinItsBudget)
     EXPECT_LT(again.memoryGrowth(), ResourceWatch::allowance(100 * ResourceWatch::kMiB));
 }
 
+// A kind with a thousand common templates: the tab bar shows the first of them, the template box all; the form
+// opens on its default, whose work does not grow with the templates it does not open.
+TEST_F(BillFrameTest, AThousandCommonTemplatesKeepTheTabBarShort)
+{
+    exec(QStringLiteral("insert into CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe, THeight, TWidth, "
+                        "ImgFile, Visiable, IsCommon, ShowOrd, IsDefault) with recursive n(i) as (select 1 union all "
+                        "select i + 1 from n where i < 1000) select 2000 + i, TypeFirstName || '（副本' || i || '）', "
+                        "TypeFirstName, '副本' || i, THeight, TWidth, ImgFile, Visiable, '是', 5, '0' from n, "
+                        "(select * from CKTypeTable where CheckTypeID = 902)"));
+    form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->FCheckTypeID, 901);
+    EXPECT_EQ(form->tbcCheckTypeName->count(), TBillForm::kMostCommonTabs + 1);
+    EXPECT_EQ(form->tbcCheckTypeName->tabText(TBillForm::kMostCommonTabs), TBillForm::kCommonTabsConfig);
+    // The box lists every template of the kind, the thousand among them.
+    EXPECT_GE(form->cbFirstTypeName->count(), 1002);
+    EXPECT_GE(form->cbFirstTypeName->findText(QStringLiteral("副本1000")), 0);
+}
+
 TEST_F(BillFrameTest, AKindWithoutAUsableTemplateClosesAtCreationAndOpensNothing)
 {
     exec(QStringLiteral("update CKTypeTable set Visiable = '停用隐藏', IsDefault = '0' where TypeFirstName = ?"), {kKind});
