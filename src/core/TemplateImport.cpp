@@ -117,10 +117,18 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     if (t.withItems && !t.items.isEmpty()) {
         // Column names come from the package: only real ckControl columns are written.
         const QSqlRecord& first = t.items.first();
+        const QStringList itemColumns = Db::columns(db, QStringLiteral("ckControl"));
+        const auto realColumn = [&itemColumns](const QString& name) {
+            for (const QString& c : itemColumns) {
+                if (c.compare(name, Qt::CaseInsensitive) == 0)
+                    return c;
+            }
+            return QString();
+        };
         QStringList columns;
         QList<int> fields;
         for (int i = 0; i < first.count(); ++i) {
-            const QString real = Db::realColumnName(db, QStringLiteral("ckControl"), first.fieldName(i));
+            const QString real = realColumn(first.fieldName(i));
             if (real.isEmpty() || real.compare(QLatin1String("CheckTypeID"), Qt::CaseInsensitive) == 0
                 || real.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
                 continue;
@@ -134,8 +142,12 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
             throw dbErrorOf(insert.lastError());
         for (const QSqlRecord& item : t.items) {
             insert.bindValue(0, id);
-            for (int c = 0; c < fields.size(); ++c)
-                insert.bindValue(c + 1, item.value(item.indexOf(first.fieldName(fields.at(c)))));
+            for (int c = 0; c < fields.size(); ++c) {
+                // The package reads every item with the same columns in the same order.
+                const int f = fields.at(c);
+                const bool same = f < item.count() && item.fieldName(f) == first.fieldName(f);
+                insert.bindValue(c + 1, item.value(same ? f : item.indexOf(first.fieldName(f))));
+            }
             if (!insert.exec())
                 throw dbErrorOf(insert.lastError());
         }

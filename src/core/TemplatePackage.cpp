@@ -211,8 +211,16 @@ QString numbersProblem(const TemplateRepository::PackagedTemplate& t)
         if (!problem.isEmpty())
             return problem;
     }
+    // The items carry the same columns in the same order: the numeric ones are found once.
+    QList<int> numeric;
+    if (!t.items.isEmpty()) {
+        for (int i = 0; i < t.items.first().count(); ++i) {
+            if (StoredRanges::unitOf(t.items.first().fieldName(i)) != StoredRanges::Unit::None)
+                numeric << i;
+        }
+    }
     for (const QSqlRecord& item : t.items) {
-        for (int i = 0; i < item.count(); ++i) {
+        for (const int i : numeric) {
             const QString problem = StoredRanges::outOfRange(item.fieldName(i), item.value(i));
             if (!problem.isEmpty())
                 return u"打印项目"_s + item.value(u"CtlName"_s).toString().left(40) + u"的"_s + problem;
@@ -256,10 +264,17 @@ void fitTexts(TemplateRepository::PackagedTemplate& t, int row, QList<ImportCut>
     t.variant = fitted(t.variant, u"TypeDescribe"_s, row, cuts);
     if (!t.checkBoxs.isNull())
         t.checkBoxs = fitted(t.checkBoxs.toString(), u"CheckBoxs"_s, row, cuts);
+    QList<int> texts;
+    if (!t.items.isEmpty()) {
+        for (int i = 0; i < t.items.first().count(); ++i) {
+            if (textLimit(t.items.first().fieldName(i)) > 0)
+                texts << i;
+        }
+    }
     for (QSqlRecord& item : t.items) {
-        for (int i = 0; i < item.count(); ++i) {
+        for (const int i : texts) {
             const QVariant v = item.value(i);
-            if (v.typeId() == QMetaType::QString && textLimit(item.fieldName(i)) > 0)
+            if (v.typeId() == QMetaType::QString && v.toString().size() * 2 > textLimit(item.fieldName(i)))
                 item.setValue(i, fitted(v.toString(), item.fieldName(i), row, cuts));
         }
     }
@@ -315,6 +330,18 @@ QString proposedFileName(const QStringList& chosen)
 using namespace PackageFiles;
 
 namespace {
+
+// The statement that reads those rows of a table by rowid, in table order; the rowids go to values.
+QString rowsStatement(const QString& columns, const QString& table, const QList<qint64>& rows, QVariantList& values)
+{
+    values.clear();
+    QString marks;
+    for (const qint64 row : rows) {
+        marks += marks.isEmpty() ? u"?"_s : u", ?"_s;
+        values << row;
+    }
+    return u"select "_s + columns + u" from "_s + table + u" where rowid in ("_s + marks + u") order by rowid"_s;
+}
 
 QString newConnectionName(const char* prefix)
 {
@@ -481,6 +508,56 @@ QStringList TemplatePackage::templateNames() const
     return out;
 }
 
+void TemplatePackage::buildIndex() const
+{
+    if (m_indexBuilt)
+        return;
+    m_indexBuilt = true;
+    // Far more rows than any package of a thousand templates holds; past it every template is scanned for.
+    constexpr qsizetype kMostIndexed = 1000000;
+    m_indexed = false;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    m_templateRows.clear();
+    m_itemRows.clear();
+    m_optionRows.clear();
+    const auto scan = [&](const QString& sql, const auto& take) {
+        m_timer->restart();
+        if (!q.exec(sql))
+            return false;
+        qsizetype rows = 0;
+        while (nextRow(q)) {
+            if (++rows > kMostIndexed)
+                return false;
+            take();
+        }
+        return !q.lastError().isValid();
+    };
+    // A row belongs to the template whose id its own equals as a whole number, as the statement compares them.
+    const auto add = [&](QHash<int, QList<qint64>>& to) {
+        bool whole = false;
+        const int id = q.value(1).toInt(&whole);
+        if (!q.value(1).isNull() && whole)
+            to[id].append(q.value(0).toLongLong());
+    };
+    bool ok = scan(u"select rowid, typename from _CKTypeTable"_s, [&] {
+        const QString name = q.value(1).toString();
+        if (!m_templateRows.contains(name))
+            m_templateRows.insert(name, q.value(0).toLongLong());
+    });
+    if (ok && m_withItems)
+        ok = scan(u"select rowid, checktypeid from _ckControl"_s, [&] { add(m_itemRows); });
+    if (ok && m_withItems)
+        ok = scan(u"select rowid, checktypeid from _Config"_s, [&] { add(m_optionRows); });
+    if (!ok) {
+        m_templateRows.clear();
+        m_itemRows.clear();
+        m_optionRows.clear();
+        return;
+    }
+    m_indexed = true;
+}
+
 QString TemplatePackage::refusal(const QString& listed) const
 {
     return m_refusals.value(listed);
@@ -501,8 +578,12 @@ int TemplatePackage::position(const QString& listed) const
 std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& fullName) const
 {
     const QSqlDatabase db = database();
+    buildIndex();
     QSqlQuery q(db);
-    query(q, u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
+    if (m_indexed)
+        query(q, u"select * from _CKTypeTable where rowid = ?"_s, {m_templateRows.value(fullName, -1)});
+    else
+        query(q, u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
     if (!q.next()) {
         if (q.lastError().isValid())
             throw DbError(failureText(q));
@@ -527,8 +608,16 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
 
     t.withItems = m_withItems;
     if (m_withItems) {
-        query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
-              {e.packageId});
+        if (m_indexed) {
+            const QList<qint64> rows = m_itemRows.value(e.packageId);
+            if (rows.size() > kMaxItems)
+                throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
+            QVariantList values;
+            query(q, rowsStatement(u"*"_s, u"_ckControl"_s, rows, values), values);
+        } else {
+            query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
+                  {e.packageId});
+        }
         while (nextRow(q)) {
             if (t.items.size() == kMaxItems)
                 throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
@@ -552,9 +641,12 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
     // Table order, which is the order the export wrote them in.
     QSqlQuery options(db);
     m_timer->restart();
-    if (Db::exec(options, u"select DMName, DMValue from _Config where CheckTypeId = ? limit "_s
-                              + QString::number(kMaxItems + 1),
-                 {e.packageId})) {
+    const QList<qint64> optionRows = m_optionRows.value(e.packageId);
+    QString optionSql = u"select DMName, DMValue from _Config where CheckTypeId = ? limit "_s + QString::number(kMaxItems + 1);
+    QVariantList optionValues{e.packageId};
+    if (m_indexed)
+        optionSql = rowsStatement(u"DMName, DMValue"_s, u"_Config"_s, optionRows.mid(0, kMaxItems + 1), optionValues);
+    if (Db::exec(options, optionSql, optionValues)) {
         QList<std::pair<QString, QString>> rows;
         while (rows.size() <= kMaxItems && nextRow(options))
             rows.append({options.value(0).toString(), options.value(1).toString()});

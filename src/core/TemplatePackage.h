@@ -136,6 +136,14 @@ private:
     bool m_withItems = false;
     mutable QHash<QString, int> m_positions;
     mutable QHash<QString, QString> m_refusals;
+    // Where each template's rows lie (rowids by template name and by package id), found in one pass over each
+    // table the first time a template is read: the tables have no index, and a scan for each of a thousand
+    // templates would read every table a thousand times. Empty when a table has no rowid or is too large.
+    void buildIndex() const;
+    mutable bool m_indexed = false;
+    mutable bool m_indexBuilt = false;
+    mutable QHash<QString, qint64> m_templateRows;
+    mutable QHash<int, QList<qint64>> m_itemRows, m_optionRows;
     std::unique_ptr<Db::StatementTimer> m_timer;
 };
 
