@@ -30,8 +30,8 @@ QImage read(const QString& path, const QSize& shown, Fit fit, QString* problem)
         else if (fit == Fit::Crop && (declared.width() > shown.width() || declared.height() > shown.height()))
             reader.setClipRect(QRect(QPoint(0, 0), declared.boundedTo(shown)));
     }
-    const QSize out = fit == Fit::Stretch || !shown.isValid() ? declared.boundedTo(shown.isValid() ? shown : declared)
-                                                              : declared.boundedTo(shown);
+    // Without a size to show it at, the picture is read whole.
+    const QSize out = shown.isValid() && !shown.isEmpty() ? declared.boundedTo(shown) : declared;
     if (qint64(out.width()) * out.height() > kMaxWholePixels)
         return refuse(u"图片显示的部分%1×%2超过%3像素"_s.arg(out.width()).arg(out.height()).arg(kMaxWholePixels));
     QImage image = reader.read();
