@@ -1,5 +1,6 @@
 #include "app/Boot.h"
 
+#include "platform/PictureFiles.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -24,8 +25,9 @@ Tfm_Boot::Tfm_Boot(const QString& runPath, QWidget* parent)
     setObjectName(QStringLiteral("fm_Boot"));
     setFixedSize(370, 249);
     const QString path = findImage(runPath, QStringLiteral("Sys_boot.jpg"));
+    // An unreadable picture leaves the window empty; it is read at the window's size, over which it is stretched.
     if (!path.isEmpty())
-        m_picture.load(path); // an unreadable picture leaves the window empty
+        m_picture = QPixmap::fromImage(PictureFiles::read(path, size(), PictureFiles::Fit::Stretch));
     const QSize screen = screenSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     m_timer = new QTimer(this);

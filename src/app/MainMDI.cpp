@@ -8,6 +8,7 @@
 #include "core/Operators.h"
 #include "core/WebLinks.h"
 #include "platform/Launcher.h"
+#include "platform/PictureFiles.h"
 #include "platform/PrintFonts.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -661,10 +662,11 @@ void Tfm_Main::InitBackGround(bool flag)
     }
     if (m_actions.value(QStringLiteral("mSystemBackImage"))->isChecked()) {
         const QString path = core().runPath() + QStringLiteral("Image/sys_bg.jpg");
-        QImageReader reader(path);
-        const QImage image = reader.read();
+        // Stretched over the window, which the screen bounds: read at the screen's size.
+        QString problem;
+        const QImage image = PictureFiles::read(path, screenSize(), PictureFiles::Fit::Stretch, &problem);
         if (image.isNull())
-            throw std::runtime_error(QStringLiteral("无法打开背景图片 %1：%2").arg(path, reader.errorString()).toStdString());
+            throw std::runtime_error(QStringLiteral("无法打开背景图片 %1：%2").arg(path, problem).toStdString());
         Image1->setPixmap(QPixmap::fromImage(image));
         fitBackground();
         Image1->show();

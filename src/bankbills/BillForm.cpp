@@ -635,8 +635,11 @@ void TBillForm::buildCommonBlocks()
     const QSignalBlocker block(tbcCheckTypeName);
     while (tbcCheckTypeName->count() > 0)
         tbcCheckTypeName->removeTab(0);
-    for (const QString& v : Lookups().loadCommonTypeLastNameList(m_kind.kind))
-        tbcCheckTypeName->addTab(v);
+    // The tab bar lays out every tab again for each one added; past kMostCommonTabs the templates are chosen
+    // in the template box, which lists them all.
+    const QStringList common = Lookups().loadCommonTypeLastNameList(m_kind.kind);
+    for (qsizetype i = 0; i < common.size() && i < kMostCommonTabs; ++i)
+        tbcCheckTypeName->addTab(common.at(i));
     tbcCheckTypeName->addTab(kCommonTabsConfig);
     for (int i = 0; i < tbcCheckTypeName->count(); ++i)
         if (tbcCheckTypeName->tabText(i) == cbFirstTypeName->currentText())

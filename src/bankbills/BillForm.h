@@ -96,6 +96,8 @@ public:
     static void reinitOpenForms();
     static inline const QString kPayeePlaceholder = QStringLiteral("单击我或红圈选择收款人...:)");
     static inline const QString kCommonTabsConfig = QStringLiteral("配置常用模板");
+    // The most common templates the tab bar shows (before the configuration tab).
+    static constexpr int kMostCommonTabs = 50;
     static inline const QString kUnsavedCopyMessage = QStringLiteral("未保存单据不需要复制即为一张新单！");
 
     // Private state, under the names every bill form uses.

@@ -10,6 +10,7 @@
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
 #include "core/TemplateRepository.h"
+#include "platform/PictureFiles.h"
 #include "widgets/FormControls.h"
 #include "widgets/Prompts.h"
 #include "widgets/WrapRowLayout.h"
@@ -114,11 +115,11 @@ void TBillForm::loadParam(int id, const QString& variant)
     // A picture name from the table is a bare file name in Image/; anything else shows no picture.
     const QString path =
         TemplateRepository().picturePath(record->imgFile.isEmpty() ? m_kind.defaultPicture : record->imgFile);
-    QPixmap picture;
-    if (!path.isEmpty() && picture.load(path))
-        bgImage->setPixmap(picture);
-    else
-        bgImage->setPixmap(QPixmap());
+    // The picture shows from its top-left corner in the panel's size: only that part is read.
+    const QImage picture = path.isEmpty()
+        ? QImage()
+        : PictureFiles::read(path, QSize(width, height), PictureFiles::Fit::Crop);
+    bgImage->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
 void TBillForm::layOutPicture(int width, int height)
@@ -141,7 +142,10 @@ void TBillForm::layOutPicture(int width, int height)
 
 void TBillForm::loadCheckBox(const QString& captions)
 {
-    const QStringList pieces = trimText(captions).split(QLatin1Char(','));
+    QStringList pieces = trimText(captions).split(QLatin1Char(','));
+    // Captions beyond the last tick item have none to show them: no box is made for them.
+    if (pieces.size() > TemplateNames::kTickItems)
+        pieces.resize(TemplateNames::kTickItems);
     FDefChecks.clear();
     for (int n = 0; n < pieces.size(); ++n) {
         const QString name = QStringLiteral("defCheck%1").arg(n);

@@ -1,5 +1,7 @@
 #include "core/Lengths.h"
 
+#include "core/StoredRanges.h"
+
 #include <cmath>
 #include <limits>
 
@@ -38,10 +40,5 @@ TenthMm pageToTenths(PagePx p, double mmPerPixel)
 
 TenthMm tenthsFromStored(double stored)
 {
-    if (!std::isfinite(stored))
-        return TenthMm(0);
-    const double r = std::nearbyint(stored);
-    if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min())
-        return TenthMm(0);
-    return TenthMm(int(r));
+    return TenthMm(StoredRanges::clamp(StoredRanges::Unit::Paper, std::nearbyint(stored)));
 }

@@ -52,8 +52,8 @@ struct PagePx : Lengths::Length<PagePx> {
     using Length::Length;
 };
 
-// A stored position (a number, whole tenths in practice) rounded half to even; 0 when it is no finite
-// number or out of range.
+// A stored position (a number, whole tenths in practice) rounded half to even and kept to what a page
+// holds (StoredRanges); 0 when it is no finite number.
 TenthMm tenthsFromStored(double stored);
 
 // Screen pixels at a screen's pixels per inch: Round(v / 10 / 25.4 × dpi), one rounding half to even.

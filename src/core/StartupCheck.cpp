@@ -2,6 +2,8 @@
 
 #include "core/Database.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,17 +22,32 @@ QString StartupProblem::message() const
         return u"数据库文件正被另一个运行中的程序使用（已锁定）：\n"_s + where
                + u"\n\n请等另一个程序完成后按“重试”，或按“取消”退出。"_s;
     QString text = u"程序无法启动：\n"_s + where + u"\n\n原因："_s + reason;
-    if (kind == Kind::Journal)
-        text += u"\n\n程序没有改动数据库文件和这个日志文件。两个文件都不能删除：删除日志文件会损坏数据库。"
-                u"让程序可以写入数据库文件和它所在的文件夹后再启动，程序会自动把数据库恢复到最后一次保存时的状态。"_s;
-    else if (damaged)
-        text += u"\n\n程序没有改动这个文件。请从备份中恢复它，或把它交给技术支持处理。"_s;
-    else if (QFileInfo(where).isFile())
-        text += u"\n\n程序没有改动这个文件。"_s;
+    // What the start did to the file is said as it is: only a file byte for byte as it was is "not changed".
+    const QString copied = copy.isEmpty()
+        ? QString()
+        : u"\n\n启动前，数据库文件和它的日志文件已原样复制到：\n"_s + copy;
+    if (kind == Kind::Journal) {
+        if (unchanged)
+            text += u"\n\n程序没有改动数据库文件和这个日志文件。两个文件都不能删除：删除日志文件会损坏数据库。"
+                    u"让程序可以写入数据库文件和它所在的文件夹后再启动，程序会自动把数据库恢复到最后一次保存时的状态。"_s;
+        text += copied;
+    } else if (damaged) {
+        if (unchanged)
+            text += u"\n\n程序没有改动这个文件。请从备份中恢复它，或把它交给技术支持处理。"_s;
+        else
+            text += u"\n\n程序启动时用日志文件改动了这个文件。请从备份中恢复它，或把它和下面的副本交给技术支持处理。"_s;
+        text += copied;
+    } else if (QFileInfo(where).isFile()) {
+        if (unchanged)
+            text += u"\n\n程序没有改动这个文件。"_s;
+        text += copied;
+    }
     return text;
 }
 
 namespace StartupCheck {
+
+static StartupProblem checkDatabase(const QString& path);
 
 static StartupProblem fatal(const QString& where, const QString& reason)
 {
@@ -171,7 +188,66 @@ int rollBack(const QByteArray& file, QString* detail)
 
 } // namespace
 
+QString copyFolder(const QString& path)
+{
+    return path + u".before-recovery-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+}
+
+namespace {
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {};
+    return hash.result();
+}
+
+// Copies the file into the folder and reads the copy back: a copy is trusted only when it is the same bytes.
+bool copyChecked(const QString& file, const QString& folder)
+{
+    const QString target = folder + u"/"_s + QFileInfo(file).fileName();
+    if (!QFile::copy(file, target))
+        return false;
+    const QByteArray want = digest(file);
+    return !want.isEmpty() && digest(target) == want;
+}
+
+} // namespace
+
 StartupProblem mainDatabase(const QString& path)
+{
+    const QString journal = path + u"-journal"_s;
+    QString copy;
+    // Without the right to write, SQLite leaves the journal where it is and the database as it is.
+    const bool mayWrite = canWrite(path) && canWrite(QFileInfo(path).absolutePath());
+    if (mayWrite && QFileInfo(journal).isFile() && QFileInfo(journal).size() > 0 && QFileInfo(path).isFile()) {
+        copy = copyFolder(path);
+        if (!QDir().mkpath(copy) || !copyChecked(path, copy) || !copyChecked(journal, copy)) {
+            QDir(copy).removeRecursively();
+            return fatal(path, u"程序上次没有正常结束，留下了日志文件；启动前无法把数据库文件和日志文件原样复制到"_s
+                                   + QDir::toNativeSeparators(copy) + u"（磁盘已满或无权写入），所以没有用日志恢复数据库。"_s);
+        }
+    }
+    StartupProblem problem = checkDatabase(path);
+    if (copy.isEmpty())
+        return problem;
+    if (problem.ok()) {
+        // The rollback gave a sound database: the copy is not needed.
+        QDir(copy).removeRecursively();
+        return problem;
+    }
+    const QString name = QFileInfo(path).fileName();
+    problem.copy = QDir::toNativeSeparators(copy);
+    problem.unchanged = digest(path) == digest(copy + u"/"_s + name)
+                        && (!QFileInfo::exists(journal) || digest(journal) == digest(copy + u"/"_s + name + u"-journal"_s));
+    return problem;
+}
+
+static StartupProblem checkDatabase(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())

@@ -39,18 +39,22 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     WriteTransaction tx(db);
     QSqlQuery q(db);
 
-    // The local template of the same full name gives its id and its default flag.
+    // The local template of the same full name gives its id, its default flag and its whole-print offset (the
+    // printer's calibration the user made for it).
     std::optional<int> target;
     QVariant isDefault = kNotDefault;
     QString localKind;
-    runOrThrow(q, QStringLiteral("select CheckTypeID, IsDefault, TypeFirstName from CKTypeTable where TypeName = ? "
-                                 "order by CheckTypeID limit 1"),
+    QVariant xMove, yMove;
+    runOrThrow(q, QStringLiteral("select CheckTypeID, IsDefault, TypeFirstName, XMove, YMove from CKTypeTable "
+                                 "where TypeName = ? order by CheckTypeID limit 1"),
         {t.typeName});
     if (q.next()) {
         target = q.value(0).toInt();
         if (!q.value(1).isNull())
             isDefault = q.value(1);
         localKind = q.value(2).toString().isEmpty() ? kindFromTypeName(t.typeName) : q.value(2).toString();
+        xMove = q.value(3);
+        yMove = q.value(4);
     }
     q.finish();
 
@@ -79,24 +83,23 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
         if (code.isEmpty())
             return result;
         target = int(newId());
+        // A new template takes the kind's usual offset; the package's own when the look-up fails.
+        try {
+            int x = 0, y = 0;
+            if (lookups.loadUserXYMoveByFirstName(kind, x, y)) {
+                xMove = x;
+                yMove = y;
+            }
+        } catch (const DbError&) {
+            xMove = t.xMove;
+            yMove = t.yMove;
+        }
     }
     const int id = *target;
     const QString picture = packagePictureName(code, id);
     if (!isBareFileName(picture))
         throw DbError(QStringLiteral("图片文件名无效:") + picture);
 
-    // The kind's usual offset, looked up after the replaced row is gone; the package's own when that fails.
-    QVariant xMove, yMove;
-    try {
-        int x = 0, y = 0;
-        if (lookups.loadUserXYMoveByFirstName(kind, x, y)) {
-            xMove = x;
-            yMove = y;
-        }
-    } catch (const DbError&) {
-        xMove = t.xMove;
-        yMove = t.yMove;
-    }
     runOrThrow(q,
         QStringLiteral("insert into CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe, XMove, YMove, "
                        "THeight, TWidth, HVPrint, CheckBoxs, ImgFile, Visiable, IsCommon, ShowOrd, IsDefault) "
@@ -107,10 +110,18 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     if (t.withItems && !t.items.isEmpty()) {
         // Column names come from the package: only real ckControl columns are written.
         const QSqlRecord& first = t.items.first();
+        const QStringList itemColumns = Db::columns(db, QStringLiteral("ckControl"));
+        const auto realColumn = [&itemColumns](const QString& name) {
+            for (const QString& c : itemColumns) {
+                if (c.compare(name, Qt::CaseInsensitive) == 0)
+                    return c;
+            }
+            return QString();
+        };
         QStringList columns;
         QList<int> fields;
         for (int i = 0; i < first.count(); ++i) {
-            const QString real = Db::realColumnName(db, QStringLiteral("ckControl"), first.fieldName(i));
+            const QString real = realColumn(first.fieldName(i));
             if (real.isEmpty() || real.compare(QLatin1String("CheckTypeID"), Qt::CaseInsensitive) == 0
                 || real.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
                 continue;
@@ -124,8 +135,12 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
             throw dbErrorOf(insert.lastError());
         for (const QSqlRecord& item : t.items) {
             insert.bindValue(0, id);
-            for (int c = 0; c < fields.size(); ++c)
-                insert.bindValue(c + 1, item.value(item.indexOf(first.fieldName(fields.at(c)))));
+            for (int c = 0; c < fields.size(); ++c) {
+                // The package reads every item with the same columns in the same order.
+                const int f = fields.at(c);
+                const bool same = f < item.count() && item.fieldName(f) == first.fieldName(f);
+                insert.bindValue(c + 1, item.value(same ? f : item.indexOf(first.fieldName(f))));
+            }
             if (!insert.exec())
                 throw dbErrorOf(insert.lastError());
         }

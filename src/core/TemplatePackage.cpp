@@ -1,10 +1,13 @@
 #include "core/TemplatePackage.h"
 
 #include "core/AppCore.h"
+#include "core/BoxFit.h"
 #include "core/Database.h"
 #include "core/DbWrite.h"
 #include "core/Functions.h"
+#include "core/ImportLog.h"
 #include "core/IniFile.h"
+#include "core/StoredRanges.h"
 #include "core/WholeFile.h"
 
 #include <QBuffer>
@@ -195,6 +198,91 @@ QVariant itemValue(const QString& column, const QVariant& value)
     return value;
 }
 
+QString accessMessage(const QString& path, const QString& reason)
+{
+    if (reason.isEmpty())
+        return kAccessMessage + u"\n"_s + path;
+    return kAccessMessage + u"\n"_s + (reason.contains(path) ? reason : reason + u":"_s + path);
+}
+
+QString numbersProblem(const TemplateRepository::PackagedTemplate& t)
+{
+    const std::pair<const char*, const QVariant*> own[] = {
+        {"XMove", &t.xMove}, {"YMove", &t.yMove}, {"THeight", &t.tHeight}, {"TWidth", &t.tWidth}};
+    for (const auto& [name, value] : own) {
+        const QString problem = StoredRanges::outOfRange(QLatin1String(name), *value);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    // The items carry the same columns in the same order: the numeric ones are found once.
+    QList<int> numeric;
+    if (!t.items.isEmpty()) {
+        for (int i = 0; i < t.items.first().count(); ++i) {
+            if (StoredRanges::unitOf(t.items.first().fieldName(i)) != StoredRanges::Unit::None)
+                numeric << i;
+        }
+    }
+    for (const QSqlRecord& item : t.items) {
+        for (const int i : numeric) {
+            const QString problem = StoredRanges::outOfRange(item.fieldName(i), item.value(i));
+            if (!problem.isEmpty())
+                return u"打印项目"_s + item.value(u"CtlName"_s).toString().left(40) + u"的"_s + problem;
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+// What a text column holds, in GBK bytes: its width in characters, each as wide as a Chinese one.
+int textLimit(const QString& column)
+{
+    const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("InitValue"))
+        return 2 * 80;
+    if (is("CtlType"))
+        return 2 * 30;
+    if (is("CtlName") || is("CtlCName") || is("CtlFontName") || is("FitParam") || is("BreakNum")
+        || is("TypeDescribe") || is("CheckBoxs"))
+        return 2 * kMaxNameLength;
+    return 0;
+}
+
+// The text kept to its column; the cut is noted.
+QString fitted(const QString& text, const QString& column, int row, QList<ImportCut>& cuts)
+{
+    const int limit = textLimit(column);
+    if (limit == 0 || text.size() * 2 <= limit)
+        return text;
+    const QString kept = BoxFit::leftBytes(text, limit);
+    if (kept.size() < text.size())
+        cuts.append({row, column, limit});
+    return kept;
+}
+
+} // namespace
+
+void fitTexts(TemplateRepository::PackagedTemplate& t, int row, QList<ImportCut>& cuts)
+{
+    t.variant = fitted(t.variant, u"TypeDescribe"_s, row, cuts);
+    if (!t.checkBoxs.isNull())
+        t.checkBoxs = fitted(t.checkBoxs.toString(), u"CheckBoxs"_s, row, cuts);
+    QList<int> texts;
+    if (!t.items.isEmpty()) {
+        for (int i = 0; i < t.items.first().count(); ++i) {
+            if (textLimit(t.items.first().fieldName(i)) > 0)
+                texts << i;
+        }
+    }
+    for (QSqlRecord& item : t.items) {
+        for (const int i : texts) {
+            const QVariant v = item.value(i);
+            if (v.typeId() == QMetaType::QString && v.toString().size() * 2 > textLimit(item.fieldName(i)))
+                item.setValue(i, fitted(v.toString(), item.fieldName(i), row, cuts));
+        }
+    }
+}
+
 void recordLastError(const QString& text)
 {
     IniFile& ini = AppCore::instance().userIni();
@@ -245,6 +333,18 @@ QString proposedFileName(const QStringList& chosen)
 using namespace PackageFiles;
 
 namespace {
+
+// The statement that reads those rows of a table by rowid, in table order; the rowids go to values.
+QString rowsStatement(const QString& columns, const QString& table, const QList<qint64>& rows, QVariantList& values)
+{
+    values.clear();
+    QString marks;
+    for (const qint64 row : rows) {
+        marks += marks.isEmpty() ? u"?"_s : u", ?"_s;
+        values << row;
+    }
+    return u"select "_s + columns + u" from "_s + table + u" where rowid in ("_s + marks + u") order by rowid"_s;
+}
 
 QString newConnectionName(const char* prefix)
 {
@@ -380,11 +480,30 @@ QString TemplatePackage::failureText(const QSqlQuery& q) const
 QStringList TemplatePackage::templateNames() const
 {
     QSqlQuery q(database());
-    // Table order; one row past the limit tells that there are more.
-    query(q, u"select checktypeid, typename from _ckTypeTable limit "_s + QString::number(kMaxTemplates + 1));
+    // Table order; one row past the limit tells that there are more. A name is read no further than a name
+    // column holds.
+    query(q, u"select checktypeid, substr(typename, 1, %1) from _ckTypeTable limit "_s.arg(kMaxNameLength + 1)
+                 + QString::number(kMaxTemplates + 1));
     QStringList out;
-    while (nextRow(q))
-        out << q.value(1).toString();
+    m_positions.clear();
+    m_refusals.clear();
+    while (nextRow(q)) {
+        QString name = q.value(1).toString();
+        const int place = int(out.size()) + 1;
+        QString refusal;
+        if (trimText(name).isEmpty())
+            refusal = u"票据包中第%1个单据没有名称"_s.arg(place);
+        else if (name.size() > kMaxNameLength)
+            refusal = u"票据包中第%1个单据的名称超过%2个字符"_s.arg(place).arg(kMaxNameLength);
+        if (!refusal.isEmpty()) {
+            name = u"（第%1个单据）"_s.arg(place);
+            m_refusals.insert(name, refusal);
+        }
+        // A name the package holds twice is the first of them, as the import finds it.
+        if (!m_positions.contains(name))
+            m_positions.insert(name, place);
+        out << name;
+    }
     if (q.lastError().isValid())
         throw DbError(failureText(q));
     if (out.size() > kMaxTemplates)
@@ -392,11 +511,82 @@ QStringList TemplatePackage::templateNames() const
     return out;
 }
 
+void TemplatePackage::buildIndex() const
+{
+    if (m_indexBuilt)
+        return;
+    m_indexBuilt = true;
+    // Far more rows than any package of a thousand templates holds; past it every template is scanned for.
+    constexpr qsizetype kMostIndexed = 1000000;
+    m_indexed = false;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    m_templateRows.clear();
+    m_itemRows.clear();
+    m_optionRows.clear();
+    const auto scan = [&](const QString& sql, const auto& take) {
+        m_timer->restart();
+        if (!q.exec(sql))
+            return false;
+        qsizetype rows = 0;
+        while (nextRow(q)) {
+            if (++rows > kMostIndexed)
+                return false;
+            take();
+        }
+        return !q.lastError().isValid();
+    };
+    // A row belongs to the template whose id its own equals as a whole number, as the statement compares them.
+    const auto add = [&](QHash<int, QList<qint64>>& to) {
+        bool whole = false;
+        const int id = q.value(1).toInt(&whole);
+        if (!q.value(1).isNull() && whole)
+            to[id].append(q.value(0).toLongLong());
+    };
+    bool ok = scan(u"select rowid, typename from _CKTypeTable"_s, [&] {
+        const QString name = q.value(1).toString();
+        if (!m_templateRows.contains(name))
+            m_templateRows.insert(name, q.value(0).toLongLong());
+    });
+    if (ok && m_withItems)
+        ok = scan(u"select rowid, checktypeid from _ckControl"_s, [&] { add(m_itemRows); });
+    if (ok && m_withItems)
+        ok = scan(u"select rowid, checktypeid from _Config"_s, [&] { add(m_optionRows); });
+    if (!ok) {
+        m_templateRows.clear();
+        m_itemRows.clear();
+        m_optionRows.clear();
+        return;
+    }
+    m_indexed = true;
+}
+
+QString TemplatePackage::refusal(const QString& listed) const
+{
+    return m_refusals.value(listed);
+}
+
+int TemplatePackage::position(const QString& listed) const
+{
+    if (m_positions.isEmpty()) {
+        try {
+            templateNames();
+        } catch (const DbError&) {
+            return 0;
+        }
+    }
+    return m_positions.value(listed);
+}
+
 std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& fullName) const
 {
     const QSqlDatabase db = database();
+    buildIndex();
     QSqlQuery q(db);
-    query(q, u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
+    if (m_indexed)
+        query(q, u"select * from _CKTypeTable where rowid = ?"_s, {m_templateRows.value(fullName, -1)});
+    else
+        query(q, u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
     if (!q.next()) {
         if (q.lastError().isValid())
             throw DbError(failureText(q));
@@ -421,8 +611,16 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
 
     t.withItems = m_withItems;
     if (m_withItems) {
-        query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
-              {e.packageId});
+        if (m_indexed) {
+            const QList<qint64> rows = m_itemRows.value(e.packageId);
+            if (rows.size() > kMaxItems)
+                throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
+            QVariantList values;
+            query(q, rowsStatement(u"*"_s, u"_ckControl"_s, rows, values), values);
+        } else {
+            query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
+                  {e.packageId});
+        }
         while (nextRow(q)) {
             if (t.items.size() == kMaxItems)
                 throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
@@ -446,9 +644,12 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
     // Table order, which is the order the export wrote them in.
     QSqlQuery options(db);
     m_timer->restart();
-    if (Db::exec(options, u"select DMName, DMValue from _Config where CheckTypeId = ? limit "_s
-                              + QString::number(kMaxItems + 1),
-                 {e.packageId})) {
+    const QList<qint64> optionRows = m_optionRows.value(e.packageId);
+    QString optionSql = u"select DMName, DMValue from _Config where CheckTypeId = ? limit "_s + QString::number(kMaxItems + 1);
+    QVariantList optionValues{e.packageId};
+    if (m_indexed)
+        optionSql = rowsStatement(u"DMName, DMValue"_s, u"_Config"_s, optionRows.mid(0, kMaxItems + 1), optionValues);
+    if (Db::exec(options, optionSql, optionValues)) {
         QList<std::pair<QString, QString>> rows;
         while (rows.size() <= kMaxItems && nextRow(options))
             rows.append({options.value(0).toString(), options.value(1).toString()});
@@ -491,14 +692,22 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
         return out;
     };
     try {
-        const std::optional<TemplatePackage::Entry> e = m_package.entry(fullName);
+        const QString refused = m_package.refusal(fullName);
+        if (!refused.isEmpty())
+            return fail(refused + u":"_s + m_package.path());
+        std::optional<TemplatePackage::Entry> e = m_package.entry(fullName);
         if (!e)
             return fail(u"票据包里没有该单据:"_s + fullName);
         if (e->packageId == -1)
             return out;
+        const QString numbers = numbersProblem(e->data);
+        if (!numbers.isEmpty())
+            return fail(numbers);
         const QString pictureProblem = checkPicture(e->data.picture);
         if (!pictureProblem.isEmpty())
-            return fail(pictureProblem);
+            return fail(pictureProblem + u"（单据的图片，票据包："_s + m_package.path() + u"）"_s);
+        QList<ImportCut> cuts;
+        fitTexts(e->data, m_package.position(fullName), cuts);
         const TemplateRepository::PackageImport r = m_repository.importPackaged(e->data);
         if (!r.refusal.isEmpty())
             return fail(r.refusal);
@@ -506,6 +715,7 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
             return out;
         out.status = Status::Imported;
         out.id = r.id;
+        out.cuts = cuts;
         if (!r.optionsError.isEmpty()) {
             out.optionsFailure = u"导入配置项目失败-"_s + fullName;
             recordLastError(r.optionsError);
@@ -517,6 +727,47 @@ PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName
         return out;
     }
     return out;
+}
+
+void PackageImportRun::add(const QString& listed, int position, const PackageImporter::Outcome& out)
+{
+    Q_UNUSED(listed);
+    if (out.status == PackageImporter::Status::Imported)
+        ++m_imported;
+    else
+        ++m_failed;
+    for (const QString& text : {out.failure, out.optionsFailure}) {
+        if (!text.isEmpty()) {
+            m_failures << text;
+            m_positions << position;
+        }
+    }
+    for (const ImportCut& c : out.cuts)
+        m_cuts.add(c.sheetRow, c.column, c.maxBytes);
+}
+
+QString PackageImportRun::finish(const QString& logPath)
+{
+    QString text = importReport(m_imported, m_failed);
+    if (m_failures.isEmpty() && m_cuts.isEmpty())
+        return text;
+    ImportLog log(logPath.isEmpty() ? ImportLog::defaultPath() : logPath);
+    log.begin();
+    for (qsizetype i = 0; i < m_failures.size(); ++i)
+        log.failed(m_positions.at(i), m_failures.at(i));
+    m_cuts.writeTo(log);
+    log.info(u"Finish"_s, text);
+    const bool logged = log.flush();
+    for (qsizetype i = 0; i < m_failures.size() && i < kListed; ++i)
+        text += u"\n"_s + QString(m_failures.at(i)).replace(u"\n"_s, u"："_s);
+    if (m_failures.size() > kListed) {
+        text += u"\n……另有 %1 处未能导入"_s.arg(m_failures.size() - kListed);
+        if (logged)
+            text += u"，见导入日志：%1"_s.arg(log.path());
+    }
+    for (const QString& line : m_cuts.summary(m_imported + m_failed, log.path()))
+        text += u"\n"_s + line;
+    return text;
 }
 
 PackageExporter::PackageExporter(const QString& emptyPackage, const QString& target, const QString& programVersion,
@@ -552,8 +803,11 @@ PackageExporter::PackageExporter(const QString& emptyPackage, const QString& tar
         throw TemplateError(target + u": "_s + why);
     }
     QSqlQuery q(db);
-    q.exec(u"delete from _ckTypeTable"_s);
-    q.exec(u"delete from _ckControl"_s);
+    QString error;
+    for (const QString& statement : {u"delete from _ckTypeTable"_s, u"delete from _ckControl"_s}) {
+        if (!Db::exec(q, statement) && error.isEmpty())
+            error = q.lastError().text();
+    }
     const auto writeVersion = [&] {
         if (!Db::exec(q, u"update _Config set DMValue = ? where DMName = 'version'"_s, {programVersion}))
             return false;
@@ -565,8 +819,15 @@ PackageExporter::PackageExporter(const QString& emptyPackage, const QString& tar
     if (!writeVersion()) {
         if (!Db::exec(q, u"create table _Config (Id integer primary key autoincrement, DMName text collate nocase, "
                           "DMValue text collate nocase, CheckTypeId integer)"_s)
-            || !writeVersion())
-            return;
+            || !writeVersion()) {
+            if (error.isEmpty())
+                error = q.lastError().text();
+        }
+    }
+    if (!error.isEmpty()) {
+        m_failure = u"空白票据包%1无法写入，未能导出:%2"_s.arg(emptyPackage, error);
+        recordLastError(m_failure);
+        return;
     }
     m_started = true;
 }
@@ -597,7 +858,15 @@ bool PackageExporter::finish(QString* error)
         return discard(m_target + u": "_s + WholeFile::reasonOf(0), error);
     }
     QString why;
-    if (!WholeFile::settle(part, &why) || !WholeFile::rename(part, m_target, &why))
+    if (!WholeFile::settle(part, &why))
+        return discard(m_target + u": "_s + why, error);
+    // A journal an export stopped midway left beside the target belongs to the file now replaced: SQLite
+    // would play it into the new package.
+    for (const QString& leftover : {m_target + u"-journal"_s, m_target + u"-wal"_s}) {
+        if (QFileInfo::exists(leftover) && !QFile::remove(leftover))
+            return discard(u"无法替换文件:"_s + leftover, error);
+    }
+    if (!WholeFile::rename(part, m_target, &why))
         return discard(m_target + u": "_s + why, error);
     return true;
 }

@@ -5,7 +5,10 @@
 #include "core/Errors.h"
 #include "core/TemplateRepository.h"
 
+#include "core/ImportCuts.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -30,6 +33,9 @@ inline constexpr int kStatementLimitMs = 5000;
 // Qt's image allocation limit (MiB) that lets a picture of the largest size be shown.
 inline constexpr int kPictureAllocationMiB = 256;
 
+// The longest name a package template may have (a name column's width).
+inline constexpr int kMaxNameLength = 255;
+
 inline const QString kOldFormatMessage = QStringLiteral("该票据包为旧版本格式，不能导入！");
 inline const QString kAccessMessage = QStringLiteral(":),数据包访问异常！");
 
@@ -52,6 +58,15 @@ QVariant itemValue(const QString& column, const QVariant& value);
 
 // Config.ini [ERROR] LASTERROR: the text of the last failed package step.
 void recordLastError(const QString& text);
+
+// Why a template's numbers cannot be taken (the first out of range, with its item); empty when all are in
+// range.
+QString numbersProblem(const TemplateRepository::PackagedTemplate& t);
+// Cuts the template's texts to what their columns and boxes hold; each cut goes to cuts under that row.
+void fitTexts(TemplateRepository::PackagedTemplate& t, int row, QList<ImportCut>& cuts);
+
+// ":),数据包访问异常！" with the file and the reason (the reason may name the file already).
+QString accessMessage(const QString& path, const QString& reason);
 
 // What the runs report at their end.
 QString importReport(int imported, int failed);
@@ -89,8 +104,14 @@ public:
     const QString& path() const { return m_path; }
     // "V928" packages carry items (they have _Config); "V927" ones do not.
     bool carriesItems() const { return m_withItems; }
-    // Full names of the carried templates, in table order. Throws DbError, also for more than kMaxTemplates.
+    // Full names of the carried templates, in table order. A template without a name, or with one longer
+    // than a name column holds, is listed by its position instead (see refusal). Throws DbError, also for
+    // more than kMaxTemplates.
     QStringList templateNames() const;
+    // Why a listed name cannot be imported (no name, a name too long); empty for a real name.
+    QString refusal(const QString& listed) const;
+    // The 1-based place of a listed name in the package; 0 when it was not listed.
+    int position(const QString& listed) const;
 
     struct Entry {
         int packageId = 0;
@@ -113,6 +134,16 @@ private:
     QString m_path;
     QString m_connection;
     bool m_withItems = false;
+    mutable QHash<QString, int> m_positions;
+    mutable QHash<QString, QString> m_refusals;
+    // Where each template's rows lie (rowids by template name and by package id), found in one pass over each
+    // table the first time a template is read: the tables have no index, and a scan for each of a thousand
+    // templates would read every table a thousand times. Empty when a table has no rowid or is too large.
+    void buildIndex() const;
+    mutable bool m_indexed = false;
+    mutable bool m_indexBuilt = false;
+    mutable QHash<QString, qint64> m_templateRows;
+    mutable QHash<int, QList<qint64>> m_itemRows, m_optionRows;
     std::unique_ptr<Db::StatementTimer> m_timer;
 };
 
@@ -129,6 +160,8 @@ public:
         QString optionsFailure; // "导入配置项目失败-" + name, shown; the template is imported
         // Another program held the database past the lock wait: the failure says so, the run ends.
         bool locked = false;
+        // Texts cut to what their columns and boxes hold (the row is the template's place in the package).
+        QList<ImportCut> cuts;
     };
     // One template: read, its picture checked, then stored as one under the write lock, which waits as long
     // as a save does (Db::busyLimit). A failure changes nothing.
@@ -139,12 +172,35 @@ private:
     TemplateRepository m_repository;
 };
 
+// The result of one import run: the count, then the templates that failed and the texts that were cut,
+// in one text however many there were. Every failure goes whole into the import log.
+class PackageImportRun {
+public:
+    void add(const QString& listed, int position, const PackageImporter::Outcome& out);
+    // The templates not reached (the lock wait ran out) count as failed.
+    void addNotReached(int count) { m_failed += count; }
+    int imported() const { return m_imported; }
+    int failed() const { return m_failed; }
+    const QStringList& failures() const { return m_failures; }
+    // The report, at most kListed failures and how many more, and the cuts; written to the log too.
+    QString finish(const QString& logPath = QString());
+
+    static constexpr int kListed = 15;
+
+private:
+    int m_imported = 0, m_failed = 0;
+    QStringList m_failures;
+    QList<int> m_positions;
+    ImportCuts m_cuts;
+};
+
 // Writes templates of the main database into a new package.
 class PackageExporter {
 public:
     // Starts the package from a copy of the empty package and writes the version row. The package is written
     // under a hidden name beside target and takes its name at finish(): an existing file is replaced only by a
-    // whole package. Throws TemplateError when the copy cannot be made; started() is false when the package's
+    // whole package, and a journal a stopped export left beside target goes with the file it belonged to.
+    // Throws TemplateError when the copy cannot be made; started() is false when the package's
     // tables cannot be written (the existing file then stays).
     PackageExporter(const QString& emptyPackage, const QString& target, const QString& programVersion,
                     TemplateRepository repository = TemplateRepository());
@@ -153,6 +209,9 @@ public:
     PackageExporter& operator=(const PackageExporter&) = delete;
 
     bool started() const { return m_started; }
+    // Why the package could not be started (the empty package's tables could not be written); empty when
+    // started.
+    const QString& failure() const { return m_failure; }
 
     enum class Status { Empty, Exported, Failed };
     struct Outcome {
@@ -173,4 +232,5 @@ private:
     QString m_target, m_part;
     int m_exported = 0, m_failed = 0;
     bool m_started = false;
+    QString m_failure;
 };

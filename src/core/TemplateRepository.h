@@ -398,8 +398,8 @@ public:
         QString refusal;      // why the template is refused for its kind; nothing changed
     };
     // Stores a packaged template under the id of the local one of the same full name (replacing it; the
-    // replaced row's IsDefault stays, and its items stay when the package carries none), else under a new
-    // id. One transaction on this connection, whose look-ups see the replacement; the options under a
+    // replaced row's IsDefault and whole-print offset stay, and its items stay when the package carries
+    // none), else under a new id with the kind's usual offset. One transaction on this connection, whose look-ups see the replacement; the options under a
     // savepoint of their own. The picture file is written whole before the commit. A template whose full name
     // names another kind, or whose local namesake is of another kind, is refused. Failures throw DbError.
     PackageImport importPackaged(const PackagedTemplate& t);

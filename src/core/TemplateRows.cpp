@@ -4,8 +4,13 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Lengths.h"
+#include "core/StoredRanges.h"
 
 #include <QSqlError>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 int ResultColumns::index(const QSqlQuery& q, const char* name)
 {
@@ -27,7 +32,7 @@ QVariant Row::field(const char* name) const
     return i < 0 ? QVariant() : m_q.value(i);
 }
 
-int Row::integer(const char* name) const
+double Row::number(const char* name) const
 {
     const QVariant v = field(name);
     if (v.isNull())
@@ -37,10 +42,23 @@ int Row::integer(const char* name) const
     case QMetaType::Int:
         return v.toInt();
     case QMetaType::LongLong:
-        return int(double(v.toLongLong()));
+        return double(v.toLongLong());
     default:
-        return int(Db::jetVal(v.toString()));
+        return Db::jetVal(v.toString());
     }
+}
+
+int Row::integer(const char* name) const
+{
+    const double v = std::trunc(number(name));
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+int Row::bounded(const char* name) const
+{
+    return StoredRanges::clamp(StoredRanges::unitOf(QLatin1String(name)), std::trunc(number(name)));
 }
 
 TemplateRecord readTemplate(const QSqlQuery& q)
@@ -54,13 +72,13 @@ TemplateRecord readTemplate(const QSqlQuery& q)
     r.imgFile = row.text("ImgFile");
     r.preImgUrl = row.text("PreImgURL");
     r.iniFile = row.text("IniFile");
-    r.xMove = TenthMm(row.integer("XMove"));
-    r.yMove = TenthMm(row.integer("YMove"));
+    r.xMove = TenthMm(row.bounded("XMove"));
+    r.yMove = TenthMm(row.bounded("YMove"));
     r.hvPrint = row.text("HVPrint");
-    r.storedPaperWidth = TenthMm(row.integer("PWidth"));
-    r.storedPaperHeight = TenthMm(row.integer("PHeight"));
-    r.screenWidth = ScreenPx(row.integer("TWidth"));
-    r.screenHeight = ScreenPx(row.integer("THeight"));
+    r.storedPaperWidth = TenthMm(row.bounded("PWidth"));
+    r.storedPaperHeight = TenthMm(row.bounded("PHeight"));
+    r.screenWidth = ScreenPx(row.bounded("TWidth"));
+    r.screenHeight = ScreenPx(row.bounded("THeight"));
     r.visiable = row.text("Visiable");
     r.isDefault = row.text("IsDefault");
     r.isCommon = row.text("IsCommon");
@@ -82,16 +100,16 @@ TemplateItem readItem(const QSqlQuery& q, ResultColumns* columns)
     it.ctlType = row.text("CtlType");
     it.ctlX = tenthsFromStored(row.field("CtlX").toDouble());
     it.ctlY = tenthsFromStored(row.field("CtlY").toDouble());
-    it.ctlW = TenthMm(row.integer("CtlW"));
-    it.ctlH = TenthMm(row.integer("CtlH"));
-    it.storedLineStep = TenthMm(row.integer("CtlLH"));
-    it.srcX = ScreenPx(row.integer("SrcX"));
-    it.srcY = ScreenPx(row.integer("SrcY"));
-    it.srcW = ScreenPx(row.integer("SrcW"));
-    it.srcH = ScreenPx(row.integer("SrcH"));
+    it.ctlW = TenthMm(row.bounded("CtlW"));
+    it.ctlH = TenthMm(row.bounded("CtlH"));
+    it.storedLineStep = TenthMm(row.bounded("CtlLH"));
+    it.srcX = ScreenPx(row.bounded("SrcX"));
+    it.srcY = ScreenPx(row.bounded("SrcY"));
+    it.srcW = ScreenPx(row.bounded("SrcW"));
+    it.srcH = ScreenPx(row.bounded("SrcH"));
     it.storedFontName = row.text("CtlFontName");
-    it.fontSize = row.integer("CtlFontSize");
-    it.storedBreakFontSize = row.integer("BreakFontSize");
+    it.fontSize = row.bounded("CtlFontSize");
+    it.storedBreakFontSize = row.bounded("BreakFontSize");
     it.storedFontColor = row.text("CtlFontColor");
     it.bold = row.integer("Bold");
     it.italic = row.integer("Italic");

@@ -31,8 +31,12 @@ public:
 
     QVariant field(const char* name) const;
     QString text(const char* name) const { return field(name).toString(); }
-    // Val of the text, truncated; 0 for NULL.
+    // Val of the text; 0 for NULL.
+    double number(const char* name) const;
+    // Val of the text, truncated and kept to the range of an int; 0 for NULL.
     int integer(const char* name) const;
+    // The same kept to the range of the column's unit (StoredRanges).
+    int bounded(const char* name) const;
 
 private:
     const QSqlQuery& m_q;

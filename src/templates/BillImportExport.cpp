@@ -315,11 +315,12 @@ void TfrmBillImportExport::loadPackageChecks()
     } catch (const PackageError& e) {
         m_package.reset();
         PackageFiles::recordLastError(e.reason());
-        inform(e.message());
+        inform(e.message() == PackageFiles::kAccessMessage ? PackageFiles::accessMessage(edtImpFile->text(), e.reason())
+                                                          : e.message());
     } catch (const DbError& e) {
         m_package.reset();
         PackageFiles::recordLastError(e.message());
-        inform(PackageFiles::kAccessMessage);
+        inform(PackageFiles::accessMessage(edtImpFile->text(), e.message()));
     }
 }
 
@@ -353,27 +354,20 @@ void TfrmBillImportExport::btImportClick()
     lbProgress->setText(u"0/"_s + count);
     lbProgress->show();
     PackageImporter importer(*m_package);
-    int imported = 0, failed = 0;
+    PackageImportRun run;
     for (int i = 0; i < chosen.size(); ++i) {
         const PackageImporter::Outcome out = importer.importTemplate(chosen.at(i));
-        if (!out.failure.isEmpty())
-            inform(out.failure);
-        if (!out.optionsFailure.isEmpty())
-            inform(out.optionsFailure);
-        if (out.status == PackageImporter::Status::Imported)
-            ++imported;
-        else
-            ++failed;
+        run.add(chosen.at(i), m_package->position(chosen.at(i)), out);
         lbProgress->setText(QString::number(i + 1) + u"/"_s + count);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // The next templates would wait for the same lock in vain; they count as not imported.
         if (out.locked) {
-            failed = int(chosen.size()) - imported;
+            run.addNotReached(int(chosen.size()) - i - 1);
             break;
         }
     }
     lbProgress->hide();
-    inform(PackageFiles::importReport(imported, failed));
+    inform(run.finish());
 }
 
 void TfrmBillImportExport::lbDownloadClick()
@@ -392,11 +386,11 @@ void TfrmBillImportExport::showPackagePicture(const QString& fullName)
     try {
         const QString problem = PackageFiles::checkPicture(m_package->pictureBytes(fullName), &image);
         if (!problem.isEmpty()) {
-            inform(problem);
+            inform(u"单据"_s + fullName + u"的图片不能显示:"_s + problem + u"（票据包："_s + m_package->path() + u"）"_s);
             return;
         }
     } catch (const DbError& e) {
-        inform(e.message());
+        inform(PackageFiles::accessMessage(m_package->path(), e.message()));
         return;
     }
     TfrmImageShow::showImage(image, kPictureArea);
@@ -488,6 +482,7 @@ void TfrmBillImportExport::btExportClick()
     }
     if (!exporter->started()) {
         lbProgress->hide();
+        inform(exporter->failure());
         return;
     }
     int exported = 0, failed = 0;

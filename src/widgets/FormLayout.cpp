@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/IniFile.h"
+#include "core/StoredRanges.h"
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -22,8 +23,9 @@
 
 namespace {
 
-// Far beyond any bill picture, and small enough that a box's far edge cannot overflow.
-constexpr int kFarthestPlace = 16384;
+// The layout cache's places are screen pixels over the picture: kept to what a picture holds, as every
+// stored screen length is, so that a box's far edge cannot overflow.
+constexpr int kFarthestPlace = StoredRanges::kPicturePixels;
 
 void showMessage(const QString& text)
 {

@@ -3,6 +3,7 @@
 
 #include "core/IniFile.h"
 #include "core/LayoutCache.h"
+#include "support/CraftedFiles.h"
 #include "support/ResourceWatch.h"
 
 #include <QPainter>
@@ -171,6 +172,58 @@ TEST_F(BillFrameTest, ThePictureIsABareFileNameInTheImageFolder)
         form->reinitAfterDesign();
         EXPECT_EQ(!form->bgImage->pixmap().isNull(), c.shown) << c.imgFile;
     }
+}
+
+// A stored template out of every range (a picture size past any screen, 100,000 tick captions, an item far off
+// the page, a font no printer draws) and an 8,000 x 8,000 picture: the form opens within its budget, with the
+// sizes kept to what a picture holds, a box for each tick item only, and only the shown part of the picture read.
+TEST_F(BillFrameTest, ATemplateOutOfEveryRangeOpensWithinItsBudget)
+{
+    {
+        QFile f(path(QStringLiteral("Image/Frame901.jpg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(CraftedFiles::jpeg(8000, 8000, 3, 20));
+    }
+    exec(QStringLiteral("update CKTypeTable set ImgFile = 'Frame901.jpg', TWidth = 2147483647, THeight = 2147483648, "
+                        "CheckBoxs = ? where CheckTypeID = 901"),
+         {QString(100000, QLatin1Char(','))});
+    exec(QStringLiteral("update ckControl set CtlY = 2147483647, CtlFontSize = 1e308 where CheckTypeID = 901"));
+    ResourceWatch watch;
+    form = open();
+    watch.stop();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->FDefChecks.size(), TemplateNames::kTickItems);
+    EXPECT_EQ(form->panelImgBg->size(), QSize(8000, 8000));
+    // The panel would be 8,000 x 8,000: more than a picture is shown at, so none is read.
+    EXPECT_TRUE(form->bgImage->pixmap().isNull());
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
+
+    // Sizes a bill has: the part of the picture the panel shows is read, no more.
+    exec(QStringLiteral("update CKTypeTable set TWidth = 900, THeight = 400 where CheckTypeID = 901"));
+    ResourceWatch again;
+    form->reinitAfterDesign();
+    again.stop();
+    EXPECT_EQ(form->bgImage->pixmap().size(), QSize(900, 400));
+    EXPECT_LT(again.memoryGrowth(), ResourceWatch::allowance(100 * ResourceWatch::kMiB));
+}
+
+// A kind with a thousand common templates: the tab bar shows the first of them, the template box all; the form
+// opens on its default, whose work does not grow with the templates it does not open.
+TEST_F(BillFrameTest, AThousandCommonTemplatesKeepTheTabBarShort)
+{
+    exec(QStringLiteral("insert into CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe, THeight, TWidth, "
+                        "ImgFile, Visiable, IsCommon, ShowOrd, IsDefault) with recursive n(i) as (select 1 union all "
+                        "select i + 1 from n where i < 1000) select 2000 + i, TypeFirstName || '（副本' || i || '）', "
+                        "TypeFirstName, '副本' || i, THeight, TWidth, ImgFile, Visiable, '是', 5, '0' from n, "
+                        "(select * from CKTypeTable where CheckTypeID = 902)"));
+    form = open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->FCheckTypeID, 901);
+    EXPECT_EQ(form->tbcCheckTypeName->count(), TBillForm::kMostCommonTabs + 1);
+    EXPECT_EQ(form->tbcCheckTypeName->tabText(TBillForm::kMostCommonTabs), TBillForm::kCommonTabsConfig);
+    // The box lists every template of the kind, the thousand among them.
+    EXPECT_GE(form->cbFirstTypeName->count(), 1002);
+    EXPECT_GE(form->cbFirstTypeName->findText(QStringLiteral("副本1000")), 0);
 }
 
 TEST_F(BillFrameTest, AKindWithoutAUsableTemplateClosesAtCreationAndOpensNothing)

@@ -555,18 +555,23 @@ TEST_F(PackageTest, FailedOptionsLeaveTheTemplateImportedAndTheLocalOptions)
     EXPECT_EQ(count("ckControl", "CheckTypeID = 10 and CtlX = 1"), 0) << "the items came in";
 }
 
-TEST_F(PackageTest, TheOffsetIsLookedUpAfterTheReplacedTemplateIsGone)
+TEST_F(PackageTest, AReplacedTemplateKeepsItsOwnOffsetAndANewOneTakesTheKinds)
 {
-    // 承兑汇票 has two templates (ids 1 and 2); the one the look-up finds first is replaced.
-    sql("update CKTypeTable set XMove = 30, YMove = 31 where CheckTypeID = 1");
+    // 承兑汇票 has two templates (ids 1 and 2); the user calibrated both.
+    sql("update CKTypeTable set XMove = 50, YMove = -20 where CheckTypeID = 1");
     sql("update CKTypeTable set XMove = 70, YMove = 71 where CheckTypeID = 2");
-    const auto offset = TemplateRepository().usualOffset(QStringLiteral("承兑汇票"));
-    ASSERT_TRUE(offset);
-    const int first = offset->first.value == 30 ? 1 : 2;
-    const QString other = first == 1 ? QStringLiteral("70,71") : QStringLiteral("30,31");
-    ASSERT_EQ(exportTo(package(), {TemplateRepository().load(first)->typeName}), std::make_pair(1, 0));
+    const QString name = TemplateRepository().load(1)->typeName;
+    ASSERT_EQ(exportTo(package(), {name}), std::make_pair(1, 0));
+    writePackage(package(), {QStringLiteral("update _CKTypeTable set XMove = 5, YMove = 6")});
     EXPECT_EQ(importAll(package()).imported, 1);
-    EXPECT_EQ(scalar("select XMove || ',' || YMove from CKTypeTable where CheckTypeID = ?", {first}).toString(), other);
+    EXPECT_EQ(scalar("select XMove || ',' || YMove from CKTypeTable where CheckTypeID = 1").toString(), "50,-20");
+
+    // Without the local template the package's template is new: it takes the kind's usual offset.
+    sql("delete from CKTypeTable where CheckTypeID = 1");
+    EXPECT_EQ(importAll(package()).imported, 1);
+    const int id = *TemplateRepository().idByFullName(name);
+    EXPECT_NE(id, 2);
+    EXPECT_EQ(scalar("select XMove || ',' || YMove from CKTypeTable where CheckTypeID = ?", {id}).toString(), "70,71");
 }
 
 TEST_F(PackageTest, AKindWithoutCodeComesInOnlyOverALocalTemplate)

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 
@@ -134,8 +135,9 @@ TEST_F(BillImportExportTest, ALockThatOutlastsTheWaitEndsTheImportAtTheFirstTemp
         click(f->btImpAddAll);
         prompts->records.clear();
         click(f->btImport);
-        EXPECT_EQ(prompts->texts(), (QStringList{u"导入失败，单据：承兑汇票（银行承兑汇票）\n数据库正被另一程序使用"_s,
-                                                 u"导入结束，失败10个!"_s}));
+        // One result: the count, then the template the lock stopped.
+        EXPECT_EQ(prompts->texts(),
+                  QStringList{u"导入结束，失败10个!\n导入失败，单据：承兑汇票（银行承兑汇票）：数据库正被另一程序使用"_s});
     });
     sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -161,9 +163,10 @@ TEST_F(BillImportExportTest, FilesTheImportPageRefuses)
             QString path, message;
             bool lastErrorWritten;
         };
+        // A package that cannot be read is named with the reason.
         const QList<Case> cases = {
             {runPath + u"old.bpk"_s, u"该票据包为旧版本格式，不能导入！"_s, false},
-            {runPath + u"text.bpk"_s, u":),数据包访问异常！"_s, true},
+            {runPath + u"text.bpk"_s, u":),数据包访问异常！\n不是有效的票据包:"_s + runPath + u"text.bpk"_s, true},
             {runPath + u"a.txt"_s, u"请选择标准的棠鹭票据包，例如：中国银行进账单.bpk"_s, false},
         };
         for (const Case& c : cases) {
@@ -204,7 +207,9 @@ TEST_F(BillImportExportTest, APackageWithAnEndlessViewIsRefusedAtOnce)
         prompts->files << package();
         click(f->btImpBrowse);
         watch.stop();
-        EXPECT_EQ(lastMessage(), u":),数据包访问异常！"_s);
+        EXPECT_TRUE(lastMessage().startsWith(u":),数据包访问异常！\n票据包中的_cktypetable不是数据表"_s))
+            << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().endsWith(package()));
         EXPECT_EQ(f->lstImpFrom->count(), 0);
         EXPECT_FALSE(f->btImport->isEnabled());
         EXPECT_TRUE(lastError().contains(u"_cktypetable"_s)) << lastError().toStdString();
@@ -216,6 +221,46 @@ TEST_F(BillImportExportTest, APackageWithAnEndlessViewIsRefusedAtOnce)
         click(f->btImpBrowse);
         EXPECT_EQ(f->lstImpSel->count(), 1);
     });
+}
+
+// A thousand templates that are each refused (no name, a name too long, a position past the page) give one
+// result that lists the first of them and counts the rest; each is in the import log.
+TEST_F(BillImportExportTest, AThousandRefusedTemplatesGiveOneResult)
+{
+    makePackage({u"支票（转账支票）"_s});
+    {
+        QSqlDatabase db = Db::open(u"edit"_s, package());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(u"insert into _CKTypeTable (CheckTypeID, TypeName, TypeFirstName, TypeDescribe, Img_Bytes) "
+                           "with recursive n(i) as (select 1 union all select i + 1 from n where i < 999) "
+                           "select 100 + i, case i % 3 when 0 then '' when 1 then '支票（' || printf('%0300d', i) "
+                           "|| '）' else '支票（第' || i || '）' end, '支票', 'x', Img_Bytes from n, "
+                           "(select Img_Bytes from _CKTypeTable limit 1)"_s))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(u"insert into _ckControl (CheckTypeID, CtlName, CtlY) select CheckTypeID, 'ZDJE', "
+                           "2147483647 from _CKTypeTable"_s));
+    }
+    Db::close(u"edit"_s);
+    const int before = count("select count(*) from CKTypeTable");
+    withForm(TfrmBillImportExport::Pages::Both, [&](TfrmBillImportExport* f) {
+        prompts->files << package();
+        click(f->btImpBrowse);
+        click(f->btImpAddAll);
+        ASSERT_EQ(f->lstImpSel->count(), 1000);
+        prompts->records.clear();
+        click(f->btImport);
+        ASSERT_EQ(prompts->texts().size(), 1) << "one box";
+        const QStringList lines = prompts->texts().first().split(u'\n');
+        EXPECT_EQ(lines.first(), u"导入结束，失败1000个!"_s);
+        EXPECT_EQ(lines.size(), 1 + PackageImportRun::kListed + 1);
+        EXPECT_TRUE(lines.last().startsWith(u"……另有 985 处未能导入，见导入日志："_s)) << lines.last().toStdString();
+        EXPECT_TRUE(prompts->texts().first().contains(u"票据包中第4个单据没有名称"_s));
+        EXPECT_TRUE(prompts->texts().first().contains(u"票据包中第2个单据的名称超过255个字符"_s));
+        EXPECT_TRUE(prompts->texts().first().contains(u"打印项目ZDJE的CtlY的值2147483647超出范围-50000～50000"_s));
+    });
+    EXPECT_EQ(count("select count(*) from CKTypeTable"), before);
+    const QString log = IniFile(runPath + u"ImportLog.txt"_s).readString(u"ERR"_s, u"N1000"_s);
+    EXPECT_FALSE(log.isEmpty());
 }
 
 TEST_F(BillImportExportTest, ClearingTheChoiceListsThePackageAgain)
