@@ -832,13 +832,17 @@ void TBillForm::FormShow()
             box->setMaxVisibleItems(rows);
 }
 
-bool TBillForm::confirmLeavingBill()
+bool TBillForm::confirmLeavingBill(bool cancellable)
 {
     // Whether the bill changed is told by its content, not by the saved mark: a setter that leaves the mark
     // still changes what would be lost.
     if (closeAsks()) {
-        const auto answer = prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question,
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        const QMessageBox::StandardButtons buttons =
+            QMessageBox::Yes | QMessageBox::No | (cancellable ? QMessageBox::Cancel : QMessageBox::NoButton);
+        const auto answer =
+            prompts().messageBox(closeQuestion(), closeCaption(), PromptIcon::Question, buttons, QMessageBox::Yes);
+        if (cancellable && answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return false;
         if (answer != QMessageBox::Yes)
             return true;
         // The content changed since the last save, whatever the mark says.

@@ -780,15 +780,15 @@ void TfrmMutiPrint::btStartPrintClick()
     GridFieldIndexAdjust();
     const int count = DBGrid1->recordCount();
     const int idColumn = DBGrid1->fieldIndex(ReceiverList::kKey);
-    const BatchSteps steps = billJobSteps(form, [this, form, idColumn](int row) {
+    const bool printed = printBillBatch(form, count, [this, form, idColumn](int row) {
         DBGrid1->setCurrentIndex(m_model->index(row, std::max(idColumn, 0)));
         form->FLoading = true;
         const bool copied = SendToCheckByID(gridValueText(DBGrid1->value(row, idColumn)));
         form->FLoading = false;
         return copied;
     }, [this, idColumn](int row) { return u"ID "_s + gridValueText(DBGrid1->value(row, idColumn)); });
-    // Measured or printed, the form shows a listed row now.
-    if (BatchSequencer::run(count, steps).copied)
+    // A batch that printed nothing gave the form back as it was; one that printed leaves the last row shown.
+    if (printed)
         leaveAsNewWaybill(form);
 }
 
@@ -803,7 +803,12 @@ void TfrmMutiPrint::nPrintSelClick()
     QList<QString> ids;
     for (int r : rows)
         ids << gridValueText(DBGrid1->value(r, idColumn));
-    const BatchSteps steps = billJobSteps(form, [this, form, &rows, &ids, idColumn](int k) {
+    DBGrid1->disableControls();
+    struct Resume {
+        DbGrid* grid;
+        ~Resume() { grid->enableControls(); }
+    } resume{DBGrid1};
+    const bool printed = printBillBatch(form, int(ids.size()), [this, form, &rows, &ids, idColumn](int k) {
         DBGrid1->selectionModel()->setCurrentIndex(m_model->index(rows[k], std::max(idColumn, 0)),
                                                   QItemSelectionModel::NoUpdate);
         form->FLoading = true;
@@ -811,12 +816,7 @@ void TfrmMutiPrint::nPrintSelClick()
         form->FLoading = false;
         return copied;
     }, [&ids](int k) { return u"ID "_s + ids[k]; });
-    DBGrid1->disableControls();
-    struct Resume {
-        DbGrid* grid;
-        ~Resume() { grid->enableControls(); }
-    } resume{DBGrid1};
-    if (BatchSequencer::run(ids.size(), steps).copied)
+    if (printed)
         leaveAsNewWaybill(form);
 }
 
