@@ -46,21 +46,21 @@ BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy, std:
         form->PrintPrepare();
         return AppCore::instance().printGoAhead;
     };
-    // What the user typed and did not save is not replaced without a word; the form as it stands now is what
-    // the batch gives back when it prints nothing.
+    // The pass copies the rows into the live form; the form as it stands now is what the pass gives back, and
+    // what the batch leaves unless it printed.
     auto kept = std::make_shared<std::shared_ptr<const TBillForm::KeptState>>();
+    auto lastRow = std::make_shared<std::shared_ptr<const TBillForm::KeptState>>();
     steps.start = [form, kept] {
-        if (!form->confirmLeavingBill(true)) {
-            AppCore::instance().printGoAhead = false;
-            return false;
-        }
         *kept = form->keepState();
         return true;
     };
-    steps.done = [form, kept](const BatchResult& result) {
+    steps.done = [form, kept, lastRow](const BatchResult& result) {
         if (!result.begun)
             AppCore::instance().printGoAhead = false;
-        if (*kept && !(result.printed > 0 && form->lastJobPrinted()))
+        // A batch that printed leaves the last printed row on the form, as the lists' rule says.
+        if (*lastRow && result.printed > 0 && form->lastJobPrinted())
+            form->restoreState(**lastRow);
+        else if (*kept)
             form->restoreState(**kept);
     };
     const auto nameOf = [rowName = std::move(rowName)](int row) {
@@ -89,8 +89,22 @@ BatchSteps billJobSteps(TBillForm* form, std::function<bool(int row)> copy, std:
         form->nameNextBill(nameOf(row));
         form->measureBill(engine);
     };
-    steps.measured = [measure] { measure->finish(); };
-    steps.approve = [form, measure] {
+    steps.measured = [form, measure, kept, lastRow] {
+        measure->finish();
+        if (measure->engine)
+            *lastRow = form->keepState();
+        if (*kept)
+            form->restoreState(**kept);
+    };
+    // With a row to print: what the user typed and did not save is not replaced without a word; the form's own
+    // save question comes first (save, don't save, or cancel the batch), then the one question before the paper.
+    steps.approve = [form, measure, kept] {
+        if (!form->confirmLeavingBill(true)) {
+            AppCore::instance().printGoAhead = false;
+            return false;
+        }
+        // A save gave the bill its id and saved state: the form goes back to that.
+        *kept = form->keepState();
         return form->approveBatch(measure->engine ? measure->engine->overflows() : QList<BoxOverflow>());
     };
     steps.begin = [form, measure] {

@@ -1,9 +1,10 @@
 #pragma once
-// The steps of a batch print job through an open bill form: the form prepares once, asks its own save question
-// over a bill the user has not saved, keeps its state, copies every row a list brings into it once and lays it
-// out on the printer's measure, keeping the page it would print, and asks once about what does not fit; then
-// it begins, plays the kept pages onto the printer with breaks between them and ends the document. A batch
-// that printed nothing puts the form back as it was. The list brings the copy.
+// The steps of a batch print job through an open bill form: the form prepares once and keeps its state; every
+// row a list brings is copied into it once and laid out on the printer's measure, keeping the page it would
+// print, and the form is given back as it was. With a row to print, the form's own save question comes over a
+// bill the user has not saved, then one question about what does not fit; then the document begins, the kept
+// pages are played onto the printer with breaks between them and the document ends. Only a batch that printed
+// leaves the form showing its last printed row. The list brings the copy.
 #include "core/BatchSequencer.h"
 
 #include <QString>

@@ -28,7 +28,8 @@ struct BatchSteps {
     std::function<void(int row)> measure;
     // After the pass however it ends, also by an exception.
     std::function<void()> measured;
-    // After a whole pass with a row measured: false drops the job before it begins. Unset goes on.
+    // After a whole pass with a row measured (never without one): false drops the job before it begins. Unset
+    // goes on.
     std::function<bool()> approve;
     // The start of the printer document; false when it failed or was cancelled: then nothing prints.
     std::function<bool()> begin;

@@ -1017,8 +1017,8 @@ TEST_F(DivaBatchTest, ARefusedFirstRowLeavesTheNextRowTheFormsDate)
     EXPECT_TRUE(prompts->texts().first().contains(QString::number(refused)));
 }
 
-// A batch whose every row is refused names them and does nothing else: no file dialog, no document, the
-// form as it was.
+// A batch whose every row is refused names them and does nothing else: no save question, no file dialog, no
+// document, the form as it was.
 TEST_F(DivaBatchTest, EveryRowRefusedBeginsNoDocument)
 {
     AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
@@ -1031,11 +1031,11 @@ TEST_F(DivaBatchTest, EveryRowRefusedBeginsNoDocument)
     const QString file = dir->path() + u"/nothing.pdf"_s;
     prompts->files.enqueue(file);
     prompts->records.clear();
-    prompts->buttons.enqueue(QMessageBox::No); // don't save
     click(list->btStartPrint);
     settle();
     expectNoDocument(diva, before, file);
-    ASSERT_EQ(prompts->records.size(), 2) << prompts->texts().join(u'|').toStdString();
+    // Not even the save question: nothing would replace the typed draft.
+    ASSERT_EQ(prompts->records.size(), 1) << prompts->texts().join(u'|').toStdString();
     const QString told = prompts->records.last().text;
     EXPECT_TRUE(told.contains(QString::number(a)) && told.contains(QString::number(b))) << told.toStdString();
 }

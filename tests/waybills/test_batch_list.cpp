@@ -774,8 +774,8 @@ TEST_F(BatchOverTypedWaybillTest, ABatchOverAnUnsavedWaybillAsksTheSaveQuestionF
     }
 }
 
-// Every listed row gone: the batch names them and does nothing else: no file dialog, no document, the form
-// as it was.
+// Every listed row gone: the batch names them and does nothing else: no save question, no file dialog, no
+// document, the form as it was.
 TEST_F(BatchListTest, EveryRowRefusedBeginsNoDocument)
 {
     AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
@@ -789,10 +789,11 @@ TEST_F(BatchListTest, EveryRowRefusedBeginsNoDocument)
     const QString file = dir->path() + u"/nothing.pdf"_s;
     prompts->files.enqueue(file);
     prompts->records.clear();
-    prompts->buttons.enqueue(QMessageBox::No); // don't save
     click(list->btStartPrintAll);
     settle();
     expectNoDocument(kdd, before, file);
+    EXPECT_FALSE(batchAskedToSave());
+    EXPECT_EQ(prompts->records.size(), 2) << prompts->texts().join(u'|').toStdString();
     EXPECT_TRUE(prompts->saw(u"调用错误，找不到记录，编号=1"_s));
     EXPECT_TRUE(prompts->saw(u"调用错误，找不到记录，编号=2"_s));
     EXPECT_TRUE(list->btStartPrintAll->isEnabled());
