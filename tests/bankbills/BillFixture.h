@@ -404,6 +404,30 @@ public:
             n += c.kind == CanvasCall::Begin;
         return n;
     }
+    // Each page's texts as the printer got them, with their device positions, fonts and colours.
+    QList<QList<CanvasCall>> paperPages() const
+    {
+        QList<QList<CanvasCall>> out(1);
+        for (const CanvasCall& c : canvas->calls) {
+            if (c.kind == CanvasCall::NewPage)
+                out.append(QList<CanvasCall>());
+            else if (c.kind == CanvasCall::Text)
+                out.last() << c;
+        }
+        return out;
+    }
+    // Two pages drew the same texts at the same device points, in the same fonts and colours.
+    static void expectSamePage(const QList<CanvasCall>& a, const QList<CanvasCall>& b)
+    {
+        ASSERT_FALSE(a.isEmpty());
+        ASSERT_EQ(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const CanvasCall &x = a[i], &y = b[i];
+            EXPECT_TRUE(x.x == y.x && x.y == y.y && x.text == y.text && x.font == y.font && x.color == y.color)
+                << i << " " << x.text.toStdString() << " " << x.x << "," << x.y << " / " << y.text.toStdString() << " "
+                << y.x << "," << y.y;
+        }
+    }
     // A batch asked the form's save question, with the choice to cancel the batch.
     bool batchAskedToSave() const
     {

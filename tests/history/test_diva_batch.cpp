@@ -75,18 +75,6 @@ public:
         list = frmMutiPrintDIVA.data();
         return list;
     }
-    // Each page's texts as the printer got them, with their device positions, fonts and colours.
-    QList<QList<CanvasCall>> paperPages() const
-    {
-        QList<QList<CanvasCall>> out(1);
-        for (const CanvasCall& c : canvas->calls) {
-            if (c.kind == CanvasCall::NewPage)
-                out.append(QList<CanvasCall>());
-            else if (c.kind == CanvasCall::Text)
-                out.last() << c;
-        }
-        return out;
-    }
     QList<QStringList> pages() const
     {
         QList<QStringList> out;
@@ -1064,14 +1052,7 @@ TEST_F(DivaBatchTest, AReplayedBatchPrintsWhatTheFormPrintsDirectly)
         diva->FLoading = false;
         canvas->calls.clear();
         click(diva->btPrint1);
-        const QList<CanvasCall> alone = canvas->texts();
-        ASSERT_EQ(alone.size(), batch[row].size());
-        for (int i = 0; i < alone.size(); ++i) {
-            const CanvasCall &x = batch[row][i], &y = alone[i];
-            EXPECT_TRUE(x.x == y.x && x.y == y.y && x.text == y.text && x.font == y.font && x.color == y.color)
-                << i << " " << x.text.toStdString() << " " << x.x << "," << x.y << " / " << y.text.toStdString()
-                << " " << y.x << "," << y.y;
-        }
+        expectSamePage(batch[row], canvas->texts());
     }
 }
 

@@ -774,6 +774,33 @@ TEST_F(BatchOverTypedWaybillTest, ABatchOverAnUnsavedWaybillAsksTheSaveQuestionF
     }
 }
 
+// The batch plays each waybill's page as measured: its texts, positions, fonts and colours are those the form
+// prints when it prints the same row on its own.
+TEST_F(BatchListTest, AReplayedBatchPrintsWhatTheFormPrintsDirectly)
+{
+    ASSERT_TRUE(openKdd());
+    enterSender();
+    exec(u"update ckControl set CtlFontName = '黑体', CtlFontSize = 14, Bold = 1 where CheckTypeID = ? and CtlName = 'ZDSKR'"_s,
+         {kdd->FCheckTypeID});
+    insertRow(u"甲公司"_s, {{u"电话"_s, u"0571-1"_s}, {u"手机"_s, u"13900000001"_s}, {u"金额大写1"_s, u"116"_s}});
+    insertRow(u"乙公司"_s, {{u"内件说明"_s, u"文件"_s}, {u"件数"_s, u"2"_s}, {u"备注"_s, u"轻放"_s}});
+    openList();
+    canvas->calls.clear();
+    click(list->btStartPrintAll);
+    ASSERT_EQ(begins(), 1);
+    const QList<QList<CanvasCall>> batch = paperPages();
+    ASSERT_EQ(batch.size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        kdd->FLoading = true;
+        ASSERT_TRUE(list->SendToCheckByID(QString::number(row + 1)));
+        kdd->FLoading = false;
+        canvas->calls.clear();
+        click(kdd->btPrint1);
+        expectSamePage(batch[row], canvas->texts());
+    }
+}
+
 // Every listed row gone: the batch names them and does nothing else: no save question, no file dialog, no
 // document, the form as it was.
 TEST_F(BatchListTest, EveryRowRefusedBeginsNoDocument)
