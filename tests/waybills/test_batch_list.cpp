@@ -120,6 +120,7 @@ TEST_F(BatchListTest, ThreeRowsPrintThreeWaybillsInOneJobAndTheFormShowsTheThird
     // One sender on every waybill.
     EXPECT_EQ(printed().count(u"棠鹭贸易有限公司"_s), 3);
     EXPECT_EQ(text(u"zdSKR"_s), u"丙公司"_s);
+    EXPECT_EQ(list->DBGrid1->currentIndex().row(), 2) << "the last printed row is the list's current row";
     EXPECT_TRUE(list->btStartPrintAll->isEnabled());
     EXPECT_TRUE(list->DBGrid1->isEnabled());
 }
