@@ -9,8 +9,10 @@
 #include "platform/Printers.h"
 #include "platform/QPrinterCanvas.h"
 #include "core/FileFolders.h"
+#include "core/Notices.h"
 #include "platform/Services.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -26,8 +28,11 @@ AppCore::AppCore() = default;
 
 AppCore::~AppCore()
 {
-    if (m_userIni)
+    // No window is left to tell a failure to.
+    if (m_userIni) {
+        m_userIni->setFailureHandler({});
         m_userIni->flush();
+    }
     if (m_debugIni)
         m_debugIni->flush();
     closeDatabase();
@@ -124,10 +129,23 @@ bool AppCore::isOnValue(const QString& value)
 
 IniFile& AppCore::OpenUserIniFile()
 {
-    if (m_userIni)
-        m_userIni->flush();
+    // An object holding settings it could not write is kept: it reads the file afresh whenever the file changes,
+    // so it serves as a new one would, and writes them when the disk has room again.
+    if (m_userIni && !m_userIni->flush())
+        return *m_userIni;
     m_userIni = std::make_unique<IniFile>(runPath() + QStringLiteral("Config.ini"));
+    m_userIni->setFailureHandler([this](const IniFile& ini) {
+        if (std::exchange(m_settingsFailureTold, true))
+            return;
+        Notices::tell(settingsNotSavedText(ini.path(), ini.lastError()), QStringLiteral("提示"), Notice::Icon::Critical);
+    });
     return *m_userIni;
+}
+
+QString AppCore::settingsNotSavedText(const QString& file, const QString& reason)
+{
+    return QStringLiteral("设置无法保存到文件：") + QDir::toNativeSeparators(file) + QLatin1Char('\n') + reason
+           + QStringLiteral("\n本次运行中改过的设置仍然有效，软件会在下次保存设置时再试。");
 }
 
 IniFile& AppCore::userIni()
@@ -149,12 +167,11 @@ void AppCore::getINIConfigByname(const QString& name, QString& value)
     value = userIni().readString(QStringLiteral("Config"), name);
 }
 
-void AppCore::setINIConfigByname(const QString& name, const QString& value)
+bool AppCore::setINIConfigByname(const QString& name, const QString& value)
 {
     IniFile& ini = userIni();
     ini.writeString(QStringLiteral("Config"), name, value);
-    if (!ini.flush())
-        throw DbError(QStringLiteral("无法写入文件：") + ini.path());
+    return ini.flush();
 }
 
 IniFile& AppCore::OpenDebugInif()

@@ -45,16 +45,20 @@ public:
     // "1" or "yes" count as on.
     static bool isOnValue(const QString& value);
 
-    // Config.ini, section "Config".
+    // Config.ini, section "Config". A setting that cannot be written is kept in memory and told once
+    // (settingsNotSavedText); false then.
     void getINIConfigByname(const QString& name, QString& value);
-    void setINIConfigByname(const QString& name, const QString& value);
-    // Flushes the current Config.ini object and opens the file afresh.
+    bool setINIConfigByname(const QString& name, const QString& value);
+    // Flushes the current Config.ini object and opens the file afresh; when the flush fails the object stays,
+    // with the settings it could not write.
     IniFile& OpenUserIniFile();
     IniFile& userIni();
     void releaseUserIni();
     IniFile& OpenDebugInif();
     void DebugOutN(const QString& name, const QString& value);
     void getInfoName(QString& name);
+    // What the user is told, once in a session, when Config.ini cannot be written.
+    static QString settingsNotSavedText(const QString& file, const QString& reason);
 
     // Window size kept in Config.ini under the upper-cased form name; a loaded size is capped at the
     // screen (widgets/FormFace.h applies it to a form).
@@ -94,6 +98,7 @@ private:
     QString m_runPath;
     QString m_connectionString;
     std::unique_ptr<IniFile> m_userIni;
+    bool m_settingsFailureTold = false;
     std::unique_ptr<IniFile> m_debugIni;
     int m_debugCounter = 0;
     void readPendingPrinters();

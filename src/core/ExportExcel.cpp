@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/Functions.h"
+#include "core/WholeFile.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 
@@ -10,8 +11,8 @@
 #include <QFile>
 #include <QLibrary>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQueryModel>
+#include <QTemporaryFile>
 #include <QSqlRecord>
 #include <QUrl>
 #include <QVector>
@@ -166,24 +167,12 @@ int buildCsv(const ExportTable& table, QString& text, const ExportTick& tick, in
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::write(path, bytes, &error);
 }
 
 struct ExcelApplication::Impl {
+    // The library writes the workbook here; the file the user has is replaced only by a whole copy of it.
+    std::unique_ptr<QTemporaryFile> part;
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* title = nullptr;
@@ -239,7 +228,13 @@ bool ExcelApplication::addWorkbook(const QString& caption, QString& error, const
     const Xlsx* x = xlsx(&error);
     if (!x)
         return false;
-    d->workbook = x->workbook_new(QFile::encodeName(m_path).constData());
+    d->part = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/workbook-XXXXXX.xlsx"));
+    if (!d->part->open()) {
+        error = d->part->fileName() + QStringLiteral(": ") + d->part->errorString();
+        d->part.reset();
+        return false;
+    }
+    d->workbook = x->workbook_new(QFile::encodeName(d->part->fileName()).constData());
     if (!d->workbook) {
         error = QStringLiteral("无法建立工作簿");
         return false;
@@ -316,9 +311,19 @@ bool ExcelApplication::save(QString& error)
     const lxw_error e = xlsx()->workbook_close(d->workbook);
     d->workbook = nullptr;
     d->sheet = nullptr;
+    const std::unique_ptr<QTemporaryFile> part = std::move(d->part);
     if (e != LXW_NO_ERROR) {
         error = QString::fromUtf8(xlsx()->lxw_strerror(e)) + QStringLiteral(": ") + m_path;
-        QFile::remove(m_path);
+        return false;
+    }
+    QFile written(part->fileName());
+    if (!written.open(QIODevice::ReadOnly)) {
+        error = written.errorString() + QStringLiteral(": ") + m_path;
+        return false;
+    }
+    QString why;
+    if (!WholeFile::write(m_path, written.readAll(), &why)) {
+        error = why + QStringLiteral(": ") + m_path;
         return false;
     }
     return true;
@@ -342,6 +347,7 @@ void ExcelApplication::closeWorkbooks()
         d->workbook = nullptr;
         d->sheet = nullptr;
     }
+    d->part.reset();
 }
 
 bool openExcelApplication(std::unique_ptr<ExcelApplication>& application, QString* whyNot)

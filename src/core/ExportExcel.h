@@ -45,7 +45,8 @@ QString defaultExportFileName(const QDateTime& when, const QString& extension = 
 // Returns the number of records written; stopped tells whether tick ended it early.
 int buildCsv(const ExportTable& table, QString& text, const ExportTick& tick = {}, int every = 50,
              bool* stopped = nullptr);
-// Writes the bytes in one go, replacing the file; false with the reason on failure.
+// Writes the bytes whole (WholeFile), creating or replacing the file; false with the reason on failure, the old
+// file then as it was.
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString& error);
 
 // The spreadsheet program: one workbook with one sheet, kept in memory until it is saved as .xlsx, then
@@ -67,7 +68,7 @@ public:
     bool setText(int row, int column, const QString& text, QString& error);
     // Column widths from the longest text of each column.
     void autoFit();
-    // Writes the workbook file; false with the reason.
+    // Writes the workbook file whole; false with the reason and the file's name, an old file then as it was.
     bool save(QString& error);
     // Writes the workbook when not yet saved and opens it for the user.
     bool setVisible(QString& error);

@@ -27,6 +27,11 @@ bool ImportLog::begin()
     return f.exists() || f.open(QIODevice::WriteOnly);
 }
 
+QString ImportLog::failureText() const
+{
+    return u"导入日志无法写入："_s + QDir::toNativeSeparators(path()) + u"："_s + m_ini.lastError();
+}
+
 QString ImportLog::oneLine(const QString& value)
 {
     // An INI value ends at its line: each line break becomes a blank, so sentences stay apart and a text from

@@ -26,6 +26,8 @@ public:
     // The cells the sheet reader cut at its limit, each named by row and column.
     void cutCells(const std::vector<SheetReader::Place>& cells, int limit);
     bool flush() { return m_ini.flush(); }
+    // The line an import's result gives when the log could not be written: the file and the cause.
+    QString failureText() const;
     // The value as the log writes it: every line break (CR LF, CR or LF) a blank.
     static QString oneLine(const QString& value);
 

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QStorageInfo>
 
 #include <SimpleIni.h>
+
+#include "core/WholeFile.h"
 
 #include <vector>
 
@@ -201,29 +203,46 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     }
 }
 
+bool IniFile::failed(const QString& reason)
+{
+    m_lastError = reason;
+    if (m_onFailure)
+        m_onFailure(*this);
+    return false;
+}
+
 bool IniFile::flush()
 {
     if (!m_dirty)
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QDir().mkpath(folder);
     // One writer at a time: read the file afresh, lay the changes over it, replace it whole in one rename.
     QLockFile lock(m_path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
-    if (!lock.tryLock(5000))
-        return false;
+    if (!lock.tryLock(5000)) {
+        switch (lock.error()) {
+        case QLockFile::LockFailedError: return failed(QStringLiteral("文件正被另一个程序写入"));
+        case QLockFile::PermissionError: return failed(QStringLiteral("没有写入权限"));
+        default:
+            // The lock file itself could not be written: on a full disk, that is why.
+            return failed(QStorageInfo(folder).bytesAvailable() < 4096 ? WholeFile::kDiskFull
+                                                                        : QStringLiteral("无法建立锁文件"));
+        }
+    }
     std::unique_ptr<CSimpleIniA> fresh = d->readFresh(m_path);
     std::string data;
-    if (fresh->Save(data, false) < 0)
-        return false;
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(data.data(), qint64(data.size()));
-    if (!f.commit())
-        return false;
-    d->loaded = Impl::stampOf(m_path);
+    const bool saved = fresh->Save(data, false) >= 0;
+    // The file as it is on disk with the changes laid over it, whether or not it can be written now.
     d->ini = std::move(fresh);
+    if (!saved)
+        return failed(QStringLiteral("内容无法生成"));
+    QString why;
+    if (!WholeFile::write(m_path, QByteArrayView(data.data(), qsizetype(data.size())), &why))
+        return failed(why);
+    d->loaded = Impl::stampOf(m_path);
     d->pending.clear();
     m_dirty = false;
+    m_lastError.clear();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class IniFile {
@@ -30,14 +31,22 @@ public:
     void deleteKey(const QString& section, const QString& key);
 
     // Writes the changes made through this object onto the file as it is now on disk (other keys, written
-    // meanwhile by another user, stay), atomically and under a lock file; false when it could not be written.
+    // meanwhile by another user, stay), whole and under a lock file; false when it could not be written: the file
+    // stays as it was and the changes stay here, read back as set and written at the next flush.
     bool flush();
     bool isDirty() const { return m_dirty; }
+    // Why the last flush failed ("磁盘已满", or the system's words); empty after one that succeeded.
+    const QString& lastError() const { return m_lastError; }
+    // Called after every flush that fails.
+    void setFailureHandler(std::function<void(const IniFile&)> handler) { m_onFailure = std::move(handler); }
 
 private:
     void refresh() const;
     struct Impl;
     std::unique_ptr<Impl> d;
+    bool failed(const QString& reason);
     QString m_path;
     bool m_dirty = false;
+    QString m_lastError;
+    std::function<void(const IniFile&)> m_onFailure;
 };

@@ -9,6 +9,7 @@
 #include "core/TemplateRepository.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -133,8 +134,11 @@ bool LayoutCache::buildInto(IniFile& ini, int id)
         for (const auto& [name, value] : repo.configOptions(id))
             ini.writeString(kCheckConfig, name, value);
 
-        if (!ini.flush())
+        if (!ini.flush()) {
+            // The cache on disk is the old layout, kept whole; without it the next opening builds again.
+            QFile::remove(ini.path());
             return false;
+        }
         repo.markCacheBuilt(id);
         return true;
     } catch (const DbError&) {

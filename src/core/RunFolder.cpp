@@ -1,5 +1,7 @@
 #include "core/RunFolder.h"
 
+#include "core/WholeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -47,7 +49,8 @@ static bool copyMissing(const QString& from, const QString& to)
     if (QFileInfo::exists(to))
         return true;
     QDir().mkpath(QFileInfo(to).absolutePath());
-    if (!QFile::copy(from, to))
+    // Whole or not at all: a cut copy would be taken for the run folder's own file at every later start.
+    if (!WholeFile::copy(from, to))
         return false;
     QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return true;

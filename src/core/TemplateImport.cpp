@@ -5,34 +5,27 @@
 #include "core/DbWrite.h"
 #include "core/Errors.h"
 #include "core/Lookups.h"
+#include "core/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStorageInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 using namespace TemplateNames;
 
 namespace {
 
-// Why a file of that many bytes could not be written, as the user is told it: a full disk by name (Qt's text
-// for a failed buffered write does not say so), else the system's words.
-QString fileFailure(const QString& path, const QString& systemText, qint64 bytes)
+// Why the picture could not be written, as the user is told it: a full disk by name, else the system's words.
+QString fileFailure(const QString& path, const QString& reason)
 {
-    bool full = QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < bytes;
-    for (const int code : {ENOSPC, EDQUOT})
-        full = full || systemText.contains(QString::fromLocal8Bit(std::strerror(code)));
-    if (full)
-        return QStringLiteral("磁盘已满:") + path;
-    return QStringLiteral("图片无法写入:") + path + QStringLiteral(": ") + systemText;
+    if (reason == WholeFile::kDiskFull)
+        return reason + QStringLiteral(":") + path;
+    return QStringLiteral("图片无法写入:") + path + QStringLiteral(": ") + reason;
 }
 
 } // namespace
@@ -172,10 +165,8 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
             before = old.readAll();
     }
     const auto put = [&path](const QByteArray& bytes) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return fileFailure(path, file.errorString(), bytes.size());
-        return QString();
+        QString why;
+        return WholeFile::write(path, bytes, &why) ? QString() : fileFailure(path, why);
     };
     const QString failure = put(t.picture);
     if (!failure.isEmpty())

@@ -5,6 +5,7 @@
 #include "core/DbWrite.h"
 #include "core/Functions.h"
 #include "core/IniFile.h"
+#include "core/WholeFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,12 +15,14 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sqlite3.h>
 // jpeglib.h needs FILE and size_t declared first.
@@ -525,16 +528,29 @@ PackageExporter::PackageExporter(const QString& emptyPackage, const QString& tar
     // The empty package itself is never the target: it would be removed before it is copied.
     if (QFileInfo(target).canonicalFilePath() == QFileInfo(emptyPackage).canonicalFilePath())
         throw TemplateError(u"无法替换文件:"_s + target);
-    // QFile::copy does not overwrite.
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        throw TemplateError(u"无法替换文件:"_s + target);
-    QFile source(emptyPackage);
-    if (!source.copy(target))
-        throw TemplateError(target + u": "_s + source.errorString());
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-    QSqlDatabase db = Db::open(m_connection, target);
-    if (!db.isOpen())
-        throw TemplateError(target + u": "_s + db.lastError().text());
+    // The package is built under a hidden name beside the target, so the target's file system holds it and
+    // the rename at the end is one step.
+    {
+        QTemporaryFile part(QFileInfo(target).absolutePath() + u"/."_s + QFileInfo(target).fileName() + u".XXXXXX"_s);
+        if (!part.open())
+            throw TemplateError(target + u": "_s + part.errorString());
+        part.setAutoRemove(false);
+        m_part = part.fileName();
+    }
+    m_target = target;
+    QString copyError;
+    if (!WholeFile::copy(emptyPackage, m_part, &copyError)) {
+        QFile::remove(m_part);
+        m_part.clear();
+        throw TemplateError(target + u": "_s + copyError.section(u": "_s, -1));
+    }
+    QFile::setPermissions(m_part, QFile::permissions(m_part) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    QSqlDatabase db = Db::open(m_connection, m_part);
+    if (!db.isOpen()) {
+        const QString why = db.lastError().text();
+        finish();
+        throw TemplateError(target + u": "_s + why);
+    }
     QSqlQuery q(db);
     q.exec(u"delete from _ckTypeTable"_s);
     q.exec(u"delete from _ckControl"_s);
@@ -560,12 +576,33 @@ PackageExporter::~PackageExporter()
     finish();
 }
 
-void PackageExporter::finish()
+bool PackageExporter::finish(QString* error)
 {
     Db::close(m_connection);
+    if (m_part.isEmpty())
+        return !m_target.isEmpty() && QFileInfo::exists(m_target);
+    const QString part = std::exchange(m_part, QString());
+    const auto discard = [&part](const QString& why, QString* error) {
+        QFile::remove(part);
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!m_started || (m_exported == 0 && m_failed > 0))
+        return discard(QString(), error);
+    // A journal left beside the part belongs to it: without it the part is not whole.
+    if (QFileInfo::exists(part + u"-journal"_s) || QFileInfo::exists(part + u"-wal"_s)) {
+        QFile::remove(part + u"-journal"_s);
+        QFile::remove(part + u"-wal"_s);
+        return discard(m_target + u": "_s + WholeFile::reasonOf(0), error);
+    }
+    QString why;
+    if (!WholeFile::settle(part, &why) || !WholeFile::rename(part, m_target, &why))
+        return discard(m_target + u": "_s + why, error);
+    return true;
 }
 
-PackageExporter::Outcome PackageExporter::exportTemplate(const QString& fullName)
+PackageExporter::Outcome PackageExporter::writeTemplate(const QString& fullName)
 {
     Outcome out;
     const QString name = trimText(fullName);
@@ -652,5 +689,13 @@ PackageExporter::Outcome PackageExporter::exportTemplate(const QString& fullName
     if (!db.commit())
         return failWith(u"导出失败，单据："_s + name, db.lastError().text(), true);
     out.status = Status::Exported;
+    return out;
+}
+
+PackageExporter::Outcome PackageExporter::exportTemplate(const QString& fullName)
+{
+    Outcome out = writeTemplate(fullName);
+    m_exported += out.status == Status::Exported;
+    m_failed += out.status == Status::Failed;
     return out;
 }

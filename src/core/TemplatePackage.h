@@ -142,9 +142,10 @@ private:
 // Writes templates of the main database into a new package.
 class PackageExporter {
 public:
-    // Starts the package at target from a copy of the empty package (an existing file is replaced) and
-    // writes the version row. Throws TemplateError when the copy cannot be made; started() is false when
-    // the package's tables cannot be written.
+    // Starts the package from a copy of the empty package and writes the version row. The package is written
+    // under a hidden name beside target and takes its name at finish(): an existing file is replaced only by a
+    // whole package. Throws TemplateError when the copy cannot be made; started() is false when the package's
+    // tables cannot be written (the existing file then stays).
     PackageExporter(const QString& emptyPackage, const QString& target, const QString& programVersion,
                     TemplateRepository repository = TemplateRepository());
     ~PackageExporter();
@@ -160,11 +161,16 @@ public:
     };
     // One template in one package transaction: on any failure nothing of it stays in the package.
     Outcome exportTemplate(const QString& fullName);
-    // Closes the package.
-    void finish();
+    // Closes the package and puts it in place of target, unless every template failed: then, as when it
+    // could not be written whole, the part goes and an existing file stays as it was. True when the package
+    // is in place; false with the file and the cause in error when it could not be put there.
+    bool finish(QString* error = nullptr);
 
 private:
+    Outcome writeTemplate(const QString& fullName);
     TemplateRepository m_repository;
     QString m_connection;
+    QString m_target, m_part;
+    int m_exported = 0, m_failed = 0;
     bool m_started = false;
 };

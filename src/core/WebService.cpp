@@ -2,10 +2,10 @@
 
 #include "core/AppCore.h"
 #include "core/WebLinks.h"
+#include "core/WholeFile.h"
 #include "platform/HttpTransport.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -58,9 +58,8 @@ void THTTPThread::onAnswer(const HttpAnswer& answer)
         return;
     }
     const QString dataDir = AppCore::instance().runPath() + QStringLiteral("Data");
-    QSaveFile file(dataDir + QStringLiteral("/WebApp.ini"));
-    if (!QDir(dataDir).exists() || !file.open(QIODevice::WriteOnly) || file.write(answer.body) != answer.body.size()
-        || !file.commit()) {
+    // A failed write leaves the last answer as it was.
+    if (!QDir(dataDir).exists() || !WholeFile::write(dataDir + QStringLiteral("/WebApp.ini"), answer.body)) {
         emit finished(false);
         return;
     }

@@ -220,14 +220,17 @@ void TfrmImportMatchDIVA::btStartClick()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     const DivaImport::Result result = import.run(*m_sheet, m_slots, AppCore::instance().database());
-    const QString text = result.text;
+    QString text = result.text;
     if (maximum <= 1) {
         progress->setValue(progress->maximum());
+        if (!log.flush())
+            text += u"\r\n"_s + log.failureText();
     } else {
         progress->setValue(maximum);
         log.info(u"MessageInfo"_s, text);
         result.cuts.writeTo(log);
-        log.flush();
+        if (!log.flush())
+            text += u"\r\n"_s + log.failureText();
         // Why the run stopped early is a message of its own, before the result.
         if (!result.stopMessage.isEmpty())
             inform(result.stopMessage);

@@ -503,7 +503,13 @@ void TfrmBillImportExport::btExportClick()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         lbProgress->setText(QString::number(i + 1) + u"/"_s + count);
     }
-    exporter->finish();
+    QString notInPlace;
+    if (!exporter->finish(&notInPlace) && !notInPlace.isEmpty()) {
+        // The package could not take its name: nothing was exported, and an existing file stays.
+        failed += exported;
+        exported = 0;
+        inform(u"导出失败，文件无法写入："_s + notInPlace);
+    }
     inform(PackageFiles::exportReport(exported, failed));
     lbProgress->hide();
 }

@@ -373,6 +373,7 @@ ContactImport::Result ContactImport::run(const SheetReader& sheet, const QList<i
         log.info(u"Finish"_s, result.text);
     else
         log.info(u"Finish"_s, u"导入中止，"_s + result.error + u"\r\n"_s + result.text);
-    log.flush();
+    if (!log.flush())
+        result.text += u"\r\n"_s + log.failureText();
     return result;
 }

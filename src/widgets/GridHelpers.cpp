@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Functions.h"
 #include "core/IniFile.h"
+#include "core/WholeFile.h"
 #include "platform/Launcher.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlQuery>
@@ -252,22 +252,7 @@ bool BrowseLocalFile(const QString& file, const QString& parameters)
 
 void copyFile(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw FileError(source + QStringLiteral(": ") + in.errorString());
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(destination + QStringLiteral(": ") + out.errorString());
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            throw FileError(source + QStringLiteral(": ") + in.errorString());
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            throw FileError(destination + QStringLiteral(": ") + out.errorString());
-    }
-    if (!out.commit())
-        throw FileError(destination + QStringLiteral(": ") + out.errorString());
+    QString error;
+    if (!WholeFile::copy(source, destination, &error))
+        throw FileError(error);
 }

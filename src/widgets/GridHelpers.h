@@ -41,5 +41,6 @@ public:
 private:
     QString m_message;
 };
-// Copies a file byte for byte, creating or replacing the destination; throws FileError.
+// Copies a file byte for byte, creating or replacing the destination whole (WholeFile); throws FileError naming
+// the file and the cause, the destination then as it was.
 void copyFile(const QString& source, const QString& destination);

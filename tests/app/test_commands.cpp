@@ -1,5 +1,6 @@
 #include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
+#include "support/SmallDisk.h"
 
 #include "app/MainMDI.h"
 #include "core/AppCore.h"
@@ -13,9 +14,11 @@
 #include "widgets/ToolPictures.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -501,6 +504,52 @@ INSTANTIATE_TEST_SUITE_P(Answers, ServiceCheckTest,
                                            CheckCase{"TooLong", 200, longerThanAllowed(), false, false},
                                            CheckCase{"NeverAnswers", 0, "", false, false}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// An answer that a nearly full disk cannot hold leaves the last one as it was, small or large.
+TEST_F(CommandsTest, AnAnswerTheDiskCannotHoldLeavesTheLastOne)
+{
+    const QString data = path("Data");
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(data).entryList(QDir::Files)) {
+        QFile f(data + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        files.insert(name, f.readAll());
+    }
+    SmallDisk disk(data, 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        QFile f(data + "/" + it.key());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(it.value()), it.value().size());
+    }
+    for (const int size : {6000, 40000}) {
+        for (const qint64 free : {qint64(0), qint64(4096)}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes with " << free << " free");
+            disk.empty();
+            {
+                QFile old(data + "/WebApp.ini");
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old");
+            }
+            TinyServer server(httpAnswer(200, "site=127.0.0.1 " + QByteArray(size, 'x')));
+            setSite(server.site());
+            Tfm_Main& m = start();
+            disk.fillUpTo(free);
+            m.runServiceCheck();
+            QTRY_VERIFY_WITH_TIMEOUT(!m.serviceCheckRunning(), 120000);
+            QFile f(data + "/WebApp.ini");
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "old");
+            EXPECT_TRUE(m.servicePageUrl().isEmpty());
+            QStringList left = QDir(data).entryList(QDir::Files | QDir::Hidden);
+            left.removeAll(SmallDisk::kFiller);
+            EXPECT_EQ(left, (QStringList{"EPData.ini", "Template.a01", "WebApp.ini"}));
+            main.reset();
+        }
+    }
+    AppCore::instance().closeDatabase();
+}
 
 TEST_F(CommandsTest, WithoutTheNetworkPluginThePanelSaysSoAndNothingIsAsked)
 {

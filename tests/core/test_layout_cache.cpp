@@ -1,4 +1,5 @@
 #include "support/RunFolderFixture.h"
+#include "support/SmallDisk.h"
 
 #include "TemplateFixtures.h"
 #include "core/LayoutCache.h"
@@ -300,6 +301,49 @@ TEST_F(LayoutCacheTest, AValueOffThePictureRebuildsTheCache)
     const std::unique_ptr<IniFile> ini = cache.OpenCheckInif(12);
     EXPECT_EQ(ini->readInteger("viewx", "ZDA.x", -1), 800);
     EXPECT_EQ(ini->readInteger("viewh", "ZDA.h", -1), 0);
+}
+
+// A rebuild that a nearly full disk stops leaves no empty or cut cache behind to be read as the layout: the old one
+// goes, and the next opening builds it again, whole.
+TEST_F(LayoutCacheTest, ARebuildOnANearlyFullDiskLeavesNoCutCache)
+{
+    SmallDisk disk(path("Temp/CheckIni"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    // Enough items for a cache over the 16 KiB the device buffers.
+    for (int i = 0; i < 300; ++i) {
+        addDictItem("Custom", QString("zdN%1").arg(i), QString("N%1").arg(i), 10 + i);
+        item(12, QString("zdN%1").arg(i), i, i, 10, 10, 1, "");
+    }
+    for (const qint64 free : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(free);
+        disk.empty();
+        ASSERT_TRUE(cache.buildCheckIniFile(12));
+        ASSERT_GT(QFileInfo(cacheFile(12)).size(), 16 * 1024);
+        // The designer moves a box; the rebuild meets the full disk.
+        sql("update ckControl set SrcX = 321 where CheckTypeID = 12 and CtlName = 'zdA'");
+        disk.fillUpTo(free);
+        EXPECT_FALSE(cache.buildCheckIniFile(12));
+        // The old cache went; the room it freed may have taken the new one, whole, at the end of the build.
+        if (QFileInfo::exists(cacheFile(12))) {
+            IniFile onDisk(cacheFile(12));
+            EXPECT_EQ(onDisk.readInteger("viewx", "ZDA.x", -1), 321) << "no stale layout is left to be read";
+            EXPECT_EQ(onDisk.readInteger("viewx", "ZDN299.x", -1), 299) << "no cut layout is left to be read";
+        }
+        // An opening meanwhile gives the new layout from memory.
+        {
+            const std::unique_ptr<IniFile> ini = cache.OpenCheckInif(12);
+            ASSERT_TRUE(ini);
+            EXPECT_EQ(ini->readInteger("viewx", "ZDA.x", -1), 321);
+            EXPECT_EQ(ini->readInteger("viewx", "ZDN299.x", -1), 299);
+        }
+        disk.empty();
+        const std::unique_ptr<IniFile> ini = cache.OpenCheckInif(12);
+        ASSERT_TRUE(ini);
+        IniFile onDisk(cacheFile(12));
+        EXPECT_EQ(onDisk.readInteger("viewx", "ZDA.x", -1), 321);
+        EXPECT_EQ(onDisk.readInteger("viewx", "ZDN299.x", -1), 299);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Template packages against what an office meets: a package that would move a template into another kind, a
 // value too long to read, a full disk under the pictures or the database, a kill in mid-import.
 #include "support/ResourceWatch.h"
+#include "support/SmallDisk.h"
 
 #include "PackageFixtures.h"
 
@@ -91,34 +92,6 @@ TEST_F(PackageTest, AValueLongerThanTheLargestPictureIsRefusedAsItIsRead)
     EXPECT_EQ(templateRows(), before);
 }
 
-// A tmpfs of that size mounted over a folder while it lives; mounting needs root.
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, qint64 bytes) : m_folder(folder)
-    {
-        QProcess p;
-        p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1").arg(bytes), QStringLiteral("tmpfs"), folder});
-        m_mounted = p.waitForFinished(int(ResourceWatch::kHangGuardMs)) && p.exitStatus() == QProcess::NormalExit
-                    && p.exitCode() == 0;
-        m_why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        if (m_why.isEmpty())
-            m_why = p.errorString();
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
-    }
-    bool mounted() const { return m_mounted; }
-    std::string why() const { return m_why.toStdString(); }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    QString m_why;
-};
-
 // Every template is there with all its items and its whole picture, or not there at all; the number there.
 int wholeTemplatesWithPictures(const QString& runPath, const QMap<QString, int>& itemsByName)
 {
@@ -158,7 +131,7 @@ TEST_F(PackageDiskTest, AFullPictureFolderFailsTheTemplatesItCannotHoldAndSaysSo
     // Room for about three of the ten pictures.
     SmallDisk disk(runPath + QStringLiteral("Image"), 300 * 1024);
     if (!disk.mounted())
-        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why();
+        GTEST_SKIP() << disk.why();
     const Run run = importAll(package());
     EXPECT_GT(run.imported, 0);
     EXPECT_GT(run.failed, 0);
@@ -170,6 +143,90 @@ TEST_F(PackageDiskTest, AFullPictureFolderFailsTheTemplatesItCannotHoldAndSaysSo
     // No picture of a template that failed, and no temporary file, is left behind.
     EXPECT_EQ(QDir(runPath + QStringLiteral("Image")).entryList(QDir::Files | QDir::Hidden).size(), run.imported);
     EXPECT_NE(importReport(run.imported, run.failed), importReport(10, 0));
+}
+
+// An export over a package the user has, on a nearly full disk: the old package stays byte for byte, or a whole
+// package holding exactly the templates reported exported takes its place; no part is left beside it.
+TEST_F(PackageTest, AnExportOverAPackageOnANearlyFullDiskNeverLeavesACutPackage)
+{
+    SmallDisk disk(dir->path() + QStringLiteral("/small"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QStringList names = TemplateRepository().allFullNames();
+    const QString target = disk.folder() + QStringLiteral("/模板.bpk");
+    const qint64 emptySize = QFileInfo(emptyPackage()).size();
+    for (const qint64 free : {qint64(0), qint64(4096), (emptySize / 4096 + 16) * 4096}) {
+        SCOPED_TRACE(free);
+        disk.empty();
+        QFile::remove(target);
+        ASSERT_EQ(exportTo(target, {names.first()}), std::make_pair(1, 0));
+        const QByteArray before = md5(target);
+        ASSERT_EQ(sqliteProgram(target, QStringLiteral("select count(*) from _CKTypeTable")), QStringLiteral("1"));
+        disk.fillUpTo(free);
+
+        QString thrown, notInPlace;
+        int exported = 0;
+        bool inPlace = false;
+        try {
+            PackageExporter exporter(emptyPackage(), target, QStringLiteral("9.28"));
+            for (const QString& n : names)
+                exported += exporter.exportTemplate(n).status == PackageExporter::Status::Exported;
+            inPlace = exporter.finish(&notInPlace);
+        } catch (const TemplateError& e) {
+            thrown = e.message();
+        }
+        if (!thrown.isEmpty())
+            EXPECT_EQ(thrown, target + QStringLiteral(": 磁盘已满"));
+        EXPECT_LT(exported, names.size());
+        if (inPlace) {
+            EXPECT_GT(exported, 0);
+            EXPECT_EQ(sqliteProgram(target, QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
+            EXPECT_EQ(sqliteProgram(target, QStringLiteral("select count(*) from _CKTypeTable")),
+                      QString::number(exported));
+        } else {
+            EXPECT_EQ(md5(target), before) << "the old package stays byte for byte";
+        }
+        QStringList left = QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(SmallDisk::kFiller);
+        EXPECT_EQ(left, QStringList{QStringLiteral("模板.bpk")});
+    }
+}
+
+// Pictures smaller than the file buffer (16 KiB) reach the disk only when the file is flushed: on a nearly full
+// disk none may be left empty behind a template counted as imported.
+TEST_F(PackageDiskTest, SmallPicturesOnANearlyFullDiskAreNeverLeftEmptyBehindASuccess)
+{
+    const QByteArray small = jpeg(240, 160);
+    ASSERT_GE(small.size(), 1000);
+    ASSERT_LE(small.size(), 2048);
+    writePackage(package(), {QStringLiteral("update _CKTypeTable set Img_Bytes = ?")}, {small});
+    const QString image = runPath + QStringLiteral("Image");
+    for (const qint64 free : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(free);
+        clearTemplates();
+        SmallDisk disk(image, 2 * 1024 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
+        ASSERT_EQ(disk.fillUpTo(free), free);
+        const Run run = importAll(package());
+        EXPECT_EQ(run.imported + run.failed, 10);
+        // A page holds one picture at most.
+        EXPECT_EQ(run.imported, free / 4096);
+        const QString report = importReport(run.imported, run.failed);
+        if (free == 0)
+            EXPECT_FALSE(report.contains(QStringLiteral("成功导入"))) << report.toStdString();
+        EXPECT_NE(report, importReport(10, 0));
+        EXPECT_EQ(run.messages.size(), run.failed);
+        for (const QString& m : run.messages) {
+            EXPECT_TRUE(m.startsWith(QStringLiteral("导入失败，单据："))) << m.toStdString();
+            EXPECT_TRUE(m.contains(QStringLiteral("\n磁盘已满:") + image + QStringLiteral("/")))
+                << m.toStdString();
+        }
+        EXPECT_EQ(wholeTemplatesWithPictures(runPath, items), run.imported);
+        QStringList left = QDir(image).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(SmallDisk::kFiller);
+        EXPECT_EQ(left.size(), run.imported) << left.join(' ').toStdString();
+    }
 }
 
 TEST_F(PackageDiskTest, AFullDatabaseDiskNamesTheCauseAndKeepsEveryTemplateWholeOrAbsent)
@@ -185,7 +242,7 @@ TEST_F(PackageDiskTest, AFullDatabaseDiskNamesTheCauseAndKeepsEveryTemplateWhole
     {
         SmallDisk disk(data, (bytes.size() / 4096 + 6) * 4096);
         if (!disk.mounted())
-            GTEST_SKIP() << "no small file system can be mounted here: " << disk.why();
+            GTEST_SKIP() << disk.why();
         {
             QFile copy(file);
             ASSERT_TRUE(copy.open(QIODevice::WriteOnly));

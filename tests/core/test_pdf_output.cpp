@@ -2,6 +2,7 @@
 // parts a killed job left go at the next print or start, while a running job's part stays.
 #include "support/ResourceWatch.h"
 #include "support/RunFolderFixture.h"
+#include "support/SmallDisk.h"
 
 #include "core/AppCore.h"
 #include "core/FileFolders.h"
@@ -12,7 +13,6 @@
 #include <QDeadlineTimer>
 #include <QPainter>
 #include <QPrinter>
-#include <QStorageInfo>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,10 +20,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/file.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -63,25 +60,6 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
     }
-    void TearDown() override
-    {
-        if (!m_mount.isEmpty())
-            ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
-        RunFolderTest::TearDown();
-    }
-    // A file system of its own with so many bytes; empty (and why) when it cannot be mounted.
-    QString mountSmall(const QString& size, QString* why)
-    {
-        const QString folder = dir->path() + QStringLiteral("/small");
-        QDir().mkpath(folder);
-        const QByteArray options = "size=" + size.toLatin1() + ",mode=0777";
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0) {
-            *why = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
-            return QString();
-        }
-        m_mount = folder;
-        return folder;
-    }
     // Prints pages of text into the file; false with the canvas's words when the job did not go through.
     bool printPages(const QString& file, int pages, QString* error = nullptr)
     {
@@ -102,27 +80,14 @@ protected:
             *error = canvas.lastError();
         return ok;
     }
-    // Fills the file system until only about so many bytes are left.
-    void fillUpTo(const QString& folder, qint64 left)
-    {
-        QFile filler(folder + QStringLiteral("/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'f');
-        while (QStorageInfo(folder).bytesAvailable() > left + block.size()) {
-            if (filler.write(block) != block.size() || !filler.flush())
-                break;
-        }
-    }
-
-    QString m_mount;
 };
 
 TEST_F(PdfOutputTest, AFullDiskKeepsTheOldFileRemovesThePartAndSaysSo)
 {
-    QString why;
-    const QString folder = mountSmall(QStringLiteral("2m"), &why);
-    if (folder.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    SmallDisk disk(dir->path() + QStringLiteral("/small"), 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QString folder = disk.folder();
     const QString file = folder + QStringLiteral("/bills.pdf");
     ASSERT_TRUE(printPages(file, 3));
     const QByteArray before = contentOf(file);
@@ -130,15 +95,15 @@ TEST_F(PdfOutputTest, AFullDiskKeepsTheOldFileRemovesThePartAndSaysSo)
 
     for (const qint64 left : {qint64(0), qint64(12 * 1024)}) {
         SCOPED_TRACE(left);
-        fillUpTo(folder, left);
+        disk.fillUpTo(left);
         QString error;
         EXPECT_FALSE(printPages(file, 12, &error));
         EXPECT_EQ(error, QStringLiteral("磁盘已满"));
         EXPECT_EQ(contentOf(file), before) << "the chosen file is kept as it was";
         EXPECT_EQ(pdfinfoComplaint(file), QString());
-        EXPECT_EQ(filesIn(folder), (QStringList{QStringLiteral("bills.pdf"), QStringLiteral("filler")}))
+        EXPECT_EQ(filesIn(folder), (QStringList{SmallDisk::kFiller, QStringLiteral("bills.pdf")}))
             << "no part is left";
-        QFile::remove(folder + QStringLiteral("/filler"));
+        disk.empty();
     }
     // With room again the job goes through and replaces the file whole.
     ASSERT_TRUE(printPages(file, 2));

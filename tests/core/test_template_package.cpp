@@ -4,6 +4,7 @@
 
 #include "PackageFixtures.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -357,8 +358,10 @@ TEST_F(PackageTest, AnEmptyPackageWithoutInitValueExportsNothing)
     EXPECT_EQ(exportReport(exported, failed), "导出结束,失败10个模板！,模板未能导出成功！");
     ASSERT_EQ(messages.size(), 10);
     EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Export Controls Error:")));
-    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _CKTypeTable")), "0");
-    EXPECT_EQ(sqliteProgram(package(), QStringLiteral("select count(*) from _Config where CheckTypeId <> 0")), "0");
+    // A package without one template does not take the place of the target, nor is one left under another name.
+    EXPECT_FALSE(QFileInfo::exists(package()));
+    EXPECT_EQ(QDir(runPath).entryList({QStringLiteral(".x.bpk*"), QStringLiteral("x.bpk*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(PackageTest, ATemplateWithoutItsPictureIsNotExported)

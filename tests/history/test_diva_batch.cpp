@@ -1,6 +1,7 @@
 // The acceptance-draft batch list driven as a user does: drafts listed, filtered, filled, picked from the
 // history and printed through the open draft form on the recording canvas.
 #include "HistoryFixture.h"
+#include "support/TableReader.h"
 
 #include "bankbills/DivaRules.h"
 #include "core/AppCore.h"
@@ -137,19 +138,9 @@ public:
     // The rows of a written table as a reader other than ours sees them (openpyxl, Python's csv).
     QList<QStringList> readTable(const QString& file)
     {
-        const QString python = QFile::exists(u"/usr/bin/python3"_s) ? u"/usr/bin/python3"_s : u"python3"_s;
-        QProcess p;
-        p.start(python, {QStringLiteral(SLIPWRIGHT_TEST_SOURCE_DIR) + u"/tests/support/read_table.py"_s, file});
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString()
-                                   << " (scripts/install-deps installs python3-openpyxl)";
-        QList<QStringList> rows;
-        for (const QJsonValue& row : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
-            QStringList cells;
-            for (const QJsonValue& cell : row.toArray())
-                cells << cell.toString();
-            rows << cells;
-        }
+        QString complaint;
+        const QList<QStringList> rows = TableReader::rows(file, &complaint);
+        EXPECT_EQ(complaint, QString());
         return rows;
     }
 

@@ -272,6 +272,21 @@ TEST_F(DivaImportTest, ValuesOverTheirBoxAreCutAndTheResultAndLogSaySo)
     EXPECT_TRUE(IniFile(ImportLog::defaultPath()).readString(u"INFO"_s, u"Cut2"_s).isEmpty());
 }
 
+// A log that cannot be written is named in the result with its cause; the rows are imported all the same.
+TEST_F(DivaImportTest, ALogThatCannotBeWrittenIsNamedInTheResult)
+{
+    // A folder stands where the log would go.
+    ASSERT_TRUE(QDir().mkpath(ImportLog::defaultPath()));
+    writeBytes(u"one.csv"_s, "\xEF\xBB\xBF" + QByteArrayLiteral("收款人全称,金额,收款人账号\n样例公司,12.5,6222\n"));
+    choose(path(u"one.csv"_s));
+    start();
+    EXPECT_EQ(imported().size(), 1);
+    const QString result = form->lblResult->text();
+    EXPECT_TRUE(result.contains(u"\r\n导入日志无法写入："_s + ImportLog::defaultPath() + u"："_s)) << result.toStdString();
+    EXPECT_TRUE(prompts->saw(result));
+    EXPECT_TRUE(QFileInfo(ImportLog::defaultPath()).isDir()) << "nothing was put in its place";
+}
+
 TEST_F(DivaImportTest, TwoThousandRowsWithACutColumnGiveAResultOfAFewLines)
 {
     QString csv = u"收款人全称,金额\n"_s;

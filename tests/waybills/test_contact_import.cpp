@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "support/OtherCopy.h"
 #include "support/ResourceWatch.h"
+#include "support/SmallDisk.h"
 
 #include "core/ColumnMatcher.h"
 #include "core/ImportLog.h"
@@ -516,6 +517,55 @@ TEST_F(ContactImportTest, WhenTheMemberColumnIsTheNameColumnTheNameCarriesTheMar
     EXPECT_EQ(CI().run(sheet, cols, o, log, db()).imported, 1);
     EXPECT_EQ(column(u"ReceiverList"_s, u"全称"_s), QStringList{u"会员ID:tb_1"_s});
     EXPECT_EQ(column(u"ReceiverList"_s, u"备注"_s), QStringList{u"会员ID:tb_1"_s});
+}
+
+// The log on a nearly full disk: the rows are imported, the old log stays whole, and the result names the log
+// and the cause.
+TEST_F(ContactImportTest, ALogThatCannotBeWrittenIsNamedInTheResult)
+{
+    SmallDisk disk(dir->path() + u"/small"_s, 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QString logFile = disk.folder() + u"/ImportLog.txt"_s;
+    for (const int blanks : {3, 800}) {
+        for (const qint64 free : {qint64(0), qint64(4096)}) {
+            SCOPED_TRACE(testing::Message() << blanks << " blank rows with " << free << " free");
+            disk.empty();
+            {
+                IniFile earlier(logFile);
+                earlier.writeString(u"INFO"_s, u"File"_s, u"数据文件来源:/home/甲.xlsx"_s);
+                ASSERT_TRUE(earlier.flush());
+            }
+            Rows rows{{u"联系人"_s, u"电话"_s}, {u"张三"_s, u"139"_s}};
+            for (int i = 0; i < blanks; ++i)
+                rows << QVariantList{u" "_s, u" "_s};
+            rows << QVariantList{u"李四"_s, u"138"_s};
+            const QString file = writeXlsx(u"blanks%1.xlsx"_s.arg(blanks), rows);
+            SheetReader sheet;
+            ASSERT_TRUE(sheet.open(file));
+            QList<int> cols(CI::ItemCount, 0);
+            cols[CI::Contact] = 1;
+            cols[CI::Phone] = 2;
+            // The run's start empties the log (without room it stays as it was); then the disk fills up.
+            ImportLog log(logFile);
+            disk.fillUpTo(free);
+            log.begin();
+            disk.fillUpTo(free);
+            QFile before(logFile);
+            ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+            const QByteArray kept = before.readAll();
+            before.close();
+            const CI::Result result = CI().run(sheet, cols, batch(), log, db());
+            EXPECT_EQ(result.imported, 2);
+            EXPECT_TRUE(result.text.endsWith(u"\r\n导入日志无法写入："_s + logFile + u"：磁盘已满"_s))
+                << result.text.toStdString();
+            ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+            EXPECT_EQ(before.readAll(), kept);
+            before.close();
+            QSqlQuery q(db());
+            ASSERT_TRUE(Db::exec(q, u"delete from ReceiverList"_s));
+        }
+    }
 }
 
 TEST_F(ContactImportTest, KeyColumns)

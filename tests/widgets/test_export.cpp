@@ -1,5 +1,8 @@
 #include "GridFixture.h"
 
+#include "support/SmallDisk.h"
+#include "support/TableReader.h"
+
 #include "core/ExportExcel.h"
 #include "core/Functions.h"
 #include "widgets/ExportExcelForm.h"
@@ -113,6 +116,12 @@ QMap<QString, XlsxCell> readXlsx(const QString& path, QString* title = nullptr)
         cells.insert(ref, cell);
     }
     return cells;
+}
+
+QByteArray contentOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QStringList csvLines(const QString& file)
@@ -482,6 +491,60 @@ TEST_F(ExportTest, WorkbookCellsBeyondTheLimitFailCleanly)
     closeExcelApplication(app);
     EXPECT_FALSE(app);
     EXPECT_TRUE(onlyFile(path("Temp/")).isEmpty()) << "a closed, unshown workbook leaves no file";
+}
+
+// An export over a file the user has, on a nearly full disk: the old file stays byte for byte and still reads,
+// the failure names the file, and nothing tells of success or opens it.
+TEST_F(ExportTest, AnExportOverAFileOnANearlyFullDiskKeepsTheOldFileAndNamesIt)
+{
+    SmallDisk disk(dir->path() + "/small", 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    addRows(3);
+    const QList<QStringList> oldRows{{"ID", "编码", "名称", "备注"}, {"1", "B1", "单位1", ""}, {"2", "B2", "单位2", ""},
+                                     {"3", "B3", "单位3", ""}};
+    struct Case {
+        const char* format;
+        int rows; // the new export: between 4 and 16 KiB (the device's buffer), or larger
+    };
+    for (const Case& c : {Case{"csv", 400}, Case{"csv", 2500}, Case{"xlsx", 400}, Case{"xlsx", 2500}}) {
+        for (const qint64 free : {qint64(0), qint64(4096)}) {
+            SCOPED_TRACE(testing::Message() << c.format << " of " << c.rows << " rows with " << free << " free");
+            disk.empty();
+            excel = QByteArray(c.format) == "xlsx";
+            const QString file = disk.folder() + "/账目." + c.format;
+            for (const QString& f : QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(disk.folder() + "/" + f);
+            open("ID <= 3");
+            prompts->files.enqueue(file);
+            exportGrid();
+            const QByteArray before = contentOf(file);
+            QString complaint;
+            ASSERT_EQ(TableReader::rows(file, &complaint), oldRows) << complaint.toStdString();
+
+            addRows(c.rows);
+            open();
+            ASSERT_EQ(disk.fillUpTo(free), free);
+            prompts->records.clear();
+            launcher->urls.clear();
+            prompts->files.enqueue(file);
+            exportGrid();
+            ASSERT_FALSE(prompts->texts().isEmpty());
+            const QString told = prompts->texts().last();
+            EXPECT_TRUE(told.contains(file)) << told.toStdString();
+            EXPECT_TRUE(told.contains("磁盘已满")) << told.toStdString();
+            EXPECT_FALSE(prompts->saw("导出成功")) << told.toStdString();
+            EXPECT_FALSE(prompts->saw("导出完成")) << told.toStdString();
+            EXPECT_TRUE(launcher->urls.isEmpty());
+            EXPECT_EQ(contentOf(file), before) << "the old file stays byte for byte";
+            EXPECT_EQ(TableReader::rows(file, &complaint), oldRows) << complaint.toStdString();
+            QStringList left = QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden);
+            left.removeAll(SmallDisk::kFiller);
+            EXPECT_EQ(left, QStringList{QFileInfo(file).fileName()});
+            QSqlQuery q(db());
+            ASSERT_TRUE(Db::exec(q, "delete from GridRows where ID > 3"));
+        }
+    }
 }
 
 } // namespace

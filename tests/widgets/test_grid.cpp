@@ -1,5 +1,7 @@
 #include "GridFixture.h"
 
+#include "support/SmallDisk.h"
+
 #include "core/IniFile.h"
 #include "widgets/GridConfig.h"
 #include "widgets/GridHelpers.h"
@@ -376,6 +378,42 @@ TEST_F(GridTest, CopyFileCreatesOrReplacesAndReportsErrors)
     EXPECT_TRUE(QFile::exists(path("new.bin")));
     EXPECT_THROW(copyFile(path("missing.bin"), path("x.bin")), FileError);
     EXPECT_THROW(copyFile(path("src.bin"), path("no/such/folder/x.bin")), FileError);
+}
+
+// A copy onto a nearly full disk keeps the file it would replace and names it with the cause.
+TEST_F(GridTest, ACopyOntoANearlyFullDiskKeepsTheOldFileAndNamesIt)
+{
+    SmallDisk disk(dir->path() + "/small", 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    const QString target = disk.folder() + "/模板.jpg";
+    for (const int size : {1669, 6000, 40 * 1024}) {
+        for (const qint64 free : {qint64(0), qint64(4096)}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes with " << free << " free");
+            disk.empty();
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(3000, 'o'));
+            old.close();
+            QFile src(path("src.bin"));
+            ASSERT_TRUE(src.open(QIODevice::WriteOnly));
+            src.write(QByteArray(size, 'n'));
+            src.close();
+            disk.fillUpTo(free);
+            const bool fits = size <= free;
+            try {
+                copyFile(path("src.bin"), target);
+                EXPECT_TRUE(fits);
+            } catch (const FileError& e) {
+                EXPECT_FALSE(fits);
+                EXPECT_EQ(e.message(), target + ": 磁盘已满");
+            }
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), fits ? QByteArray(size, 'n') : QByteArray(3000, 'o'));
+            old.close();
+            EXPECT_EQ(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no part is left";
+        }
+    }
 }
 
 TEST_F(GridTest, BrowseLocalFileOpensTheFileWithTheDesktop)
