@@ -1,6 +1,8 @@
-// The waybill batch list on the shipped run folder: 1,000 listed receivers printed with print-all into one PDF;
+// The waybill batch list on the shipped run folder: 1,000 listed receivers printed with print-all into one PDF,
+// beside the same rows copied into the form and printed once in one job without the batch's pass;
 // and the waybill history over 100,000 waybills: a sender search (contains) within a sending-date range, until
 // the grid shows its first rows with the count and the fee total.
+#include "support/BatchBench.h"
 #include "support/WaybillFolder.h"
 
 #include "waybills/MutiPrint.h"
@@ -23,39 +25,58 @@ namespace {
 using namespace Qt::StringLiterals;
 using waybillbench::Folder;
 
-void BM_PrintAllListedRows(benchmark::State& state)
-{
+// The waybill form and the list over 1,000 receivers.
+struct Receivers {
     Folder f;
     TfmCheckKDD* form = TfmCheckKDD::open();
-    if (!form) {
+    TfrmMutiPrint* list = nullptr;
+    Receivers()
+    {
+        if (!form)
+            return;
+        form->parentWidget()->show();
+        QSqlQuery q(AppCore::instance().database());
+        q.exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+               "insert into ReceiverList ([全称], [联系人], [电话], [省], [市], [地址], [内件说明], [件数], [金额大写1]) "
+               "select '样例科技' || i, '李' || i, '0571-' || i, '浙江省', '杭州市', '文三路' || i || '号', '文件', '1', "
+               "'116.50' from n"_s);
+        list = TfrmMutiPrint::instance();
+        list->show();
+        QApplication::processEvents();
+    }
+    ~Receivers() { TfrmMutiPrint::freeInstance(); }
+};
+
+void BM_PrintAllListedRows(benchmark::State& state)
+{
+    Receivers r;
+    if (!r.form) {
         state.SkipWithError("the form did not open");
         return;
     }
-    form->parentWidget()->show();
-    QSqlQuery q(AppCore::instance().database());
-    q.exec(u"with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
-           "insert into ReceiverList ([全称], [联系人], [电话], [省], [市], [地址], [内件说明], [件数], [金额大写1]) "
-           "select '样例科技' || i, '李' || i, '0571-' || i, '浙江省', '杭州市', '文三路' || i || '号', '文件', '1', "
-           "'116.50' from n"_s);
-    TfrmMutiPrint* list = TfrmMutiPrint::instance();
-    list->show();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        list->btStartPrintAll->click();
-        state.PauseTiming();
-        if (!form->lastJobPrinted() || QFileInfo(f.prompts->pdf).size() == 0) {
-            state.SkipWithError((u"the batch did not print: "_s + f.prompts->texts.join(u'|')).toUtf8().constData());
-            // A skipped run may not resume its timing.
-            break;
-        }
-        QFile::remove(f.prompts->pdf);
-        state.ResumeTiming();
-    }
-    if (!f.prompts->texts.isEmpty())
-        state.SkipWithError((u"the list showed messages: "_s + f.prompts->texts.join(u'|')).toUtf8().constData());
-    TfrmMutiPrint::freeInstance();
+    batchbench::runBatch(state, r.f, r.form, [&] { r.list->btStartPrintAll->click(); });
 }
 BENCHMARK(BM_PrintAllListedRows)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same 1,000 rows, each copied into the form and printed once in one job: the form work a batch costs at
+// least.
+void BM_PrintListedRowsOnce(benchmark::State& state)
+{
+    Receivers r;
+    if (!r.form) {
+        state.SkipWithError("the form did not open");
+        return;
+    }
+    const int idColumn = r.list->DBGrid1->fieldIndex(u"ID"_s);
+    batchbench::runOnce(
+        state, r.f, r.form,
+        [&] {
+            r.list->GridFieldIndexAdjust();
+            return r.list->DBGrid1->recordCount();
+        },
+        [&](int row) { r.list->SendToCheckByID(r.list->DBGrid1->value(row, idColumn).toString()); });
+}
+BENCHMARK(BM_PrintListedRowsOnce)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 constexpr int kWaybills = 100000;
 

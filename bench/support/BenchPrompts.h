@@ -5,12 +5,18 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Answers every prompt with its default and the PDF file name; counts the messages.
 class BenchPrompts : public PromptService {
 public:
     QMessageBox::StandardButton messageBox(const QString& text, const QString&, PromptIcon, QMessageBox::StandardButtons,
                                            QMessageBox::StandardButton d) override
     {
+        // A question the benchmark answers itself is no message.
+        if (answer)
+            if (const QMessageBox::StandardButton a = answer(text); a != QMessageBox::NoButton)
+                return a;
         texts << text;
         return d == QMessageBox::NoButton ? QMessageBox::Ok : d;
     }
@@ -21,5 +27,7 @@ public:
     int execModal(QDialog*) override { return 0; }
     bool printerSetup(QPrinter*) override { return true; }
     QStringList texts;
+    // Answers a message box by its text; NoButton leaves it to the default.
+    std::function<QMessageBox::StandardButton(const QString&)> answer;
     QString pdf;
 };

@@ -166,6 +166,11 @@ public:
     // saving; 是 saves, 否 leaves it unsaved. False when the user cancelled (取消, Esc) or that save failed:
     // the bill stays.
     bool confirmLeavingBill();
+    // The form's whole state: every box, option, date, list, the picture, the bill's id and saved state, the
+    // caption. Kept before a batch copies its rows in; put back exactly, no change handler running.
+    struct KeptState;
+    std::shared_ptr<const KeptState> keepState();
+    void restoreState(const KeptState& kept);
 
     // Print job.
     void PrintPrepare();
@@ -325,6 +330,8 @@ protected:
     virtual QList<RememberedText> rememberedTexts() const { return {}; }
     // After a template's picture, options and layout were loaded.
     virtual void templateLoaded() {}
+    // What a member keeps of its own beside the frame's state, as a step that puts it back; none on the model.
+    virtual std::function<void()> keepKindState() { return {}; }
     // The lists filled at creation (currency, use, registered numbers).
     virtual void fillCreationLists();
     // Columns of the kind, written after the common ones and before the free fields.

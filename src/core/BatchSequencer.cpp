@@ -15,6 +15,16 @@ struct Finally {
     }
 };
 
+struct Done {
+    const std::function<void(const BatchResult&)>& step;
+    const BatchResult& result;
+    ~Done()
+    {
+        if (step)
+            step(result);
+    }
+};
+
 } // namespace
 
 BatchResult BatchSequencer::run(int count, const BatchSteps& steps)
@@ -22,16 +32,24 @@ BatchResult BatchSequencer::run(int count, const BatchSteps& steps)
     BatchResult result;
     if (steps.prepare && !steps.prepare())
         return result;
-    std::vector<bool> refused(size_t(std::max(count, 0)), false);
-    if (steps.measure) {
-        Finally measured{steps.measured};
+    if (steps.start && !steps.start())
+        return result;
+    Done done{steps.done, result};
+    std::vector<bool> measured(size_t(std::max(count, 0)), false);
+    const bool pass = bool(steps.measure);
+    if (pass) {
+        Finally closed{steps.measured};
         for (int row = 0; row < count; ++row) {
-            if (steps.copy && !steps.copy(row)) {
-                refused[size_t(row)] = true;
+            if (steps.copy && !steps.copy(row))
                 continue;
-            }
             result.copied = true;
             steps.measure(row);
+            measured[size_t(row)] = true;
+        }
+        // Nothing to print: no question, no document.
+        if (std::find(measured.begin(), measured.end(), true) == measured.end()) {
+            result.skipped = std::max(count, 0);
+            return result;
         }
     }
     if (steps.approve && !steps.approve())
@@ -43,7 +61,7 @@ BatchResult BatchSequencer::run(int count, const BatchSteps& steps)
     for (int row = 0; row < count; ++row) {
         if (result.printed > 0 && steps.going && !steps.going())
             break;
-        if (refused[size_t(row)] || (steps.copy && !steps.copy(row))) {
+        if (pass ? !measured[size_t(row)] : (steps.copy && !steps.copy(row))) {
             ++result.skipped;
             continue;
         }

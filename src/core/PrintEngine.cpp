@@ -210,18 +210,25 @@ bool PrintEngine::printCheckItem(int typeId, TenthMm xOffset, TenthMm yOffset, c
     } catch (const std::exception&) {
         // Within a job each failing item is named once, however many bills the job prints.
         if (!m_quiet && (!m_inJob || !m_reported.contains(name)))
-            Notices::tell(QStringLiteral("打印") + name + QStringLiteral("出现错误！"), QStringLiteral("错误"),
-                          Notice::Icon::Critical);
-        if (m_inJob)
+            tellFailedItem(name);
+        if (m_inJob && !m_reported.contains(name)) {
             m_reported.insert(name);
+            m_failed << name;
+        }
         return false;
     }
+}
+
+void PrintEngine::tellFailedItem(const QString& name)
+{
+    Notices::tell(QStringLiteral("打印") + name + QStringLiteral("出现错误！"), QStringLiteral("错误"), Notice::Icon::Critical);
 }
 
 void PrintEngine::beginJob()
 {
     m_inJob = true;
     m_reported.clear();
+    m_failed.clear();
     m_overflows.clear();
     m_bill.clear();
     m_items.holdTemplates(true);

@@ -85,6 +85,10 @@ public:
     void beginBill(const QString& name = QString());
     // The items of this job, or of the last one, that do not fit, in the order they printed.
     const QList<BoxOverflow>& overflows() const { return m_overflows; }
+    // The items of this job, or of the last one, that could not print, in the order they first failed.
+    const QStringList& failedItems() const { return m_failed; }
+    // The message a failing item is named by.
+    static void tellFailedItem(const QString& name);
 
 private:
     PrintCanvas* m_canvas = nullptr;
@@ -92,6 +96,7 @@ private:
     bool m_inJob = false;
     bool m_quiet = false;
     QSet<QString> m_reported;
+    QStringList m_failed;
     PrintBoxCheck m_boxes;
     QString m_bill;
     QList<BoxOverflow> m_overflows;

@@ -310,30 +310,28 @@ void TfrmMutiPrintDIVA::printRows(const QList<int>& rows, bool selected)
     for (int r : rows)
         records << m_model->record(r);
     m_refused.clear();
-    auto* picker = qobject_cast<QDateEdit*>(form->field(u"SelDate"_s));
-    const QDate formDate = picker ? picker->date() : QDate();
-    BatchResult result;
+    bool printed = false;
     {
-        const BatchSteps steps = billJobSteps(form, [this, form, &records, selected, picker, formDate](int k) {
-            // The job copies the rows again after the pass; each starts from the form's own date, which a
-            // row without an issue date keeps from the row before.
-            if (k == 0 && picker)
-                picker->setDate(formDate);
-            form->FLoading = true;
-            const bool copied = copyRow(form, records[k], selected);
-            form->FLoading = false;
-            return copied;
-        }, [&records](int k) { return u"ID "_s + records[k].value(DivaBatchList::kKey).toString(); });
         DBGrid1->disableControls();
         struct Resume {
             DbGrid* grid;
             ~Resume() { grid->enableControls(); }
         } resume{DBGrid1};
-        result = BatchSequencer::run(int(records.size()), steps);
+        // One pass from the form as it stands: a row without an issue date keeps the date of the row before,
+        // the first one the form's own.
+        printed = printBillBatch(
+            form, int(records.size()),
+            [this, form, &records, selected](int k) {
+                form->FLoading = true;
+                const bool copied = copyRow(form, records[k], selected);
+                form->FLoading = false;
+                return copied;
+            },
+            [&records](int k) { return u"ID "_s + records[k].value(DivaBatchList::kKey).toString(); });
     }
-    // The form shows the last row copied now, as a new draft: a later save must not overwrite the draft it
-    // had open.
-    if (result.copied && fmCheckDIVA)
+    // The form shows the last row printed now, as a new draft: a later save must not overwrite the draft it
+    // had open. A batch that printed nothing gave the form back as it was.
+    if (printed && fmCheckDIVA)
         fmCheckDIVA->showsBatchRow();
     if (!m_refused.isEmpty()) {
         QStringList ids;

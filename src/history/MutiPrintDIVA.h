@@ -41,6 +41,9 @@ public:
     void btFillColumnClick();
     void btModifyFieldClick() override;
     void nInputDHClick();
+    // Copies one listed row into the draft form as the batch does; false (the row noted as refused) when the
+    // form could not take its amount, due date or issue date.
+    bool copyRow(TfmCheckDIVA* form, const QSqlRecord& row, bool selected);
 
     QPushButton *btStartPrint = nullptr, *btSelPrint = nullptr, *btQur = nullptr, *btAll = nullptr;
     QComboBox *cbFilterFields = nullptr, *cbEqualType = nullptr, *keyEdit = nullptr, *edtOrderBy = nullptr;
@@ -62,7 +65,6 @@ private:
     // Prints the rows (model rows, in list order) in one job; selected rows render the date without marking
     // the draft changed and take the agreement number after it.
     void printRows(const QList<int>& rows, bool selected);
-    bool copyRow(TfmCheckDIVA* form, const QSqlRecord& row, bool selected);
     QList<qint64> listedKeys();
 
     GridRowClicks* m_clicks = nullptr;

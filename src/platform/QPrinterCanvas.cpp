@@ -121,8 +121,19 @@ bool QPrinterCanvas::textOut(int x, int y, const QString& text)
 void QPrinterCanvas::setOrientation(QPageLayout::Orientation orientation)
 {
     // A running document keeps its orientation.
-    if (!m_printing)
-        m_printer->setPageOrientation(orientation);
+    if (m_printing)
+        return;
+    m_printer->setPageOrientation(orientation);
+    // The device values a job is measured with before it begins are those it prints with.
+    if (m_available)
+        applyPage();
+}
+
+void QPrinterCanvas::setPaperSize(const QSizeF& millimetres)
+{
+    m_paper = millimetres;
+    if (m_available && !m_printing)
+        applyPage();
 }
 
 QRectF QPrinterCanvas::paperArea() const

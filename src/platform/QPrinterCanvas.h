@@ -48,7 +48,7 @@ public:
     int copies() const override { return m_copies; }
     void setOrientation(QPageLayout::Orientation orientation) override;
     QPageLayout::Orientation orientation() const override;
-    void setPaperSize(const QSizeF& millimetres) override { m_paper = millimetres; }
+    void setPaperSize(const QSizeF& millimetres) override;
     QRectF paperArea() const override;
     bool begin() override;
     bool newPage() override;

@@ -58,6 +58,11 @@ public:
 
 protected:
     QString unsavedCopyMessage() const override { return kUnsavedCopyMessage; }
+    // The amount box's figures go back with its text.
+    std::function<void()> keepKindState() override
+    {
+        return [this, box = m_amountBox] { m_amountBox = box; };
+    }
     void declareFields() override;
     QList<HideOption> hideOptions() const override;
     QStringList rememberedOptions() const override;

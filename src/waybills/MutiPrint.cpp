@@ -780,16 +780,21 @@ void TfrmMutiPrint::btStartPrintClick()
     GridFieldIndexAdjust();
     const int count = DBGrid1->recordCount();
     const int idColumn = DBGrid1->fieldIndex(ReceiverList::kKey);
-    const BatchSteps steps = billJobSteps(form, [this, form, idColumn](int row) {
-        DBGrid1->setCurrentIndex(m_model->index(row, std::max(idColumn, 0)));
+    int last = -1;
+    const bool printed = printBillBatch(form, count, [this, form, idColumn, &last](int row) {
         form->FLoading = true;
         const bool copied = SendToCheckByID(gridValueText(DBGrid1->value(row, idColumn)));
         form->FLoading = false;
+        if (copied)
+            last = row;
         return copied;
     }, [this, idColumn](int row) { return u"ID "_s + gridValueText(DBGrid1->value(row, idColumn)); });
-    // Measured or printed, the form shows a listed row now.
-    if (BatchSequencer::run(count, steps).copied)
+    // A batch that printed nothing gave the form back as it was; one that printed leaves the last row shown, in
+    // the form and as the list's current row. Nothing repaints while the batch runs, so the grid moves once.
+    if (printed) {
+        DBGrid1->setCurrentIndex(m_model->index(last, std::max(idColumn, 0)));
         leaveAsNewWaybill(form);
+    }
 }
 
 void TfrmMutiPrint::nPrintSelClick()
@@ -803,21 +808,25 @@ void TfrmMutiPrint::nPrintSelClick()
     QList<QString> ids;
     for (int r : rows)
         ids << gridValueText(DBGrid1->value(r, idColumn));
-    const BatchSteps steps = billJobSteps(form, [this, form, &rows, &ids, idColumn](int k) {
-        DBGrid1->selectionModel()->setCurrentIndex(m_model->index(rows[k], std::max(idColumn, 0)),
-                                                  QItemSelectionModel::NoUpdate);
-        form->FLoading = true;
-        const bool copied = SendToCheckByID(ids[k]);
-        form->FLoading = false;
-        return copied;
-    }, [&ids](int k) { return u"ID "_s + ids[k]; });
     DBGrid1->disableControls();
     struct Resume {
         DbGrid* grid;
         ~Resume() { grid->enableControls(); }
     } resume{DBGrid1};
-    if (BatchSequencer::run(ids.size(), steps).copied)
+    int last = -1;
+    const bool printed = printBillBatch(form, int(ids.size()), [this, form, &ids, &last](int k) {
+        form->FLoading = true;
+        const bool copied = SendToCheckByID(ids[k]);
+        form->FLoading = false;
+        if (copied)
+            last = k;
+        return copied;
+    }, [&ids](int k) { return u"ID "_s + ids[k]; });
+    if (printed) {
+        DBGrid1->selectionModel()->setCurrentIndex(m_model->index(rows[last], std::max(idColumn, 0)),
+                                                  QItemSelectionModel::NoUpdate);
         leaveAsNewWaybill(form);
+    }
 }
 
 void TfrmMutiPrint::N5Click()

@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +236,37 @@ inline void addFixtureTemplates()
                         "(902, 'cfgDefaultMoney', '美元')"));
 }
 
+// Everything a form shows and holds, as a text per control: every box with its list, every option and date,
+// the bill's id and saved state and the caption. Two faces are equal when the user could tell no difference.
+inline QStringList formFace(TBillForm* form)
+{
+    QStringList out{QStringLiteral("ID=%1 saved=%2 history=%3").arg(form->FCheckID).arg(form->FSaved).arg(form->FFromHistory),
+                    QStringLiteral("caption=") + form->windowTitle()};
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        QString value;
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            value = c->currentText() + QStringLiteral(" [") + items.join(QLatin1Char('|')) + QLatin1Char(']');
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (qobject_cast<QComboBox*>(e->parentWidget()))
+                continue;
+            value = e->text();
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            value = m->toPlainText();
+        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            value = b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
+        } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+            value = d->dateTime().toString(Qt::ISODate);
+        } else {
+            continue;
+        }
+        out << w->objectName() + QLatin1Char('=') + value + QStringLiteral(" tip=") + w->toolTip();
+    }
+    return out;
+}
+
 class BillFormTest : public RunFolderTest {
 public:
     void SetUp() override
@@ -370,6 +403,48 @@ public:
         for (const CanvasCall& c : canvas->calls)
             n += c.kind == CanvasCall::Begin;
         return n;
+    }
+    // Each page's texts as the printer got them, with their device positions, fonts and colours.
+    QList<QList<CanvasCall>> paperPages() const
+    {
+        QList<QList<CanvasCall>> out(1);
+        for (const CanvasCall& c : canvas->calls) {
+            if (c.kind == CanvasCall::NewPage)
+                out.append(QList<CanvasCall>());
+            else if (c.kind == CanvasCall::Text)
+                out.last() << c;
+        }
+        return out;
+    }
+    // Two pages drew the same texts at the same device points, in the same fonts and colours.
+    static void expectSamePage(const QList<CanvasCall>& a, const QList<CanvasCall>& b)
+    {
+        ASSERT_FALSE(a.isEmpty());
+        ASSERT_EQ(a.size(), b.size());
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const CanvasCall &x = a[i], &y = b[i];
+            EXPECT_TRUE(x.x == y.x && x.y == y.y && x.text == y.text && x.font == y.font && x.color == y.color)
+                << i << " " << x.text.toStdString() << " " << x.x << "," << x.y << " / " << y.text.toStdString() << " "
+                << y.x << "," << y.y;
+        }
+    }
+    // A batch asked the form's save question, with the choice to cancel the batch.
+    bool batchAskedToSave() const
+    {
+        for (const PromptRecord& r : prompts->records)
+            if (r.text.startsWith(QStringLiteral("是否保存该")))
+                return r.buttons.testFlag(QMessageBox::Cancel);
+        return false;
+    }
+    // No document began: no file was asked for or written, no job is open and the form shows what it showed.
+    void expectNoDocument(TBillForm* bill, const QStringList& faceBefore, const QString& file)
+    {
+        for (const PromptRecord& r : prompts->records)
+            EXPECT_NE(r.kind, QStringLiteral("save")) << r.caption.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(formFace(bill), faceBefore);
+        EXPECT_FALSE(AppCore::instance().printGoAhead);
+        EXPECT_FALSE(bill->lastJobPrinted());
     }
 
     std::unique_ptr<Tfm_Main> main;

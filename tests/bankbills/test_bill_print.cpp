@@ -400,6 +400,8 @@ TEST_F(BillPrintTest, TextOutsideItsBoxIsNamedOnceBeforeTheJobReachesThePaper)
         const bool yes = answer == QMessageBox::Yes;
         canvas->calls.clear();
         prompts->records.clear();
+        // The bill on the form was changed and not saved: the batch asks to save it first.
+        prompts->buttons.enqueue(QMessageBox::No);
         prompts->buttons.enqueue(answer);
         const BatchSteps steps = billJobSteps(form, [this, &drawers](int row) {
             form->setOutComp(drawers.value(row));
@@ -408,9 +410,10 @@ TEST_F(BillPrintTest, TextOutsideItsBoxIsNamedOnceBeforeTheJobReachesThePaper)
         const BatchResult result = BatchSequencer::run(int(drawers.size()), steps);
         EXPECT_EQ(result.printed, yes ? 4 : 0);
         EXPECT_TRUE(result.copied);
-        ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(prompts->texts().first().startsWith(QStringLiteral("以下项目超出打印框：\n第2行：ZDOUTCOMP\n第4行：ZDOUTCOMP\n")))
-            << prompts->texts().first().toStdString();
+        ASSERT_EQ(prompts->texts().size(), 2) << prompts->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(prompts->texts().first().startsWith(QStringLiteral("是否保存该")));
+        EXPECT_TRUE(prompts->texts().last().startsWith(QStringLiteral("以下项目超出打印框：\n第2行：ZDOUTCOMP\n第4行：ZDOUTCOMP\n")))
+            << prompts->texts().last().toStdString();
         EXPECT_EQ(count(CanvasCall::Begin), yes ? 1 : 0);
         EXPECT_EQ(count(CanvasCall::End), yes ? 1 : 0);
         EXPECT_EQ(count(CanvasCall::Abort), 0);

@@ -132,19 +132,25 @@ TEST_F(PrintFailureTest, APrinterRemovedBetweenTwoBillsEndsTheBatchThere)
                              QStringLiteral("丁单位")};
     QList<int> copied;
     prompts->records.clear();
-    // The queue goes while the second bill is filled in for the job (the pass before it measures every row).
-    const BatchSteps steps = billJobSteps(form, [&](int row) {
+    const QString shown = form->fieldText(QStringLiteral("zdInComp"));
+    BatchSteps steps = billJobSteps(form, [&](int row) {
         copied << row;
         form->setInComp(payees.value(row));
-        if (row == 1 && AppCore::instance().printCanvas().isPrinting())
-            EXPECT_TRUE(queue.remove());
         return true;
     });
+    // The queue goes once the second bill is on the job's page.
+    const auto play = steps.print;
+    steps.print = [&](int row) {
+        play(row);
+        if (row == 1)
+            EXPECT_TRUE(queue.remove());
+    };
     const BatchResult result = BatchSequencer::run(int(payees.size()), steps);
     EXPECT_TRUE(result.begun);
     EXPECT_EQ(result.printed, 2);
-    EXPECT_EQ(copied, (QList<int>{0, 1, 2, 3, 0, 1})) << "no row after the vanished printer is copied";
-    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), payees[1]);
+    EXPECT_EQ(copied, (QList<int>{0, 1, 2, 3})) << "each row is copied once, by the pass";
+    // Nothing reached the paper: the form is as it was.
+    EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), shown);
     expectToldGone(queue.name());
     EXPECT_FALSE(form->lastJobPrinted());
     EXPECT_FALSE(AppCore::instance().printGoAhead);

@@ -103,8 +103,9 @@ TEST(BatchSequencer, AStopBetweenTwoRowsEndsTheBatchWithTheRowsSoFar)
     EXPECT_EQ(asked, 2) << "asked before every row after the first printed one";
 }
 
-// Before the job every row is copied and measured and the whole is approved once: nothing begins before the
-// answer, No begins nothing, and a row that did not copy in the pass is not copied again.
+// Before the job every row is copied once and measured and the whole is approved once: nothing begins before
+// the answer, No begins nothing, the job prints what the pass measured without copying any row again, and a
+// pass that measured no row asks nothing and begins no document.
 TEST(BatchSequencer, ThePassBeforeTheJobMeasuresEveryRowAndIsApprovedOnce)
 {
     struct Case {
@@ -117,11 +118,12 @@ TEST(BatchSequencer, ThePassBeforeTheJobMeasuresEveryRowAndIsApprovedOnce)
         bool copied;
     };
     const Case cases[] = {
-        {3, {}, true, u"c0mc1mc2mDABc0Pc1NPc2NPE"_s, true, 3, true},
-        {3, {1}, true, u"c0mc1c2mDABc0Pc2NPE"_s, true, 2, true},
+        {3, {}, true, u"c0mc1mc2mDABP0NP1NP2E"_s, true, 3, true},
+        {3, {1}, true, u"c0mc1c2mDABP0NP2E"_s, true, 2, true},
+        {3, {0}, true, u"c0c1mc2mDABP1NP2E"_s, true, 2, true},
         {3, {}, false, u"c0mc1mc2mDA"_s, false, 0, true},
-        {2, {0, 1}, false, u"c0c1DA"_s, false, 0, false},
-        {0, {}, true, u"DABE"_s, true, 0, false},
+        {2, {0, 1}, true, u"c0c1D"_s, false, 0, false},
+        {0, {}, true, u"D"_s, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
@@ -133,7 +135,7 @@ TEST(BatchSequencer, ThePassBeforeTheJobMeasuresEveryRowAndIsApprovedOnce)
         steps.approve = [&] { return out += u'A', c.approved; };
         steps.begin = [&] { return out += u'B', true; };
         steps.copy = [&](int row) { return out += u'c' + QString::number(row), !c.failing.contains(row); };
-        steps.print = [&](int) { out += u'P'; };
+        steps.print = [&](int row) { out += u'P' + QString::number(row); };
         steps.newPage = [&] { out += u'N'; };
         steps.end = [&] { out += u'E'; };
         const BatchResult r = BatchSequencer::run(c.count, steps);
@@ -174,4 +176,46 @@ TEST(BatchSequencer, AThrowingPassStillClosesAndBeginsNothing)
     steps.begin = [&] { return out += u'B', true; };
     EXPECT_THROW(BatchSequencer::run(3, steps), std::runtime_error);
     EXPECT_EQ(out, u"mD"_s);
+}
+
+// The start step comes after the preparation and before any copy; the done step follows every started batch
+// with what it did, also one that the start did not let go on or that threw.
+TEST(BatchSequencer, StartComesBeforeTheFirstCopyAndDoneEndsEveryStartedBatch)
+{
+    struct Case {
+        bool prepared;
+        bool started;
+        bool throws;
+        QString expected;
+    };
+    const Case cases[] = {
+        {true, true, false, u"pSc0mc1mABP0NP1Ed2"_s},
+        {true, false, false, u"pS"_s},
+        {false, true, false, u"p"_s},
+        {true, true, true, u"pSc0mc1mABP0NEd1"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        QString out;
+        BatchSteps steps;
+        steps.prepare = [&] { return out += u'p', c.prepared; };
+        steps.start = [&] { return out += u'S', c.started; };
+        steps.done = [&](const BatchResult& r) { out += u'd' + QString::number(r.printed); };
+        steps.copy = [&](int row) { return out += u'c' + QString::number(row), true; };
+        steps.measure = [&](int) { out += u'm'; };
+        steps.approve = [&] { return out += u'A', true; };
+        steps.begin = [&] { return out += u'B', true; };
+        steps.print = [&](int row) {
+            if (c.throws && row == 1)
+                throw std::runtime_error("printer gone");
+            out += u'P' + QString::number(row);
+        };
+        steps.newPage = [&] { out += u'N'; };
+        steps.end = [&] { out += u'E'; };
+        if (c.throws)
+            EXPECT_THROW(BatchSequencer::run(2, steps), std::runtime_error);
+        else
+            BatchSequencer::run(2, steps);
+        EXPECT_EQ(out, c.expected);
+    }
 }

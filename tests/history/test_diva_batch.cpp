@@ -78,11 +78,10 @@ public:
     }
     QList<QStringList> pages() const
     {
-        QList<QStringList> out{{}};
-        for (const CanvasCall& c : canvas->calls) {
-            if (c.kind == CanvasCall::NewPage)
-                out.append(QStringList());
-            else if (c.kind == CanvasCall::Text)
+        QList<QStringList> out;
+        for (const QList<CanvasCall>& page : paperPages()) {
+            out.append(QStringList());
+            for (const CanvasCall& c : page)
                 out.last() << c.text;
         }
         return out;
@@ -859,6 +858,193 @@ TEST_F(DivaBatchTest, TheColumnChooserRunsThroughTheRealDialogs)
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(told, u"栏目显示设置成功~"_s);
     EXPECT_TRUE(list->DBGrid1->isColumnHidden(list->DBGrid1->fieldIndex(u"模板种类"_s)));
+}
+
+// Answered No, the one question leaves the draft form exactly as it was: over a saved draft and over one the
+// user typed and did not save (whose save question is answered "don't save" first).
+TEST_F(DivaBatchTest, NoToTheQuestionLeavesTheFormExactlyAsItWas)
+{
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved draft" : "typed unsaved draft");
+        ASSERT_TRUE(openDiva());
+        QApplication::setActiveWindow(diva->window());
+        setIssueDate(QDate(2026, 12, 14));
+        enterDrawerFromList();
+        typeAndEnter(u"zdInComp"_s, u"手填名称"_s);
+        enterDiva(u"66.5"_s);
+        typeAndEnter(u"zdTimeOutDate"_s, u"+30"_s);
+        if (saved)
+            ASSERT_TRUE(diva->btSaveCheckClick());
+        const int rowsBefore = draftRows();
+        addDraft({QString(60, QChar(u'甲')), u"10"_s, u"+90"_s, QString(), u"2026-05-01"_s});
+        addDraft({u"乙公司"_s, u"20"_s, u"2027-01-01"_s, QString(), QString()});
+        ASSERT_TRUE(openList());
+        const QStringList before = billtest::formFace(diva);
+        prompts->records.clear();
+        if (!saved)
+            prompts->buttons.enqueue(QMessageBox::No); // don't save
+        prompts->buttons.enqueue(QMessageBox::No);     // the one question
+        canvas->calls.clear();
+        click(list->btStartPrint);
+        settle();
+        EXPECT_EQ(batchAskedToSave(), !saved);
+        EXPECT_EQ(prompts->records.size(), saved ? 1 : 2) << prompts->texts().join(u'|').toStdString();
+        EXPECT_EQ(begins(), 0);
+        EXPECT_EQ(billtest::formFace(diva), before);
+        EXPECT_EQ(text(u"zdInComp"_s), u"手填名称"_s);
+        EXPECT_EQ(draftRows(), rowsBefore);
+        EXPECT_FALSE(AppCore::instance().printGoAhead);
+        // Closing asks as it asked before the batch: only over the unsaved draft.
+        prompts->records.clear();
+        prompts->buttons.enqueue(QMessageBox::No);
+        delete frmMutiPrintDIVA.data();
+        diva->btCloseClick();
+        settle();
+        EXPECT_EQ(prompts->saw(u"是否保存该"_s), !saved) << prompts->texts().join(u'|').toStdString();
+        exec(u"delete from MultiPrintDIVA"_s);
+    }
+}
+
+// Over a typed, unsaved draft the batch first asks the form's save question: cancel prints nothing and keeps
+// the form, save stores the draft and goes on, don't save goes on without storing it.
+TEST_F(DivaBatchTest, ABatchOverAnUnsavedDraftAsksTheSaveQuestionFirst)
+{
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool prints;
+        int stored;
+    } cases[] = {{QMessageBox::Cancel, false, 0}, {QMessageBox::Yes, true, 1}, {QMessageBox::No, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        ASSERT_TRUE(openDiva());
+        QApplication::setActiveWindow(diva->window());
+        enterDrawerFromList();
+        typeAndEnter(u"zdInComp"_s, u"手填名称"_s);
+        enterDiva(u"66.5"_s);
+        const int rowsBefore = draftRows();
+        addDraft({QString(60, QChar(u'甲')), u"10"_s, u"+90"_s, QString(), u"2026-05-01"_s});
+        addDraft({u"乙公司"_s, u"20"_s, u"2027-01-01"_s, QString(), u"2026-05-02"_s});
+        ASSERT_TRUE(openList());
+        const QStringList before = billtest::formFace(diva);
+        prompts->records.clear();
+        prompts->buttons.enqueue(c.answer);
+        prompts->buttons.enqueue(QMessageBox::Yes); // the one question
+        canvas->calls.clear();
+        click(list->btStartPrint);
+        settle();
+        ASSERT_FALSE(prompts->records.isEmpty());
+        EXPECT_TRUE(prompts->records.first().text.startsWith(u"是否保存该"_s)) << prompts->texts().join(u'|').toStdString();
+        EXPECT_TRUE(batchAskedToSave());
+        EXPECT_EQ(begins(), c.prints ? 1 : 0);
+        EXPECT_EQ(draftRows(), rowsBefore + c.stored);
+        if (c.stored)
+            EXPECT_EQ(scalar(u"select [收款人全称] from DataDIVATable order by [流水号] desc limit 1"_s).toString(), u"手填名称"_s);
+        if (c.prints) {
+            ASSERT_EQ(pages().size(), 2);
+            EXPECT_TRUE(pages()[1].contains(u"乙公司"_s));
+            // The form shows the last printed row, as a new draft.
+            EXPECT_EQ(text(u"zdInComp"_s), u"乙公司"_s);
+            EXPECT_EQ(diva->FCheckID, -1);
+        } else {
+            EXPECT_EQ(prompts->records.size(), 1) << prompts->texts().join(u'|').toStdString();
+            EXPECT_EQ(billtest::formFace(diva), before);
+            EXPECT_FALSE(AppCore::instance().printGoAhead);
+        }
+        delete frmMutiPrintDIVA.data();
+        prompts->buttons.clear();
+        prompts->buttons.enqueue(QMessageBox::No);
+        diva->btCloseClick();
+        settle();
+        prompts->buttons.clear();
+        exec(u"delete from MultiPrintDIVA"_s);
+    }
+}
+
+// A refused first row shifts no date: the row after it without an issue date prints the form's own date and
+// counts its due date from there; the row after that its own.
+TEST_F(DivaBatchTest, ARefusedFirstRowLeavesTheNextRowTheFormsDate)
+{
+    ASSERT_TRUE(openDiva());
+    setIssueDate(QDate(2026, 12, 14));
+    const qint64 refused = addDraft({u"甲公司"_s, u"1.2.3"_s, u"+30"_s, QString(), u"2026-05-01"_s});
+    addDraft({u"乙公司"_s, u"10"_s, u"+30"_s, QString(), QString()});
+    addDraft({u"丙公司"_s, u"20"_s, u"+30"_s, QString(), u"2026-03-06"_s});
+    ASSERT_TRUE(openList());
+    prompts->records.clear();
+    canvas->calls.clear();
+    click(list->btStartPrint);
+    ASSERT_EQ(begins(), 1);
+    const QList<QStringList> p = pages();
+    ASSERT_EQ(p.size(), 2);
+    // On the paper: each page's texts with their device positions.
+    const QList<QList<CanvasCall>> paper = paperPages();
+    const auto printedOnPage = [&](int page, const QString& text) {
+        for (const CanvasCall& c : paper[page])
+            if (c.text == text && c.x > 0 && c.y > 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(printedOnPage(0, u"乙公司"_s));
+    for (const QString& part : dateParts(QDate(2026, 12, 14)))
+        EXPECT_TRUE(printedOnPage(0, part)) << part.toStdString() << " in " << p[0].join(u'|').toStdString();
+    EXPECT_TRUE(printedOnPage(0, capitalDue(u"2027-01-13"_s))) << p[0].join(u'|').toStdString();
+    EXPECT_TRUE(printedOnPage(1, u"丙公司"_s));
+    for (const QString& part : dateParts(QDate(2026, 3, 6)))
+        EXPECT_TRUE(printedOnPage(1, part)) << part.toStdString();
+    EXPECT_TRUE(printedOnPage(1, capitalDue(u"2026-04-05"_s))) << p[1].join(u'|').toStdString();
+    ASSERT_EQ(prompts->texts().size(), 1) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts->texts().first().contains(QString::number(refused)));
+}
+
+// A batch whose every row is refused names them and does nothing else: no save question, no file dialog, no
+// document, the form as it was.
+TEST_F(DivaBatchTest, EveryRowRefusedBeginsNoDocument)
+{
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openDiva());
+    typeAndEnter(u"zdInComp"_s, u"手填名称"_s);
+    const qint64 a = addDraft({u"甲公司"_s, u"1.2.3"_s, QString(), QString(), u"2026-05-01"_s});
+    const qint64 b = addDraft({u"乙公司"_s, u"10"_s, QString(), QString(), u"2026-13-40"_s});
+    ASSERT_TRUE(openList());
+    const QStringList before = billtest::formFace(diva);
+    const QString file = dir->path() + u"/nothing.pdf"_s;
+    prompts->files.enqueue(file);
+    prompts->records.clear();
+    click(list->btStartPrint);
+    settle();
+    expectNoDocument(diva, before, file);
+    // Not even the save question: nothing would replace the typed draft.
+    ASSERT_EQ(prompts->records.size(), 1) << prompts->texts().join(u'|').toStdString();
+    const QString told = prompts->records.last().text;
+    EXPECT_TRUE(told.contains(QString::number(a)) && told.contains(QString::number(b))) << told.toStdString();
+}
+
+// The batch plays each draft's page as measured: its texts, positions, fonts and colours are those the form
+// prints when it prints the same row on its own.
+TEST_F(DivaBatchTest, AReplayedBatchPrintsWhatTheFormPrintsDirectly)
+{
+    ASSERT_TRUE(openDiva());
+    enterDrawerFromList();
+    typeAndEnter(u"zdPJBH"_s, u"FORM77"_s);
+    exec(u"update ckControl set CtlFontName = '楷体', CtlFontSize = 14, Bold = 1 where CheckTypeID = ? and CtlName = 'ZDINCOMP'"_s,
+         {diva->FCheckTypeID});
+    addDraft({u"甲公司"_s, u"100"_s, u"2027-01-05"_s, QString(), u"2026-03-05"_s}, {{u"备注"_s, u"第一行\n第二行"_s}});
+    addDraft({u"乙公司"_s, u"200.5"_s, u"+90"_s, QString(), u"2026-03-06"_s}, {{u"承兑协议号"_s, u"CD2"_s}});
+    ASSERT_TRUE(openList());
+    canvas->calls.clear();
+    click(list->btStartPrint);
+    ASSERT_EQ(begins(), 1);
+    const QList<QList<CanvasCall>> batch = paperPages();
+    ASSERT_EQ(batch.size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        diva->FLoading = true;
+        ASSERT_TRUE(list->copyRow(diva, list->listModel()->record(row), false));
+        diva->FLoading = false;
+        canvas->calls.clear();
+        click(diva->btPrint1);
+        expectSamePage(batch[row], canvas->texts());
+    }
 }
 
 TEST(DivaBatchRows, IssueDatesReadLikeTypedDates)

@@ -120,6 +120,7 @@ TEST_F(BatchListTest, ThreeRowsPrintThreeWaybillsInOneJobAndTheFormShowsTheThird
     // One sender on every waybill.
     EXPECT_EQ(printed().count(u"棠鹭贸易有限公司"_s), 3);
     EXPECT_EQ(text(u"zdSKR"_s), u"丙公司"_s);
+    EXPECT_EQ(list->DBGrid1->currentIndex().row(), 2) << "the last printed row is the list's current row";
     EXPECT_TRUE(list->btStartPrintAll->isEnabled());
     EXPECT_TRUE(list->DBGrid1->isEnabled());
 }
@@ -592,16 +593,20 @@ TEST_F(BatchListTest, LongAddressesFromTheRecognitionAndAnImportAreAskedAboutBef
         SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
         const bool yes = answer == QMessageBox::Yes;
         prompts->records.clear();
+        // The waybill on the form has a sender the user entered and did not save: the batch asks to save it
+        // first.
+        prompts->buttons.enqueue(QMessageBox::No);
         prompts->buttons.enqueue(answer);
         if (yes)
             prompts->files.enqueue(pdf);
         click(list->btStartPrintAll);
         settle();
         const QStringList asked = prompts->texts();
-        ASSERT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
-        EXPECT_TRUE(asked.first().startsWith(kCutHeader + u"\nID 1：收件方地址\nID 2：收件方地址\n\n"_s))
-            << asked.first().toStdString();
-        EXPECT_FALSE(asked.first().contains(u"ID 3"_s));
+        ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+        EXPECT_TRUE(asked.first().startsWith(u"是否保存该"_s)) << asked.first().toStdString();
+        EXPECT_TRUE(asked.last().startsWith(kCutHeader + u"\nID 1：收件方地址\nID 2：收件方地址\n\n"_s))
+            << asked.last().toStdString();
+        EXPECT_FALSE(asked.last().contains(u"ID 3"_s));
         EXPECT_EQ(saveDialogs(), yes ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(pdf), yes);
         EXPECT_EQ(kdd->lastJobPrinted(), yes);
@@ -649,6 +654,178 @@ TEST_F(BatchListTest, TheAddressBookPicksAReceiverIntoTheList)
     prompts->onModal = nullptr;
     click(list->btFromAddr);
     EXPECT_EQ(list->edtListCount->text(), u"1"_s);
+}
+
+// A waybill the user typed and did not save, and a listed row too long for its boxes: the batch's questions.
+class BatchOverTypedWaybillTest : public BatchListTest {
+public:
+    void typeReceiver()
+    {
+        typeChinese(ctl(u"zdSKR"_s), u"手填名称"_s);
+        click(ctl(u"zdPJBH"_s));
+    }
+    void listLongRow()
+    {
+        QString street;
+        for (int i = 0; i < 60; ++i)
+            street += u"示范大道"_s;
+        insertRow(u"甲公司"_s);
+        exec(u"update ReceiverList set [地址] = ? where [全称] = '甲公司'"_s, {street});
+        insertRow(u"乙公司"_s);
+        openList();
+        list->_btRefreashClick();
+    }
+    void closeWaybill()
+    {
+        TfrmMutiPrint::freeInstance();
+        prompts->buttons.clear();
+        prompts->buttons.enqueue(QMessageBox::No);
+        kdd->btCloseClick();
+        settle();
+        prompts->buttons.clear();
+        exec(u"delete from ReceiverList"_s);
+    }
+};
+
+// Answered No, the one question leaves the waybill form exactly as it was, over a saved waybill and over one
+// the user typed and did not save (its save question answered "don't save").
+TEST_F(BatchOverTypedWaybillTest, NoToTheQuestionLeavesTheFormExactlyAsItWas)
+{
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved waybill" : "typed unsaved waybill");
+        ASSERT_TRUE(openKdd());
+        // The form opened again after the one before closed: the user works in it.
+        QApplication::setActiveWindow(kdd->window());
+        enterSender();
+        typeReceiver();
+        typeAmount(u"116.5"_s);
+        if (saved)
+            ASSERT_TRUE(kdd->btSaveCheckClick());
+        const int rowsBefore = waybillRows();
+        listLongRow();
+        const QStringList before = billtest::formFace(kdd);
+        prompts->records.clear();
+        if (!saved)
+            prompts->buttons.enqueue(QMessageBox::No); // don't save
+        prompts->buttons.enqueue(QMessageBox::No);     // the one question
+        canvas->calls.clear();
+        click(list->btStartPrintAll);
+        settle();
+        EXPECT_EQ(batchAskedToSave(), !saved);
+        EXPECT_EQ(prompts->records.size(), saved ? 1 : 2) << prompts->texts().join(u'|').toStdString();
+        EXPECT_EQ(begins(), 0);
+        EXPECT_EQ(billtest::formFace(kdd), before);
+        EXPECT_EQ(text(u"zdSKR"_s), u"手填名称"_s);
+        EXPECT_EQ(waybillRows(), rowsBefore);
+        // Print selected the same way.
+        clickRow(1);
+        clickRow(0, Qt::ControlModifier);
+        prompts->records.clear();
+        if (!saved)
+            prompts->buttons.enqueue(QMessageBox::No);
+        prompts->buttons.enqueue(QMessageBox::No);
+        list->nPrintSel->trigger();
+        settle();
+        EXPECT_EQ(begins(), 0);
+        EXPECT_EQ(billtest::formFace(kdd), before);
+        closeWaybill();
+    }
+}
+
+// Over a typed, unsaved waybill the batch first asks the form's save question: cancel prints nothing and
+// keeps the form, save stores the waybill and goes on, don't save goes on without storing it.
+TEST_F(BatchOverTypedWaybillTest, ABatchOverAnUnsavedWaybillAsksTheSaveQuestionFirst)
+{
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool prints;
+        int stored;
+    } cases[] = {{QMessageBox::Cancel, false, 0}, {QMessageBox::Yes, true, 1}, {QMessageBox::No, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        ASSERT_TRUE(openKdd());
+        // The form opened again after the one before closed: the user works in it.
+        QApplication::setActiveWindow(kdd->window());
+        enterSender();
+        typeReceiver();
+        const int rowsBefore = waybillRows();
+        listLongRow();
+        const QStringList before = billtest::formFace(kdd);
+        prompts->records.clear();
+        prompts->buttons.enqueue(c.answer);
+        prompts->buttons.enqueue(QMessageBox::Yes);
+        canvas->calls.clear();
+        click(list->btStartPrintAll);
+        settle();
+        ASSERT_FALSE(prompts->records.isEmpty());
+        EXPECT_TRUE(prompts->records.first().text.startsWith(u"是否保存该"_s)) << prompts->texts().join(u'|').toStdString();
+        EXPECT_TRUE(batchAskedToSave());
+        EXPECT_EQ(begins(), c.prints ? 1 : 0);
+        EXPECT_EQ(waybillRows(), rowsBefore + c.stored);
+        if (c.stored)
+            EXPECT_EQ(scalar(u"select [收件单位] from DataKDDTable order by 1 desc limit 1"_s).toString(), u"手填名称"_s);
+        if (c.prints) {
+            EXPECT_EQ(printedOf({u"甲公司"_s, u"乙公司"_s}), (QStringList{u"甲公司"_s, u"乙公司"_s}));
+            EXPECT_EQ(text(u"zdSKR"_s), u"乙公司"_s);
+            EXPECT_EQ(kdd->FCheckID, -1);
+        } else {
+            EXPECT_EQ(prompts->records.size(), 1) << prompts->texts().join(u'|').toStdString();
+            EXPECT_EQ(billtest::formFace(kdd), before);
+        }
+        closeWaybill();
+    }
+}
+
+// The batch plays each waybill's page as measured: its texts, positions, fonts and colours are those the form
+// prints when it prints the same row on its own.
+TEST_F(BatchListTest, AReplayedBatchPrintsWhatTheFormPrintsDirectly)
+{
+    ASSERT_TRUE(openKdd());
+    enterSender();
+    exec(u"update ckControl set CtlFontName = '黑体', CtlFontSize = 14, Bold = 1 where CheckTypeID = ? and CtlName = 'ZDSKR'"_s,
+         {kdd->FCheckTypeID});
+    insertRow(u"甲公司"_s, {{u"电话"_s, u"0571-1"_s}, {u"手机"_s, u"13900000001"_s}, {u"金额大写1"_s, u"116"_s}});
+    insertRow(u"乙公司"_s, {{u"内件说明"_s, u"文件"_s}, {u"件数"_s, u"2"_s}, {u"备注"_s, u"轻放"_s}});
+    openList();
+    canvas->calls.clear();
+    click(list->btStartPrintAll);
+    ASSERT_EQ(begins(), 1);
+    const QList<QList<CanvasCall>> batch = paperPages();
+    ASSERT_EQ(batch.size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        kdd->FLoading = true;
+        ASSERT_TRUE(list->SendToCheckByID(QString::number(row + 1)));
+        kdd->FLoading = false;
+        canvas->calls.clear();
+        click(kdd->btPrint1);
+        expectSamePage(batch[row], canvas->texts());
+    }
+}
+
+// Every listed row gone: the batch names them and does nothing else: no save question, no file dialog, no
+// document, the form as it was.
+TEST_F(BatchListTest, EveryRowRefusedBeginsNoDocument)
+{
+    AppCore::instance().setPrintCanvas(std::make_shared<QPrinterCanvas>(kPdfPrinterName));
+    ASSERT_TRUE(openKdd());
+    enterReceiver();
+    insertRow(u"甲公司"_s);
+    insertRow(u"乙公司"_s);
+    openList();
+    exec(u"delete from ReceiverList"_s);
+    const QStringList before = billtest::formFace(kdd);
+    const QString file = dir->path() + u"/nothing.pdf"_s;
+    prompts->files.enqueue(file);
+    prompts->records.clear();
+    click(list->btStartPrintAll);
+    settle();
+    expectNoDocument(kdd, before, file);
+    EXPECT_FALSE(batchAskedToSave());
+    EXPECT_EQ(prompts->records.size(), 2) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts->saw(u"调用错误，找不到记录，编号=1"_s));
+    EXPECT_TRUE(prompts->saw(u"调用错误，找不到记录，编号=2"_s));
+    EXPECT_TRUE(list->btStartPrintAll->isEnabled());
 }
 
 } // namespace
