@@ -370,8 +370,13 @@ void Tfm_Main::openSitePage(const QString& pathAndQuery, bool showPanelFirst)
     if (showPanelFirst)
         showServicePanel();
     const QUrl url = WebLinks::siteUrl(pathAndQuery);
-    if (!url.isEmpty())
-        BrowseURL(url.toString());
+    // Without a site address there is nothing to open: said, so a click or F1 is never met by silence.
+    if (url.isEmpty()) {
+        prompts().messageBox(QStringLiteral("没有设置软件网站的地址，无法打开这个页面。"), QStringLiteral("提示"),
+                             PromptIcon::Information, QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    BrowseURL(url.toString());
 }
 
 void Tfm_Main::lbHideClick()

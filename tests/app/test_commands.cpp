@@ -358,7 +358,13 @@ TEST_F(CommandsTest, NoSiteMeansNoLinksAndNoPanel)
 {
     Tfm_Main& m = start();
     EXPECT_TRUE(m.servicePanel()->isHidden());
-    m.action("SystemHelp")->trigger();
+    // Each site link says it has no address instead of doing nothing.
+    for (const char* command : {"SystemHelp", "N15", "updates", "N7", "N8"}) {
+        prompts->records.clear();
+        m.action(command)->trigger();
+        ASSERT_EQ(prompts->texts().size(), 1) << command;
+        EXPECT_EQ(prompts->texts()[0], QStringLiteral("没有设置软件网站的地址，无法打开这个页面。")) << command;
+    }
     EXPECT_TRUE(launcher->urls.isEmpty());
     m.runServiceCheck();
     EXPECT_FALSE(m.serviceCheckRunning());
