@@ -17,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 using namespace billtest;
@@ -132,6 +133,8 @@ TEST_F(PrintFailureTest, APrinterRemovedBetweenTwoBillsEndsTheBatchThere)
                              QStringLiteral("丁单位")};
     QList<int> copied;
     prompts->records.clear();
+    // The typed bill is not saved: the batch's save question first, answered 否.
+    prompts->buttons.enqueue(QMessageBox::No);
     const QString shown = form->fieldText(QStringLiteral("zdInComp"));
     BatchSteps steps = billJobSteps(form, [&](int row) {
         copied << row;
@@ -151,6 +154,8 @@ TEST_F(PrintFailureTest, APrinterRemovedBetweenTwoBillsEndsTheBatchThere)
     EXPECT_EQ(copied, (QList<int>{0, 1, 2, 3})) << "each row is copied once, by the pass";
     // Nothing reached the paper: the form is as it was.
     EXPECT_EQ(form->fieldText(QStringLiteral("zdInComp")), shown);
+    ASSERT_FALSE(prompts->records.isEmpty());
+    EXPECT_TRUE(prompts->records.takeFirst().text.startsWith(QStringLiteral("是否保存")));
     expectToldGone(queue.name());
     EXPECT_FALSE(form->lastJobPrinted());
     EXPECT_FALSE(AppCore::instance().printGoAhead);
