@@ -618,6 +618,11 @@ TEST_P(ScreenWalkTest, TheLoginBoxOpensInTheMiddle)
             else
                 main->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), ResourceWatch::kHangGuardMs));
+            // The login centres on the main window as the program knows it; on a busy machine the maximised
+            // frame reaches the program after the window is exposed, so the next login waits for it.
+            const QPoint placed = windowsight::placedFrame(main.get()).center();
+            QTest::qWaitFor([&] { return (main->frameGeometry().center() - placed).manhattanLength() <= 40; },
+                            int(ResourceWatch::kHangGuardMs));
         }
     }
     EXPECT_EQ(windows, 2);
