@@ -2,6 +2,7 @@
 // first rows within the reader's budget, or in a refusal naming the file and the reason, never in a crash.
 #include "support/CraftedFiles.h"
 #include "support/ResourceWatch.h"
+#include "support/SheetFileFixture.h"
 
 #include "core/CompoundFile.h"
 #include "core/SheetReader.h"
@@ -34,39 +35,7 @@ void put(QByteArray& b, qint64 at, int width, quint32 v)
         b[at + i] = char(v & 0xFF);
 }
 
-class ForeignWorkbookTest : public ::testing::Test {
-protected:
-    ForeignWorkbookTest() : savedLimit(XlsProcess::timeLimitMs())
-    {
-        XlsProcess::timeLimitMs() = std::max<int>(savedLimit, int(ResourceWatch::kHangGuardMs));
-    }
-    ~ForeignWorkbookTest() override { XlsProcess::timeLimitMs() = savedLimit; }
-
-    const int savedLimit;
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    void writeBytes(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
-    // Refused quickly, in little memory, naming the file and the limit; nothing read.
-    void expectRefused(const QString& name, const QString& limit)
-    {
-        ResourceWatch watch;
-        SheetReader sheet;
-        EXPECT_FALSE(sheet.open(path(name)));
-        watch.stop();
-        EXPECT_TRUE(sheet.overBudget());
-        EXPECT_TRUE(sheet.errorString().contains(path(name))) << sheet.errorString().toStdString();
-        EXPECT_TRUE(sheet.errorString().contains(limit)) << sheet.errorString().toStdString();
-        EXPECT_EQ(sheet.rowCount(), 0);
-        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
-    }
-};
+using ForeignWorkbookTest = SheetFileTest;
 
 // Each header field and each field of each directory entry of a writer-made .xls, set to 0, to -1 and to a
 // value past the file's end: the pre-check never reads outside the file, and every file it lets through
@@ -190,7 +159,7 @@ TEST_F(ForeignWorkbookTest, InflatingXlsxPartsAreRefusedByTheLimitTheyPass)
         const qint64 limit = c.name.startsWith(u"sst"_s) ? SheetReader::kMaxSharedStringBytes
                              : c.name.startsWith(u"empty"_s) ? SheetReader::kMaxCells
                                                              : ZipReader::XmlStream::kMaxTags;
-        expectRefused(c.name, QString::number(limit));
+        expectOverBudget(c.name, QString::number(limit));
         SheetReader sheet;
         sheet.open(path(c.name));
         EXPECT_TRUE(sheet.errorString().contains(c.named)) << sheet.errorString().toStdString();
@@ -233,7 +202,7 @@ TEST_F(ForeignWorkbookTest, AnXlsOfMoreSheetsThanTheLimitIsRefusedBeforeTheReade
             EXPECT_EQ(sheet.value(1, 1), u"a"_s);
             EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
         } else {
-            expectRefused(name, QString::number(SheetReader::kMaxXlsSheets));
+            expectOverBudget(name, QString::number(SheetReader::kMaxXlsSheets));
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "support/CraftedFiles.h"
 #include "support/LargeWorkbooks.h"
 #include "support/ResourceWatch.h"
+#include "support/SheetFileFixture.h"
 
 #include "core/Functions.h"
 #include "core/SheetReader.h"
@@ -29,27 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class SheetReaderTest : public ::testing::Test {
+class SheetReaderTest : public SheetFileTest {
 protected:
-    // The reader's wall-clock wait is a hang guard here: a sanitizer build on a busy machine reads a
-    // 65,536-row file far slower than an office computer does. Only the case made to hang waits less.
-    SheetReaderTest() : savedLimit(XlsProcess::timeLimitMs())
-    {
-        XlsProcess::timeLimitMs() = std::max<int>(savedLimit, int(ResourceWatch::kHangGuardMs));
-    }
-    ~SheetReaderTest() override { XlsProcess::timeLimitMs() = savedLimit; }
-
-    const int savedLimit;
-    QTemporaryDir dir;
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    void writeBytes(const QString& name, const QByteArray& bytes)
-    {
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-
     // Runs a Perl script of Spreadsheet::WriteExcel that writes the .xls named by its argument.
     void writeXlsWithPerl(const QByteArray& script, const QString& name)
     {
@@ -58,20 +40,6 @@ protected:
         perl.start(u"perl"_s, {path(u"write.pl"_s), path(name)});
         ASSERT_TRUE(perl.waitForFinished(120000));
         ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().toStdString();
-    }
-
-    // The file is refused, quickly and in little memory, with a message naming it and the limit.
-    void expectOverBudget(const QString& name, const QString& limit)
-    {
-        ResourceWatch watch;
-        SheetReader sheet;
-        EXPECT_FALSE(sheet.open(path(name)));
-        watch.stop();
-        EXPECT_TRUE(sheet.overBudget());
-        EXPECT_TRUE(sheet.errorString().contains(path(name))) << sheet.errorString().toStdString();
-        EXPECT_TRUE(sheet.errorString().contains(limit)) << sheet.errorString().toStdString();
-        EXPECT_EQ(sheet.rowCount(), 0);
-        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(200 * ResourceWatch::kMiB));
     }
 
     // The file opens in bounded memory with its first rows, and says the rows past them were left out.
