@@ -178,6 +178,8 @@ private:
     QHash<QString, TemplateItem> m_rows;
 };
 
+class PictureFolder;
+
 // Template rows and the operations on them, over the main connection (or another connection to the same file).
 // Database failures are thrown as DbError; failures the user is told about as TemplateError.
 class TemplateRepository {
@@ -382,13 +384,20 @@ public:
     struct PackagedTemplate {
         QString typeName, kind, variant;
         QVariant xMove, yMove, tHeight, tWidth, hvPrint, checkBoxs;
-        // Items only from packages that carry them; each record holds ckControl columns by name.
+        // Items only from packages that carry them: the ckControl columns by name, and each item's values in
+        // their order.
         bool withItems = false;
-        QList<QSqlRecord> items;
+        QStringList itemColumns;
+        QList<QVariantList> items;
         // The package's options; nothing when they could not be read (optionsError says why).
         std::optional<QList<std::pair<QString, QString>>> options;
         QString optionsError;
         QByteArray picture; // written to Image/ as it is
+    };
+    // A picture file written by an import, and what it held before (nothing: there was no such file).
+    struct PictureWrite {
+        QString path;
+        std::optional<QByteArray> before;
     };
     struct PackageImport {
         bool imported = false; // false: not imported, nothing changed (no kind, or a new kind without a code)
@@ -396,16 +405,24 @@ public:
         QString picture;
         QString optionsError; // the options were not copied; the template is imported
         QString refusal;      // why the template is refused for its kind; nothing changed
+        std::optional<PictureWrite> written; // the picture file written, to put back when nothing is committed
     };
     // Stores a packaged template under the id of the local one of the same full name (replacing it; the
     // replaced row's IsDefault and whole-print offset stay, and its items stay when the package carries
-    // none), else under a new id with the kind's usual offset. One transaction on this connection, whose look-ups see the replacement; the options under a
-    // savepoint of their own. The picture file is written whole before the commit. A template whose full name
-    // names another kind, or whose local namesake is of another kind, is refused. Failures throw DbError.
-    PackageImport importPackaged(const PackagedTemplate& t);
+    // none), else under a new id with the kind's usual offset. Runs in the caller's transaction on this
+    // connection, which holds the write lock, under a savepoint the caller rolls back when this fails or refuses;
+    // the options under a savepoint of their own. The picture file is written whole before this returns (and
+    // so before the commit); when the commit fails the caller puts it back. A template whose full name names
+    // another kind, or whose local namesake is of another kind, is refused. Failures throw DbError.
+    // pictures is Image/ of this repository, kept by the run for its look-ups.
+    PackageImport importPackaged(const PackagedTemplate& t, PictureFolder& pictures);
+    // Puts back what the file held before the import wrote it (removes it when there was none).
+    static void putBack(const PictureWrite& w);
+
+    // The connection its statements run on.
+    QSqlDatabase database() const;
 
 private:
-    QSqlDatabase database() const;
 
     QSqlDatabase m_db;
     QString m_runPath;

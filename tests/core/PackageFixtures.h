@@ -140,8 +140,7 @@ protected:
         Run run;
         TemplatePackage pkg(path);
         PackageImporter importer(pkg);
-        for (const QString& n : pkg.templateNames()) {
-            const PackageImporter::Outcome out = importer.importTemplate(n);
+        for (const PackageImporter::Outcome& out : importer.importTemplates(pkg.templateNames())) {
             if (!out.failure.isEmpty())
                 run.messages << out.failure;
             if (!out.optionsFailure.isEmpty())
