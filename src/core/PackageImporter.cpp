@@ -52,7 +52,7 @@ std::optional<DbError> undoTemplate(const QSqlDatabase& db)
 
 PackageImporter::PackageImporter(const TemplatePackage& package, TemplateRepository repository,
                                  int templatesPerCommit)
-    : m_package(package), m_repository(std::move(repository)), m_pictures(m_repository.imageFolder()),
+    : m_package(package), m_repository(std::move(repository)), m_place(m_repository.imageFolder()),
       m_templatesPerCommit(std::max(1, templatesPerCommit))
 {
 }
@@ -142,7 +142,7 @@ PackageImporter::Outcome PackageImporter::importOne(const QString& fullName, Pen
         runOrThrow(q, u"savepoint "_s + kSavepoint);
         TemplateRepository::PackageImport r;
         try {
-            r = m_repository.importPackaged(e->data, m_pictures);
+            r = m_repository.importPackaged(e->data, m_place);
             if (r.imported)
                 runOrThrow(q, u"release "_s + kSavepoint);
         } catch (const DbError& failed) {

@@ -5,7 +5,6 @@
 #include "core/DbWrite.h"
 #include "core/Errors.h"
 #include "core/Lookups.h"
-#include "core/PictureFolder.h"
 #include "core/WholeFile.h"
 
 #include <QDir>
@@ -31,7 +30,7 @@ QString fileFailure(const QString& path, const QString& reason)
 } // namespace
 
 
-TemplateRepository::PackageImport TemplateRepository::importPackaged(const PackagedTemplate& t, PictureFolder& pictures)
+TemplateRepository::PackageImport TemplateRepository::importPackaged(const PackagedTemplate& t, ImportPlace& place)
 {
     PackageImport result;
     QSqlDatabase db = database();
@@ -108,7 +107,9 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
 
     if (t.withItems && !t.items.isEmpty()) {
         // Column names come from the package: only real ckControl columns are written.
-        const QStringList itemColumns = Db::columns(db, QStringLiteral("ckControl"));
+        if (place.itemColumns.isEmpty())
+            place.itemColumns = Db::columns(db, QStringLiteral("ckControl"));
+        const QStringList& itemColumns = place.itemColumns;
         const auto realColumn = [&itemColumns](const QString& name) {
             for (const QString& c : itemColumns) {
                 if (c.compare(name, Qt::CaseInsensitive) == 0)
@@ -161,7 +162,7 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     // The picture is in its place, whole, before the rows that name it are committed: a kill in between leaves
     // the old rows, and a failed commit puts the old picture back (putBack).
     QDir().mkpath(imageFolder());
-    QString path = pictures.path(picture);
+    QString path = place.pictures.path(picture);
     if (path.isEmpty())
         path = imageFolder() + picture;
     std::optional<QByteArray> before;

@@ -212,6 +212,10 @@ QVariant itemValue(ItemDefault rule, const QVariant& value)
     if (rule == ItemDefault::None)
         return value;
     const bool isNull = value.isNull();
+    // A whole number is never an empty text; it is "0" only when it is 0.
+    const bool whole = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
+    if (whole && !isNull)
+        return rule == ItemDefault::LineStep && value.toLongLong() == 0 ? QVariant(50) : value;
     const bool empty = isNull || value.toString().isEmpty();
     switch (rule) {
     case ItemDefault::None: break;
@@ -381,16 +385,17 @@ using namespace PackageFiles;
 
 namespace {
 
-// The statement that reads those rows of a table by rowid, in table order; the rowids go to values.
+// The statement that reads those rows of a table by rowid, in table order; the rowids go to values as one
+// list, so that the statement is the same for every template.
 QString rowsStatement(const QString& columns, const QString& table, const QList<qint64>& rows, QVariantList& values)
 {
-    values.clear();
-    QString marks;
-    for (const qint64 row : rows) {
-        marks += marks.isEmpty() ? u"?"_s : u", ?"_s;
-        values << row;
-    }
-    return u"select "_s + columns + u" from "_s + table + u" where rowid in ("_s + marks + u") order by rowid"_s;
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const qint64 row : rows)
+        ids << QString::number(row);
+    values = {QString(u"["_s + ids.join(u',') + u"]"_s)};
+    return u"select "_s + columns + u" from "_s + table
+           + u" where rowid in (select value from json_each(?)) order by rowid"_s;
 }
 
 QString newConnectionName(const char* prefix)
@@ -487,6 +492,7 @@ TemplatePackage::TemplatePackage(const QString& path) : m_path(path), m_connecti
 
 TemplatePackage::~TemplatePackage()
 {
+    m_statements.clear();
     m_timer.reset();
     Db::close(m_connection);
 }
@@ -506,6 +512,24 @@ void TemplatePackage::query(QSqlQuery& q, const QString& sql, const QVariantList
     m_timer->restart();
     if (!Db::exec(q, sql, values))
         throw DbError(failureText(q));
+}
+
+QSqlQuery& TemplatePackage::statement(const QString& sql, const QVariantList& values) const
+{
+    std::shared_ptr<QSqlQuery>& q = m_statements[sql];
+    m_timer->restart();
+    if (!q) {
+        auto prepared = std::make_shared<QSqlQuery>(database());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(sql))
+            throw DbError(failureText(*prepared));
+        q = prepared;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, Db::bound(values.at(i)));
+    if (!q->exec())
+        throw DbError(failureText(*q));
+    return *q;
 }
 
 bool TemplatePackage::nextRow(QSqlQuery& q) const
@@ -627,48 +651,45 @@ int TemplatePackage::position(const QString& listed) const
 
 std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& fullName) const
 {
-    const QSqlDatabase db = database();
     buildIndex();
-    // Rows are read once, in order: none is kept by the query.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (m_indexed)
-        query(q, u"select * from _CKTypeTable where rowid = ?"_s, {m_templateRows.value(fullName, -1)});
-    else
-        query(q, u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            throw DbError(failureText(q));
+    QSqlQuery& row = m_indexed ? statement(u"select * from _CKTypeTable where rowid = ?"_s,
+                                           {m_templateRows.value(fullName, -1)})
+                               : statement(u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
+    if (!row.next()) {
+        if (row.lastError().isValid())
+            throw DbError(failureText(row));
         return std::nullopt;
     }
-    const QSqlRecord row = q.record();
+    const QSqlRecord stored = row.record();
     Entry e;
-    e.packageId = column(row, u"CheckTypeID"_s).toInt();
+    e.packageId = column(stored, u"CheckTypeID"_s).toInt();
     TemplateRepository::PackagedTemplate& t = e.data;
-    t.typeName = column(row, u"TypeName"_s).toString();
-    t.kind = row.indexOf(u"TypeFirstName"_s) < 0 ? TemplateNames::kindFromTypeName(t.typeName)
-                                                 : column(row, u"TypeFirstName"_s).toString();
-    t.variant = column(row, u"TypeDescribe"_s).toString();
-    t.xMove = column(row, u"XMove"_s);
-    t.yMove = column(row, u"YMove"_s);
-    t.tHeight = column(row, u"THeight"_s);
-    t.tWidth = column(row, u"TWidth"_s);
-    t.hvPrint = column(row, u"HVPrint"_s);
-    t.checkBoxs = column(row, u"CheckBoxs"_s);
-    t.picture = column(row, u"Img_Bytes"_s).toByteArray();
-    q.finish();
+    t.typeName = column(stored, u"TypeName"_s).toString();
+    t.kind = stored.indexOf(u"TypeFirstName"_s) < 0 ? TemplateNames::kindFromTypeName(t.typeName)
+                                                 : column(stored, u"TypeFirstName"_s).toString();
+    t.variant = column(stored, u"TypeDescribe"_s).toString();
+    t.xMove = column(stored, u"XMove"_s);
+    t.yMove = column(stored, u"YMove"_s);
+    t.tHeight = column(stored, u"THeight"_s);
+    t.tWidth = column(stored, u"TWidth"_s);
+    t.hvPrint = column(stored, u"HVPrint"_s);
+    t.checkBoxs = column(stored, u"CheckBoxs"_s);
+    t.picture = column(stored, u"Img_Bytes"_s).toByteArray();
+    row.finish();
 
     t.withItems = m_withItems;
     if (m_withItems) {
+        QSqlQuery* q = nullptr;
         if (m_indexed) {
             const QList<qint64> rows = m_itemRows.value(e.packageId);
             if (rows.size() > kMaxItems)
                 throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
             QVariantList values;
-            query(q, rowsStatement(u"*"_s, u"_ckControl"_s, rows, values), values);
+            const QString sql = rowsStatement(u"*"_s, u"_ckControl"_s, rows, values);
+            q = &statement(sql, values);
         } else {
-            query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
-                  {e.packageId});
+            q = &statement(u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
+                           {e.packageId});
         }
         // Every row of the statement has the same columns: where each item column lies, and its default, are
         // found once.
@@ -678,13 +699,13 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
         };
         QList<Source> sources;
         t.itemColumns = itemColumns();
-        while (nextRow(q)) {
+        while (nextRow(*q)) {
             if (t.items.size() == kMaxItems)
                 throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
             if (sources.isEmpty()) {
-                const QSqlRecord stored = q.record();
+                const QSqlRecord first = q->record();
                 for (const QString& name : t.itemColumns)
-                    sources.append({int(stored.indexOf(name)), itemDefaultOf(name)});
+                    sources.append({int(first.indexOf(name)), itemDefaultOf(name)});
             }
             QVariantList item;
             item.reserve(sources.size());
@@ -693,27 +714,25 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
                 // An older package lacks InitValue: read as empty.
                 QVariant value;
                 if (from.stored >= 0)
-                    value = q.value(from.stored);
+                    value = q->value(from.stored);
                 else if (t.itemColumns.at(i) == u"InitValue"_s)
                     value = QString(u""_s);
                 item.append(itemValue(from.rule, value));
             }
             t.items << item;
         }
-        if (q.lastError().isValid())
-            throw DbError(failureText(q));
-        q.finish();
+        if (q->lastError().isValid())
+            throw DbError(failureText(*q));
+        q->finish();
     }
     // Table order, which is the order the export wrote them in.
-    QSqlQuery options(db);
-    options.setForwardOnly(true);
-    m_timer->restart();
     const QList<qint64> optionRows = m_optionRows.value(e.packageId);
     QString optionSql = u"select DMName, DMValue from _Config where CheckTypeId = ? limit "_s + QString::number(kMaxItems + 1);
     QVariantList optionValues{e.packageId};
     if (m_indexed)
         optionSql = rowsStatement(u"DMName, DMValue"_s, u"_Config"_s, optionRows.mid(0, kMaxItems + 1), optionValues);
-    if (Db::exec(options, optionSql, optionValues)) {
+    try {
+        QSqlQuery& options = statement(optionSql, optionValues);
         QList<std::pair<QString, QString>> rows;
         while (rows.size() <= kMaxItems && nextRow(options))
             rows.append({options.value(0).toString(), options.value(1).toString()});
@@ -723,8 +742,9 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
             t.optionsError = u"票据包中单据的配置项目超过%1个:"_s.arg(kMaxItems) + m_path;
         else
             t.options = rows;
-    } else {
-        t.optionsError = failureText(options);
+        options.finish();
+    } catch (const DbError& failed) {
+        t.optionsError = failed.message();
     }
     return e;
 }

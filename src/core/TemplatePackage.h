@@ -6,7 +6,6 @@
 #include "core/TemplateRepository.h"
 
 #include "core/ImportCuts.h"
-#include "core/PictureFolder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -132,6 +131,10 @@ private:
     void query(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) const;
     // The next row, with the time limit counted afresh.
     bool nextRow(QSqlQuery& q) const;
+    // A statement of the package, prepared once for the package's life (its templates are read with the same
+    // few), run with values under the time limit; throws DbError. Its rows are read forward only.
+    QSqlQuery& statement(const QString& sql, const QVariantList& values) const;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QString failureText(const QSqlQuery& q) const;
     QString timeoutText() const;
     QString m_path;
@@ -200,7 +203,7 @@ private:
 
     const TemplatePackage& m_package;
     TemplateRepository m_repository;
-    PictureFolder m_pictures;
+    TemplateRepository::ImportPlace m_place;
     int m_templatesPerCommit;
     // Pictures found sound in this run, kept up to kMostSoundPictureBytes.
     static constexpr qint64 kMostSoundPictureBytes = 16 * 1024 * 1024;

@@ -3,6 +3,7 @@
 // the naming rules, and the operations that create, change and remove templates.
 #include "core/Errors.h"
 #include "core/Lengths.h"
+#include "core/PictureFolder.h"
 
 #include <QHash>
 #include <QList>
@@ -177,8 +178,6 @@ private:
     // Name in ASCII upper case (the column compares NOCASE) to the template's first row of that name.
     QHash<QString, TemplateItem> m_rows;
 };
-
-class PictureFolder;
 
 // Template rows and the operations on them, over the main connection (or another connection to the same file).
 // Database failures are thrown as DbError; failures the user is told about as TemplateError.
@@ -414,8 +413,14 @@ public:
     // the options under a savepoint of their own. The picture file is written whole before this returns (and
     // so before the commit); when the commit fails the caller puts it back. A template whose full name names
     // another kind, or whose local namesake is of another kind, is refused. Failures throw DbError.
-    // pictures is Image/ of this repository, kept by the run for its look-ups.
-    PackageImport importPackaged(const PackagedTemplate& t, PictureFolder& pictures);
+    // What a run of imports looks up once for all its templates: Image/ of this repository and the columns
+    // of its item table.
+    struct ImportPlace {
+        explicit ImportPlace(const QString& imageFolder) : pictures(imageFolder) {}
+        PictureFolder pictures;
+        QStringList itemColumns; // empty until the first template with items
+    };
+    PackageImport importPackaged(const PackagedTemplate& t, ImportPlace& place);
     // Puts back what the file held before the import wrote it (removes it when there was none).
     static void putBack(const PictureWrite& w);
 

@@ -134,6 +134,7 @@ protected:
     struct Run {
         int imported = 0, failed = 0;
         QStringList messages;
+        int reached = 0; // templates with an outcome
     };
     Run importAll(const QString& path)
     {
