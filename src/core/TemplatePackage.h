@@ -47,8 +47,9 @@ enum class FileKind { Sqlite, Jet, Other };
 // What the file's first bytes say it is.
 FileKind fileKind(const QString& path);
 
-// Empty when the bytes are a JPEG picture within the limits (checked before decoding) that decodes whole and
-// without damage; else the reason. The decoded picture goes to decoded when given.
+// Empty when the bytes are a JPEG picture within the limits (checked before decoding) whose data decodes
+// whole and without damage (read at an eighth of its size); else the reason. The picture decoded at its own
+// size goes to decoded when given.
 QString checkPicture(const QByteArray& bytes, QImage* decoded = nullptr);
 // Raises Qt's image allocation limit to kPictureAllocationMiB, so that pictures of the largest size load.
 void allowLargestPictures();
