@@ -199,15 +199,32 @@ void PackageImporter::lose(Pending& pending, const DbError& error, QList<Outcome
     pending.tx.reset();
     for (qsizetype i = pending.pictures.size() - 1; i >= 0; --i)
         TemplateRepository::putBack(pending.pictures.at(i));
-    for (qsizetype i = 0; i < pending.outcomes.size(); ++i) {
-        Outcome out = pending.outcomes.at(i);
-        if (out.status == Status::Imported) {
-            out = failure(pending.names.at(i), error.message(), failureReason(error));
-            out.locked = Db::isLockCode(error.code());
-        }
-        outcomes << out;
-    }
+    const QStringList names = pending.names;
+    const QList<Outcome> held = pending.outcomes;
     pending.clear();
+    DbError cause = error;
+    bool locked = Db::isLockCode(error.code());
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        if (held.at(i).status != Status::Imported) {
+            outcomes << held.at(i);
+        } else if (locked || held.size() == 1) {
+            Outcome out = failure(names.at(i), cause.message(), failureReason(cause));
+            out.locked = locked;
+            outcomes << out;
+        } else {
+            // Each tried again in a transaction of its own (on a full disk, as many as there is room for come
+            // in): one template's failure does not take the others with it.
+            Pending alone;
+            alone.outcomes << importOne(names.at(i), alone, outcomes);
+            alone.names << names.at(i);
+            commit(alone, outcomes);
+            // A lock held past the wait fails the rest as it ends the run.
+            if (outcomes.last().locked) {
+                locked = true;
+                cause = DbError(outcomes.last().failure.section(u'\n', 1), SQLITE_BUSY);
+            }
+        }
+    }
 }
 
 void PackageImportRun::add(const QString& listed, int position, const PackageImporter::Outcome& out)

@@ -180,10 +180,11 @@ public:
     // a transaction that takes the write lock first and waits as long as a save does (Db::busyLimit); a
     // template that fails is undone alone and the run goes on. A transaction holds templatesPerCommit templates
     // (fewer when the kept pictures pass kMostKeptPictureBytes), and the lock is free between two. A template
-    // is imported only once its transaction is committed: a commit that fails, or an error that ends the whole
-    // transaction, puts back the pictures and fails each of its templates with that cause. The run ends at a
-    // lock held past the wait; the outcomes are of the templates reached. progress(n) after the n-th template,
-    // after its commit when it ended a transaction.
+    // is imported only once its transaction is committed: when the commit fails, or an error ends the whole
+    // transaction, its pictures are put back and each of its templates is tried again in a transaction of its
+    // own (a lock held past the wait fails them all). The run ends at a lock held past the wait; the outcomes
+    // are of the templates reached. progress(n) after the n-th template, after its commit when it ended a
+    // transaction.
     QList<Outcome> importTemplates(const QStringList& fullNames,
                                    const std::function<void(int handled)>& progress = {});
     // One template, in a transaction of its own.
