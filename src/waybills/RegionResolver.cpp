@@ -126,9 +126,35 @@ bool standsApart(const QString& text, qsizetype pos)
     return pos == 0 || endsName(text.at(pos - 1));
 }
 
+// A short county name (瑞安) ends at pos: no street, market or longer name goes on from there.
+bool shortNameEndsAt(const QString& text, qsizetype pos)
+{
+    if (pos >= text.size())
+        return true;
+    if (streetFollows(text, pos) || QStringView(u"市区县镇乡村场城").contains(text.at(pos)))
+        return false;
+    const QStringView next = QStringView(text).mid(pos, 2);
+    return next != u"大道" && next != u"大街" && next != u"大厦" && next != u"广场";
+}
+
+// A town (塘下镇, 稠城街道) written at pos, as a county's short name alone is followed by.
+bool townAt(const QString& text, qsizetype pos)
+{
+    for (qsizetype n = 2; n <= 5 && pos + n <= text.size(); ++n) {
+        const QStringView name = QStringView(text).mid(pos, n);
+        if (endsName(name.back()))
+            return false;
+        if (name.endsWith(u'镇') || name.endsWith(u'乡') || (n >= 3 && name.endsWith(u"街道")))
+            return true;
+    }
+    return false;
+}
+
+constexpr qsizetype kLongestName = 16; // 双江拉祜族佤族布朗族傣族自治县, 信阳高新技术产业开发区
+
 } // namespace
 
-RegionResolver::RegionResolver(const std::vector<std::pair<QString, QString>>& rows)
+RegionResolver::RegionResolver(const Rows& rows, const Rows& counties)
 {
     for (const auto& [province, entry] : rows) {
         if (province.isEmpty() || entry.isEmpty())
@@ -185,17 +211,118 @@ RegionResolver::RegionResolver(const std::vector<std::pair<QString, QString>>& r
         if (unique)
             m_shortEntries.insert(it.key(), s);
     }
+
+    // Counties of the cities listed above; a municipality's or special region's districts are its entries.
+    QHash<QString, int> provinceOfCity;
+    for (int i = 0; i < int(m_provinces.size()); ++i) {
+        if (m_provinces[size_t(i)].municipality || m_provinces[size_t(i)].special)
+            continue;
+        for (const QString& e : m_provinces[size_t(i)].entries)
+            provinceOfCity.insert(e, i);
+    }
+    for (const auto& [city, county] : counties) {
+        const auto province = provinceOfCity.constFind(city);
+        if (county.isEmpty() || province == provinceOfCity.cend())
+            continue;
+        const int index = int(m_counties.size());
+        m_counties.push_back({county, city, *province});
+        m_countyNames[county] << index;
+        // 瑞安 of 瑞安市, 惠来 of 惠来县; an autonomous county is written by its official name.
+        if ((county.endsWith(u'市') || county.endsWith(u'县')) && county.size() >= 3 && !county.contains(u"自治"_s))
+            m_countyShort[county.left(county.size() - 1)] << index;
+    }
+    // A short name serves where no province or city name starts with it (安阳 of 安阳县 is 安阳市's, 昌吉 of
+    // 昌吉市 the prefecture's), and stands alone where besides one county has it and no other county's name
+    // starts with it.
+    QSet<QString> startsAbove;
+    QHash<QString, int> startsCounty;
+    auto addStarts = [](const QString& name, auto add) {
+        for (qsizetype k = 2; k <= name.size(); ++k)
+            add(name.left(k));
+    };
+    for (const Province& p : m_provinces) {
+        for (const QString& form : p.forms)
+            addStarts(form, [&](const QString& s) { startsAbove.insert(s); });
+        for (const QString& e : p.entries)
+            addStarts(e, [&](const QString& s) { startsAbove.insert(s); });
+    }
+    for (const County& c : m_counties)
+        addStarts(c.name, [&](const QString& s) { ++startsCounty[s]; });
+    for (auto it = m_countyShort.begin(); it != m_countyShort.end();) {
+        if (startsAbove.contains(it.key())) {
+            it = m_countyShort.erase(it);
+            continue;
+        }
+        if (it.value().size() == 1 && startsCounty.value(it.key()) == 1)
+            m_countyShortAlone.insert(it.key());
+        ++it;
+    }
 }
 
 RegionResolver RegionResolver::fromDatabase(const QSqlDatabase& db)
 {
-    std::vector<std::pair<QString, QString>> rows;
-    QSqlQuery q(db);
-    if (Db::exec(q, u"select 一级代码, 二级代码 from DMTable2 where 类型='省市' order by rowid"_s)) {
-        while (q.next())
-            rows.emplace_back(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+    auto read = [&db](const QString& kind) {
+        Rows rows;
+        QSqlQuery q(db);
+        if (Db::exec(q, u"select 一级代码, 二级代码 from DMTable2 where 类型=? order by rowid"_s, {kind})) {
+            while (q.next())
+                rows.emplace_back(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+        }
+        return rows;
+    };
+    return RegionResolver(read(u"省市"_s), read(u"区县"_s));
+}
+
+template <typename Accept>
+qsizetype RegionResolver::countyAt(const QString& text, qsizetype pos, Accept accept, ShortForms shortForms,
+                                   QList<int>* found) const
+{
+    found->clear();
+    if (m_counties.empty())
+        return 0;
+    qsizetype longest = 0;
+    while (pos + longest < text.size() && longest < kLongestName && !endsName(text.at(pos + longest)))
+        ++longest;
+    for (qsizetype n = longest; n >= 2; --n) {
+        const auto it = m_countyNames.constFind(text.mid(pos, n));
+        // A market named after the county (海城市场) is not the county.
+        if (it == m_countyNames.cend() || text.mid(pos + n, 1) == u"场"_s)
+            continue;
+        for (int i : *it) {
+            if (accept(m_counties[size_t(i)]))
+                *found << i;
+        }
+        if (!found->isEmpty())
+            return n;
     }
-    return RegionResolver(rows);
+    if (shortForms == ShortForms::None)
+        return 0;
+    for (qsizetype n = std::min<qsizetype>(longest, 6); n >= 2; --n) {
+        const QString key = text.mid(pos, n);
+        const auto it = m_countyShort.constFind(key);
+        if (it == m_countyShort.cend() || !shortNameEndsAt(text, pos + n))
+            continue;
+        if (shortForms == ShortForms::Alone && !m_countyShortAlone.contains(key))
+            continue;
+        for (int i : *it) {
+            if (accept(m_counties[size_t(i)]))
+                *found << i;
+        }
+        if (found->size() == 1)
+            return n;
+        found->clear();
+    }
+    return 0;
+}
+
+bool RegionResolver::takeCounty(const QList<int>& found, Found* f) const
+{
+    if (found.size() != 1)
+        return false;
+    const County& c = m_counties[size_t(found.first())];
+    f->city = c.city;
+    f->town = c.name;
+    return true;
 }
 
 qsizetype RegionResolver::entryAt(const Province& p, const QString& text, qsizetype pos, QString* entry)
@@ -237,8 +364,7 @@ qsizetype RegionResolver::districtAt(const Province* p, const QString& text, qsi
         if (best > 0)
             return best;
     }
-    constexpr qsizetype kLongest = 16; // 双江拉祜族佤族布朗族傣族自治县, 信阳高新技术产业开发区
-    for (qsizetype k = pos; k < text.size() && k - pos < kLongest; ++k) {
+    for (qsizetype k = pos; k < text.size() && k - pos < kLongestName; ++k) {
         const QChar c = text.at(k);
         if (endsName(c))
             return 0;
@@ -318,12 +444,26 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
     f.province = written;
     QString entry;
     const qsizetype c = entryAt(p, text, pos, &entry);
+    // 吉林市: the province's name begins a longer one.
+    const bool beginsLonger = pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos));
+    const int index = int(&p - m_provinces.data());
+    QList<int> counties;
+    const qsizetype k = beginsLonger ? 0
+                                     : countyAt(
+                                           text, pos, [index](const County& x) { return x.province == index; },
+                                           ShortForms::InPlace, &counties);
+    if (k > c) {
+        // A county after its province, the city left out (浙江省西湖区, 江苏省昆山市, 辽宁省朝阳县): the city
+        // where only one county of the province has that name, else the name as written.
+        if (!takeCounty(counties, &f))
+            f.town = text.mid(pos, k);
+        f.end = overFillers(text, pos + k);
+        return f;
+    }
     if (c == 0) {
-        // A district or county-level city the table does not list under a city (浙江省西湖区, 江苏省昆山市):
-        // the province and the district as written; the city is left for the user.
-        // 吉林市: the province's name begins a longer one.
-        if ((!fullName && !standsApart(text, start))
-            || (pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos))))
+        // A district the table does not list: the province and the district as written; the city is left
+        // for the user.
+        if ((!fullName && !standsApart(text, start)) || beginsLonger)
             return std::nullopt;
         if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
             // A city the table lacks, followed by its district (广东省 云海市 青石区), is left to the
@@ -345,12 +485,24 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
             --end;
     }
     pos = skipFillers(text, end);
-    if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
+    if (const qsizetype d = countyOf(entry, text, pos, &f.town); d > 0) {
+        end = pos + d;
+    } else if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
         f.town = text.mid(pos, d);
         end = pos + d;
     }
     f.end = overFillers(text, end);
     return f;
+}
+
+qsizetype RegionResolver::countyOf(const QString& city, const QString& text, qsizetype pos, QString* name) const
+{
+    QList<int> found;
+    const qsizetype n = countyAt(
+        text, pos, [&city](const County& x) { return x.city == city; }, ShortForms::InPlace, &found);
+    if (n > 0)
+        *name = m_counties[size_t(found.first())].name;
+    return n;
 }
 
 namespace {
@@ -372,20 +524,25 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
     auto better = [&](qsizetype start, qsizetype length) {
         return !best || start < best->start || (start == best->start && length > best->end - best->start);
     };
-    // The district after a city or a short name, where one follows.
-    auto districtAfter = [&](const Province& p, Found& f) {
+    // The district after a city or a short name, where one follows: one of the city's counties, else a name
+    // with a district's ending.
+    auto districtAfter = [&](const Province& p, const QString& city, Found& f) {
         const qsizetype pos = skipFillers(text, f.end);
-        if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
+        if (const qsizetype d = countyOf(city, text, pos, &f.town); d > 0) {
+            f.end = pos + d;
+        } else if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
             f.town = text.mid(pos, d);
             f.end = pos + d;
         }
         f.end = overFillers(text, f.end);
     };
+    const auto anyCounty = [](const County&) { return true; };
+    QList<int> counties;
     for (const Province& p : m_provinces) {
         for (const QString& e : p.entries) {
             if (p.municipality || p.special) {
                 // A municipality's or special region's district alone, where no other city shares its name.
-                if (e.size() < 3 || sharedDistrictName(e) || m_entryCount.value(e) > 1)
+                if (e.size() < 3 || sharedDistrictName(e) || m_entryCount.value(e) > 1 || m_countyNames.contains(e))
                     continue;
                 qsizetype i = text.indexOf(e);
                 while (i >= 0 && (!standsApart(text, i) || streetFollows(text, i + e.size())))
@@ -414,7 +571,7 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
                     f.province = p.name;
                     f.city = e;
                     f.end = i + e.size();
-                    districtAfter(p, f);
+                    districtAfter(p, e, f);
                     best = f;
                 }
             }
@@ -423,12 +580,14 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
             if (s.isEmpty())
                 continue;
             for (qsizetype i = text.indexOf(s); i >= 0; i = text.indexOf(s, i + 1)) {
-                if (!standsApart(text, i) || !better(i, s.size()))
+                // 长沙县 is a county, not 长沙 and a district.
+                if (!standsApart(text, i) || !better(i, s.size())
+                    || countyAt(text, i, anyCounty, ShortForms::None, &counties) > s.size())
                     continue;
                 Found f;
                 f.start = i;
                 f.end = i + s.size();
-                districtAfter(p, f);
+                districtAfter(p, e, f);
                 if (f.town.isEmpty())
                     continue;
                 f.province = p.name;
@@ -437,6 +596,28 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
                 break;
             }
         }
+    }
+    // A county alone (罗湖区, 义乌市), or by its short name before its town (瑞安塘下镇), where the table
+    // makes it one county; standing apart, before no street word.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (endsName(text.at(i)) || !standsApart(text, i) || (best && i >= best->start))
+            continue;
+        qsizetype n = countyAt(text, i, anyCounty, ShortForms::None, &counties);
+        if (n > 0 && (n < 3 || m_entryCount.contains(text.mid(i, n)) || streetFollows(text, i + n)))
+            n = 0;
+        if (n == 0) {
+            n = countyAt(text, i, anyCounty, ShortForms::Alone, &counties);
+            if (n > 0 && !townAt(text, skipSeparators(text, i + n)))
+                n = 0;
+        }
+        Found f;
+        if (n == 0 || !takeCounty(counties, &f))
+            continue;
+        f.start = i;
+        f.province = m_provinces[size_t(m_counties[size_t(counties.first())].province)].name;
+        f.end = overFillers(text, i + n);
+        best = f;
+        break;
     }
     if (best)
         return best;
