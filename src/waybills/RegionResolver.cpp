@@ -28,7 +28,8 @@ qsizetype skipSeparators(const QString& text, qsizetype pos)
             continue;
         }
         const QStringView rest = QStringView(text).mid(pos);
-        const auto label = std::find_if(labels.begin(), labels.end(), [&](const QString& l) { return rest.startsWith(l); });
+        const auto label =
+            std::find_if(labels.begin(), labels.end(), [&](const QString& l) { return rest.startsWith(l); });
         if (label == labels.end() || (pos > 0 && !endsName(text.at(pos - 1))))
             break;
         pos += label->size();
@@ -39,9 +40,8 @@ qsizetype skipSeparators(const QString& text, qsizetype pos)
 // Region names that hold a street word or a place ending (道, 街, 路, 园区): taken as names first.
 const QStringList& namesWithStreetWords()
 {
-    static const QStringList names{u"通道侗族自治县"_s, u"下花园区"_s, u"二道江区"_s, u"让胡路区"_s,
-                                   u"二道区"_s,         u"梁园区"_s,   u"绿园区"_s,   u"上街区"_s,
-                                   u"滴道区"_s,         u"芒市"_s};
+    static const QStringList names{u"通道侗族自治县"_s, u"下花园区"_s, u"二道江区"_s, u"让胡路区"_s, u"二道区"_s,
+                                   u"梁园区"_s,         u"绿园区"_s,   u"上街区"_s,   u"滴道区"_s,   u"芒市"_s};
     return names;
 }
 
@@ -126,17 +126,6 @@ bool standsApart(const QString& text, qsizetype pos)
     return pos == 0 || endsName(text.at(pos - 1));
 }
 
-// A short county name (瑞安) ends at pos: no street, market or longer name goes on from there.
-bool shortNameEndsAt(const QString& text, qsizetype pos)
-{
-    if (pos >= text.size())
-        return true;
-    if (streetFollows(text, pos) || QStringView(u"市区县镇乡村场城").contains(text.at(pos)))
-        return false;
-    const QStringView next = QStringView(text).mid(pos, 2);
-    return next != u"大道" && next != u"大街" && next != u"大厦" && next != u"广场";
-}
-
 // A town (塘下镇, 稠城街道) written at pos, as a county's short name alone is followed by.
 bool townAt(const QString& text, qsizetype pos)
 {
@@ -150,6 +139,38 @@ bool townAt(const QString& text, qsizetype pos)
     return false;
 }
 
+// A short county name (瑞安) ends at pos: a town follows, or no street, market or longer name goes on.
+bool shortNameEndsAt(const QString& text, qsizetype pos)
+{
+    if (pos >= text.size() || townAt(text, pos))
+        return true;
+    if (streetFollows(text, pos) || QStringView(u"市区县镇乡村场城").contains(text.at(pos)))
+        return false;
+    const QStringView next = QStringView(text).mid(pos, 2);
+    return next != u"大道" && next != u"大街" && next != u"大厦" && next != u"广场";
+}
+
+// A city as people write it short: without 市, 地区 or 盟 (温州, 大兴安岭); an autonomous prefecture by its
+// place name, with or without 州 (凉山州, 凉山).
+QStringList cityShortForms(const QString& e)
+{
+    for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
+        if (e.endsWith(suffix) && e.size() - suffix.size() >= 2)
+            return {e.left(e.size() - suffix.size())};
+    }
+    if (!e.endsWith(u"自治州"_s))
+        return {};
+    static const QStringList peoples{u"彝族"_s, u"朝鲜族"_s, u"苗族"_s,   u"侗族"_s,   u"土家族"_s, u"傣族"_s,
+                                     u"蒙古"_s, u"藏族"_s,   u"羌族"_s,   u"布依族"_s, u"哈尼族"_s, u"壮族"_s,
+                                     u"白族"_s, u"景颇族"_s, u"傈僳族"_s, u"回族"_s,   u"哈萨克"_s, u"柯尔克孜"_s};
+    for (qsizetype k = 2; k < e.size(); ++k) {
+        const QStringView rest = QStringView(e).mid(k);
+        if (std::any_of(peoples.begin(), peoples.end(), [&](const QString& n) { return rest.startsWith(n); }))
+            return {e.left(k) + u'州', e.left(k)};
+    }
+    return {};
+}
+
 constexpr qsizetype kLongestName = 16; // 双江拉祜族佤族布朗族傣族自治县, 信阳高新技术产业开发区
 
 } // namespace
@@ -159,8 +180,8 @@ RegionResolver::RegionResolver(const Rows& rows, const Rows& counties)
     for (const auto& [province, entry] : rows) {
         if (province.isEmpty() || entry.isEmpty())
             continue;
-        auto it = std::find_if(m_provinces.begin(), m_provinces.end(),
-                               [&](const Province& p) { return p.name == province; });
+        auto it =
+            std::find_if(m_provinces.begin(), m_provinces.end(), [&](const Province& p) { return p.name == province; });
         if (it == m_provinces.end()) {
             Province p;
             p.name = province;
@@ -183,33 +204,30 @@ RegionResolver::RegionResolver(const Rows& rows, const Rows& counties)
         it->entries << entry;
         ++m_entryCount[entry];
     }
-    // Short names: without 市, 地区 or 盟, two characters or more, no province's form, no other entry's
-    // short name and the start of no other name (朝阳 of 朝阳区).
+    // Short names: no province's form, no other entry's short name and the start of no other name (朝阳 of
+    // 朝阳区).
     QHash<QString, int> shortCount;
-    QHash<QString, QString> shortOf;
+    QHash<QString, QStringList> shortOf;
     for (const Province& p : m_provinces) {
         if (p.municipality || p.special)
             continue;
         for (const QString& e : p.entries) {
-            for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
-                if (e.endsWith(suffix) && e.size() - suffix.size() >= 2) {
-                    shortOf.insert(e, e.left(e.size() - suffix.size()));
-                    ++shortCount[shortOf.value(e)];
-                    break;
-                }
-            }
+            shortOf.insert(e, cityShortForms(e));
+            for (const QString& s : shortOf.value(e))
+                ++shortCount[s];
         }
     }
     for (auto it = shortOf.cbegin(); it != shortOf.cend(); ++it) {
-        const QString& s = it.value();
-        bool unique = shortCount.value(s) == 1;
-        for (const Province& p : m_provinces) {
-            unique = unique && !p.forms.contains(s);
-            for (const QString& e : p.entries)
-                unique = unique && (e == it.key() || !e.startsWith(s));
+        for (const QString& s : it.value()) {
+            bool unique = shortCount.value(s) == 1;
+            for (const Province& p : m_provinces) {
+                unique = unique && !p.forms.contains(s);
+                for (const QString& e : p.entries)
+                    unique = unique && (e == it.key() || !e.startsWith(s));
+            }
+            if (unique)
+                m_shortEntries[it.key()] << s;
         }
-        if (unique)
-            m_shortEntries.insert(it.key(), s);
     }
 
     // Counties of the cities listed above; a municipality's or special region's districts are its entries.
@@ -334,12 +352,10 @@ qsizetype RegionResolver::entryAt(const Province& p, const QString& text, qsizet
             best = e.size();
             *entry = e;
         }
-        // Written without 市, 地区 or 盟; a road named after the city (中山路) is not the city.
-        for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
-            if (!e.endsWith(suffix) || e.size() - suffix.size() < 2)
-                continue;
-            const qsizetype n = e.size() - suffix.size();
-            if (n > best && rest.startsWith(QStringView(e).left(n)) && !streetFollows(text, pos + n)) {
+        // Written short; a road named after the city (中山路) is not the city.
+        for (const QString& s : cityShortForms(e)) {
+            const qsizetype n = s.size();
+            if (n > best && rest.startsWith(s) && !streetFollows(text, pos + n)) {
                 best = n;
                 *entry = e;
             }
@@ -395,8 +411,7 @@ qsizetype RegionResolver::districtAt(const Province* p, const QString& text, qsi
 }
 
 std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Province& p, const QString& text,
-                                                                   qsizetype start, qsizetype end,
-                                                                   bool* weak) const
+                                                                   qsizetype start, qsizetype end, bool* weak) const
 {
     const QString written = text.mid(start, end - start);
     const bool fullName = written == p.name || written.endsWith(u'省') || written.endsWith(u"自治区"_s);
@@ -450,8 +465,8 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
     QList<int> counties;
     const qsizetype k = beginsLonger ? 0
                                      : countyAt(
-                                           text, pos, [index](const County& x) { return x.province == index; },
-                                           ShortForms::InPlace, &counties);
+                                         text, pos, [index](const County& x) { return x.province == index; },
+                                         ShortForms::InPlace, &counties);
     if (k > c) {
         // A county after its province, the city left out (浙江省西湖区, 江苏省昆山市, 辽宁省朝阳县): the city
         // where only one county of the province has that name, else the name as written.
@@ -528,6 +543,14 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
     // with a district's ending.
     auto districtAfter = [&](const Province& p, const QString& city, Found& f) {
         const qsizetype pos = skipFillers(text, f.end);
+        // 青岛市北区 is 青岛 and its 市北区.
+        if (const qsizetype d = city.endsWith(u'市') ? countyOf(city, text, f.end - 1, &f.town) : 0;
+            d > 0 && f.town.startsWith(u'市')) {
+            f.end += d - 1;
+            f.end = overFillers(text, f.end);
+            return;
+        }
+        f.town.clear();
         if (const qsizetype d = countyOf(city, text, pos, &f.town); d > 0) {
             f.end = pos + d;
         } else if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
@@ -562,8 +585,9 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
             // road (中山市场路).
             if (e.size() >= 3) {
                 qsizetype i = text.indexOf(e);
-                while (i >= 0 && (!standsApart(text, i) || streetFollows(text, i + e.size())
-                                  || text.mid(i + e.size(), 1) == u"场"_s))
+                while (i >= 0
+                       && (!standsApart(text, i) || streetFollows(text, i + e.size())
+                           || text.mid(i + e.size(), 1) == u"场"_s))
                     i = text.indexOf(e, i + 1);
                 if (i >= 0 && better(i, e.size())) {
                     Found f;
@@ -575,26 +599,24 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
                     best = f;
                 }
             }
-            // Its short name (温州, 福州) where no other region has it, followed by a district.
-            const QString s = m_shortEntries.value(e);
-            if (s.isEmpty())
-                continue;
-            for (qsizetype i = text.indexOf(s); i >= 0; i = text.indexOf(s, i + 1)) {
-                // 长沙县 is a county, not 长沙 and a district.
-                if (!standsApart(text, i) || !better(i, s.size())
-                    || countyAt(text, i, anyCounty, ShortForms::None, &counties) > s.size())
-                    continue;
-                Found f;
-                f.start = i;
-                f.end = i + s.size();
-                districtAfter(p, e, f);
-                if (f.town.isEmpty())
-                    continue;
-                f.province = p.name;
-                f.city = e;
-                best = f;
-                break;
-            }
+            // Its short name (温州, 福州, 凉山州) where no other region has it, followed by a district.
+            for (const QString& s : m_shortEntries.value(e))
+                for (qsizetype i = text.indexOf(s); i >= 0; i = text.indexOf(s, i + 1)) {
+                    // 长沙县 is a county, not 长沙 and a district.
+                    if (!standsApart(text, i) || !better(i, s.size())
+                        || countyAt(text, i, anyCounty, ShortForms::None, &counties) > s.size())
+                        continue;
+                    Found f;
+                    f.start = i;
+                    f.end = i + s.size();
+                    districtAfter(p, e, f);
+                    if (f.town.isEmpty())
+                        continue;
+                    f.province = p.name;
+                    f.city = e;
+                    best = f;
+                    break;
+                }
         }
     }
     // A county alone (罗湖区, 义乌市), or by its short name before its town (瑞安塘下镇), where the table
@@ -667,9 +689,8 @@ std::optional<RegionResolver::Found> RegionResolver::find(const QString& text) c
                 hits.push_back({i, form.size(), &p});
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        return a.pos != b.pos ? a.pos < b.pos : a.length > b.length;
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.pos != b.pos ? a.pos < b.pos : a.length > b.length; });
     // A province with nothing of its own after it (广东省 中山路, 重庆解放碑) counts only where no region
     // is found in another way.
     std::optional<Found> weakest;

@@ -38,8 +38,8 @@ public:
     std::optional<Found> find(const QString& text) const;
 
     struct Province {
-        QString name;       // official
-        QStringList forms;  // written forms, longest first
+        QString name;      // official
+        QStringList forms; // written forms, longest first
         QStringList entries;
         bool municipality = false; // its entries are districts and it is its own city
         bool special = false;      // its entries are districts and it has no city
@@ -50,7 +50,7 @@ public:
     static qsizetype districtAt(const Province* p, const QString& text, qsizetype pos);
 
 private:
-    // The entry of p written at pos (official or without its 市/地区/盟), longest first; its length or 0.
+    // The entry of p written at pos (official or short), longest first; its length or 0.
     static qsizetype entryAt(const Province& p, const QString& text, qsizetype pos, QString* entry);
     // The region after a written province; weak when it holds the province alone.
     std::optional<Found> afterProvince(const Province& p, const QString& text, qsizetype start, qsizetype end,
@@ -77,9 +77,9 @@ private:
 
     std::vector<Province> m_provinces;
     std::vector<County> m_counties;
-    QHash<QString, QList<int>> m_countyNames; // official name → counties
-    QHash<QString, QList<int>> m_countyShort; // 瑞安 of 瑞安市, 惠来 of 惠来县 → counties
-    QSet<QString> m_countyShortAlone;         // a short name that may stand without its province or city
-    QHash<QString, int> m_entryCount;       // how many provinces list each entry
-    QHash<QString, QString> m_shortEntries; // a city's short name, where only it has that name
+    QHash<QString, QList<int>> m_countyNames;   // official name → counties
+    QHash<QString, QList<int>> m_countyShort;   // 瑞安 of 瑞安市, 惠来 of 惠来县 → counties
+    QSet<QString> m_countyShortAlone;           // a short name that may stand without its province or city
+    QHash<QString, int> m_entryCount;           // how many provinces list each entry
+    QHash<QString, QStringList> m_shortEntries; // a city's short names, where only it has them
 };
