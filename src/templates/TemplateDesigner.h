@@ -168,8 +168,8 @@ private:
     void itemListDoubleClicked(QListWidgetItem* item);
     void updateTestData();
     void browsePicture();
-    // The guide picture at the page's size; chosen: the user has just picked it (an error is told in a box).
-    void showGuide(bool chosen);
+    // The guide picture at the page's size.
+    void showGuide();
     void toggleFullScreen();
     void setStep(int tenths);
     void reportError(const DbError& e, const QString& prefix, bool inStatus);

@@ -360,8 +360,8 @@ TEST_F(Designer, EveryBoxStandsWhereThePrinterPutsItsText)
 }
 
 // The guide picture chosen for the page, 8,000 x 8,000 pixels in a small file (a JPEG, an SVG under a .jpg name),
-// is read at the page's size at each zoom, never at its own; one declaring more than it may is refused with the
-// file named.
+// is read at the page's size at each zoom, never at its own; one declaring more than it may shows nothing, and
+// the status line names the file.
 TEST_F(Designer, AGuidePictureIsReadAtThePagesSizeAtEachZoom)
 {
     open();
@@ -402,9 +402,9 @@ TEST_F(Designer, AGuidePictureIsReadAtThePagesSizeAtEachZoom)
 
     choose(CraftedFiles::pngDeclaring(5000, 5000));
     EXPECT_TRUE(page()->picture().isNull());
-    ASSERT_EQ(prompts->texts().size(), 1);
-    EXPECT_TRUE(prompts->texts().first().contains(QStringLiteral("5000×5000"))) << prompts->texts().first().toStdString();
-    EXPECT_TRUE(prompts->texts().first().contains(guide)) << prompts->texts().first().toStdString();
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(form->statusText(3).contains(QStringLiteral("5000×5000"))) << form->statusText(3).toStdString();
+    EXPECT_TRUE(form->statusText(3).contains(guide)) << form->statusText(3).toStdString();
 }
 
 } // namespace
