@@ -459,8 +459,9 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
     f.province = written;
     QString entry;
     const qsizetype c = entryAt(p, text, pos, &entry);
-    // 吉林市: the province's name begins a longer one.
-    const bool beginsLonger = pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos));
+    // 吉林市: the province's short name begins a longer one (山东省市中区 is 山东省 and 市中区).
+    const bool beginsLonger =
+        !fullName && pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos));
     const int index = int(&p - m_provinces.data());
     QList<int> counties;
     const qsizetype k = beginsLonger ? 0
@@ -694,7 +695,11 @@ std::optional<RegionResolver::Found> RegionResolver::find(const QString& text) c
     // A province with nothing of its own after it (广东省 中山路, 重庆解放碑) counts only where no region
     // is found in another way.
     std::optional<Found> weakest;
+    QList<int> counties;
     for (const Hit& h : hits) {
+        // 河南蒙古族自治县 is a county of 青海, not 河南 and a district.
+        if (countyAt(text, h.pos, [](const County&) { return true; }, ShortForms::None, &counties) > h.length)
+            continue;
         bool weak = false;
         if (auto f = afterProvince(*h.province, text, h.pos, h.pos + h.length, &weak)) {
             if (!weak)

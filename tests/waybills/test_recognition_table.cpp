@@ -389,3 +389,46 @@ TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
 }
 
 } // namespace
+
+namespace {
+
+// Every shipped county: spelt out after its province and city; after its province, the city left out (the
+// city found where the province has one county of that name); alone, where no other region has its name.
+TEST_F(MatchAddrTest, EveryShippedCountyIsFoundSpeltOutAndAlone)
+{
+    QHash<QString, QString> provinceOf;
+    for (const auto& [province, entry] : recognition_table::shippedRegions())
+        provinceOf.insert(entry, province);
+    QSqlQuery q(AppCore::instance().database());
+    ASSERT_TRUE(Db::exec(q, u"select 一级代码, 二级代码 from DMTable2 where 类型='区县' order by rowid"_s));
+    std::vector<std::pair<QString, QString>> counties;
+    QHash<QString, int> sharing, sharingInProvince;
+    while (q.next()) {
+        counties.emplace_back(q.value(0).toString(), q.value(1).toString());
+        ++sharing[counties.back().second];
+        ++sharingInProvince[provinceOf.value(counties.back().first) + u'/' + counties.back().second];
+    }
+    ASSERT_GT(counties.size(), 2700u);
+    R rec;
+    QStringList wrong;
+    for (const auto& [city, county] : counties) {
+        const QString province = provinceOf.value(city);
+        ASSERT_FALSE(province.isEmpty()) << city.toStdString();
+        const auto check = [&](const QString& text, const QString& p, const QString& c) {
+            rec.paste(text);
+            using recognition_table::shortProvince;
+            if (shortProvince(rec.text(R::Province)) != shortProvince(p) || rec.text(R::City) != c || rec.text(R::Town) != county
+                || rec.text(R::Address) != u"幸福路8号"_s || rec.text(R::Name) != u"王芳"_s)
+                wrong << text + u" → "_s + rec.text(R::Province) + u" | "_s + rec.text(R::City) + u" | "_s
+                             + rec.text(R::Town) + u" | "_s + rec.text(R::Address) + u" | "_s + rec.text(R::Name);
+        };
+        check(province + city + county + u"幸福路8号 王芳 13912345678"_s, province, city);
+        check(u"王芳，13912345678，"_s + province + county + u"幸福路8号"_s, province,
+              sharingInProvince.value(province + u'/' + county) == 1 ? city : QString());
+        if (sharing.value(county) == 1 && county.size() >= 3 && !provinceOf.contains(county))
+            check(u"王芳 13912345678 "_s + county + u"幸福路8号"_s, province, city);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " e.g. " << wrong.mid(0, 20).join(u"\n"_s).toStdString();
+}
+
+} // namespace
