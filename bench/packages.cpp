@@ -92,6 +92,13 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
+double systemSeconds()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
 double peakMiB()
 {
     struct rusage u {};
@@ -142,16 +149,21 @@ void BM_ImportTheLargestPackage(benchmark::State& state)
     }
     Db::close(QStringLiteral("bench_package"));
     // The first import adds most templates (their pictures written), the second replaces every one.
-    QList<double> cpu;
+    // Of the CPU time, what the system spent (most of it creating the picture files: on a file system where many
+    // files were deleted in the last minutes, finding a free inode costs far more).
+    QList<double> cpu, system;
     int imported = 0;
     for (auto _ : state) {
-        const double before = cpuSeconds();
+        const double before = cpuSeconds(), systemBefore = systemSeconds();
         imported = folder.importAll();
         cpu << cpuSeconds() - before;
+        system << systemSeconds() - systemBefore;
     }
     state.counters["templates"] = imported;
     state.counters["first_cpu_s"] = cpu.value(0);
+    state.counters["first_system_s"] = system.value(0);
     state.counters["cpu_s"] = cpu.value(cpu.size() - 1);
+    state.counters["system_s"] = system.value(system.size() - 1);
     state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_ImportTheLargestPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
