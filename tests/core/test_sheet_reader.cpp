@@ -3,6 +3,7 @@
 #include "support/LargeWorkbooks.h"
 #include "support/ResourceWatch.h"
 #include "support/SheetFileFixture.h"
+#include "support/XmlWalk.h"
 
 #include "core/Functions.h"
 #include "core/SheetReader.h"
@@ -870,4 +871,41 @@ TEST_F(SheetReaderTest, PartsReadAsTheXmlReaderReadsThemAndAreRefusedInItsWords)
         EXPECT_EQ(sheet.errorString(), why + xmlError(broken) + u"\n文件："_s + path(name));
         EXPECT_FALSE(sheet.overBudget());
     }
+}
+
+// A workbook LibreOffice writes, of texts that need escaping, spaces at their ends and a line break: every
+// XML part of it is taken by the plain scanner and walked as QXmlStreamReader walks it, and each text reads
+// as it was written.
+TEST_F(SheetReaderTest, ALibreOfficeWorkbookIsTakenByThePlainScannerWithItsTexts)
+{
+    const QStringList texts = {u"a<b>&\"'c"_s, u"  前后空格  "_s, u"两行\n文本"_s, u"😀 &amp; ]]>"_s, u"中文"_s, u"中文"_s};
+    QByteArray csv;
+    for (const QString& t : texts)
+        csv += (csv.isEmpty() ? "\"" : ",\"") + QString(t).replace(u'"', u"\"\""_s).toUtf8() + '"';
+    writeBytes(u"lo-texts.csv"_s, csv + "\n" + csv + "\n");
+    QString why;
+    const QString file = LargeWorkbooks::convert(path(u"lo-texts.csv"_s), u"xlsx"_s, &why);
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
+    {
+        ZipReader zip(file);
+        int walked = 0;
+        for (const QString& part : zip.entryNames()) {
+            if (!part.endsWith(u".xml"_s) && !part.endsWith(u".rels"_s)) continue;
+            SCOPED_TRACE(part.toStdString());
+            const auto bytes = zip.read(part);
+            ASSERT_TRUE(bytes);
+            const XmlWalk::Walks w = XmlWalk::both(*bytes);
+            EXPECT_FALSE(w.leftToQt);
+            EXPECT_EQ(w.plain, w.qt);
+            ++walked;
+        }
+        EXPECT_GE(walked, 5);
+        EXPECT_TRUE(zip.contains(u"xl/sharedStrings.xml"_s));
+    }
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(file)) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.rowCount(), 2);
+    for (int row = 1; row <= 2; ++row)
+        for (int c = 0; c < texts.size(); ++c)
+            EXPECT_EQ(sheet.value(row, c + 1), texts[c]) << row << "," << c + 1;
 }
