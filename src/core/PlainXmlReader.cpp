@@ -607,7 +607,7 @@ QStringView PlainXmlReader::attribute(QLatin1StringView qualifiedName)
         for (qsizetype k = 0; k < a.valueSize; ++k)
             d[k] = QLatin1Char(p[k]);
     } else {
-        m_scratch.clear();
+        m_scratch.resize(0); // clear() would give back its buffer
         text(p, a.valueSize, &m_scratch, Data::Attribute);
         value = decode(m_scratch);
     }
@@ -623,7 +623,7 @@ QString PlainXmlReader::readElementText()
         pop();
         return {};
     }
-    m_scratch.clear();
+    m_scratch.resize(0);
     for (;;) {
         const qsizetype lt = find('<', 0);
         if (lt < 0 || !ensure(lt + 2)) {
