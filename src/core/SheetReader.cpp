@@ -631,7 +631,8 @@ bool SheetReader::readXlsx(int index)
     std::vector<int> wanted;
     wanted.reserve(refs.size());
     for (const SharedRef& ref : refs) wanted.push_back(ref.index);
-    std::sort(wanted.begin(), wanted.end());
+    // Writers number their shared strings in the order the cells first name them: mostly sorted already.
+    if (!std::is_sorted(wanted.begin(), wanted.end())) std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<QString> texts(wanted.size());
     if (zip.contains(sstPart)) {
