@@ -69,7 +69,7 @@ bool assignedValue(const char*& p, const char* e, QByteArrayView& value)
 
 // Characters XML allows, leaving out those a decoder may treat otherwise: U+FEFF (dropped at the start
 // of a text) and the noncharacters.
-bool allowed(char32_t c)
+inline bool allowed(char32_t c)
 {
     if (c == 0x9 || c == 0xA || c == 0xD)
         return true;
@@ -630,20 +630,24 @@ QString PlainXmlReader::readElementText()
             leave();
             return {};
         }
-        if (lt && !text(m_buf.constData() + m_pos, lt, &m_scratch, Data::Content))
+        const char c = m_buf.at(m_pos + lt + 1);
+        // The usual element, one text without references, is decoded where it stands.
+        const bool whole = c == '/' && m_scratch.isEmpty() && !std::memchr(m_buf.constData() + m_pos, '&', size_t(lt));
+        if (lt && !text(m_buf.constData() + m_pos, lt, whole ? nullptr : &m_scratch, Data::Content))
             return {};
-        m_pos += lt;
-        const char c = m_buf.at(m_pos + 1);
         if (c == '/') {
-            const qsizetype end = find('>', 2);
+            const qsizetype end = find('>', lt + 2);
             if (end < 0) {
                 leave();
                 return {};
             }
-            if (!endTag(end))
+            QString result = decode(whole ? QByteArrayView(m_buf.constData() + m_pos, lt) : QByteArrayView(m_scratch));
+            m_pos += lt;
+            if (!endTag(end - lt))
                 return {};
-            return decode(m_scratch);
+            return result;
         }
+        m_pos += lt;
         // An element inside is an error to QXmlStreamReader, with its own message.
         if (c != '!' || !cdata(&m_scratch)) {
             leave();
