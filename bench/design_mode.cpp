@@ -1,19 +1,27 @@
 // Design mode over the open acceptance draft on the shipped run folder: entering it (the form shown, every
-// item placed over the picture), and saving a box moved by Ctrl+Right, then placing the bill form again
-// from the rebuilt cache.
+// item placed over the picture), entering it over a picture of 8,000 x 8,000 pixels in a small file, and
+// saving a box moved by Ctrl+Right, then placing the bill form again from the rebuilt cache.
 #include "bankbills/CheckDIVA.h"
 #include "core/LayoutCache.h"
+#include "core/TemplateRepository.h"
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
 #include "support/BillFolder.h"
 #include "templates/CheckDesign.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+
+#include <malloc.h>
 
 namespace {
 
@@ -69,6 +77,39 @@ void BM_EnterDesignMode(benchmark::State& state)
         state.SkipWithError("design mode listed no item");
 }
 BENCHMARK(BM_EnterDesignMode)->Unit(benchmark::kMillisecond);
+
+// The draft's picture replaced by one of 8,000 x 8,000 pixels (a 300 KB JPEG): the growth of the resident
+// memory while design mode opens over it. Goal: within the 200 MiB of any outside file.
+void BM_EnterDesignModeOverTheLargestPicture(benchmark::State& state)
+{
+    DesignFolder folder;
+    if (!folder.diva) {
+        state.SkipWithError("the draft form did not open");
+        return;
+    }
+    const std::optional<TemplateRecord> record = TemplateRepository().load(kBankDraft);
+    QFile picture(record ? TemplateRepository().picturePath(record->pictureFile()) : QString());
+    if (picture.fileName().isEmpty() || !picture.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || picture.write(CraftedFiles::jpeg(8000, 8000, 3, 20)) <= 0) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    picture.close();
+    double growth = 0;
+    QSize shown;
+    for (auto _ : state) {
+        malloc_trim(0); // what an earlier opening freed is not counted as room for this one
+        folder.designPrompts->step = [&](TfmCheckDesign* f) { shown = f->bgImage->pixmap().size(); };
+        ResourceWatch watch;
+        TfmCheckDesign::open(kBankDraft);
+        watch.stop();
+        growth = std::max(growth, double(watch.memoryGrowth()) / double(ResourceWatch::kMiB));
+    }
+    if (shown.isEmpty())
+        state.SkipWithError("design mode showed no picture");
+    state.counters["peak_growth_MiB"] = growth;
+}
+BENCHMARK(BM_EnterDesignModeOverTheLargestPicture)->Unit(benchmark::kMillisecond);
 
 void BM_SaveMovedBoxAndReplaceBillForm(benchmark::State& state)
 {

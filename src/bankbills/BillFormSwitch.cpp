@@ -10,7 +10,7 @@
 #include "core/Lookups.h"
 #include "core/MainCommands.h"
 #include "core/TemplateRepository.h"
-#include "platform/PictureFiles.h"
+#include "core/TemplatePicture.h"
 #include "widgets/FormControls.h"
 #include "widgets/Prompts.h"
 #include "widgets/WrapRowLayout.h"
@@ -112,13 +112,11 @@ void TBillForm::loadParam(int id, const QString& variant)
     // the MDI frame adds its border.
     layOutPicture(width, height);
     fitToDocumentArea();
-    // A picture name from the table is a bare file name in Image/; anything else shows no picture.
-    const QString path =
-        TemplateRepository().picturePath(record->imgFile.isEmpty() ? m_kind.defaultPicture : record->imgFile);
-    // The picture shows from its top-left corner in the panel's size: only that part is read.
-    const QImage picture = path.isEmpty()
-        ? QImage()
-        : PictureFiles::read(path, QSize(width, height), PictureFiles::Fit::Crop);
+    // A picture name from the table is a bare file name in Image/; anything else shows no picture. It
+    // shows from its top-left corner in the panel's size: only that part is read.
+    const QString file = record->imgFile.isEmpty() ? m_kind.defaultPicture : record->imgFile;
+    ShownPicture shown = templatePicture(TemplateRepository(), file, record->typeName);
+    const QImage picture = shown.at(QSize(width, height), PictureFiles::Fit::Crop);
     bgImage->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 

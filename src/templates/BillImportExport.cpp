@@ -382,9 +382,10 @@ void TfrmBillImportExport::showPackagePicture(const QString& fullName)
 {
     if (!m_package)
         return;
-    QImage image;
+    QByteArray bytes;
     try {
-        const QString problem = PackageFiles::checkPicture(m_package->pictureBytes(fullName), &image);
+        bytes = m_package->pictureBytes(fullName);
+        const QString problem = PackageFiles::checkPicture(bytes);
         if (!problem.isEmpty()) {
             inform(u"单据"_s + fullName + u"的图片不能显示:"_s + problem + u"（票据包："_s + m_package->path() + u"）"_s);
             return;
@@ -393,7 +394,8 @@ void TfrmBillImportExport::showPackagePicture(const QString& fullName)
         inform(PackageFiles::accessMessage(m_package->path(), e.message()));
         return;
     }
-    TfrmImageShow::showImage(image, kPictureArea);
+    TfrmImageShow::showPicture(ShownPicture(bytes, u"票据包："_s + m_package->path(), u"单据"_s + fullName),
+                               kPictureArea);
 }
 
 // ---- export -----------------------------------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "templates/ImageShow.h"
 #include "widgets/FormControls.h"
 #include "widgets/Prompts.h"
-#include "widgets/ScreenFit.h"
 
 #include <algorithm>
 
@@ -34,7 +33,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -600,41 +598,6 @@ void TfmCheckDesign::initFormType()
     d->lastLoadedId = FCheckTypeID;
     d->current = d->previous = nullptr;
     refreshWrapCaptions();
-}
-
-void TfmCheckDesign::loadParam()
-{
-    try {
-        TemplateRepository repo;
-        const auto record = repo.load(FCheckTypeID);
-        if (!record)
-            return;
-        fitToPicture(record->screenWidth.value, record->screenHeight.value);
-        d->picture = QPixmap(repo.picturePath(record->pictureFile()));
-        bgImage->setPixmap(d->picture);
-        bgImage->lower();
-    } catch (const DbError&) {
-    }
-}
-
-void TfmCheckDesign::fitToPicture(int w, int h)
-{
-    panelImgBg->setFixedSize(w, h);
-    bgImage->setGeometry(0, 0, w, h);
-    // A picture narrower than the pages' widest row must not cut the editors off.
-    const int pages = pageControl->minimumSizeHint().width();
-    const int right = std::max(w + 10, pages);
-    panelRight->setMinimumWidth(pages);
-    panelRight->setMaximumWidth(right);
-    panelList->setFixedWidth(120);
-    panelList->setMaximumHeight(pageControl->height() + h);
-    // The whole picture where the screen has room for it; on a smaller screen the form is as large as the
-    // screen allows, frame included, and the picture scrolls inside it.
-    const QSize whole(right - 10 + panelList->width() + Splitter1->handleWidth() + 20,
-                      h + pageControl->height() + StatusBar1->height() + panelTop->height() + 30);
-    const QRect area = availableScreenArea().adjusted(ScreenFit::kFrameSide, 0, -ScreenFit::kFrameSide, -ScreenFit::kFrameSide);
-    setMaximumSize(whole);
-    resize(ScreenFit::fitInside(QRect(area.topLeft(), whole), area).size());
 }
 
 void TfmCheckDesign::placeHiddenBox()

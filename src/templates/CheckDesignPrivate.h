@@ -5,7 +5,6 @@
 #include "core/TemplateRepository.h"
 
 #include <QList>
-#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -33,7 +32,6 @@ struct TfmCheckDesign::Private {
     QPointer<QWidget> dragging;
     QSet<int> written;   // templates whose rows this session wrote
     QTimer* messageTimer = nullptr;
-    QPixmap picture;
 };
 
 namespace CheckDesignShared {

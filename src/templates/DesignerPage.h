@@ -31,6 +31,7 @@ public:
         m_picture = picture;
         update();
     }
+    const QPixmap& picture() const { return m_picture; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override

@@ -1,6 +1,7 @@
 #include "templates/ImageShow.h"
 
 #include "core/AppCore.h"
+#include "core/TemplatePicture.h"
 #include "core/TemplateRepository.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QSqlQuery>
@@ -52,7 +54,7 @@ TfrmImageShow* TfrmImageShow::instance()
 
 bool TfrmImageShow::loadPictureByFullName(const QString& fullName)
 {
-    m_picture = QPixmap();
+    m_picture = ShownPicture();
     Image1->clear();
     setWindowTitle(u"棠鹭软件-模板图片查看【"_s + fullName + u"】"_s);
     if (fullName.isEmpty())
@@ -67,7 +69,7 @@ bool TfrmImageShow::loadPictureByFullName(const QString& fullName)
             prompts().inform(u"没有有效的图片文件~"_s);
             return false;
         }
-        return loadPicture(r->imgFile);
+        return take(templatePicture(repo, r->imgFile, fullName));
     } catch (const std::exception& e) {
         prompts().inform(QString::fromUtf8(e.what()));
         return false;
@@ -76,15 +78,18 @@ bool TfrmImageShow::loadPictureByFullName(const QString& fullName)
 
 bool TfrmImageShow::loadPicture(const QString& fileName)
 {
-    const QString path = TemplateRepository().picturePath(fileName);
-    QPixmap picture;
-    if (path.isEmpty() || !picture.load(path)) {
-        m_picture = QPixmap();
-        Image1->clear();
-        prompts().inform(u"图片文件不存在或无法读取：Image/"_s + fileName);
+    return take(templatePicture(TemplateRepository(), fileName, QString()));
+}
+
+bool TfrmImageShow::take(const ShownPicture& picture)
+{
+    m_picture = picture;
+    Image1->clear();
+    if (m_picture.at(pictureArea(), PictureFiles::Fit::Within).isNull()) {
+        prompts().inform(m_picture.problem());
+        m_picture = ShownPicture();
         return false;
     }
-    m_picture = picture;
     fit();
     return true;
 }
@@ -98,22 +103,29 @@ void TfrmImageShow::showHelpPicture(const QString& fileName, QSize size)
         viewer->show();
 }
 
-void TfrmImageShow::showImage(const QImage& image, QSize size)
+void TfrmImageShow::showPicture(const ShownPicture& picture, QSize size)
 {
     TfrmImageShow* viewer = create();
     viewer->setWindowTitle(u"棠鹭图示"_s);
     viewer->resize(size);
     viewer->Image1->setFixedSize(size);
-    viewer->m_picture = QPixmap::fromImage(image);
-    viewer->fit();
-    viewer->show();
+    if (viewer->take(picture))
+        viewer->show();
 }
 
 void TfrmImageShow::fit()
 {
-    if (m_picture.isNull())
-        return;
-    Image1->setPixmap(m_picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Read as large as fits the area, never the file's size. At a size the picture cannot be read at, the
+    // one shown stays.
+    const QImage image = m_picture.at(pictureArea(), PictureFiles::Fit::Within);
+    if (!image.isNull())
+        Image1->setPixmap(QPixmap::fromImage(image));
+}
+
+QSize TfrmImageShow::pictureArea() const
+{
+    // Before the viewer first shows, its picture area is as large as the viewer.
+    return Image1->isVisible() ? Image1->size() : size().boundedTo(Image1->maximumSize());
 }
 
 void TfrmImageShow::mousePressEvent(QMouseEvent* event)

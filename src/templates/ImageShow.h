@@ -1,8 +1,9 @@
 #pragma once
 // The picture viewer "棠鹭图示": one picture that fills the window; a click or double-click closes it.
 // Template pictures and the help pictures of the settings forms are shown here.
+#include "platform/PictureFiles.h"
+
 #include <QDialog>
-#include <QPixmap>
 
 class QLabel;
 
@@ -23,8 +24,9 @@ public:
     bool loadPicture(const QString& fileName);
     // Shows a help picture without waiting, the viewer and its picture sized to size.
     static void showHelpPicture(const QString& fileName, QSize size);
-    // Shows a picture that is no file of Image/ (a package's) without waiting, its area sized to size.
-    static void showImage(const QImage& image, QSize size);
+    // Shows a picture that is no file of Image/ (a package's) without waiting, its area sized to size; a
+    // picture that cannot be read shows an error instead.
+    static void showPicture(const ShownPicture& picture, QSize size);
 
     QLabel* Image1 = nullptr;
 
@@ -34,6 +36,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the picture at the viewer's size; false when it cannot be read (the error was shown).
+    bool take(const ShownPicture& picture);
     void fit();
-    QPixmap m_picture;
+    QSize pictureArea() const;
+    // Read again at each size the window takes, never larger.
+    ShownPicture m_picture;
 };

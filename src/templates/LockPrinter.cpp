@@ -6,6 +6,7 @@
 #include "core/PrinterPresets.h"
 #include "core/TemplateRepository.h"
 #include "core/WebLinks.h"
+#include "platform/PictureFiles.h"
 #include "platform/PromptService.h"
 #include "platform/Services.h"
 #include "widgets/FormControls.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -291,10 +293,10 @@ void TfrmPrinterParam::loadAPrinter(const QString& model)
     // Without a picture of its own the preset keeps the one shown before.
     if (p.img.isEmpty())
         return;
-    QPixmap picture;
     const QString path = PrinterPresets::picturePath(core.runPath(), p.img);
-    if (!path.isEmpty() && picture.load(path))
-        Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage picture = path.isEmpty() ? QImage() : PictureFiles::read(path, Image1->size(), PictureFiles::Fit::Within);
+    if (!picture.isNull())
+        Image1->setPixmap(QPixmap::fromImage(picture));
     else
         Image1->clear();
 }

@@ -229,6 +229,7 @@ void TfmTemplateDesigner::computeScale()
     m_mmPerPixel = m_pageWidth.millimetres() / m_surface.width();
     static_cast<TDesignerPage*>(m_pageItem)->setSize(m_surface);
     m_scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(m_surface)));
+    showGuide();
 }
 
 void TfmTemplateDesigner::btloadCheckInfoClick()
@@ -862,9 +863,23 @@ void TfmTemplateDesigner::browsePicture()
                                                 QStringLiteral("图片 (*.jpg *.jpeg *.bmp)"));
     if (file.isEmpty())
         return;
-    // A guide only: not saved, and a picture that does not load shows nothing.
-    m_picture = QPixmap(file);
-    static_cast<TDesignerPage*>(m_pageItem)->setPicture(m_picture);
+    // A guide only: not saved; a picture that cannot be read shows nothing, and the status line says why.
+    m_guide = ShownPicture(file);
+    m_guideAt = QSize();
+    showGuide();
+}
+
+void TfmTemplateDesigner::showGuide()
+{
+    // Each repaint measures the page again; the picture is read again only when its size changed.
+    if (m_guide.isNull() || m_guideAt == m_surface)
+        return;
+    m_guideAt = m_surface;
+    // Stretched over the page at the zoom shown: read at that size, again at each zoom.
+    const QImage image = m_guide.at(m_surface, PictureFiles::Fit::Stretch);
+    static_cast<TDesignerPage*>(m_pageItem)->setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    if (image.isNull())
+        setStatus(3, m_guide.problem());
 }
 
 void TfmTemplateDesigner::toggleFullScreen()

@@ -6,11 +6,11 @@
 #include "core/ItemLayout.h"
 #include "core/Lengths.h"
 #include "core/TemplateRepository.h"
+#include "platform/PictureFiles.h"
 
 #include <QDialog>
 #include <QGraphicsObject>
 #include <QHash>
-#include <QPixmap>
 
 #include <functional>
 
@@ -168,6 +168,8 @@ private:
     void itemListDoubleClicked(QListWidgetItem* item);
     void updateTestData();
     void browsePicture();
+    // The guide picture at the page's size.
+    void showGuide();
     void toggleFullScreen();
     void setStep(int tenths);
     void reportError(const DbError& e, const QString& prefix, bool inStatus);
@@ -190,7 +192,8 @@ private:
     TenthMm m_paperHeight{1270};
     QSize m_surface;
     double m_mmPerPixel = 0;
-    QPixmap m_picture;
+    ShownPicture m_guide;
+    QSize m_guideAt; // the page size it was last read at
     DesignerSelection m_selection;
     QHash<QSpinBox*, int> m_stored;
 

@@ -28,7 +28,8 @@ qsizetype skipSeparators(const QString& text, qsizetype pos)
             continue;
         }
         const QStringView rest = QStringView(text).mid(pos);
-        const auto label = std::find_if(labels.begin(), labels.end(), [&](const QString& l) { return rest.startsWith(l); });
+        const auto label =
+            std::find_if(labels.begin(), labels.end(), [&](const QString& l) { return rest.startsWith(l); });
         if (label == labels.end() || (pos > 0 && !endsName(text.at(pos - 1))))
             break;
         pos += label->size();
@@ -39,9 +40,8 @@ qsizetype skipSeparators(const QString& text, qsizetype pos)
 // Region names that hold a street word or a place ending (道, 街, 路, 园区): taken as names first.
 const QStringList& namesWithStreetWords()
 {
-    static const QStringList names{u"通道侗族自治县"_s, u"下花园区"_s, u"二道江区"_s, u"让胡路区"_s,
-                                   u"二道区"_s,         u"梁园区"_s,   u"绿园区"_s,   u"上街区"_s,
-                                   u"滴道区"_s,         u"芒市"_s};
+    static const QStringList names{u"通道侗族自治县"_s, u"下花园区"_s, u"二道江区"_s, u"让胡路区"_s, u"二道区"_s,
+                                   u"梁园区"_s,         u"绿园区"_s,   u"上街区"_s,   u"滴道区"_s,   u"芒市"_s};
     return names;
 }
 
@@ -126,15 +126,62 @@ bool standsApart(const QString& text, qsizetype pos)
     return pos == 0 || endsName(text.at(pos - 1));
 }
 
+// A town (塘下镇, 稠城街道) written at pos, as a county's short name alone is followed by.
+bool townAt(const QString& text, qsizetype pos)
+{
+    for (qsizetype n = 2; n <= 5 && pos + n <= text.size(); ++n) {
+        const QStringView name = QStringView(text).mid(pos, n);
+        if (endsName(name.back()))
+            return false;
+        if (name.endsWith(u'镇') || name.endsWith(u'乡') || (n >= 3 && name.endsWith(u"街道")))
+            return true;
+    }
+    return false;
+}
+
+// A short county name (瑞安) ends at pos: a town follows, or no street, market or longer name goes on.
+bool shortNameEndsAt(const QString& text, qsizetype pos)
+{
+    if (pos >= text.size() || townAt(text, pos))
+        return true;
+    if (streetFollows(text, pos) || QStringView(u"市区县镇乡村场城").contains(text.at(pos)))
+        return false;
+    const QStringView next = QStringView(text).mid(pos, 2);
+    return next != u"大道" && next != u"大街" && next != u"大厦" && next != u"广场";
+}
+
+// A city as people write it short: without 市, 地区 or 盟 (温州, 大兴安岭); an autonomous prefecture by its
+// place name, with or without 州 (凉山州, 凉山).
+QStringList cityShortForms(const QString& e)
+{
+    for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
+        if (e.endsWith(suffix) && e.size() - suffix.size() >= 2)
+            return {e.left(e.size() - suffix.size())};
+    }
+    if (!e.endsWith(u"自治州"_s))
+        return {};
+    static const QStringList peoples{u"彝族"_s, u"朝鲜族"_s, u"苗族"_s,   u"侗族"_s,   u"土家族"_s, u"傣族"_s,
+                                     u"蒙古"_s, u"藏族"_s,   u"羌族"_s,   u"布依族"_s, u"哈尼族"_s, u"壮族"_s,
+                                     u"白族"_s, u"景颇族"_s, u"傈僳族"_s, u"回族"_s,   u"哈萨克"_s, u"柯尔克孜"_s};
+    for (qsizetype k = 2; k < e.size(); ++k) {
+        const QStringView rest = QStringView(e).mid(k);
+        if (std::any_of(peoples.begin(), peoples.end(), [&](const QString& n) { return rest.startsWith(n); }))
+            return {e.left(k) + u'州', e.left(k)};
+    }
+    return {};
+}
+
+constexpr qsizetype kLongestName = 16; // 双江拉祜族佤族布朗族傣族自治县, 信阳高新技术产业开发区
+
 } // namespace
 
-RegionResolver::RegionResolver(const std::vector<std::pair<QString, QString>>& rows)
+RegionResolver::RegionResolver(const Rows& rows, const Rows& counties)
 {
     for (const auto& [province, entry] : rows) {
         if (province.isEmpty() || entry.isEmpty())
             continue;
-        auto it = std::find_if(m_provinces.begin(), m_provinces.end(),
-                               [&](const Province& p) { return p.name == province; });
+        auto it =
+            std::find_if(m_provinces.begin(), m_provinces.end(), [&](const Province& p) { return p.name == province; });
         if (it == m_provinces.end()) {
             Province p;
             p.name = province;
@@ -157,45 +204,143 @@ RegionResolver::RegionResolver(const std::vector<std::pair<QString, QString>>& r
         it->entries << entry;
         ++m_entryCount[entry];
     }
-    // Short names: without 市, 地区 or 盟, two characters or more, no province's form, no other entry's
-    // short name and the start of no other name (朝阳 of 朝阳区).
+    // Short names: no province's form, no other entry's short name and the start of no other name (朝阳 of
+    // 朝阳区).
     QHash<QString, int> shortCount;
-    QHash<QString, QString> shortOf;
+    QHash<QString, QStringList> shortOf;
     for (const Province& p : m_provinces) {
         if (p.municipality || p.special)
             continue;
         for (const QString& e : p.entries) {
-            for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
-                if (e.endsWith(suffix) && e.size() - suffix.size() >= 2) {
-                    shortOf.insert(e, e.left(e.size() - suffix.size()));
-                    ++shortCount[shortOf.value(e)];
-                    break;
-                }
-            }
+            shortOf.insert(e, cityShortForms(e));
+            for (const QString& s : shortOf.value(e))
+                ++shortCount[s];
         }
     }
     for (auto it = shortOf.cbegin(); it != shortOf.cend(); ++it) {
-        const QString& s = it.value();
-        bool unique = shortCount.value(s) == 1;
-        for (const Province& p : m_provinces) {
-            unique = unique && !p.forms.contains(s);
-            for (const QString& e : p.entries)
-                unique = unique && (e == it.key() || !e.startsWith(s));
+        for (const QString& s : it.value()) {
+            bool unique = shortCount.value(s) == 1;
+            for (const Province& p : m_provinces) {
+                unique = unique && !p.forms.contains(s);
+                for (const QString& e : p.entries)
+                    unique = unique && (e == it.key() || !e.startsWith(s));
+            }
+            if (unique)
+                m_shortEntries[it.key()] << s;
         }
-        if (unique)
-            m_shortEntries.insert(it.key(), s);
+    }
+
+    // Counties of the cities listed above; a municipality's or special region's districts are its entries.
+    QHash<QString, int> provinceOfCity;
+    for (int i = 0; i < int(m_provinces.size()); ++i) {
+        if (m_provinces[size_t(i)].municipality || m_provinces[size_t(i)].special)
+            continue;
+        for (const QString& e : m_provinces[size_t(i)].entries)
+            provinceOfCity.insert(e, i);
+    }
+    for (const auto& [city, county] : counties) {
+        const auto province = provinceOfCity.constFind(city);
+        if (county.isEmpty() || province == provinceOfCity.cend())
+            continue;
+        const int index = int(m_counties.size());
+        m_counties.push_back({county, city, *province});
+        m_countyNames[county] << index;
+        // 瑞安 of 瑞安市, 惠来 of 惠来县; an autonomous county is written by its official name.
+        if ((county.endsWith(u'市') || county.endsWith(u'县')) && county.size() >= 3 && !county.contains(u"自治"_s))
+            m_countyShort[county.left(county.size() - 1)] << index;
+    }
+    // A short name serves where no province or city name starts with it (安阳 of 安阳县 is 安阳市's, 昌吉 of
+    // 昌吉市 the prefecture's), and stands alone where besides one county has it and no other county's name
+    // starts with it.
+    QSet<QString> startsAbove;
+    QHash<QString, int> startsCounty;
+    auto addStarts = [](const QString& name, auto add) {
+        for (qsizetype k = 2; k <= name.size(); ++k)
+            add(name.left(k));
+    };
+    for (const Province& p : m_provinces) {
+        for (const QString& form : p.forms)
+            addStarts(form, [&](const QString& s) { startsAbove.insert(s); });
+        for (const QString& e : p.entries)
+            addStarts(e, [&](const QString& s) { startsAbove.insert(s); });
+    }
+    for (const County& c : m_counties)
+        addStarts(c.name, [&](const QString& s) { ++startsCounty[s]; });
+    for (auto it = m_countyShort.begin(); it != m_countyShort.end();) {
+        if (startsAbove.contains(it.key())) {
+            it = m_countyShort.erase(it);
+            continue;
+        }
+        if (it.value().size() == 1 && startsCounty.value(it.key()) == 1)
+            m_countyShortAlone.insert(it.key());
+        ++it;
     }
 }
 
 RegionResolver RegionResolver::fromDatabase(const QSqlDatabase& db)
 {
-    std::vector<std::pair<QString, QString>> rows;
-    QSqlQuery q(db);
-    if (Db::exec(q, u"select 一级代码, 二级代码 from DMTable2 where 类型='省市' order by rowid"_s)) {
-        while (q.next())
-            rows.emplace_back(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+    auto read = [&db](const QString& kind) {
+        Rows rows;
+        QSqlQuery q(db);
+        if (Db::exec(q, u"select 一级代码, 二级代码 from DMTable2 where 类型=? order by rowid"_s, {kind})) {
+            while (q.next())
+                rows.emplace_back(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+        }
+        return rows;
+    };
+    return RegionResolver(read(u"省市"_s), read(u"区县"_s));
+}
+
+template <typename Accept>
+qsizetype RegionResolver::countyAt(const QString& text, qsizetype pos, Accept accept, ShortForms shortForms,
+                                   QList<int>* found) const
+{
+    found->clear();
+    if (m_counties.empty())
+        return 0;
+    qsizetype longest = 0;
+    while (pos + longest < text.size() && longest < kLongestName && !endsName(text.at(pos + longest)))
+        ++longest;
+    for (qsizetype n = longest; n >= 2; --n) {
+        const auto it = m_countyNames.constFind(text.mid(pos, n));
+        // A market named after the county (海城市场) is not the county.
+        if (it == m_countyNames.cend() || text.mid(pos + n, 1) == u"场"_s)
+            continue;
+        for (int i : *it) {
+            if (accept(m_counties[size_t(i)]))
+                *found << i;
+        }
+        if (!found->isEmpty())
+            return n;
     }
-    return RegionResolver(rows);
+    if (shortForms == ShortForms::None)
+        return 0;
+    for (qsizetype n = std::min<qsizetype>(longest, 6); n >= 2; --n) {
+        const QString key = text.mid(pos, n);
+        const auto it = m_countyShort.constFind(key);
+        if (it == m_countyShort.cend() || !shortNameEndsAt(text, pos + n))
+            continue;
+        if (shortForms == ShortForms::Alone && !m_countyShortAlone.contains(key))
+            continue;
+        for (int i : *it) {
+            if (accept(m_counties[size_t(i)]))
+                *found << i;
+        }
+        if (found->size() == 1)
+            return n;
+        found->clear();
+    }
+    return 0;
+}
+
+bool RegionResolver::takeCounty(const QList<int>& found, Found* f) const
+{
+    if (found.size() != 1)
+        return false;
+    const County& c = m_counties[size_t(found.first())];
+    f->city = c.city;
+    f->town = c.name;
+    return true;
 }
 
 qsizetype RegionResolver::entryAt(const Province& p, const QString& text, qsizetype pos, QString* entry)
@@ -207,12 +352,10 @@ qsizetype RegionResolver::entryAt(const Province& p, const QString& text, qsizet
             best = e.size();
             *entry = e;
         }
-        // Written without 市, 地区 or 盟; a road named after the city (中山路) is not the city.
-        for (const QString& suffix : {u"市"_s, u"地区"_s, u"盟"_s}) {
-            if (!e.endsWith(suffix) || e.size() - suffix.size() < 2)
-                continue;
-            const qsizetype n = e.size() - suffix.size();
-            if (n > best && rest.startsWith(QStringView(e).left(n)) && !streetFollows(text, pos + n)) {
+        // Written short; a road named after the city (中山路) is not the city.
+        for (const QString& s : cityShortForms(e)) {
+            const qsizetype n = s.size();
+            if (n > best && rest.startsWith(s) && !streetFollows(text, pos + n)) {
                 best = n;
                 *entry = e;
             }
@@ -237,8 +380,7 @@ qsizetype RegionResolver::districtAt(const Province* p, const QString& text, qsi
         if (best > 0)
             return best;
     }
-    constexpr qsizetype kLongest = 16; // 双江拉祜族佤族布朗族傣族自治县, 信阳高新技术产业开发区
-    for (qsizetype k = pos; k < text.size() && k - pos < kLongest; ++k) {
+    for (qsizetype k = pos; k < text.size() && k - pos < kLongestName; ++k) {
         const QChar c = text.at(k);
         if (endsName(c))
             return 0;
@@ -269,8 +411,7 @@ qsizetype RegionResolver::districtAt(const Province* p, const QString& text, qsi
 }
 
 std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Province& p, const QString& text,
-                                                                   qsizetype start, qsizetype end,
-                                                                   bool* weak) const
+                                                                   qsizetype start, qsizetype end, bool* weak) const
 {
     const QString written = text.mid(start, end - start);
     const bool fullName = written == p.name || written.endsWith(u'省') || written.endsWith(u"自治区"_s);
@@ -318,12 +459,26 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
     f.province = written;
     QString entry;
     const qsizetype c = entryAt(p, text, pos, &entry);
+    // 吉林市: the province's name begins a longer one.
+    const bool beginsLonger = pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos));
+    const int index = int(&p - m_provinces.data());
+    QList<int> counties;
+    const qsizetype k = beginsLonger ? 0
+                                     : countyAt(
+                                         text, pos, [index](const County& x) { return x.province == index; },
+                                         ShortForms::InPlace, &counties);
+    if (k > c) {
+        // A county after its province, the city left out (浙江省西湖区, 江苏省昆山市, 辽宁省朝阳县): the city
+        // where only one county of the province has that name, else the name as written.
+        if (!takeCounty(counties, &f))
+            f.town = text.mid(pos, k);
+        f.end = overFillers(text, pos + k);
+        return f;
+    }
     if (c == 0) {
-        // A district or county-level city the table does not list under a city (浙江省西湖区, 江苏省昆山市):
-        // the province and the district as written; the city is left for the user.
-        // 吉林市: the province's name begins a longer one.
-        if ((!fullName && !standsApart(text, start))
-            || (pos == end && pos < text.size() && QStringView(u"市区县州盟").contains(text.at(pos))))
+        // A district the table does not list: the province and the district as written; the city is left
+        // for the user.
+        if ((!fullName && !standsApart(text, start)) || beginsLonger)
             return std::nullopt;
         if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
             // A city the table lacks, followed by its district (广东省 云海市 青石区), is left to the
@@ -345,12 +500,24 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
             --end;
     }
     pos = skipFillers(text, end);
-    if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
+    if (const qsizetype d = countyOf(entry, text, pos, &f.town); d > 0) {
+        end = pos + d;
+    } else if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
         f.town = text.mid(pos, d);
         end = pos + d;
     }
     f.end = overFillers(text, end);
     return f;
+}
+
+qsizetype RegionResolver::countyOf(const QString& city, const QString& text, qsizetype pos, QString* name) const
+{
+    QList<int> found;
+    const qsizetype n = countyAt(
+        text, pos, [&city](const County& x) { return x.city == city; }, ShortForms::InPlace, &found);
+    if (n > 0)
+        *name = m_counties[size_t(found.first())].name;
+    return n;
 }
 
 namespace {
@@ -372,20 +539,33 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
     auto better = [&](qsizetype start, qsizetype length) {
         return !best || start < best->start || (start == best->start && length > best->end - best->start);
     };
-    // The district after a city or a short name, where one follows.
-    auto districtAfter = [&](const Province& p, Found& f) {
+    // The district after a city or a short name, where one follows: one of the city's counties, else a name
+    // with a district's ending.
+    auto districtAfter = [&](const Province& p, const QString& city, Found& f) {
         const qsizetype pos = skipFillers(text, f.end);
-        if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
+        // 青岛市北区 is 青岛 and its 市北区.
+        if (const qsizetype d = city.endsWith(u'市') ? countyOf(city, text, f.end - 1, &f.town) : 0;
+            d > 0 && f.town.startsWith(u'市')) {
+            f.end += d - 1;
+            f.end = overFillers(text, f.end);
+            return;
+        }
+        f.town.clear();
+        if (const qsizetype d = countyOf(city, text, pos, &f.town); d > 0) {
+            f.end = pos + d;
+        } else if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
             f.town = text.mid(pos, d);
             f.end = pos + d;
         }
         f.end = overFillers(text, f.end);
     };
+    const auto anyCounty = [](const County&) { return true; };
+    QList<int> counties;
     for (const Province& p : m_provinces) {
         for (const QString& e : p.entries) {
             if (p.municipality || p.special) {
                 // A municipality's or special region's district alone, where no other city shares its name.
-                if (e.size() < 3 || sharedDistrictName(e) || m_entryCount.value(e) > 1)
+                if (e.size() < 3 || sharedDistrictName(e) || m_entryCount.value(e) > 1 || m_countyNames.contains(e))
                     continue;
                 qsizetype i = text.indexOf(e);
                 while (i >= 0 && (!standsApart(text, i) || streetFollows(text, i + e.size())))
@@ -405,8 +585,9 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
             // road (中山市场路).
             if (e.size() >= 3) {
                 qsizetype i = text.indexOf(e);
-                while (i >= 0 && (!standsApart(text, i) || streetFollows(text, i + e.size())
-                                  || text.mid(i + e.size(), 1) == u"场"_s))
+                while (i >= 0
+                       && (!standsApart(text, i) || streetFollows(text, i + e.size())
+                           || text.mid(i + e.size(), 1) == u"场"_s))
                     i = text.indexOf(e, i + 1);
                 if (i >= 0 && better(i, e.size())) {
                     Found f;
@@ -414,29 +595,51 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
                     f.province = p.name;
                     f.city = e;
                     f.end = i + e.size();
-                    districtAfter(p, f);
+                    districtAfter(p, e, f);
                     best = f;
                 }
             }
-            // Its short name (温州, 福州) where no other region has it, followed by a district.
-            const QString s = m_shortEntries.value(e);
-            if (s.isEmpty())
-                continue;
-            for (qsizetype i = text.indexOf(s); i >= 0; i = text.indexOf(s, i + 1)) {
-                if (!standsApart(text, i) || !better(i, s.size()))
-                    continue;
-                Found f;
-                f.start = i;
-                f.end = i + s.size();
-                districtAfter(p, f);
-                if (f.town.isEmpty())
-                    continue;
-                f.province = p.name;
-                f.city = e;
-                best = f;
-                break;
-            }
+            // Its short name (温州, 福州, 凉山州) where no other region has it, followed by a district.
+            for (const QString& s : m_shortEntries.value(e))
+                for (qsizetype i = text.indexOf(s); i >= 0; i = text.indexOf(s, i + 1)) {
+                    // 长沙县 is a county, not 长沙 and a district.
+                    if (!standsApart(text, i) || !better(i, s.size())
+                        || countyAt(text, i, anyCounty, ShortForms::None, &counties) > s.size())
+                        continue;
+                    Found f;
+                    f.start = i;
+                    f.end = i + s.size();
+                    districtAfter(p, e, f);
+                    if (f.town.isEmpty())
+                        continue;
+                    f.province = p.name;
+                    f.city = e;
+                    best = f;
+                    break;
+                }
         }
+    }
+    // A county alone (罗湖区, 义乌市), or by its short name before its town (瑞安塘下镇), where the table
+    // makes it one county; standing apart, before no street word.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (endsName(text.at(i)) || !standsApart(text, i) || (best && i >= best->start))
+            continue;
+        qsizetype n = countyAt(text, i, anyCounty, ShortForms::None, &counties);
+        if (n > 0 && (n < 3 || m_entryCount.contains(text.mid(i, n)) || streetFollows(text, i + n)))
+            n = 0;
+        if (n == 0) {
+            n = countyAt(text, i, anyCounty, ShortForms::Alone, &counties);
+            if (n > 0 && !townAt(text, skipSeparators(text, i + n)))
+                n = 0;
+        }
+        Found f;
+        if (n == 0 || !takeCounty(counties, &f))
+            continue;
+        f.start = i;
+        f.province = m_provinces[size_t(m_counties[size_t(counties.first())].province)].name;
+        f.end = overFillers(text, i + n);
+        best = f;
+        break;
     }
     if (best)
         return best;
@@ -486,9 +689,8 @@ std::optional<RegionResolver::Found> RegionResolver::find(const QString& text) c
                 hits.push_back({i, form.size(), &p});
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        return a.pos != b.pos ? a.pos < b.pos : a.length > b.length;
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.pos != b.pos ? a.pos < b.pos : a.length > b.length; });
     // A province with nothing of its own after it (广东省 中山路, 重庆解放碑) counts only where no region
     // is found in another way.
     std::optional<Found> weakest;

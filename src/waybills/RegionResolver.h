@@ -1,13 +1,15 @@
 #pragma once
-// Finds the region a pasted address names, by the provinces and cities the program ships (DMTable2, kind
-// 省市): the province is one written ahead of one of its own prefectures (or a municipality ahead of its
-// district, or of itself again), so a province name inside a district, prefecture or road does not count;
-// the district after the prefecture ends at a real district ending, so street words stay in the address.
-// A region written at another level brings what the table knows of its parents: a municipality's district
-// alone, a city by its official or unique short name; a district the table lists under no city (it ships
-// prefectures, not their counties) is kept as written, its city left for the user.
+// Finds the region a pasted address names, by the provinces, cities and counties the program ships
+// (DMTable2, kinds 省市 and 区县): the province is one written ahead of one of its own prefectures or
+// counties (or a municipality ahead of its district, or of itself again), so a province name inside a
+// district, prefecture or road does not count; the district after the prefecture is one of its counties, or
+// ends at a real district ending, so street words stay in the address. A region written at another level
+// brings its parents: a district or county alone, a city by its official or unique short name, a county by
+// its short name (瑞安) where the table makes it unique; a name several regions share is kept as written,
+// the rest left for the user.
 // Window-free: the recognition asks it before its pattern search of the region.
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -26,17 +28,18 @@ public:
         QString town;                 // as written; may be empty
     };
 
-    // Province and entry rows, in the order they ship.
-    explicit RegionResolver(const std::vector<std::pair<QString, QString>>& rows = {});
-    // The rows of kind 省市 from this connection; none when it cannot be read.
+    using Rows = std::vector<std::pair<QString, QString>>;
+    // Province and entry rows, and city and county rows, in the order they ship.
+    explicit RegionResolver(const Rows& rows = {}, const Rows& counties = {});
+    // The rows of kinds 省市 and 区县 from this connection; none when they cannot be read.
     static RegionResolver fromDatabase(const QSqlDatabase& db);
 
     bool isEmpty() const { return m_provinces.empty(); }
     std::optional<Found> find(const QString& text) const;
 
     struct Province {
-        QString name;       // official
-        QStringList forms;  // written forms, longest first
+        QString name;      // official
+        QStringList forms; // written forms, longest first
         QStringList entries;
         bool municipality = false; // its entries are districts and it is its own city
         bool special = false;      // its entries are districts and it has no city
@@ -47,7 +50,7 @@ public:
     static qsizetype districtAt(const Province* p, const QString& text, qsizetype pos);
 
 private:
-    // The entry of p written at pos (official or without its 市/地区/盟), longest first; its length or 0.
+    // The entry of p written at pos (official or short), longest first; its length or 0.
     static qsizetype entryAt(const Province& p, const QString& text, qsizetype pos, QString* entry);
     // The region after a written province; weak when it holds the province alone.
     std::optional<Found> afterProvince(const Province& p, const QString& text, qsizetype start, qsizetype end,
@@ -56,7 +59,27 @@ private:
     // as written.
     std::optional<Found> withoutProvince(const QString& text) const;
 
+    struct County {
+        QString name, city;
+        int province = 0;
+    };
+    enum class ShortForms { None, InPlace, Alone };
+    // The counties written at pos that accept lets through: by the longest official name, else by a short
+    // name with nothing of a street or another name after it, where it names one of them (InPlace) or is
+    // the table's only name starting so (Alone). Their length, or 0.
+    template <typename Accept>
+    qsizetype countyAt(const QString& text, qsizetype pos, Accept accept, ShortForms shortForms,
+                       QList<int>* found) const;
+    // One of the city's counties written at pos, by its official or short name; its length, or 0.
+    qsizetype countyOf(const QString& city, const QString& text, qsizetype pos, QString* name) const;
+    // The one county found, as its city and official name; false where several share the name.
+    bool takeCounty(const QList<int>& found, Found* f) const;
+
     std::vector<Province> m_provinces;
-    QHash<QString, int> m_entryCount;       // how many provinces list each entry
-    QHash<QString, QString> m_shortEntries; // a city's short name, where only it has that name
+    std::vector<County> m_counties;
+    QHash<QString, QList<int>> m_countyNames;   // official name → counties
+    QHash<QString, QList<int>> m_countyShort;   // 瑞安 of 瑞安市, 惠来 of 惠来县 → counties
+    QSet<QString> m_countyShortAlone;           // a short name that may stand without its province or city
+    QHash<QString, int> m_entryCount;           // how many provinces list each entry
+    QHash<QString, QStringList> m_shortEntries; // a city's short names, where only it has them
 };

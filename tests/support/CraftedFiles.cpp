@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
 
 #include <cstdio>
 #include <functional>
@@ -339,3 +340,30 @@ QByteArray xlsDeclaringTexts(const QByteArray& sound, quint32 texts)
 }
 
 } // namespace CraftedFiles
+
+QByteArray CraftedFiles::pngDeclaring(quint32 width, quint32 height)
+{
+    QByteArray ihdr("IHDR", 4);
+    char size[8];
+    qToBigEndian(width, size);
+    qToBigEndian(height, size + 4);
+    ihdr += QByteArray(size, 8);
+    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
+    char crc[4];
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), uInt(ihdr.size()))), crc);
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    bytes += QByteArray("\x00\x00\x00\x0d", 4) + ihdr + QByteArray(crc, 4);
+    // An empty data chunk: the reader stops there for the size.
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4)), crc);
+    bytes += QByteArray("\x00\x00\x00\x00IDAT", 8) + QByteArray(crc, 4);
+    return bytes;
+}
+
+QByteArray CraftedFiles::svgDeclaring(int width, int height)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+                          "<rect width=\"%1\" height=\"%2\" fill=\"red\"/></svg>")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}

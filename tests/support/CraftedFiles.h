@@ -50,6 +50,10 @@ bool writeXlsWithPerl(const QString& path, const QByteArray& script);
 
 // A JPEG of width × height pixels (components 1 or 3) with a smooth pattern, encoded row by row.
 QByteArray jpeg(int width, int height, int components = 3, int quality = 75);
+// A PNG whose header declares that size; its data is cut off (the size is all a reader may take from it).
+QByteArray pngDeclaring(quint32 width, quint32 height);
+// An SVG of one rectangle declaring that size, a hundred-odd bytes.
+QByteArray svgDeclaring(int width, int height);
 // The first part of the bytes, cut at that share of their length.
 QByteArray cut(const QByteArray& bytes, double share);
 

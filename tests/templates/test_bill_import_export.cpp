@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/MainCommands.h"
 #include "core/TemplatePackage.h"
+#include "support/CraftedFiles.h"
 #include "support/ModalDriver.h"
 #include "support/ResourceWatch.h"
 #include "templates/BillImportExport.h"
@@ -294,6 +295,32 @@ TEST_F(BillImportExportTest, DoubleClickingAPackageTemplateShowsItsPicture)
         EXPECT_EQ(viewer->windowTitle(), u"棠鹭图示"_s);
         EXPECT_EQ(viewer->Image1->size(), QSize(750, 400));
         EXPECT_FALSE(viewer->Image1->pixmap().isNull());
+        viewer->close();
+    });
+}
+
+// A package's picture of 8,000 x 8,000 pixels is read at the viewer's size, never whole.
+TEST_F(BillImportExportTest, ALargePackagePictureIsReadAtTheViewersSize)
+{
+    {
+        const QString file = value(u"select ImgFile from CKTypeTable where CheckTypeID = 3"_s).toString();
+        QFile f(path(u"Image/"_s + file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(CraftedFiles::jpeg(8000, 8000, 3, 20));
+    }
+    makePackage({u"支票（转账支票）"_s});
+    withForm(TfrmBillImportExport::Pages::Both, [&](TfrmBillImportExport* f) {
+        prompts->files << package();
+        click(f->btImpBrowse);
+        ResourceWatch watch;
+        clickItem(f->lstImpSel, 0, true);
+        watch.stop();
+        TfrmImageShow* viewer = TfrmImageShow::instance();
+        ASSERT_TRUE(viewer);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->Image1->pixmap().size(), QSize(400, 400));
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(100 * ResourceWatch::kMiB));
+        EXPECT_EQ(prompts->texts().size(), 0) << prompts->texts().join(u'|').toStdString();
         viewer->close();
     });
 }

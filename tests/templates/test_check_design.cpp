@@ -1,6 +1,7 @@
 // Design mode over the acceptance draft's shipped template 1, opened from the main window's menu while the
 // draft form shows, and driven the way a user does.
 #include "core/SqlConsole.h"
+#include "support/CraftedFiles.h"
 #include "support/ResourceWatch.h"
 #include "bankbills/DivaFixture.h"
 
@@ -15,9 +16,11 @@
 
 #include "core/IniFile.h"
 #include "core/LayoutCache.h"
+#include "core/TemplateRepository.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -414,6 +417,41 @@ TEST_F(DesignTest, ClicksAndDropsOnThePictureSaveQuietlyAndOnlyTheSaveButtonSpea
         EXPECT_TRUE(prompts->texts().value(0).endsWith(u"' 打印细节修改成功！"_s)) << prompts->texts().join(u'|').toStdString();
     });
     EXPECT_EQ(column(1, agreement, u"Italic"_s).toString(), italic ? u"1"_s : u"0"_s);
+}
+
+// Design mode's bill picture of 8,000 x 8,000 pixels in a small file: only the part the panel shows is read;
+// one declaring more than it may shows none and says so, naming the file and the template.
+TEST_F(DesignTest, ALargeBillPictureIsReadAtThePanelsSize)
+{
+    const std::optional<TemplateRecord> record = TemplateRepository().load(kBankDraft);
+    ASSERT_TRUE(record);
+    const QString picture = TemplateRepository().picturePath(record->pictureFile());
+    ASSERT_FALSE(picture.isEmpty());
+    const auto writePicture = [&](const QByteArray& bytes) {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const QSize panel(record->screenWidth.value, record->screenHeight.value);
+    writePicture(CraftedFiles::jpeg(8000, 8000, 3, 20));
+    std::optional<ResourceWatch> watch;
+    watch.emplace();
+    design([&](TfmCheckDesign& f) {
+        watch->stop();
+        EXPECT_EQ(f.bgImage->pixmap().size(), panel);
+        EXPECT_FALSE(f.lbMessage->isVisible()) << f.lbMessage->text().toStdString();
+    });
+    EXPECT_LT(watch->memoryGrowth(), ResourceWatch::allowance(100 * ResourceWatch::kMiB));
+
+    writePicture(CraftedFiles::pngDeclaring(5000, 5000));
+    design([&](TfmCheckDesign& f) {
+        EXPECT_TRUE(f.bgImage->pixmap().isNull());
+        EXPECT_TRUE(f.lbMessage->isVisible());
+        const QString message = f.lbMessage->text();
+        EXPECT_TRUE(message.contains(u"5000×5000"_s)) << message.toStdString();
+        EXPECT_TRUE(message.contains(picture)) << message.toStdString();
+        EXPECT_TRUE(message.contains(record->typeName)) << message.toStdString();
+    });
 }
 
 TEST_F(DesignTest, NudgesMoveThePrintPositionByOneMillimetreWithinTheLimits)

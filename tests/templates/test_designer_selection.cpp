@@ -281,9 +281,11 @@ TEST_F(DesignerChoice, PageClickFullScreenAndGuidePicture)
     const QPoint empty = form->pageView()->mapFromScene(QPointF(form->surfaceSize().width() - 3, 2));
     QTest::mouseClick(form->pageView()->viewport(), Qt::LeftButton, {}, empty);
     EXPECT_EQ(form->statusText(3), "850,302");
+    // A guide picture that cannot be read shows nothing; the status line names the file.
     prompts->files.enqueue(path("Image/none.jpg"));
     click("btBrowse");
     EXPECT_EQ(prompts->records.last().kind, "open");
+    EXPECT_TRUE(form->statusText(3).contains(path("Image/none.jpg"))) << form->statusText(3).toStdString();
     click("btFullScreen");
     EXPECT_EQ(control<QPushButton>("btFullScreen")->text(), "返回");
     EXPECT_FALSE(control<QLabel>("LbTitle")->isVisible());

@@ -6,9 +6,14 @@
 #include "core/TemplateRepository.h"
 #include "platform/PrintFonts.h"
 #include "platform/RecordingCanvas.h"
+#include "templates/DesignerPage.h"
 #include "templates/PrintOffset.h"
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QGraphicsScene>
 
 #include <cmath>
 
@@ -352,6 +357,54 @@ TEST_F(Designer, EveryBoxStandsWhereThePrinterPutsItsText)
     }
     canvas->end();
     EXPECT_GT(compared, 15);
+}
+
+// The guide picture chosen for the page, 8,000 x 8,000 pixels in a small file (a JPEG, an SVG under a .jpg name),
+// is read at the page's size at each zoom, never at its own; one declaring more than it may shows nothing, and
+// the status line names the file.
+TEST_F(Designer, AGuidePictureIsReadAtThePagesSizeAtEachZoom)
+{
+    open();
+    ASSERT_TRUE(form);
+    const auto page = [&]() -> TDesignerPage* {
+        for (QGraphicsItem* item : form->pageView()->scene()->items())
+            if (auto* p = dynamic_cast<TDesignerPage*>(item))
+                return p;
+        return nullptr;
+    };
+    ASSERT_TRUE(page());
+    const QString guide = runPath + QStringLiteral("guide.jpg");
+    const auto choose = [&](const QByteArray& bytes) {
+        QFile f(guide);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        prompts->files << guide;
+        click("btBrowse");
+    };
+    for (const auto& [what, bytes] : {std::pair{"jpeg", CraftedFiles::jpeg(8000, 8000, 3, 20)},
+                                      std::pair{"svg", CraftedFiles::svgDeclaring(8000, 8000)}}) {
+        SCOPED_TRACE(what);
+        auto* zoom = control<QComboBox>("cbZoom");
+        zoom->setCurrentText("100");
+        emit zoom->textActivated("100");
+        ResourceWatch watch;
+        choose(bytes);
+        EXPECT_EQ(page()->picture().size(), form->surfaceSize());
+        zoom->setCurrentText("150");
+        emit zoom->textActivated("150");
+        watch.stop();
+        EXPECT_GT(form->surfaceSize().width(), 1200);
+        EXPECT_EQ(page()->picture().size(), form->surfaceSize());
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(100 * ResourceWatch::kMiB));
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    }
+
+    choose(CraftedFiles::pngDeclaring(5000, 5000));
+    EXPECT_TRUE(page()->picture().isNull());
+    EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    EXPECT_TRUE(form->statusText(3).contains(QStringLiteral("5000×5000"))) << form->statusText(3).toStdString();
+    EXPECT_TRUE(form->statusText(3).contains(guide)) << form->statusText(3).toStdString();
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "app/MainMDI.h"
 #include "core/IniFile.h"
 #include "core/PrinterPresets.h"
+#include "support/CraftedFiles.h"
+#include "support/ResourceWatch.h"
 #include "templates/LockPrinter.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +116,27 @@ TEST_F(PrinterPresetsTest, ChoosingAPresetCopiesItToTheFittedSide)
         EXPECT_EQ(f->cbUDirection->currentText(), f->cbODirection->currentText());
         EXPECT_EQ(f->edtUBoardPosition->text(), f->edtOBoardPosition->text());
     });
+}
+
+// A preset's picture of 8,000 x 8,000 pixels in a small file is read at the size of its box, never whole.
+TEST_F(PrinterPresetsTest, ALargePresetPictureIsReadAtItsBoxsSize)
+{
+    const PrinterPresets::Preset preset = PrinterPresets::preset(AppCore::instance().OpenUserIniFile(), u"EPSON LQ-630K"_s);
+    const QString picture = PrinterPresets::picturePath(runPath, preset.img);
+    ASSERT_FALSE(picture.isEmpty()) << preset.img.toStdString();
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(CraftedFiles::jpeg(8000, 8000, 3, 20));
+    }
+    ResourceWatch watch;
+    withPresets([&](TfrmPrinterParam* f) {
+        watch.stop();
+        ASSERT_EQ(f->cb_PrintersWeKnow->currentText(), u"EPSON LQ-630K"_s);
+        const int side = std::min(f->Image1->width(), f->Image1->height());
+        EXPECT_EQ(f->Image1->pixmap().size(), QSize(side, side));
+    });
+    EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(100 * ResourceWatch::kMiB));
 }
 
 TEST_F(PrinterPresetsTest, ThePresetListIsSplitAsItStandsOrSaysThereIsNone)

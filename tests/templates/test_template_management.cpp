@@ -1,6 +1,8 @@
 #include "TemplateFormFixture.h"
 
+#include "support/CraftedFiles.h"
 #include "support/ModalDriver.h"
+#include "support/ResourceWatch.h"
 
 #include "core/TemplateRepository.h"
 #include "templates/CheckTypeMng.h"
@@ -276,6 +278,59 @@ TEST_F(TemplateManagementTest, ThePictureViewerShowsTheTemplateOrSaysWhatIsMissi
     exec("update CKTypeTable set ImgFile = '' where CheckTypeID = 4");
     EXPECT_FALSE(viewer->loadPictureByFullName(u"支票（现金支票）"_s));
     EXPECT_TRUE(prompts->saw(u"没有有效的图片文件~"_s));
+    viewer->close();
+}
+
+// A template picture of 8,000 x 8,000 pixels in a small file opens in the viewer read at the viewer's size, and
+// again at the larger size the user drags the viewer to, never at its own; the SVG declaring as much under a .jpg
+// name likewise; a picture declaring more than it may is refused with the file and the template named.
+TEST_F(TemplateManagementTest, TheViewerReadsAPictureAtTheSizeItShows)
+{
+    const QString file = value(u"select ImgFile from CKTypeTable where CheckTypeID = 3"_s).toString();
+    ASSERT_FALSE(file.isEmpty());
+    const auto writePicture = [&](const QByteArray& bytes) {
+        QFile f(path(u"Image/"_s + file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    for (const auto& [what, bytes] : {std::pair{"jpeg", CraftedFiles::jpeg(8000, 8000, 3, 20)},
+                                      std::pair{"svg", CraftedFiles::svgDeclaring(8000, 8000)}}) {
+        SCOPED_TRACE(what);
+        // The viewer closed before frees itself: this one opens afresh.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        writePicture(bytes);
+        int shown = 0;
+        whenShown<TfrmImageShow>(u"frmImageShow"_s, [&](TfrmImageShow* v) {
+            ++shown;
+            const QSize small = v->Image1->pixmap().size();
+            EXPECT_EQ(small, QSize(1, 1) * std::min(v->Image1->width(), v->Image1->height()));
+            v->resize(1400, 1000);
+            QApplication::processEvents();
+            const QSize large = v->Image1->pixmap().size();
+            EXPECT_GT(large.width(), small.width()) << "read again at the larger size";
+            EXPECT_EQ(large, QSize(1, 1) * std::min(v->Image1->width(), v->Image1->height()));
+        });
+        ResourceWatch watch;
+        withManagement(3, [&](TfrmCheckTypeMng* f) {
+            select(f, {3});
+            f->DBGrid1DblClick();
+        });
+        watch.stop();
+        EXPECT_EQ(shown, 1);
+        EXPECT_LT(watch.memoryGrowth(), ResourceWatch::allowance(100 * ResourceWatch::kMiB));
+        EXPECT_TRUE(prompts->texts().isEmpty()) << prompts->texts().join(u'|').toStdString();
+    }
+
+    writePicture(CraftedFiles::pngDeclaring(5000, 5000));
+    prompts->records.clear();
+    TfrmImageShow* viewer = TfrmImageShow::create();
+    EXPECT_FALSE(viewer->loadPictureByFullName(u"支票（转账支票）"_s));
+    ASSERT_EQ(prompts->texts().size(), 1);
+    const QString message = prompts->texts().first();
+    EXPECT_TRUE(message.contains(u"5000×5000"_s)) << message.toStdString();
+    EXPECT_TRUE(message.contains(path(u"Image/"_s + file))) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"支票（转账支票）"_s)) << message.toStdString();
+    EXPECT_TRUE(viewer->Image1->pixmap().isNull());
     viewer->close();
 }
 

@@ -103,13 +103,13 @@ TEST_F(MatchAddrTest, RecognisesTheRegionAndKeepsTheAddressClean)
         // A name after the address; with 含省市 a name before the region.
         {u"山东省 济南市 历下区 育才路1号27栋4单元803室 夏轩华 15012345678"_s, false, u"夏轩华"_s, u"山东省"_s,
          u"济南市"_s, u"历下区"_s, u"育才路1号27栋4单元803室"_s},
-        {u"陆春辉 重庆市大渡口区团结北路297号 13812345678"_s, true, u"陆春辉"_s, u"重庆"_s, u"重庆市"_s,
-         u"大渡口区"_s, u"重庆市大渡口区团结北路297号"_s},
+        {u"陆春辉 重庆市大渡口区团结北路297号 13812345678"_s, true, u"陆春辉"_s, u"重庆"_s, u"重庆市"_s, u"大渡口区"_s,
+         u"重庆市大渡口区团结北路297号"_s},
         // Labels at the end, and a labelled region.
         {u"张伟 13912345678 上海市 浦东新区 世纪大道88号置地大厦16楼  邮编：203036"_s, false, u"张伟"_s, u"上海"_s,
          u"上海市"_s, u"浦东新区"_s, u"世纪大道88号置地大厦16楼"_s},
-        {u"四川省 成都市 武侯区 人民南路四段12号2101室  收货人：江萍雨 13912345678"_s, false, u"江萍雨"_s,
-         u"四川省"_s, u"成都市"_s, u"武侯区"_s, u"人民南路四段12号2101室"_s},
+        {u"四川省 成都市 武侯区 人民南路四段12号2101室  收货人：江萍雨 13912345678"_s, false, u"江萍雨"_s, u"四川省"_s,
+         u"成都市"_s, u"武侯区"_s, u"人民南路四段12号2101室"_s},
         {u"收货人：王小明\n手机：13912345678\n所在地区：海南省 儋州市 东成镇\n详细地址：解放路8号"_s, false,
          u"王小明"_s, u"海南省"_s, u"儋州市"_s, u"东成镇"_s, u"解放路8号"_s},
         // The province the text starts with, not one inside a district or a prefecture.
@@ -117,34 +117,34 @@ TEST_F(MatchAddrTest, RecognisesTheRegionAndKeepsTheAddressClean)
          u"学府中路12号"_s},
         {u"青海省 海南藏族自治州 共和县 西宁路3号 马丽 13912345678"_s, false, u"马丽"_s, u"青海省"_s,
          u"海南藏族自治州"_s, u"共和县"_s, u"西宁路3号"_s},
-        {u"吉林省吉林市船营区解放路1号 王伟 13912345678"_s, false, u"王伟"_s, u"吉林省"_s, u"吉林市"_s,
-         u"船营区"_s, u"解放路1号"_s},
+        {u"吉林省吉林市船营区解放路1号 王伟 13912345678"_s, false, u"王伟"_s, u"吉林省"_s, u"吉林市"_s, u"船营区"_s,
+         u"解放路1号"_s},
         // A municipality written twice; a county of 重庆.
         {u"北京市北京市朝阳区建国路88号 刘洋 13912345678"_s, false, u"刘洋"_s, u"北京"_s, u"北京市"_s, u"朝阳区"_s,
          u"建国路88号"_s},
         {u"重庆市 奉节县 育才路29号 周杰 13912345678"_s, false, u"周杰"_s, u"重庆"_s, u"重庆市"_s, u"奉节县"_s,
          u"育才路29号"_s},
         // A county-level city of Xinjiang.
-        {u"新疆维吾尔自治区五家渠市胜利大道5号 高峰 13912345678"_s, false, u"高峰"_s, u"新疆"_s, u"五家渠市"_s,
-         u""_s, u"胜利大道5号"_s},
+        {u"新疆维吾尔自治区五家渠市胜利大道5号 高峰 13912345678"_s, false, u"高峰"_s, u"新疆"_s, u"五家渠市"_s, u""_s,
+         u"胜利大道5号"_s},
         // Street words stay in the address; district names stay whole.
         {u"山东省 菏泽市 成武县 红旗中路294号 孙丽 13912345678"_s, false, u"孙丽"_s, u"山东省"_s, u"菏泽市"_s,
          u"成武县"_s, u"红旗中路294号"_s},
         {u"上海市 崇明区 上海街256号 赵敏 13912345678"_s, false, u"赵敏"_s, u"上海"_s, u"上海市"_s, u"崇明区"_s,
          u"上海街256号"_s},
-        {u"山东省济南市市中区经十路1号 何静 13912345678"_s, false, u"何静"_s, u"山东省"_s, u"济南市"_s,
-         u"市中区"_s, u"经十路1号"_s},
+        {u"山东省济南市市中区经十路1号 何静 13912345678"_s, false, u"何静"_s, u"山东省"_s, u"济南市"_s, u"市中区"_s,
+         u"经十路1号"_s},
         {u"山东省 青岛市 市南区 香港中路10号 郭涛 13912345678"_s, false, u"郭涛"_s, u"山东省"_s, u"青岛市"_s,
          u"市南区"_s, u"香港中路10号"_s},
         {u"河南省 信阳市 信阳高新技术产业开发区 新七大街18号 罗兰 13912345678"_s, false, u"罗兰"_s, u"河南省"_s,
          u"信阳市"_s, u"信阳高新技术产业开发区"_s, u"新七大街18号"_s},
-        {u"内蒙古自治区 呼和浩特市 新城区 红旗路3号 韩梅 13912345678"_s, false, u"韩梅"_s, u"内蒙古"_s,
-         u"呼和浩特市"_s, u"新城区"_s, u"红旗路3号"_s},
+        {u"内蒙古自治区 呼和浩特市 新城区 红旗路3号 韩梅 13912345678"_s, false, u"韩梅"_s, u"内蒙古"_s, u"呼和浩特市"_s,
+         u"新城区"_s, u"红旗路3号"_s},
         {u"内蒙古自治区 鄂尔多斯市 达拉特旗 红旗路3号 韩梅 13912345678"_s, false, u"韩梅"_s, u"内蒙古"_s,
          u"鄂尔多斯市"_s, u"达拉特旗"_s, u"红旗路3号"_s},
         // A name glued before the province; a compound surname.
-        {u"林佳四川省成都市锦江区春熙路5号 13912345678"_s, false, u"林佳"_s, u"四川省"_s, u"成都市"_s,
-         u"锦江区"_s, u"春熙路5号"_s},
+        {u"林佳四川省成都市锦江区春熙路5号 13912345678"_s, false, u"林佳"_s, u"四川省"_s, u"成都市"_s, u"锦江区"_s,
+         u"春熙路5号"_s},
         {u"司马鑫英 13912345678 江苏省 苏州市 昆山市 前进路5号"_s, false, u"司马鑫英"_s, u"江苏省"_s, u"苏州市"_s,
          u"昆山市"_s, u"前进路5号"_s},
         // A road named after a city is no city; no district is named.
@@ -180,7 +180,6 @@ TEST_F(MatchAddrTest, ThePasteButtonRecognisesAsThePastePathDoes)
     }
 }
 
-
 // Pastes as people write them: a region alone, short or one level off, numbers as typed.
 TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
 {
@@ -192,39 +191,56 @@ TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
     const Case cases[] = {
         {u"河北区金纬路12号 吴芳 13300005555"_s, false, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s,
          u"河北区"_s, u"金纬路12号"_s},
-        {u"北京市市辖区朝阳区建国路1号 孙悦 13912345678"_s, false, u"孙悦"_s, u"13912345678"_s, u"北京"_s,
-         u"北京市"_s, u"朝阳区"_s, u"建国路1号"_s},
-        {u"重庆解放碑民族路101号 钟磊 13812345678"_s, false, u"钟磊"_s, u"13812345678"_s, u"重庆"_s, u"重庆市"_s,
-         u""_s, u"解放碑民族路101号"_s},
+        {u"北京市市辖区朝阳区建国路1号 孙悦 13912345678"_s, false, u"孙悦"_s, u"13912345678"_s, u"北京"_s, u"北京市"_s,
+         u"朝阳区"_s, u"建国路1号"_s},
+        {u"重庆解放碑民族路101号 钟磊 13812345678"_s, false, u"钟磊"_s, u"13812345678"_s, u"重庆"_s, u"重庆市"_s, u""_s,
+         u"解放碑民族路101号"_s},
         {u"吉林省长春市二道区迎宾路3号 白雪 13712345678"_s, false, u"白雪"_s, u"13712345678"_s, u"吉林省"_s,
          u"长春市"_s, u"二道区"_s, u"迎宾路3号"_s},
-        {u"上海市徐汇区漕溪北路88号 刘洋 139 0000 1111"_s, false, u"刘洋"_s, u"13900001111"_s, u"上海"_s,
-         u"上海市"_s, u"徐汇区"_s, u"漕溪北路88号"_s},
-        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, false, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u""_s,
+        {u"上海市徐汇区漕溪北路88号 刘洋 139 0000 1111"_s, false, u"刘洋"_s, u"13900001111"_s, u"上海"_s, u"上海市"_s,
+         u"徐汇区"_s, u"漕溪北路88号"_s},
+        // A province and its county, the city left out; a county alone; a short county name after its city.
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, false, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u"杭州市"_s,
          u"西湖区"_s, u"文三路90号"_s},
-        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, true, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u""_s,
-         u"西湖区"_s, u"浙江省西湖区文三路90号"_s},
-        {u"江苏省昆山市前进中路1号 赵敏 13600002222"_s, false, u"赵敏"_s, u"13600002222"_s, u"江苏省"_s, u""_s,
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, true, u"王磊"_s, u"13700001111"_s, u"浙江省"_s, u"杭州市"_s,
+         u"西湖区"_s, u"浙江省杭州市西湖区文三路90号"_s},
+        {u"江苏省昆山市前进中路1号 赵敏 13600002222"_s, false, u"赵敏"_s, u"13600002222"_s, u"江苏省"_s, u"苏州市"_s,
          u"昆山市"_s, u"前进中路1号"_s},
-        {u"广东省惠来县惠城镇新华街6号 许晴 13877778888"_s, false, u"许晴"_s, u"13877778888"_s, u"广东省"_s, u""_s,
-         u"惠来县"_s, u"惠城镇新华街6号"_s},
+        {u"广东省惠来县惠城镇新华街6号 许晴 13877778888"_s, false, u"许晴"_s, u"13877778888"_s, u"广东省"_s,
+         u"揭阳市"_s, u"惠来县"_s, u"惠城镇新华街6号"_s},
         {u"浙江省温州市瑞安塘下镇罗凤街88号 卢海 13512345678"_s, false, u"卢海"_s, u"13512345678"_s, u"浙江省"_s,
-         u"温州市"_s, u""_s, u"瑞安塘下镇罗凤街88号"_s},
-        {u"罗湖区东门中路1011号 李伟 13800138000"_s, false, u"李伟"_s, u"13800138000"_s, u""_s, u""_s, u"罗湖区"_s,
-         u"东门中路1011号"_s},
-        {u"义乌市稠城街道工人西路8号 陈静 13912345678"_s, false, u"陈静"_s, u"13912345678"_s, u""_s, u""_s,
+         u"温州市"_s, u"瑞安市"_s, u"塘下镇罗凤街88号"_s},
+        {u"罗湖区东门中路1011号 李伟 13800138000"_s, false, u"李伟"_s, u"13800138000"_s, u"广东省"_s, u"深圳市"_s,
+         u"罗湖区"_s, u"东门中路1011号"_s},
+        {u"义乌市稠城街道工人西路8号 陈静 13912345678"_s, false, u"陈静"_s, u"13912345678"_s, u"浙江省"_s, u"金华市"_s,
          u"义乌市"_s, u"稠城街道工人西路8号"_s},
-        // A name another city's district shares is kept as written; a street is no region.
+        {u"福清融城镇清昌大道8号 林枫 13912345678"_s, false, u"林枫"_s, u"13912345678"_s, u"福建省"_s, u"福州市"_s,
+         u"福清市"_s, u"融城镇清昌大道8号"_s},
+        {u"辽宁省朝阳县柳城镇建设路2号 邢军 13912345678"_s, false, u"邢军"_s, u"13912345678"_s, u"辽宁省"_s,
+         u"朝阳市"_s, u"朝阳县"_s, u"柳城镇建设路2号"_s},
+        {u"湖南省长沙县星沙镇开元路1号 邹平 13912345678"_s, false, u"邹平"_s, u"13912345678"_s, u"湖南省"_s,
+         u"长沙市"_s, u"长沙县"_s, u"星沙镇开元路1号"_s},
+        {u"青岛市北区辽宁路3号 于洋 13912345678"_s, false, u"于洋"_s, u"13912345678"_s, u"山东省"_s, u"青岛市"_s,
+         u"市北区"_s, u"辽宁路3号"_s},
+        {u"四川省凉山州会理市城北街道1号 沙马 13912345678"_s, false, u"沙马"_s, u"13912345678"_s, u"四川省"_s,
+         u"凉山彝族自治州"_s, u"会理市"_s, u"城北街道1号"_s},
+        {u"西藏自治区林芝市米林市米林镇2号 次仁 13912345678"_s, false, u"次仁"_s, u"13912345678"_s, u"西藏"_s,
+         u"林芝市"_s, u"米林市"_s, u"米林镇2号"_s},
+        // A name several regions share is kept as written, the rest left for the user; a street is no region.
         {u"朝阳区建国路1号 孙悦 13912345678"_s, false, u"孙悦"_s, u"13912345678"_s, u""_s, u""_s, u"朝阳区"_s,
          u"建国路1号"_s},
+        {u"辽宁省铁西区兴华街5号 关山 13912345678"_s, false, u"关山"_s, u"13912345678"_s, u"辽宁省"_s, u""_s,
+         u"铁西区"_s, u"兴华街5号"_s},
+        {u"吉林省铁西区英雄大路8号 关山 13912345678"_s, false, u"关山"_s, u"13912345678"_s, u"吉林省"_s, u"四平市"_s,
+         u"铁西区"_s, u"英雄大路8号"_s},
+        {u"永和豆浆店 李明 13912345678"_s, false, u"李明"_s, u"13912345678"_s, u""_s, u""_s, u""_s, u"永和豆浆店"_s},
         {u"福建省厦门市思明区香港城3栋201 郑芳 13912345678"_s, false, u"郑芳"_s, u"13912345678"_s, u"福建省"_s,
          u"厦门市"_s, u"思明区"_s, u"香港城3栋201"_s},
         {u"香港城3栋201 郑芳 13912345678"_s, false, u"郑芳"_s, u"13912345678"_s, u""_s, u""_s, u""_s,
          u"香港城3栋201"_s},
-        {u"河北大街5号 王强 13912345678"_s, false, u"王强"_s, u"13912345678"_s, u""_s, u""_s, u""_s,
-         u"河北大街5号"_s},
-        {u"上海街256号 天津市河北区 马丽 13912345678"_s, false, u"马丽"_s, u"13912345678"_s, u"天津"_s,
-         u"天津市"_s, u"河北区"_s, u"上海街256号"_s},
+        {u"河北大街5号 王强 13912345678"_s, false, u"王强"_s, u"13912345678"_s, u""_s, u""_s, u""_s, u"河北大街5号"_s},
+        {u"上海街256号 天津市河北区 马丽 13912345678"_s, false, u"马丽"_s, u"13912345678"_s, u"天津"_s, u"天津市"_s,
+         u"河北区"_s, u"上海街256号"_s},
         // Short city names before a district; a filler of the official list; a county of 海南 alone, its town
         // in the town box.
         {u"温州鹿城区五马街3号 钱程 13912345678"_s, false, u"钱程"_s, u"13912345678"_s, u"浙江省"_s, u"温州市"_s,
@@ -233,29 +249,29 @@ TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
          u"鼓楼区"_s, u"五四路9号"_s},
         {u"湖北省省直辖县级行政区划仙桃市沔阳大道8号 蔡琴 13912345678"_s, false, u"蔡琴"_s, u"13912345678"_s,
          u"湖北省"_s, u"仙桃市"_s, u""_s, u"沔阳大道8号"_s},
-        {u"澄迈县金江镇文化北路2号 符强 13912345678"_s, false, u"符强"_s, u"13912345678"_s, u"海南省"_s,
-         u"澄迈县"_s, u"金江镇"_s, u"文化北路2号"_s},
+        {u"澄迈县金江镇文化北路2号 符强 13912345678"_s, false, u"符强"_s, u"13912345678"_s, u"海南省"_s, u"澄迈县"_s,
+         u"金江镇"_s, u"文化北路2号"_s},
         // Names with street words.
-        {u"湖南省怀化市通道侗族自治县双江镇东街1号 杨柳 13912345678"_s, false, u"杨柳"_s, u"13912345678"_s,
-         u"湖南省"_s, u"怀化市"_s, u"通道侗族自治县"_s, u"双江镇东街1号"_s},
-        {u"云南省德宏傣族景颇族自治州芒市勇罕街6号 龚雪 13912345678"_s, false, u"龚雪"_s, u"13912345678"_s,
-         u"云南省"_s, u"德宏傣族景颇族自治州"_s, u"芒市"_s, u"勇罕街6号"_s},
+        {u"湖南省怀化市通道侗族自治县双江镇东街1号 杨柳 13912345678"_s, false, u"杨柳"_s, u"13912345678"_s, u"湖南省"_s,
+         u"怀化市"_s, u"通道侗族自治县"_s, u"双江镇东街1号"_s},
+        {u"云南省德宏傣族景颇族自治州芒市勇罕街6号 龚雪 13912345678"_s, false, u"龚雪"_s, u"13912345678"_s, u"云南省"_s,
+         u"德宏傣族景颇族自治州"_s, u"芒市"_s, u"勇罕街6号"_s},
         {u"河南省商丘市梁园区凯旋路2号 谢娜 13912345678"_s, false, u"谢娜"_s, u"13912345678"_s, u"河南省"_s,
          u"商丘市"_s, u"梁园区"_s, u"凯旋路2号"_s},
-        {u"黑龙江省大庆市让胡路区中央大街9号 曹阳 13912345678"_s, false, u"曹阳"_s, u"13912345678"_s,
-         u"黑龙江省"_s, u"大庆市"_s, u"让胡路区"_s, u"中央大街9号"_s},
+        {u"黑龙江省大庆市让胡路区中央大街9号 曹阳 13912345678"_s, false, u"曹阳"_s, u"13912345678"_s, u"黑龙江省"_s,
+         u"大庆市"_s, u"让胡路区"_s, u"中央大街9号"_s},
         // Numbers as people type them.
-        {u"广西壮族自治区南宁市青秀区民族大道1号 韦东 139-0000-1111 邮编530000"_s, false, u"韦东"_s,
-         u"13900001111"_s, u"广西"_s, u"南宁市"_s, u"青秀区"_s, u"民族大道1号"_s},
-        {u"甘肃省兰州市城关区庆阳路5号 牛犇 13800138000转8021"_s, false, u"牛犇"_s, u"13800138000"_s,
-         u"甘肃省"_s, u"兰州市"_s, u"城关区"_s, u"庆阳路5号"_s},
+        {u"广西壮族自治区南宁市青秀区民族大道1号 韦东 139-0000-1111 邮编530000"_s, false, u"韦东"_s, u"13900001111"_s,
+         u"广西"_s, u"南宁市"_s, u"青秀区"_s, u"民族大道1号"_s},
+        {u"甘肃省兰州市城关区庆阳路5号 牛犇 13800138000转8021"_s, false, u"牛犇"_s, u"13800138000"_s, u"甘肃省"_s,
+         u"兰州市"_s, u"城关区"_s, u"庆阳路5号"_s},
         // 含省市: the regions once, in order, then the street; a name before them is the contact.
         {u"吴丽睿 吉林长春市南关区人民大街5号 13912345678"_s, true, u"吴丽睿"_s, u"13912345678"_s, u"吉林"_s,
          u"长春市"_s, u"南关区"_s, u"吉林长春市南关区人民大街5号"_s},
-        {u"内蒙古自治区包头市东河区巴彦塔拉大街3号 韩梅 13912345678"_s, true, u"韩梅"_s, u"13912345678"_s,
-         u"内蒙古"_s, u"包头市"_s, u"东河区"_s, u"内蒙古包头市东河区巴彦塔拉大街3号"_s},
-        {u"河北区金纬路12号 吴芳 13300005555"_s, true, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s,
-         u"河北区"_s, u"天津市河北区金纬路12号"_s},
+        {u"内蒙古自治区包头市东河区巴彦塔拉大街3号 韩梅 13912345678"_s, true, u"韩梅"_s, u"13912345678"_s, u"内蒙古"_s,
+         u"包头市"_s, u"东河区"_s, u"内蒙古包头市东河区巴彦塔拉大街3号"_s},
+        {u"河北区金纬路12号 吴芳 13300005555"_s, true, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s, u"河北区"_s,
+         u"天津市河北区金纬路12号"_s},
     };
     R rec;
     for (const Case& c : cases) {
@@ -270,7 +286,6 @@ TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
         EXPECT_EQ(rec.text(R::Address), c.address);
     }
 }
-
 
 // The shapes people paste from chat, shops and forms, from every shipped province, with 含省市 unticked and
 // ticked: each field as a user expects it from the shipped table.
@@ -329,7 +344,6 @@ TEST_F(MatchAddrTest, RecognisesLoosePastesFromEveryShippedProvince)
     }
 }
 
-
 // The dialog's paste path, as a user pastes: the boxes it shows for rows people paste.
 TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
 {
@@ -337,14 +351,26 @@ TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
         QString text, province, city, town, handset, address;
     };
     const Row rows[] = {
-        {u"河北区金纬路12号 吴芳 13300005555"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u"13300005555"_s, u"金纬路12号"_s},
+        {u"河北区金纬路12号 吴芳 13300005555"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u"13300005555"_s,
+         u"金纬路12号"_s},
         {u"重庆解放碑民族路101号 钟磊 13812345678"_s, u"重庆"_s, u"重庆市"_s, u""_s, u"13812345678"_s,
          u"解放碑民族路101号"_s},
         {u"吉林省长春市二道区迎宾路3号 白雪 13712345678"_s, u"吉林省"_s, u"长春市"_s, u"二道区"_s, u"13712345678"_s,
          u"迎宾路3号"_s},
         {u"上海市徐汇区漕溪北路88号 刘洋 139 0000 1111"_s, u"上海"_s, u"上海市"_s, u"徐汇区"_s, u"13900001111"_s,
          u"漕溪北路88号"_s},
-        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, u"浙江省"_s, u""_s, u"西湖区"_s, u"13700001111"_s,
+        {u"罗湖区东门中路1011号 李伟 13800138000"_s, u"广东省"_s, u"深圳市"_s, u"罗湖区"_s, u"13800138000"_s,
+         u"东门中路1011号"_s},
+        {u"义乌市稠城街道工人西路8号 陈静 13912345678"_s, u"浙江省"_s, u"金华市"_s, u"义乌市"_s, u"13912345678"_s,
+         u"稠城街道工人西路8号"_s},
+        {u"江苏省昆山市前进中路1号 赵敏 13600002222"_s, u"江苏省"_s, u"苏州市"_s, u"昆山市"_s, u"13600002222"_s,
+         u"前进中路1号"_s},
+        {u"广东省惠来县惠城镇新华街6号 许晴 13877778888"_s, u"广东省"_s, u"揭阳市"_s, u"惠来县"_s, u"13877778888"_s,
+         u"惠城镇新华街6号"_s},
+        {u"浙江省温州市瑞安塘下镇罗凤街88号 卢海 13512345678"_s, u"浙江省"_s, u"温州市"_s, u"瑞安市"_s,
+         u"13512345678"_s, u"塘下镇罗凤街88号"_s},
+        // Last, for 含省市 below.
+        {u"浙江省西湖区文三路90号 王磊 13700001111"_s, u"浙江省"_s, u"杭州市"_s, u"西湖区"_s, u"13700001111"_s,
          u"文三路90号"_s},
     };
     for (const Row& r : rows) {
@@ -357,9 +383,9 @@ TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
         EXPECT_EQ(form->edtHandset->currentText(), r.handset);
         EXPECT_EQ(form->edtAddress->currentText(), r.address);
     }
-    // 含省市 ticked puts the regions in front once.
+    // 含省市 ticked puts the regions in front once, the city the paste left out among them.
     click(frmMatchAddr->ckContainProviceCity);
-    EXPECT_EQ(frmMatchAddr->edtAddress->currentText(), u"浙江省西湖区文三路90号"_s);
+    EXPECT_EQ(frmMatchAddr->edtAddress->currentText(), u"浙江省杭州市西湖区文三路90号"_s);
 }
 
 } // namespace

@@ -6,6 +6,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+struct Case {
+    QString text, province, city, town, rest; // rest: the text with the region taken out
+};
+
+// Each case found as it says; no province: nothing found. A district kept as written names no province.
+template <size_t N>
+void expectFound(const RegionResolver& table, const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto found = table.find(c.text);
+        if (c.province.isEmpty()) {
+            EXPECT_FALSE(found.has_value());
+            continue;
+        }
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->province, c.province == c.town ? QString() : c.province);
+        EXPECT_EQ(found->city, c.city);
+        EXPECT_EQ(found->town, c.town);
+        EXPECT_EQ(QString(c.text).remove(found->start, found->end - found->start), c.rest);
+    }
+}
+
 RegionResolver smallTable()
 {
     return RegionResolver({
@@ -26,9 +49,6 @@ RegionResolver smallTable()
 
 TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
 {
-    struct Case {
-        QString text, province, city, town, rest; // rest: the text with the region taken out
-    };
     const Case cases[] = {
         {u"天津市 河北区 学府中路1号"_s, u"天津"_s, u"天津市"_s, u"河北区"_s, u" 学府中路1号"_s},
         {u"天津天津市和平区南京路"_s, u"天津"_s, u"天津市"_s, u"和平区"_s, u"南京路"_s},
@@ -75,21 +95,42 @@ TEST(RegionResolverTest, FindsTheRegionByTheShippedNames)
         {u"吉林省吉林市二道江区通化路"_s, u"吉林省"_s, u"吉林市"_s, u"二道江区"_s, u"通化路"_s},
         {u"河北省石家庄市瑞安塘下镇罗凤街"_s, u"河北省"_s, u"石家庄市"_s, u""_s, u"瑞安塘下镇罗凤街"_s},
     };
-    const RegionResolver table = smallTable();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const auto found = table.find(c.text);
-        if (c.province.isEmpty()) {
-            EXPECT_FALSE(found.has_value());
-            continue;
-        }
-        ASSERT_TRUE(found.has_value());
-        // A district kept as written names no province.
-        EXPECT_EQ(found->province, c.province == c.town ? QString() : c.province);
-        EXPECT_EQ(found->city, c.city);
-        EXPECT_EQ(found->town, c.town);
-        EXPECT_EQ(QString(c.text).remove(found->start, found->end - found->start), c.rest);
-    }
+    expectFound(smallTable(), cases);
+}
+
+// A region written at any level by the counties of the table: its parents where one county has the name.
+TEST(RegionResolverTest, FindsACountyAtAnyLevel)
+{
+    const RegionResolver table(
+        {{u"湖南省"_s, u"长沙市"_s}, {u"河南省"_s, u"安阳市"_s}, {u"浙江省"_s, u"温州市"_s}, {u"浙江省"_s, u"杭州市"_s},
+         {u"江西省"_s, u"南昌市"_s}, {u"辽宁省"_s, u"沈阳市"_s}, {u"辽宁省"_s, u"鞍山市"_s}, {u"山西省"_s, u"临汾市"_s},
+         {u"吉林省"_s, u"长春市"_s}, {u"北京市"_s, u"朝阳区"_s}},
+        {{u"长沙市"_s, u"长沙县"_s}, {u"长沙市"_s, u"岳麓区"_s}, {u"安阳市"_s, u"安阳县"_s}, {u"温州市"_s, u"瑞安市"_s},
+         {u"温州市"_s, u"鹿城区"_s}, {u"杭州市"_s, u"西湖区"_s}, {u"南昌市"_s, u"西湖区"_s}, {u"沈阳市"_s, u"铁西区"_s},
+         {u"鞍山市"_s, u"铁西区"_s}, {u"鞍山市"_s, u"海城市"_s}, {u"临汾市"_s, u"永和县"_s}, {u"长春市"_s, u"朝阳区"_s}});
+    const Case cases[] = {
+        // After its province, its city left out; alone; a short city name before it.
+        {u"湖南省长沙县星沙镇"_s, u"湖南省"_s, u"长沙市"_s, u"长沙县"_s, u"星沙镇"_s},
+        {u"长沙县星沙镇"_s, u"湖南省"_s, u"长沙市"_s, u"长沙县"_s, u"星沙镇"_s},
+        {u"长沙岳麓区麓山路"_s, u"湖南省"_s, u"长沙市"_s, u"岳麓区"_s, u"麓山路"_s},
+        {u"浙江省西湖区文三路"_s, u"浙江省"_s, u"杭州市"_s, u"西湖区"_s, u"文三路"_s},
+        // A short county name: after its city, alone before its town; not where a street, or its city's
+        // name, goes on.
+        {u"浙江省温州市瑞安塘下镇罗凤街"_s, u"浙江省"_s, u"温州市"_s, u"瑞安市"_s, u"塘下镇罗凤街"_s},
+        {u"瑞安塘下镇罗凤街"_s, u"浙江省"_s, u"温州市"_s, u"瑞安市"_s, u"塘下镇罗凤街"_s},
+        {u"浙江省温州市瑞安大道5号"_s, u"浙江省"_s, u"温州市"_s, u""_s, u"瑞安大道5号"_s},
+        {u"河南省安阳市安阳县白璧镇"_s, u"河南省"_s, u"安阳市"_s, u"安阳县"_s, u"白璧镇"_s},
+        {u"河南省安阳市安阳高新区"_s, u"河南省"_s, u"安阳市"_s, u"安阳高新区"_s, u""_s},
+        {u"瑞安路5号"_s, u""_s, u""_s, u""_s, u""_s},
+        {u"永和豆浆店"_s, u""_s, u""_s, u""_s, u""_s},
+        // A name several counties share: kept as written, the city left for the user.
+        {u"西湖区文三路"_s, u"西湖区"_s, u""_s, u"西湖区"_s, u"文三路"_s},
+        {u"辽宁省铁西区兴华街"_s, u"辽宁省"_s, u""_s, u"铁西区"_s, u"兴华街"_s},
+        {u"朝阳区建国路"_s, u"朝阳区"_s, u""_s, u"朝阳区"_s, u"建国路"_s},
+        // A market named after a county is not the county.
+        {u"辽宁省海城市场路"_s, u""_s, u""_s, u""_s, u""_s},
+    };
+    expectFound(table, cases);
 }
 
 TEST(RegionResolverTest, AnEmptyTableFindsNothing)
