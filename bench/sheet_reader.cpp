@@ -44,8 +44,9 @@ static void BM_ReadXlsx6000Rows(benchmark::State& state)
 }
 BENCHMARK(BM_ReadXlsx6000Rows)->Unit(benchmark::kMillisecond);
 
-// A 2.5 MB workbook of 6,001 rows naming 900,000 shared strings (about 60 MB unzipped). The peak of the
-// resident memory is reported as a counter.
+// A 4.9 MB workbook of 6,001 rows naming 900,000 shared strings (about 60 MB unzipped), what an export of
+// 60,000 rows of 15 columns makes. The peak of the resident memory of the process, and its growth while
+// reading, are reported as counters. Goals: at most 2 s and 200 MiB.
 static void BM_ReadXlsx900000SharedStrings(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -54,13 +55,19 @@ static void BM_ReadXlsx900000SharedStrings(benchmark::State& state)
         state.SkipWithError("cannot write the workbook");
         return;
     }
+    double growth = 0;
     for (auto _ : state) {
+        malloc_trim(0);
+        ResourceWatch watch;
         SheetReader sheet;
         const bool ok = sheet.open(path);
+        watch.stop();
         benchmark::DoNotOptimize(ok);
         state.counters["rows"] = sheet.rowCount();
         state.counters["refused"] = sheet.overBudget() ? 1 : 0;
+        growth = std::max(growth, double(watch.memoryGrowth()) / double(ResourceWatch::kMiB));
     }
+    state.counters["peak_growth_MiB"] = growth;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;

@@ -2,6 +2,7 @@
 
 #include "core/CompoundFile.h"
 #include "core/Functions.h"
+#include "core/PlainXmlReader.h"
 #include "core/XlsProcess.h"
 #include "core/ZipReader.h"
 
@@ -91,22 +92,24 @@ bool parseRef(QStringView ref, int& row, int& column)
 
 // The text of a string item (<si> or <is>), leaving out phonetic runs; a longer text than the cell limit
 // keeps one character more than the limit, so that the cut is seen.
-QString readStringItem(QXmlStreamReader& xml)
+template <class Xml>
+QString readStringItem(Xml& xml, QLatin1StringView end)
 {
-    const QString end = xml.name().toString();
     QString text;
     int phonetic = 0;
     while (!xml.atEnd()) {
         const auto tok = xml.readNext();
-        if (tok == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"rPh") ++phonetic;
-            else if (xml.name() == u"t" && !phonetic) {
+        if (tok == XmlToken::StartElement) {
+            if (xml.name() == "rPh"_L1) ++phonetic;
+            else if (xml.name() == "t"_L1 && !phonetic) {
                 const QString piece = xml.readElementText();
-                if (text.size() <= SheetReader::kMaxCellChars)
+                if (text.isEmpty())
+                    text = piece.left(SheetReader::kMaxCellChars + 1);
+                else if (text.size() <= SheetReader::kMaxCellChars)
                     text += QStringView(piece).left(SheetReader::kMaxCellChars + 1 - text.size());
             }
-        } else if (tok == QXmlStreamReader::EndElement) {
-            if (xml.name() == u"rPh") --phonetic;
+        } else if (tok == XmlToken::EndElement) {
+            if (xml.name() == "rPh"_L1) --phonetic;
             else if (xml.name() == end) break;
         }
     }
@@ -260,15 +263,10 @@ bool SheetReader::selectSheet(int index)
 
 bool SheetReader::readSheet(int index)
 {
-    m_rows.clear();
+    clearCells();
     m_columns = 0;
-    m_cells = 0;
-    m_rowsLeftOut = false;
-    m_overBudget = false;
     m_damaged = false;
     m_installFault = false;
-    m_textChars = 0;
-    m_cutCells.clear();
     m_currentSheet = -1;
     bool ok = false;
     switch (m_format) {
@@ -388,7 +386,7 @@ bool SheetReader::listXlsx()
             }
         }
         if (workbook->overLimit())
-            return xlsxPartFailed(*workbook, xml, workbookPart);
+            return xlsxPartFailed(*workbook, xml.errorString(), workbookPart);
         if (xml.hasError())
             return fail(u"工作簿内容有误："_s + xml.errorString());
     }
@@ -405,14 +403,14 @@ bool SheetReader::listXlsx()
             }
         }
         if (rels->overLimit())
-            return xlsxPartFailed(*rels, xml, relsPart);
+            return xlsxPartFailed(*rels, xml.errorString(), relsPart);
     }
     for (const QString& id : ids)
         m_sheetParts << targets.value(id);
     return true;
 }
 
-bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part)
+bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QString& xmlError, const QString& part)
 {
     // A part over its budget is named with the limit, never dropped.
     using Refusal = ZipReader::XmlStream::Refusal;
@@ -432,7 +430,120 @@ bool SheetReader::xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlS
         return overBudgetFail(u"部件%1的字节"_s.arg(part), int(stream.limit()));
     case Refusal::None: break;
     }
-    return fail(u"%1内容有误：%2"_s.arg(part, xml.errorString()));
+    return fail(u"%1内容有误：%2"_s.arg(part, xmlError));
+}
+
+void SheetReader::clearCells()
+{
+    m_rows.clear();
+    m_cells = 0;
+    m_rowsLeftOut = false;
+    m_overBudget = false;
+    m_textChars = 0;
+    m_cutCells.clear();
+}
+
+template <class Xml>
+void SheetReader::readCells(Xml& xml, const std::vector<XlsxStyle>& styles, std::vector<SharedRef>& refs, bool& going)
+{
+    enum class Type { Number, Shared, Inline, Text, Boolean };
+    int row = 0, column = 0;
+    qint64 seen = 0;
+    while (going && !xml.atEnd()) {
+        if (xml.readNext() != XmlToken::StartElement) continue;
+        if (xml.name() == "row"_L1) {
+            const int r = xml.attribute("r"_L1).toInt();
+            row = r > 0 ? r : row + 1;
+            column = 0;
+            continue;
+        }
+        if (xml.name() != "c"_L1) continue;
+        // Cells without a value cost the reading as much as the others: millions of them in a few
+        // kilobytes are refused by the cell budget, not read through.
+        if (++seen > kMaxCells) { m_overBudget = true; break; }
+        int r = row, c = column + 1;
+        if (xml.hasAttribute("r"_L1) && !parseRef(xml.attribute("r"_L1), r, c)) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        row = r;
+        column = c;
+        const QStringView typeName = xml.attribute("t"_L1);
+        const Type type = typeName == u"s" ? Type::Shared
+                          : typeName == u"inlineStr" ? Type::Inline
+                          : typeName == u"str" || typeName == u"e" ? Type::Text
+                          : typeName == u"b" ? Type::Boolean
+                                             : Type::Number;
+        const int styleIndex = xml.attribute("s"_L1).toInt();
+        const XlsxStyle style = styleIndex >= 0 && size_t(styleIndex) < styles.size() ? styles[size_t(styleIndex)] : XlsxStyle{};
+        QString v;
+        bool haveV = false;
+        QString inl;
+        while (!xml.atEnd()) {
+            const auto tok = xml.readNext();
+            if (tok == XmlToken::EndElement && xml.name() == "c"_L1) break;
+            if (tok != XmlToken::StartElement) continue;
+            if (xml.name() == "v"_L1) { v = xml.readElementText(); haveV = true; }
+            else if (xml.name() == "is"_L1) inl = readStringItem(xml, "is"_L1);
+            else if (xml.name() == "f"_L1) xml.skipCurrentElement(); // the cached result in <v> is what shows
+        }
+        Cell cell;
+        cell.format = style.code;
+        switch (type) {
+        case Type::Shared: {
+            bool ok = false;
+            const int i = v.toInt(&ok);
+            if (!ok || i < 0) continue;
+            if (row > kMaxRows) { m_rowsLeftOut = true; return; }
+            if (row < 1 || column > kSheetColumns) continue;
+            if (m_cells + qsizetype(refs.size()) >= kMaxCells) { m_overBudget = true; return; }
+            refs.push_back({row, column, i, styleIndex});
+            continue;
+        }
+        case Type::Inline:
+            cell.kind = Cell::Kind::Text;
+            cell.text = inl;
+            break;
+        case Type::Text:
+            cell.kind = Cell::Kind::Text;
+            cell.text = v;
+            break;
+        case Type::Boolean:
+            cell.kind = Cell::Kind::Text;
+            cell.text = v.trimmed() == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
+            break;
+        case Type::Number:
+            if (haveV && !v.isEmpty()) {
+                bool ok = false;
+                const double d = v.toDouble(&ok);
+                if (ok) {
+                    cell.kind = style.date ? Cell::Kind::Date : Cell::Kind::Number;
+                    cell.number = style.date && m_date1904 ? d + 1462 : d;
+                }
+            }
+            break;
+        }
+        going = setCell(row, column, std::move(cell));
+        if (m_cells + qsizetype(refs.size()) > kMaxCells) { m_overBudget = true; return; }
+    }
+}
+
+template <class Xml>
+bool SheetReader::readSharedStrings(Xml& xml, const std::vector<int>& wanted, std::vector<QString>& texts, size_t& next)
+{
+    int item = -1;
+    qint64 kept = 0;
+    while (next < wanted.size() && !xml.atEnd()) {
+        if (xml.readNext() != XmlToken::StartElement || xml.name() != "si"_L1) continue;
+        if (++item != wanted[next]) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        texts[next] = readStringItem(xml, "si"_L1);
+        kept += texts[next++].size();
+        if (kept > kMaxTextChars) return false;
+    }
+    return true;
 }
 
 bool SheetReader::readXlsx(int index)
@@ -443,10 +554,9 @@ bool SheetReader::readXlsx(int index)
     ZipReader zip(m_path);
     if (!zip.isOpen())
         return fail(u"不是有效的Excel(xlsx)文件"_s);
-    const bool date1904 = m_date1904;
 
     // Style index → number format code; "" is General.
-    struct Style { QString code; bool date = false; };
+    using Style = XlsxStyle;
     std::vector<Style> styles;
     const QString stylesPart = u"xl/styles.xml"_s;
     if (zip.contains(stylesPart)) {
@@ -479,91 +589,41 @@ bool SheetReader::readXlsx(int index)
                 styles.push_back(s);
             }
         }
-        if (stream->overLimit()) return xlsxPartFailed(*stream, xml, stylesPart);
+        if (stream->overLimit()) return xlsxPartFailed(*stream, xml.errorString(), stylesPart);
     }
 
     const QString sstPart = u"xl/sharedStrings.xml"_s;
 
     // The sheet first: its shared-string cells wait for their texts, and only the texts they name are kept.
-    struct SharedRef { int row, column, index, style; };
+    // Each part is read by the plain scanner; one it leaves is read again by QXmlStreamReader.
     std::vector<SharedRef> refs;
     {
-        const auto stream = zip.openXml(sheetPath);
+        auto stream = zip.openXml(sheetPath);
         if (!stream) return fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
-        QXmlStreamReader xml(stream.get());
-        int row = 0, column = 0;
-        qint64 seen = 0;
-        bool going = true;
-        while (going && !xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-            if (xml.name() == u"row") {
-                const int r = xml.attributes().value(u"r"_s).toInt();
-                row = r > 0 ? r : row + 1;
-                column = 0;
-                continue;
-            }
-            if (xml.name() != u"c") continue;
-            // Cells without a value cost the reading as much as the others: millions of them in a few
-            // kilobytes are refused by the cell budget, not read through.
-            if (++seen > kMaxCells) { m_overBudget = true; break; }
-            const auto attrs = xml.attributes();
-            int r = row, c = column + 1;
-            if (attrs.hasAttribute(u"r"_s) && !parseRef(attrs.value(u"r"_s), r, c)) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            row = r;
-            column = c;
-            const QString type = attrs.value(u"t"_s).toString();
-            const int styleIndex = attrs.value(u"s"_s).toInt();
-            const Style style = styleIndex >= 0 && size_t(styleIndex) < styles.size() ? styles[size_t(styleIndex)] : Style{};
-            QString v;
-            bool haveV = false;
-            QString inl;
-            while (!xml.atEnd()) {
-                const auto tok = xml.readNext();
-                if (tok == QXmlStreamReader::EndElement && xml.name() == u"c") break;
-                if (tok != QXmlStreamReader::StartElement) continue;
-                if (xml.name() == u"v") { v = xml.readElementText(); haveV = true; }
-                else if (xml.name() == u"is") inl = readStringItem(xml);
-                else if (xml.name() == u"f") xml.skipCurrentElement(); // the cached result in <v> is what shows
-            }
-            Cell cell;
-            cell.format = style.code;
-            if (type == u"s"_s) {
-                bool ok = false;
-                const int i = v.toInt(&ok);
-                if (!ok || i < 0) continue;
-                if (row > kMaxRows) { m_rowsLeftOut = true; break; }
-                if (row < 1 || column > kSheetColumns) continue;
-                if (m_cells + qsizetype(refs.size()) >= kMaxCells) { m_overBudget = true; break; }
-                refs.push_back({row, column, i, styleIndex});
-                continue;
-            }
-            if (type == u"inlineStr"_s) {
-                cell.kind = Cell::Kind::Text;
-                cell.text = inl;
-            } else if (type == u"str"_s || type == u"e"_s) {
-                cell.kind = Cell::Kind::Text;
-                cell.text = v;
-            } else if (type == u"b"_s) {
-                cell.kind = Cell::Kind::Text;
-                cell.text = v.trimmed() == u"1"_s ? u"TRUE"_s : u"FALSE"_s;
-            } else if (haveV && !v.isEmpty()) {
-                bool ok = false;
-                const double d = v.toDouble(&ok);
-                if (ok) {
-                    cell.kind = style.date ? Cell::Kind::Date : Cell::Kind::Number;
-                    cell.number = style.date && date1904 ? d + 1462 : d;
-                }
-            }
-            going = setCell(row, column, std::move(cell));
-            if (m_cells + qsizetype(refs.size()) > kMaxCells) { m_overBudget = true; break; }
+        bool going = true, broken = false;
+        QString error;
+        bool again = false;
+        {
+            PlainXmlReader plain(stream.get());
+            readCells(plain, styles, refs, going);
+            again = plain.leftToQt() && !stream->overLimit();
+        }
+        if (again) {
+            clearCells();
+            refs.clear();
+            going = true;
+            stream.reset(); // one entry of the archive is open at a time
+            stream = zip.openXml(sheetPath);
+            if (!stream) return fail(u"工作表[%1]不能读取"_s.arg(m_sheetNames.value(index)));
+            QtXmlReader xml(stream.get());
+            readCells(xml, styles, refs, going);
+            broken = xml.hasError();
+            error = xml.errorString();
         }
         if (m_overBudget) return budgetFail();
-        if (stream->overLimit()) return xlsxPartFailed(*stream, xml, sheetPath);
-        if (going && !m_rowsLeftOut && xml.hasError())
-            return fail(u"工作表内容有误："_s + xml.errorString());
+        if (stream->overLimit()) return xlsxPartFailed(*stream, error, sheetPath);
+        if (going && !m_rowsLeftOut && broken)
+            return fail(u"工作表内容有误："_s + error);
     }
 
     if (refs.empty())
@@ -571,29 +631,36 @@ bool SheetReader::readXlsx(int index)
     std::vector<int> wanted;
     wanted.reserve(refs.size());
     for (const SharedRef& ref : refs) wanted.push_back(ref.index);
-    std::sort(wanted.begin(), wanted.end());
+    // Writers number their shared strings in the order the cells first name them: mostly sorted already.
+    if (!std::is_sorted(wanted.begin(), wanted.end())) std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<QString> texts(wanted.size());
     if (zip.contains(sstPart)) {
         // Read only as far as the last text wanted; the bytes read bound the time spent.
-        const auto stream = zip.openXml(sstPart, kMaxSharedStringBytes);
+        auto stream = zip.openXml(sstPart, kMaxSharedStringBytes);
         if (!stream) return fail(u"%1不能读取"_s.arg(sstPart));
-        QXmlStreamReader xml(stream.get());
-        int item = -1;
         size_t next = 0; // the first wanted index not read yet
-        qint64 kept = 0;
-        while (next < wanted.size() && !xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
-            if (++item != wanted[next]) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            texts[next] = readStringItem(xml);
-            kept += texts[next++].size();
-            if (kept > kMaxTextChars) return overBudgetFail(u"文本字符"_s, kMaxTextChars);
+        bool within = true, again = false, broken = false;
+        QString error;
+        {
+            PlainXmlReader plain(stream.get());
+            within = readSharedStrings(plain, wanted, texts, next);
+            again = within && plain.leftToQt() && !stream->overLimit();
         }
-        if (stream->overLimit()) return xlsxPartFailed(*stream, xml, sstPart);
-        if (xml.hasError() && next < wanted.size()) return xlsxPartFailed(*stream, xml, sstPart);
+        if (again) {
+            next = 0;
+            texts.assign(wanted.size(), QString());
+            stream.reset();
+            stream = zip.openXml(sstPart, kMaxSharedStringBytes);
+            if (!stream) return fail(u"%1不能读取"_s.arg(sstPart));
+            QtXmlReader xml(stream.get());
+            within = readSharedStrings(xml, wanted, texts, next);
+            broken = xml.hasError();
+            error = xml.errorString();
+        }
+        if (!within) return overBudgetFail(u"文本字符"_s, kMaxTextChars);
+        if (stream->overLimit()) return xlsxPartFailed(*stream, error, sstPart);
+        if (broken && next < wanted.size()) return xlsxPartFailed(*stream, error, sstPart);
     }
     // Each row grows once to its size, not by doubling: a sheet at the cell budget stays within memory.
     {

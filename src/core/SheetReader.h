@@ -11,8 +11,6 @@
 #include "core/XlsProcess.h"
 #include "core/ZipReader.h"
 
-class QXmlStreamReader;
-
 #include <vector>
 
 class SheetReader {
@@ -104,7 +102,21 @@ private:
     // The reader process's answer told as this reader's failure; true when it read.
     bool xlsRead(const XlsProcess::Result& r);
     bool budgetFail();
-    bool xlsxPartFailed(const ZipReader::XmlStream& stream, const QXmlStreamReader& xml, const QString& part);
+    bool xlsxPartFailed(const ZipReader::XmlStream& stream, const QString& xmlError, const QString& part);
+    // The number format of an .xlsx cell style: its code ("" is General) and whether it shows a date.
+    struct XlsxStyle {
+        QString code;
+        bool date = false;
+    };
+    // A shared-string cell of an .xlsx sheet, waiting for its text.
+    struct SharedRef { int row, column, index, style; };
+    // The cells of a sheet part, with either XML reader; going turns false where the read stops.
+    template <class Xml>
+    void readCells(Xml& xml, const std::vector<XlsxStyle>& styles, std::vector<SharedRef>& refs, bool& going);
+    // The texts of the shared strings wanted (sorted indexes), up to the last one; false past the text budget.
+    template <class Xml>
+    bool readSharedStrings(Xml& xml, const std::vector<int>& wanted, std::vector<QString>& texts, size_t& next);
+    void clearCells();
     void trimUsed();
 
     // Per row, its cells with a value, by column.

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include <minizip/unzip.h>
@@ -186,7 +187,29 @@ qint64 ZipReader::XmlStream::readData(char* data, qint64 maxSize)
             }
             continue;
         }
-        const char c = m_in[m_pos++];
+        if (m_lex == Lex::Text && !m_dropping) {
+            // A text up to the next tag, within the run limit, is copied whole: no byte of it changes a state
+            // but whether it ends inside an entity reference.
+            const char* p = m_in.constData() + m_pos;
+            qsizetype n = std::min<qsizetype>(m_in.size() - m_pos, maxSize - out);
+            if (const void* lt = std::memchr(p, '<', size_t(n)))
+                n = static_cast<const char*>(lt) - p;
+            n = std::min<qsizetype>(n, kMaxTextRun - m_run);
+            if (n > 0) {
+                for (qsizetype i = n - 1; i >= 0; --i) {
+                    if (p[i] == '&' || p[i] == ';') {
+                        m_inEntity = p[i] == '&';
+                        break;
+                    }
+                }
+                std::memcpy(data + out, p, size_t(n));
+                out += n;
+                m_pos += n;
+                m_run += n;
+                continue;
+            }
+        }
+        const char c = m_in.constData()[m_pos++];
         if (m_lex != Lex::Text) {
             if (!lexTag(c))
                 return -1;

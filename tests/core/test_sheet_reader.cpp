@@ -3,6 +3,7 @@
 #include "support/LargeWorkbooks.h"
 #include "support/ResourceWatch.h"
 #include "support/SheetFileFixture.h"
+#include "support/XmlWalk.h"
 
 #include "core/Functions.h"
 #include "core/SheetReader.h"
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <functional>
@@ -793,3 +795,117 @@ TEST_F(SheetReaderTest, MoreTextThanTheSheetsBudgetIsRefusedByName)
 }
 
 } // namespace
+
+namespace {
+
+// What QXmlStreamReader says of a part read to its end.
+QString xmlError(const QByteArray& part)
+{
+    QXmlStreamReader xml(part);
+    while (!xml.atEnd())
+        xml.readNext();
+    return xml.errorString();
+}
+
+} // namespace
+
+// Shared strings and sheets as writers put them and as they break: each text reads as QXmlStreamReader reads
+// it, and a part broken before the last text the rows name is refused in QXmlStreamReader's own words.
+TEST_F(SheetReaderTest, PartsReadAsTheXmlReaderReadsThemAndAreRefusedInItsWords)
+{
+    const QByteArray twoCells = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+    const QByteArray ns = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    const struct {
+        const char* what;
+        QByteArray sst, sheetData;
+        QStringList texts; // A1 and B1; none when the part named is refused
+        QString brokenPart;
+    } cases[] = {
+        {"entities and references", ns + "<si><t>a&lt;b&gt;&amp;&quot;&apos;&#20013;&#x1F600;</t></si><si><t>&#x4e2d;</t></si></sst>",
+         twoCells, {u"a<b>&\"'中😀"_s, u"中"_s}, {}},
+        {"CDATA", ns + "<si><t><![CDATA[<甲> & ]]>乙</t></si><si><t><![CDATA[]]></t></si></sst>", twoCells,
+         {u"<甲> & 乙"_s, QString()}, {}},
+        {"runs and a phonetic run",
+         ns + "<si><r><rPr><b/></rPr><t>富</t></r><r><t xml:space=\"preserve\"> 士 </t></r><rPh sb=\"0\" eb=\"1\"><t>ふ</t>"
+              "</rPh></si><si><rPh><t>よみ</t></rPh><t>读</t></si></sst>",
+         twoCells, {u"富 士 "_s, u"读"_s}, {}},
+        {"empty items", ns + "<si/><si><t/></si></sst>", twoCells, {QString(), QString()}, {}},
+        {"whitespace", ns + "<si><t xml:space=\"preserve\">  a\n\tb  </t></si><si>\n<t> </t>\n</si></sst>", twoCells,
+         {u"  a\n\tb  "_s, u" "_s}, {}},
+        {"prefixed elements",
+         "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:t>p</x:t></x:si>"
+         "<x:si><x:t>q</x:t></x:si></x:sst>",
+         twoCells, {u"p"_s, u"q"_s}, {}},
+        {"a comment and a line end of two characters", ns + "<!-- c --><si><t>a\r\nb</t></si><si><t>c</t></si></sst>",
+         twoCells, {u"a\nb"_s, u"c"_s}, {}},
+        {"broken past the last text named", ns + "<si><t>a</t></si><si><t>b</t></si><si><t>c</si>", twoCells,
+         {u"a"_s, u"b"_s}, {}},
+        {"broken before a text named", ns + "<si><t>a</si><si><t>b</t></si></sst>", twoCells, {},
+         u"xl/sharedStrings.xml"_s},
+        {"bytes no UTF-8 holds before a text named", ns + "<si><t>\xC0\x80</t></si><si><t>b</t></si></sst>", twoCells,
+         {}, u"xl/sharedStrings.xml"_s},
+        {"an unknown entity", ns + "<si><t>&nbsp;</t></si><si><t>b</t></si></sst>", twoCells, {},
+         u"xl/sharedStrings.xml"_s},
+        {"a sheet broken in a cell", ns + "<si><t>a</t></si></sst>",
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></row>", {}, u"xl/worksheets/data.xml"_s},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parts = handParts({}, {}, c.sheetData);
+        parts[u"xl/sharedStrings.xml"_s] = c.sst;
+        const QString name = u"case%1.xlsx"_s.arg(++n);
+        writeZip(name, parts);
+        SheetReader sheet;
+        const bool read = sheet.open(path(name));
+        if (c.brokenPart.isEmpty()) {
+            ASSERT_TRUE(read) << sheet.errorString().toStdString();
+            EXPECT_EQ(sheet.value(1, 1), c.texts.value(0));
+            EXPECT_EQ(sheet.value(1, 2), c.texts.value(1));
+            continue;
+        }
+        EXPECT_FALSE(read);
+        const bool sheetPart = c.brokenPart.startsWith(u"xl/worksheets"_s);
+        const QByteArray broken = sheetPart ? parts[c.brokenPart] : c.sst;
+        const QString why = sheetPart ? u"工作表内容有误："_s : c.brokenPart + u"内容有误："_s;
+        EXPECT_EQ(sheet.errorString(), why + xmlError(broken) + u"\n文件："_s + path(name));
+        EXPECT_FALSE(sheet.overBudget());
+    }
+}
+
+// A workbook LibreOffice writes, of texts that need escaping, spaces at their ends and a line break: every
+// XML part of it is taken by the plain scanner and walked as QXmlStreamReader walks it, and each text reads
+// as it was written.
+TEST_F(SheetReaderTest, ALibreOfficeWorkbookIsTakenByThePlainScannerWithItsTexts)
+{
+    const QStringList texts = {u"a<b>&\"'c"_s, u"  前后空格  "_s, u"两行\n文本"_s, u"😀 &amp; ]]>"_s, u"中文"_s, u"中文"_s};
+    QByteArray csv;
+    for (const QString& t : texts)
+        csv += (csv.isEmpty() ? "\"" : ",\"") + QString(t).replace(u'"', u"\"\""_s).toUtf8() + '"';
+    writeBytes(u"lo-texts.csv"_s, csv + "\n" + csv + "\n");
+    QString why;
+    const QString file = LargeWorkbooks::convert(path(u"lo-texts.csv"_s), u"xlsx"_s, &why);
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
+    {
+        ZipReader zip(file);
+        int walked = 0;
+        for (const QString& part : zip.entryNames()) {
+            if (!part.endsWith(u".xml"_s) && !part.endsWith(u".rels"_s)) continue;
+            SCOPED_TRACE(part.toStdString());
+            const auto bytes = zip.read(part);
+            ASSERT_TRUE(bytes);
+            const XmlWalk::Walks w = XmlWalk::both(*bytes);
+            EXPECT_FALSE(w.leftToQt);
+            EXPECT_EQ(w.plain, w.qt);
+            ++walked;
+        }
+        EXPECT_GE(walked, 5);
+        EXPECT_TRUE(zip.contains(u"xl/sharedStrings.xml"_s));
+    }
+    SheetReader sheet;
+    ASSERT_TRUE(sheet.open(file)) << sheet.errorString().toStdString();
+    EXPECT_EQ(sheet.rowCount(), 2);
+    for (int row = 1; row <= 2; ++row)
+        for (int c = 0; c < texts.size(); ++c)
+            EXPECT_EQ(sheet.value(row, c + 1), texts[c]) << row << "," << c + 1;
+}

@@ -52,6 +52,23 @@ QString cellText(int row, int column, int columns)
     return u"文本%1甲乙"_s.arg(qlonglong(qint64(row - 1) * columns + column), 7, 10, QChar(u'0'));
 }
 
+QString convert(const QString& csv, const QString& format, QString* why)
+{
+    // A profile of its own, so that no other LibreOffice on the machine is asked to do the work.
+    QProcess soffice;
+    soffice.setProcessChannelMode(QProcess::MergedChannels);
+    soffice.start(u"soffice"_s,
+                  {u"-env:UserInstallation="_s + QUrl::fromLocalFile(folder().filePath(u"profile"_s)).toString(),
+                   u"--headless"_s, u"--infilter=CSV:44,34,76,1"_s, u"--convert-to"_s, format, u"--outdir"_s,
+                   folder().path(), csv});
+    if (!soffice.waitForFinished(600000) || soffice.exitCode() != 0)
+        return fail(why, u"soffice: "_s + QString::fromLocal8Bit(soffice.readAll()));
+    const QString out = folder().filePath(QFileInfo(csv).completeBaseName() + u'.' + format);
+    if (!QFileInfo(out).isFile())
+        return fail(why, u"soffice wrote no file: "_s + QString::fromLocal8Bit(soffice.readAll()));
+    return out;
+}
+
 QString xls(int rows, int columns, QString* why)
 {
     const QString name = u"lo-%1x%2"_s.arg(rows).arg(columns);
@@ -69,19 +86,10 @@ QString xls(int rows, int columns, QString* why)
             f.write(line.toUtf8() + '\n');
         }
     }
-    // A profile of its own, so that no other LibreOffice on the machine is asked to do the work.
-    QProcess soffice;
-    soffice.setProcessChannelMode(QProcess::MergedChannels);
-    soffice.start(u"soffice"_s,
-                  {u"-env:UserInstallation="_s + QUrl::fromLocalFile(folder().filePath(u"profile"_s)).toString(),
-                   u"--headless"_s, u"--infilter=CSV:44,34,76,1"_s, u"--convert-to"_s, u"xls"_s, u"--outdir"_s,
-                   folder().path(), csv});
-    if (!soffice.waitForFinished(600000) || soffice.exitCode() != 0)
-        return fail(why, u"soffice: "_s + QString::fromLocal8Bit(soffice.readAll()));
+    const QString out = convert(csv, u"xls"_s, why);
     QFile::remove(csv);
-    const QString out = folder().filePath(name + u".xls"_s);
-    if (!QFileInfo(out).isFile())
-        return fail(why, u"soffice wrote no file: "_s + QString::fromLocal8Bit(soffice.readAll()));
+    if (out.isEmpty())
+        return {};
     made().insert(name, out);
     return out;
 }

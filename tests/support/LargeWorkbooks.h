@@ -9,6 +9,9 @@ namespace LargeWorkbooks {
 
 // The text of the cell at row, column (1-based) of a sheet `columns` wide.
 QString cellText(int row, int column, int columns);
+// The CSV file (UTF-8, commas, double quotes) converted by LibreOffice headless to the format ("xls", "xlsx"),
+// written beside the large workbooks; empty (and why set) when it could not be made.
+QString convert(const QString& csv, const QString& format, QString* why = nullptr);
 // An .xls of rows × columns written by LibreOffice; empty (and why set) when it could not be made.
 QString xls(int rows, int columns, QString* why = nullptr);
 // An .xlsx of rows × columns written by libxlsxwriter; empty when it could not be made.

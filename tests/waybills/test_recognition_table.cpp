@@ -393,7 +393,9 @@ TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
 namespace {
 
 // Every shipped county: spelt out after its province and city; after its province, the city left out (the
-// city found where the province has one county of that name); alone, where no other region has its name.
+// city found where the province has one county of that name); by its short name after its city (瑞安 of
+// 瑞安市) where no province or city name starts with it and no other county of the city has it (伊宁 of 伊宁市
+// and 伊宁县); alone, where no other region has its name.
 TEST_F(MatchAddrTest, EveryShippedCountyIsFoundSpeltOutAndAlone)
 {
     QHash<QString, QString> provinceOf;
@@ -402,13 +404,18 @@ TEST_F(MatchAddrTest, EveryShippedCountyIsFoundSpeltOutAndAlone)
     QSqlQuery q(AppCore::instance().database());
     ASSERT_TRUE(Db::exec(q, u"select 一级代码, 二级代码 from DMTable2 where 类型='区县' order by rowid"_s));
     std::vector<std::pair<QString, QString>> counties;
-    QHash<QString, int> sharing, sharingInProvince;
+    QHash<QString, int> sharing, sharingInProvince, shortInCity;
     while (q.next()) {
-        counties.emplace_back(q.value(0).toString(), q.value(1).toString());
-        ++sharing[counties.back().second];
-        ++sharingInProvince[provinceOf.value(counties.back().first) + u'/' + counties.back().second];
+        const QString city = q.value(0).toString(), county = q.value(1).toString();
+        counties.emplace_back(city, county);
+        ++sharing[county];
+        ++sharingInProvince[provinceOf.value(city) + u'/' + county];
+        ++shortInCity[city + u'/' + county.left(county.size() - 1)];
     }
     ASSERT_GT(counties.size(), 2700u);
+    QStringList above; // the provinces' and cities' names
+    for (const auto& [province, entry] : recognition_table::shippedRegions())
+        above << province << entry;
     R rec;
     QStringList wrong;
     for (const auto& [city, county] : counties) {
@@ -425,6 +432,11 @@ TEST_F(MatchAddrTest, EveryShippedCountyIsFoundSpeltOutAndAlone)
         check(province + city + county + u"幸福路8号 王芳 13912345678"_s, province, city);
         check(u"王芳，13912345678，"_s + province + county + u"幸福路8号"_s, province,
               sharingInProvince.value(province + u'/' + county) == 1 ? city : QString());
+        const QString s = county.left(county.size() - 1);
+        if ((county.endsWith(u'市') || county.endsWith(u'县')) && s.size() >= 2 && !county.contains(u"自治"_s)
+            && shortInCity.value(city + u'/' + s) == 1
+            && std::none_of(above.begin(), above.end(), [&](const QString& n) { return n.startsWith(s); }))
+            check(province + city + s + u"幸福路8号 王芳 13912345678"_s, province, city);
         if (sharing.value(county) == 1 && county.size() >= 3 && !provinceOf.contains(county))
             check(u"王芳 13912345678 "_s + county + u"幸福路8号"_s, province, city);
     }
