@@ -52,8 +52,8 @@ public:
         TemplatePackage pkg(package());
         PackageImporter importer(pkg);
         int imported = 0;
-        for (const QString& name : pkg.templateNames())
-            imported += importer.importTemplate(name).status == PackageImporter::Status::Imported;
+        for (const PackageImporter::Outcome& out : importer.importTemplates(pkg.templateNames()))
+            imported += out.status == PackageImporter::Status::Imported;
         return imported;
     }
 
@@ -92,6 +92,13 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
+double systemSeconds()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
 double peakMiB()
 {
     struct rusage u {};
@@ -101,7 +108,7 @@ double peakMiB()
 
 // The largest package the import takes: 1,000 templates (the shipped ones and copies of them with their
 // items), one with an 8,000 × 8,000 JPEG, one with texts of 300,000 characters and 100,000 commas. CPU time
-// of one whole import and the process's peak resident memory.
+// of one whole import (the first and the last) and the process's peak resident memory.
 void BM_ImportTheLargestPackage(benchmark::State& state)
 {
     Folder folder;
@@ -141,15 +148,22 @@ void BM_ImportTheLargestPackage(benchmark::State& state)
         }
     }
     Db::close(QStringLiteral("bench_package"));
-    double cpu = 0;
+    // The first import adds most templates (their pictures written), the second replaces every one.
+    // Of the CPU time, what the system spent (most of it creating the picture files: on a file system where many
+    // files were deleted in the last minutes, finding a free inode costs far more).
+    QList<double> cpu, system;
     int imported = 0;
     for (auto _ : state) {
-        const double before = cpuSeconds();
+        const double before = cpuSeconds(), systemBefore = systemSeconds();
         imported = folder.importAll();
-        cpu = cpuSeconds() - before;
+        cpu << cpuSeconds() - before;
+        system << systemSeconds() - systemBefore;
     }
     state.counters["templates"] = imported;
-    state.counters["cpu_s"] = cpu;
+    state.counters["first_cpu_s"] = cpu.value(0);
+    state.counters["first_system_s"] = system.value(0);
+    state.counters["cpu_s"] = cpu.value(cpu.size() - 1);
+    state.counters["system_s"] = system.value(system.size() - 1);
     state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_ImportTheLargestPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace Db {
 
@@ -159,6 +160,9 @@ static void sqlMoneySumFinal(sqlite3_context* ctx)
 
 static int pinyinCompare(void*, int la, const void* a, int lb, const void* b)
 {
+    // The same text is equal without the collator's work (sorts over many rows compare mostly equal flags).
+    if (la == lb && std::memcmp(a, b, size_t(la)) == 0)
+        return 0;
     static const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Chinese, QLocale::China));
         c.setCaseSensitivity(Qt::CaseInsensitive);

@@ -19,6 +19,31 @@ QString failureReason(const DbError& e);
 // Runs sql with its values on q; throws when it fails.
 void runOrThrow(QSqlQuery& q, const QString& sql, const QVariantList& values = {});
 
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One statement run for each of many rows through the engine itself: for thousands of rows Qt's binding costs
+// more than the writing. Values bind as QSqlQuery binds them (a null text or bytes as NULL, other types as
+// their text), and failures are reported with the words and codes QSqlQuery gives. Throws DbError.
+class RowStatement {
+public:
+    RowStatement(const QSqlDatabase& db, const QString& sql);
+    ~RowStatement();
+    RowStatement(const RowStatement&) = delete;
+    RowStatement& operator=(const RowStatement&) = delete;
+    // The value of the 1-based parameter for the next run.
+    void bind(int parameter, const QVariant& value);
+    // Runs the statement once with the values bound, then forgets them.
+    void run();
+
+private:
+    [[noreturn]] void fail(const QString& what, int code, QString words = QString());
+    sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    // The bound values, kept while the engine points into them.
+    QVariantList m_values;
+};
+
 // Takes the write lock first, as a save does: BEGIN IMMEDIATE waits on the busy handler, while a deferred
 // transaction that has read fails at once when another program writes. Rolled back unless committed.
 class WriteTransaction {

@@ -47,18 +47,21 @@ int clamp(Unit unit, double value)
 
 QString outOfRange(const QString& column, const QVariant& value)
 {
-    const Unit unit = unitOf(column);
+    return outOfRange(unitOf(column), column, value);
+}
+
+QString outOfRange(Unit unit, const QString& column, const QVariant& value)
+{
     if (unit == Unit::None || value.isNull())
         return QString();
-    const QString text = value.toString();
     // A number stays a number (infinity too); a text is read as Val reads it.
     const bool numeric = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
                          || value.typeId() == QMetaType::LongLong;
-    const double number = numeric ? value.toDouble() : Db::jetVal(text);
+    const double number = numeric ? value.toDouble() : Db::jetVal(value.toString());
     const Range r = rangeOf(unit);
     if (std::isfinite(number) && number >= r.low && number <= r.high)
         return QString();
-    return u"%1的值%2超出范围%3～%4"_s.arg(column, text.left(40)).arg(r.low).arg(r.high);
+    return u"%1的值%2超出范围%3～%4"_s.arg(column, value.toString().left(40)).arg(r.low).arg(r.high);
 }
 
 } // namespace StoredRanges

@@ -30,5 +30,7 @@ int clamp(Unit unit, double value);
 // Why a value of that column from outside cannot be taken (named with the column, the value and the
 // range); empty when it is in range, empty, or no number at all (which reads as 0).
 QString outOfRange(const QString& column, const QVariant& value);
+// The same for a column whose unit is known.
+QString outOfRange(Unit unit, const QString& column, const QVariant& value);
 
 } // namespace StoredRanges

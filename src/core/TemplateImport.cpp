@@ -1,4 +1,4 @@
-// The import of one packaged template into the main database, as one transaction under the write lock.
+// The import of one packaged template into the main database, within the caller's transaction.
 #include "core/TemplateRepository.h"
 
 #include "core/Database.h"
@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <optional>
 
@@ -31,12 +30,11 @@ QString fileFailure(const QString& path, const QString& reason)
 } // namespace
 
 
-TemplateRepository::PackageImport TemplateRepository::importPackaged(const PackagedTemplate& t)
+TemplateRepository::PackageImport TemplateRepository::importPackaged(const PackagedTemplate& t, ImportPlace& place)
 {
     PackageImport result;
     QSqlDatabase db = database();
     Lookups lookups(db);
-    WriteTransaction tx(db);
     QSqlQuery q(db);
 
     // The local template of the same full name gives its id, its default flag and its whole-print offset (the
@@ -109,8 +107,9 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
 
     if (t.withItems && !t.items.isEmpty()) {
         // Column names come from the package: only real ckControl columns are written.
-        const QSqlRecord& first = t.items.first();
-        const QStringList itemColumns = Db::columns(db, QStringLiteral("ckControl"));
+        if (place.itemColumns.isEmpty())
+            place.itemColumns = Db::columns(db, QStringLiteral("ckControl"));
+        const QStringList& itemColumns = place.itemColumns;
         const auto realColumn = [&itemColumns](const QString& name) {
             for (const QString& c : itemColumns) {
                 if (c.compare(name, Qt::CaseInsensitive) == 0)
@@ -120,29 +119,22 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
         };
         QStringList columns;
         QList<int> fields;
-        for (int i = 0; i < first.count(); ++i) {
-            const QString real = realColumn(first.fieldName(i));
+        for (int i = 0; i < t.itemColumns.size(); ++i) {
+            const QString real = realColumn(t.itemColumns.at(i));
             if (real.isEmpty() || real.compare(QLatin1String("CheckTypeID"), Qt::CaseInsensitive) == 0
                 || real.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
                 continue;
             columns << Db::quoteIdent(real);
             fields << i;
         }
-        QSqlQuery insert(db);
         const QString marks = QStringLiteral(", ?").repeated(columns.size());
-        if (!insert.prepare(QStringLiteral("insert into ckControl (CheckTypeID, ") + columns.join(QStringLiteral(", "))
-                            + QStringLiteral(") values (?") + marks + QStringLiteral(")")))
-            throw dbErrorOf(insert.lastError());
-        for (const QSqlRecord& item : t.items) {
-            insert.bindValue(0, id);
-            for (int c = 0; c < fields.size(); ++c) {
-                // The package reads every item with the same columns in the same order.
-                const int f = fields.at(c);
-                const bool same = f < item.count() && item.fieldName(f) == first.fieldName(f);
-                insert.bindValue(c + 1, item.value(same ? f : item.indexOf(first.fieldName(f))));
-            }
-            if (!insert.exec())
-                throw dbErrorOf(insert.lastError());
+        RowStatement insert(db, QStringLiteral("insert into ckControl (CheckTypeID, ") + columns.join(QStringLiteral(", "))
+                                    + QStringLiteral(") values (?") + marks + QStringLiteral(")"));
+        for (const QVariantList& item : t.items) {
+            insert.bind(1, id);
+            for (int c = 0; c < fields.size(); ++c)
+                insert.bind(c + 2, item.value(fields.at(c)));
+            insert.run();
         }
     }
 
@@ -168,9 +160,9 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
     }
 
     // The picture is in its place, whole, before the rows that name it are committed: a kill in between leaves
-    // the old rows, and a failed commit puts the old picture back.
+    // the old rows, and a failed commit puts the old picture back (putBack).
     QDir().mkpath(imageFolder());
-    QString path = picturePath(picture);
+    QString path = place.pictures.path(picture);
     if (path.isEmpty())
         path = imageFolder() + picture;
     std::optional<QByteArray> before;
@@ -179,25 +171,24 @@ TemplateRepository::PackageImport TemplateRepository::importPackaged(const Packa
         if (old.open(QIODevice::ReadOnly))
             before = old.readAll();
     }
-    const auto put = [&path](const QByteArray& bytes) {
+    // A picture already in place byte for byte (the same template imported again) is not written again.
+    if (!before || *before != t.picture) {
         QString why;
-        return WholeFile::write(path, bytes, &why) ? QString() : fileFailure(path, why);
-    };
-    const QString failure = put(t.picture);
-    if (!failure.isEmpty())
-        throw DbError(failure);
-    q.finish();
-    try {
-        tx.commit();
-    } catch (const DbError&) {
-        if (before)
-            put(*before);
-        else
-            QFile::remove(path);
-        throw;
+        if (!WholeFile::write(path, t.picture, &why))
+            throw DbError(fileFailure(path, why));
+        result.written = PictureWrite{path, std::move(before)};
     }
+    q.finish();
     result.imported = true;
     result.id = id;
     result.picture = picture;
     return result;
+}
+
+void TemplateRepository::putBack(const PictureWrite& w)
+{
+    if (w.before)
+        WholeFile::write(w.path, *w.before);
+    else
+        QFile::remove(w.path);
 }

@@ -87,15 +87,15 @@ JpegCheck decodeWhole(const unsigned char* data, unsigned long size, char* messa
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
     JSAMPLE* volatile row = nullptr;
-    JpegCheck result = JpegCheck::Whole;
     cinfo.err = jpeg_std_error(&errors.mgr);
     errors.mgr.error_exit = jpegFailed;
     errors.mgr.emit_message = jpegMessage;
     errors.message[0] = 0;
     if (setjmp(errors.jump)) {
-        result = cinfo.err->msg_code == JERR_NO_BACKING_STORE || cinfo.err->msg_code == JERR_OUT_OF_MEMORY
-                     ? JpegCheck::NeedsTooMuchMemory
-                     : JpegCheck::Damaged;
+        const JpegCheck result =
+            cinfo.err->msg_code == JERR_NO_BACKING_STORE || cinfo.err->msg_code == JERR_OUT_OF_MEMORY
+                ? JpegCheck::NeedsTooMuchMemory
+                : JpegCheck::Damaged;
         std::memcpy(message, errors.message, JMSG_LENGTH_MAX);
         std::free(row);
         jpeg_destroy_decompress(&cinfo);
@@ -110,6 +110,12 @@ JpegCheck decodeWhole(const unsigned char* data, unsigned long size, char* messa
         jpeg_destroy_decompress(&cinfo);
         return JpegCheck::TooLarge;
     }
+    // Read at an eighth of its size: every coefficient is still decoded (damage anywhere is found), while the
+    // transform and colour work that showing it would need is mostly skipped.
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 8;
+    cinfo.dct_method = JDCT_IFAST;
+    cinfo.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&cinfo);
     row = static_cast<JSAMPLE*>(std::malloc(size_t(cinfo.output_width) * size_t(cinfo.output_components)));
     if (!row) {
@@ -123,7 +129,7 @@ JpegCheck decodeWhole(const unsigned char* data, unsigned long size, char* messa
     jpeg_finish_decompress(&cinfo);
     std::free(row);
     jpeg_destroy_decompress(&cinfo);
-    return result;
+    return JpegCheck::Whole;
 }
 
 } // namespace
@@ -172,30 +178,65 @@ const QStringList& itemColumns()
     return columns;
 }
 
-QVariant itemValue(const QString& column, const QVariant& value)
+namespace {
+
+// What an item column takes in place of an empty or missing value.
+enum class ItemDefault { None, LineStep, SrcXY, SrcW, SrcH, Flag, Type, Zero, BreakSize, BreakNum };
+
+ItemDefault itemDefaultOf(const QString& column)
 {
-    const bool isNull = value.isNull();
-    const bool empty = isNull || value.toString().isEmpty();
     const auto is = [&](const char* name) { return column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
     if (is("CtlLH"))
-        return empty || value.toString() == u"0"_s ? QVariant(50) : value;
+        return ItemDefault::LineStep;
     if (is("SrcX") || is("SrcY"))
-        return empty ? QVariant(10) : value;
+        return ItemDefault::SrcXY;
     if (is("SrcW"))
-        return empty ? QVariant(50) : value;
+        return ItemDefault::SrcW;
     if (is("SrcH"))
-        return empty ? QVariant(20) : value;
+        return ItemDefault::SrcH;
     if (is("NeedPrint") || is("NeedShow"))
-        return empty ? QVariant(1) : value;
+        return ItemDefault::Flag;
     if (is("CtlType"))
-        return empty ? QVariant(u"Text"_s) : value;
+        return ItemDefault::Type;
     if (is("Bold") || is("Italic") || is("UnderLine") || is("ShowOrd"))
-        return isNull ? QVariant(0) : value;
+        return ItemDefault::Zero;
     if (is("BreakFontSize"))
-        return isNull ? QVariant(7) : value;
+        return ItemDefault::BreakSize;
     if (is("BreakNum"))
-        return isNull ? QVariant(QString(u""_s)) : value;
+        return ItemDefault::BreakNum;
+    return ItemDefault::None;
+}
+
+QVariant itemValue(ItemDefault rule, const QVariant& value)
+{
+    if (rule == ItemDefault::None)
+        return value;
+    const bool isNull = value.isNull();
+    // A whole number is never an empty text; it is "0" only when it is 0.
+    const bool whole = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
+    if (whole && !isNull)
+        return rule == ItemDefault::LineStep && value.toLongLong() == 0 ? QVariant(50) : value;
+    const bool empty = isNull || value.toString().isEmpty();
+    switch (rule) {
+    case ItemDefault::None: break;
+    case ItemDefault::LineStep: return empty || value.toString() == u"0"_s ? QVariant(50) : value;
+    case ItemDefault::SrcXY: return empty ? QVariant(10) : value;
+    case ItemDefault::SrcW: return empty ? QVariant(50) : value;
+    case ItemDefault::SrcH: return empty ? QVariant(20) : value;
+    case ItemDefault::Flag: return empty ? QVariant(1) : value;
+    case ItemDefault::Type: return empty ? QVariant(u"Text"_s) : value;
+    case ItemDefault::Zero: return isNull ? QVariant(0) : value;
+    case ItemDefault::BreakSize: return isNull ? QVariant(7) : value;
+    case ItemDefault::BreakNum: return isNull ? QVariant(QString(u""_s)) : value;
+    }
     return value;
+}
+
+} // namespace
+
+QVariant itemValue(const QString& column, const QVariant& value)
+{
+    return itemValue(itemDefaultOf(column), value);
 }
 
 QString accessMessage(const QString& path, const QString& reason)
@@ -214,19 +255,23 @@ QString numbersProblem(const TemplateRepository::PackagedTemplate& t)
         if (!problem.isEmpty())
             return problem;
     }
-    // The items carry the same columns in the same order: the numeric ones are found once.
-    QList<int> numeric;
-    if (!t.items.isEmpty()) {
-        for (int i = 0; i < t.items.first().count(); ++i) {
-            if (StoredRanges::unitOf(t.items.first().fieldName(i)) != StoredRanges::Unit::None)
-                numeric << i;
-        }
+    // The numeric columns are found once.
+    struct Numeric {
+        int field;
+        StoredRanges::Unit unit;
+    };
+    QList<Numeric> numeric;
+    for (int i = 0; i < t.itemColumns.size(); ++i) {
+        const StoredRanges::Unit unit = StoredRanges::unitOf(t.itemColumns.at(i));
+        if (unit != StoredRanges::Unit::None)
+            numeric.append({i, unit});
     }
-    for (const QSqlRecord& item : t.items) {
-        for (const int i : numeric) {
-            const QString problem = StoredRanges::outOfRange(item.fieldName(i), item.value(i));
+    const qsizetype name = t.itemColumns.indexOf(u"CtlName"_s);
+    for (const QVariantList& item : t.items) {
+        for (const Numeric& n : numeric) {
+            const QString problem = StoredRanges::outOfRange(n.unit, t.itemColumns.at(n.field), item.value(n.field));
             if (!problem.isEmpty())
-                return u"打印项目"_s + item.value(u"CtlName"_s).toString().left(40) + u"的"_s + problem;
+                return u"打印项目"_s + item.value(name).toString().left(40) + u"的"_s + problem;
         }
     }
     return QString();
@@ -267,18 +312,24 @@ void fitTexts(TemplateRepository::PackagedTemplate& t, int row, QList<ImportCut>
     t.variant = fitted(t.variant, u"TypeDescribe"_s, row, cuts);
     if (!t.checkBoxs.isNull())
         t.checkBoxs = fitted(t.checkBoxs.toString(), u"CheckBoxs"_s, row, cuts);
-    QList<int> texts;
-    if (!t.items.isEmpty()) {
-        for (int i = 0; i < t.items.first().count(); ++i) {
-            if (textLimit(t.items.first().fieldName(i)) > 0)
-                texts << i;
-        }
+    // The text columns and their limits are found once.
+    struct Text {
+        int field;
+        int limit;
+    };
+    QList<Text> texts;
+    for (int i = 0; i < t.itemColumns.size(); ++i) {
+        const int limit = textLimit(t.itemColumns.at(i));
+        if (limit > 0)
+            texts.append({i, limit});
     }
-    for (QSqlRecord& item : t.items) {
-        for (const int i : texts) {
-            const QVariant v = item.value(i);
-            if (v.typeId() == QMetaType::QString && v.toString().size() * 2 > textLimit(item.fieldName(i)))
-                item.setValue(i, fitted(v.toString(), item.fieldName(i), row, cuts));
+    for (QVariantList& item : t.items) {
+        for (const Text& text : texts) {
+            if (text.field >= item.size())
+                continue;
+            const QVariant& v = item.at(text.field);
+            if (v.typeId() == QMetaType::QString && v.toString().size() * 2 > text.limit)
+                item[text.field] = fitted(v.toString(), t.itemColumns.at(text.field), row, cuts);
         }
     }
 }
@@ -334,16 +385,17 @@ using namespace PackageFiles;
 
 namespace {
 
-// The statement that reads those rows of a table by rowid, in table order; the rowids go to values.
+// The statement that reads those rows of a table by rowid, in table order; the rowids go to values as one
+// list, so that the statement is the same for every template.
 QString rowsStatement(const QString& columns, const QString& table, const QList<qint64>& rows, QVariantList& values)
 {
-    values.clear();
-    QString marks;
-    for (const qint64 row : rows) {
-        marks += marks.isEmpty() ? u"?"_s : u", ?"_s;
-        values << row;
-    }
-    return u"select "_s + columns + u" from "_s + table + u" where rowid in ("_s + marks + u") order by rowid"_s;
+    QStringList ids;
+    ids.reserve(rows.size());
+    for (const qint64 row : rows)
+        ids << QString::number(row);
+    values = {QString(u"["_s + ids.join(u',') + u"]"_s)};
+    return u"select "_s + columns + u" from "_s + table
+           + u" where rowid in (select value from json_each(?)) order by rowid"_s;
 }
 
 QString newConnectionName(const char* prefix)
@@ -440,6 +492,7 @@ TemplatePackage::TemplatePackage(const QString& path) : m_path(path), m_connecti
 
 TemplatePackage::~TemplatePackage()
 {
+    m_statements.clear();
     m_timer.reset();
     Db::close(m_connection);
 }
@@ -459,6 +512,24 @@ void TemplatePackage::query(QSqlQuery& q, const QString& sql, const QVariantList
     m_timer->restart();
     if (!Db::exec(q, sql, values))
         throw DbError(failureText(q));
+}
+
+QSqlQuery& TemplatePackage::statement(const QString& sql, const QVariantList& values) const
+{
+    std::shared_ptr<QSqlQuery>& q = m_statements[sql];
+    m_timer->restart();
+    if (!q) {
+        auto prepared = std::make_shared<QSqlQuery>(database());
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(sql))
+            throw DbError(failureText(*prepared));
+        q = prepared;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        q->bindValue(i, Db::bound(values.at(i)));
+    if (!q->exec())
+        throw DbError(failureText(*q));
+    return *q;
 }
 
 bool TemplatePackage::nextRow(QSqlQuery& q) const
@@ -580,76 +651,88 @@ int TemplatePackage::position(const QString& listed) const
 
 std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& fullName) const
 {
-    const QSqlDatabase db = database();
     buildIndex();
-    QSqlQuery q(db);
-    if (m_indexed)
-        query(q, u"select * from _CKTypeTable where rowid = ?"_s, {m_templateRows.value(fullName, -1)});
-    else
-        query(q, u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            throw DbError(failureText(q));
+    QSqlQuery& row = m_indexed ? statement(u"select * from _CKTypeTable where rowid = ?"_s,
+                                           {m_templateRows.value(fullName, -1)})
+                               : statement(u"select * from _CKTypeTable where TypeName = ? limit 1"_s, {fullName});
+    if (!row.next()) {
+        if (row.lastError().isValid())
+            throw DbError(failureText(row));
         return std::nullopt;
     }
-    const QSqlRecord row = q.record();
+    const QSqlRecord stored = row.record();
     Entry e;
-    e.packageId = column(row, u"CheckTypeID"_s).toInt();
+    e.packageId = column(stored, u"CheckTypeID"_s).toInt();
     TemplateRepository::PackagedTemplate& t = e.data;
-    t.typeName = column(row, u"TypeName"_s).toString();
-    t.kind = row.indexOf(u"TypeFirstName"_s) < 0 ? TemplateNames::kindFromTypeName(t.typeName)
-                                                 : column(row, u"TypeFirstName"_s).toString();
-    t.variant = column(row, u"TypeDescribe"_s).toString();
-    t.xMove = column(row, u"XMove"_s);
-    t.yMove = column(row, u"YMove"_s);
-    t.tHeight = column(row, u"THeight"_s);
-    t.tWidth = column(row, u"TWidth"_s);
-    t.hvPrint = column(row, u"HVPrint"_s);
-    t.checkBoxs = column(row, u"CheckBoxs"_s);
-    t.picture = column(row, u"Img_Bytes"_s).toByteArray();
-    q.finish();
+    t.typeName = column(stored, u"TypeName"_s).toString();
+    t.kind = stored.indexOf(u"TypeFirstName"_s) < 0 ? TemplateNames::kindFromTypeName(t.typeName)
+                                                 : column(stored, u"TypeFirstName"_s).toString();
+    t.variant = column(stored, u"TypeDescribe"_s).toString();
+    t.xMove = column(stored, u"XMove"_s);
+    t.yMove = column(stored, u"YMove"_s);
+    t.tHeight = column(stored, u"THeight"_s);
+    t.tWidth = column(stored, u"TWidth"_s);
+    t.hvPrint = column(stored, u"HVPrint"_s);
+    t.checkBoxs = column(stored, u"CheckBoxs"_s);
+    t.picture = column(stored, u"Img_Bytes"_s).toByteArray();
+    row.finish();
 
     t.withItems = m_withItems;
     if (m_withItems) {
+        QSqlQuery* q = nullptr;
         if (m_indexed) {
             const QList<qint64> rows = m_itemRows.value(e.packageId);
             if (rows.size() > kMaxItems)
                 throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
             QVariantList values;
-            query(q, rowsStatement(u"*"_s, u"_ckControl"_s, rows, values), values);
+            const QString sql = rowsStatement(u"*"_s, u"_ckControl"_s, rows, values);
+            q = &statement(sql, values);
         } else {
-            query(q, u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
-                  {e.packageId});
+            q = &statement(u"select * from _ckControl where CheckTypeID = ? limit "_s + QString::number(kMaxItems + 1),
+                           {e.packageId});
         }
-        while (nextRow(q)) {
+        // Every row of the statement has the same columns: where each item column lies, and its default, are
+        // found once.
+        struct Source {
+            int stored = -1;
+            ItemDefault rule = ItemDefault::None;
+        };
+        QList<Source> sources;
+        t.itemColumns = itemColumns();
+        while (nextRow(*q)) {
             if (t.items.size() == kMaxItems)
                 throw DbError(u"票据包中单据的打印项目超过%1个:"_s.arg(kMaxItems) + m_path);
-            const QSqlRecord stored = q.record();
-            QSqlRecord item;
-            for (const QString& name : itemColumns()) {
-                QSqlField field(name);
+            if (sources.isEmpty()) {
+                const QSqlRecord first = q->record();
+                for (const QString& name : t.itemColumns)
+                    sources.append({int(first.indexOf(name)), itemDefaultOf(name)});
+            }
+            QVariantList item;
+            item.reserve(sources.size());
+            for (int i = 0; i < sources.size(); ++i) {
+                const Source& from = sources.at(i);
                 // An older package lacks InitValue: read as empty.
-                QVariant value = column(stored, name);
-                if (stored.indexOf(name) < 0 && name == u"InitValue"_s)
+                QVariant value;
+                if (from.stored >= 0)
+                    value = q->value(from.stored);
+                else if (t.itemColumns.at(i) == u"InitValue"_s)
                     value = QString(u""_s);
-                field.setValue(itemValue(name, value));
-                item.append(field);
+                item.append(itemValue(from.rule, value));
             }
             t.items << item;
         }
-        if (q.lastError().isValid())
-            throw DbError(failureText(q));
-        q.finish();
+        if (q->lastError().isValid())
+            throw DbError(failureText(*q));
+        q->finish();
     }
     // Table order, which is the order the export wrote them in.
-    QSqlQuery options(db);
-    m_timer->restart();
     const QList<qint64> optionRows = m_optionRows.value(e.packageId);
     QString optionSql = u"select DMName, DMValue from _Config where CheckTypeId = ? limit "_s + QString::number(kMaxItems + 1);
     QVariantList optionValues{e.packageId};
     if (m_indexed)
         optionSql = rowsStatement(u"DMName, DMValue"_s, u"_Config"_s, optionRows.mid(0, kMaxItems + 1), optionValues);
-    if (Db::exec(options, optionSql, optionValues)) {
+    try {
+        QSqlQuery& options = statement(optionSql, optionValues);
         QList<std::pair<QString, QString>> rows;
         while (rows.size() <= kMaxItems && nextRow(options))
             rows.append({options.value(0).toString(), options.value(1).toString()});
@@ -659,8 +742,9 @@ std::optional<TemplatePackage::Entry> TemplatePackage::entry(const QString& full
             t.optionsError = u"票据包中单据的配置项目超过%1个:"_s.arg(kMaxItems) + m_path;
         else
             t.options = rows;
-    } else {
-        t.optionsError = failureText(options);
+        options.finish();
+    } catch (const DbError& failed) {
+        t.optionsError = failed.message();
     }
     return e;
 }
@@ -674,100 +758,6 @@ QByteArray TemplatePackage::pictureBytes(const QString& fullName) const
     if (q.lastError().isValid())
         throw DbError(failureText(q));
     return QByteArray();
-}
-
-PackageImporter::PackageImporter(const TemplatePackage& package, TemplateRepository repository)
-    : m_package(package), m_repository(std::move(repository))
-{
-}
-
-PackageImporter::Outcome PackageImporter::importTemplate(const QString& fullName)
-{
-    Outcome out;
-    // The message names the cause; LASTERROR keeps the whole text.
-    const auto fail = [&](const QString& reason, const QString& cause = QString()) {
-        out.status = Status::Failed;
-        out.failure = u"导入失败，单据："_s + fullName + u"\n"_s + (cause.isEmpty() ? reason : cause);
-        recordLastError(reason);
-        return out;
-    };
-    try {
-        const QString refused = m_package.refusal(fullName);
-        if (!refused.isEmpty())
-            return fail(refused + u":"_s + m_package.path());
-        std::optional<TemplatePackage::Entry> e = m_package.entry(fullName);
-        if (!e)
-            return fail(u"票据包里没有该单据:"_s + fullName);
-        if (e->packageId == -1)
-            return out;
-        const QString numbers = numbersProblem(e->data);
-        if (!numbers.isEmpty())
-            return fail(numbers);
-        const QString pictureProblem = checkPicture(e->data.picture);
-        if (!pictureProblem.isEmpty())
-            return fail(pictureProblem + u"（单据的图片，票据包："_s + m_package.path() + u"）"_s);
-        QList<ImportCut> cuts;
-        fitTexts(e->data, m_package.position(fullName), cuts);
-        const TemplateRepository::PackageImport r = m_repository.importPackaged(e->data);
-        if (!r.refusal.isEmpty())
-            return fail(r.refusal);
-        if (!r.imported)
-            return out;
-        out.status = Status::Imported;
-        out.id = r.id;
-        out.cuts = cuts;
-        if (!r.optionsError.isEmpty()) {
-            out.optionsFailure = u"导入配置项目失败-"_s + fullName;
-            recordLastError(r.optionsError);
-        }
-    } catch (const DbError& e) {
-        fail(e.message(), failureReason(e));
-        // The wait for another program's lock ran out; what was written of this template is undone.
-        out.locked = Db::isLockCode(e.code());
-        return out;
-    }
-    return out;
-}
-
-void PackageImportRun::add(const QString& listed, int position, const PackageImporter::Outcome& out)
-{
-    Q_UNUSED(listed);
-    if (out.status == PackageImporter::Status::Imported)
-        ++m_imported;
-    else
-        ++m_failed;
-    for (const QString& text : {out.failure, out.optionsFailure}) {
-        if (!text.isEmpty()) {
-            m_failures << text;
-            m_positions << position;
-        }
-    }
-    for (const ImportCut& c : out.cuts)
-        m_cuts.add(c.sheetRow, c.column, c.maxBytes);
-}
-
-QString PackageImportRun::finish(const QString& logPath)
-{
-    QString text = importReport(m_imported, m_failed);
-    if (m_failures.isEmpty() && m_cuts.isEmpty())
-        return text;
-    ImportLog log(logPath.isEmpty() ? ImportLog::defaultPath() : logPath);
-    log.begin();
-    for (qsizetype i = 0; i < m_failures.size(); ++i)
-        log.failed(m_positions.at(i), m_failures.at(i));
-    m_cuts.writeTo(log);
-    log.info(u"Finish"_s, text);
-    const bool logged = log.flush();
-    for (qsizetype i = 0; i < m_failures.size() && i < kListed; ++i)
-        text += u"\n"_s + QString(m_failures.at(i)).replace(u"\n"_s, u"："_s);
-    if (m_failures.size() > kListed) {
-        text += u"\n……另有 %1 处未能导入"_s.arg(m_failures.size() - kListed);
-        if (logged)
-            text += u"，见导入日志：%1"_s.arg(log.path());
-    }
-    for (const QString& line : m_cuts.summary(m_imported + m_failed, log.path()))
-        text += u"\n"_s + line;
-    return text;
 }
 
 PackageExporter::PackageExporter(const QString& emptyPackage, const QString& target, const QString& programVersion,

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,8 +47,9 @@ enum class FileKind { Sqlite, Jet, Other };
 // What the file's first bytes say it is.
 FileKind fileKind(const QString& path);
 
-// Empty when the bytes are a JPEG picture within the limits (checked before decoding) that decodes whole and
-// without damage; else the reason. The decoded picture goes to decoded when given.
+// Empty when the bytes are a JPEG picture within the limits (checked before decoding) whose data decodes
+// whole and without damage (read at an eighth of its size); else the reason. The picture decoded at its own
+// size goes to decoded when given.
 QString checkPicture(const QByteArray& bytes, QImage* decoded = nullptr);
 // Raises Qt's image allocation limit to kPictureAllocationMiB, so that pictures of the largest size load.
 void allowLargestPictures();
@@ -129,6 +132,10 @@ private:
     void query(QSqlQuery& q, const QString& sql, const QVariantList& values = {}) const;
     // The next row, with the time limit counted afresh.
     bool nextRow(QSqlQuery& q) const;
+    // A statement of the package, prepared once for the package's life (its templates are read with the same
+    // few), run with values under the time limit; throws DbError. Its rows are read forward only.
+    QSqlQuery& statement(const QString& sql, const QVariantList& values) const;
+    mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     QString failureText(const QSqlQuery& q) const;
     QString timeoutText() const;
     QString m_path;
@@ -150,7 +157,13 @@ private:
 // Imports templates of one package into the main database (or another connection to it).
 class PackageImporter {
 public:
-    PackageImporter(const TemplatePackage& package, TemplateRepository repository = TemplateRepository());
+    // Templates a transaction of a run holds at most, and the most bytes of replaced pictures it keeps to put
+    // back: past either it is committed and the next begins.
+    static constexpr int kTemplatesPerCommit = 100;
+    static constexpr qint64 kMostKeptPictureBytes = 32 * 1024 * 1024;
+
+    PackageImporter(const TemplatePackage& package, TemplateRepository repository = TemplateRepository(),
+                    int templatesPerCommit = kTemplatesPerCommit);
 
     enum class Status { Imported, NotImported, Failed };
     struct Outcome {
@@ -163,13 +176,41 @@ public:
         // Texts cut to what their columns and boxes hold (the row is the template's place in the package).
         QList<ImportCut> cuts;
     };
-    // One template: read, its picture checked, then stored as one under the write lock, which waits as long
-    // as a save does (Db::busyLimit). A failure changes nothing.
+    // The templates in order. Each is read and its picture checked, then stored under a savepoint of its own in
+    // a transaction that takes the write lock first and waits as long as a save does (Db::busyLimit); a
+    // template that fails is undone alone and the run goes on. A transaction holds templatesPerCommit templates
+    // (fewer when the kept pictures pass kMostKeptPictureBytes), and the lock is free between two. A template
+    // is imported only once its transaction is committed: when the commit fails, or an error ends the whole
+    // transaction, its pictures are put back and each of its templates is tried again in a transaction of its
+    // own (a lock held past the wait fails them all). The run ends at a lock held past the wait; the outcomes
+    // are of the templates reached. progress(n) after the n-th template, after its commit when it ended a
+    // transaction.
+    QList<Outcome> importTemplates(const QStringList& fullNames,
+                                   const std::function<void(int handled)>& progress = {});
+    // One template, in a transaction of its own.
     Outcome importTemplate(const QString& fullName);
 
 private:
+    struct Pending;
+    // Reads, checks and stores one template in the open transaction (opened first when none is). When the
+    // transaction is lost, what it held goes to outcomes as failures.
+    Outcome importOne(const QString& fullName, Pending& pending, QList<Outcome>& outcomes);
+    // Commits the open transaction, if any; its outcomes go to outcomes.
+    void commit(Pending& pending, QList<Outcome>& outcomes);
+    // The transaction did not stand: its pictures are put back and each of its templates fails with that cause.
+    void lose(Pending& pending, const DbError& error, QList<Outcome>& outcomes);
+    Outcome failure(const QString& fullName, const QString& reason, const QString& cause = QString()) const;
+    // checkPicture, once for the same bytes within the run.
+    QString checkedPicture(const QByteArray& bytes);
+
     const TemplatePackage& m_package;
     TemplateRepository m_repository;
+    TemplateRepository::ImportPlace m_place;
+    int m_templatesPerCommit;
+    // Pictures found sound in this run, kept up to kMostSoundPictureBytes.
+    static constexpr qint64 kMostSoundPictureBytes = 16 * 1024 * 1024;
+    QSet<QByteArray> m_soundPictures;
+    qint64 m_soundPictureBytes = 0;
 };
 
 // The result of one import run: the count, then the templates that failed and the texts that were cut,

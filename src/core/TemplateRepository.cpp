@@ -288,21 +288,6 @@ QList<DictItem> TemplateRepository::dictItems(const QString& kind) const
     return out;
 }
 
-QString TemplateRepository::picturePath(const QString& fileName) const
-{
-    if (!isBareFileName(fileName))
-        return QString();
-    const QString folder = imageFolder();
-    if (QFileInfo(folder + fileName).isFile())
-        return folder + fileName;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries) {
-        if (e.compare(fileName, Qt::CaseInsensitive) == 0)
-            return folder + e;
-    }
-    return QString();
-}
-
 namespace {
 
 std::optional<int> firstId(QSqlQuery& q)

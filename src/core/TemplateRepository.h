@@ -3,6 +3,7 @@
 // the naming rules, and the operations that create, change and remove templates.
 #include "core/Errors.h"
 #include "core/Lengths.h"
+#include "core/PictureFolder.h"
 
 #include <QHash>
 #include <QList>
@@ -382,13 +383,20 @@ public:
     struct PackagedTemplate {
         QString typeName, kind, variant;
         QVariant xMove, yMove, tHeight, tWidth, hvPrint, checkBoxs;
-        // Items only from packages that carry them; each record holds ckControl columns by name.
+        // Items only from packages that carry them: the ckControl columns by name, and each item's values in
+        // their order.
         bool withItems = false;
-        QList<QSqlRecord> items;
+        QStringList itemColumns;
+        QList<QVariantList> items;
         // The package's options; nothing when they could not be read (optionsError says why).
         std::optional<QList<std::pair<QString, QString>>> options;
         QString optionsError;
         QByteArray picture; // written to Image/ as it is
+    };
+    // A picture file written by an import, and what it held before (nothing: there was no such file).
+    struct PictureWrite {
+        QString path;
+        std::optional<QByteArray> before;
     };
     struct PackageImport {
         bool imported = false; // false: not imported, nothing changed (no kind, or a new kind without a code)
@@ -396,16 +404,30 @@ public:
         QString picture;
         QString optionsError; // the options were not copied; the template is imported
         QString refusal;      // why the template is refused for its kind; nothing changed
+        std::optional<PictureWrite> written; // the picture file written, to put back when nothing is committed
     };
     // Stores a packaged template under the id of the local one of the same full name (replacing it; the
     // replaced row's IsDefault and whole-print offset stay, and its items stay when the package carries
-    // none), else under a new id with the kind's usual offset. One transaction on this connection, whose look-ups see the replacement; the options under a
-    // savepoint of their own. The picture file is written whole before the commit. A template whose full name
-    // names another kind, or whose local namesake is of another kind, is refused. Failures throw DbError.
-    PackageImport importPackaged(const PackagedTemplate& t);
+    // none), else under a new id with the kind's usual offset. Runs in the caller's transaction on this
+    // connection, which holds the write lock, under a savepoint the caller rolls back when this fails or refuses;
+    // the options under a savepoint of their own. The picture file is written whole before this returns (and
+    // so before the commit); when the commit fails the caller puts it back. A template whose full name names
+    // another kind, or whose local namesake is of another kind, is refused. Failures throw DbError.
+    // What a run of imports looks up once for all its templates: Image/ of this repository and the columns
+    // of its item table.
+    struct ImportPlace {
+        explicit ImportPlace(const QString& imageFolder) : pictures(imageFolder) {}
+        PictureFolder pictures;
+        QStringList itemColumns; // empty until the first template with items
+    };
+    PackageImport importPackaged(const PackagedTemplate& t, ImportPlace& place);
+    // Puts back what the file held before the import wrote it (removes it when there was none).
+    static void putBack(const PictureWrite& w);
+
+    // The connection its statements run on.
+    QSqlDatabase database() const;
 
 private:
-    QSqlDatabase database() const;
 
     QSqlDatabase m_db;
     QString m_runPath;

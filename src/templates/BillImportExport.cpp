@@ -354,18 +354,16 @@ void TfrmBillImportExport::btImportClick()
     lbProgress->setText(u"0/"_s + count);
     lbProgress->show();
     PackageImporter importer(*m_package);
-    PackageImportRun run;
-    for (int i = 0; i < chosen.size(); ++i) {
-        const PackageImporter::Outcome out = importer.importTemplate(chosen.at(i));
-        run.add(chosen.at(i), m_package->position(chosen.at(i)), out);
-        lbProgress->setText(QString::number(i + 1) + u"/"_s + count);
+    const QList<PackageImporter::Outcome> outcomes = importer.importTemplates(chosen, [&](int handled) {
+        lbProgress->setText(QString::number(handled) + u"/"_s + count);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // The next templates would wait for the same lock in vain; they count as not imported.
-        if (out.locked) {
-            run.addNotReached(int(chosen.size()) - i - 1);
-            break;
-        }
-    }
+    });
+    PackageImportRun run;
+    for (qsizetype i = 0; i < outcomes.size(); ++i)
+        run.add(chosen.at(i), m_package->position(chosen.at(i)), outcomes.at(i));
+    // The run ended at a lock held past the wait: the next templates would wait for it in vain and count as not
+    // imported.
+    run.addNotReached(int(chosen.size() - outcomes.size()));
     lbProgress->hide();
     inform(run.finish());
 }

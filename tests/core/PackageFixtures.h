@@ -134,14 +134,14 @@ protected:
     struct Run {
         int imported = 0, failed = 0;
         QStringList messages;
+        int reached = 0; // templates with an outcome
     };
     Run importAll(const QString& path)
     {
         Run run;
         TemplatePackage pkg(path);
         PackageImporter importer(pkg);
-        for (const QString& n : pkg.templateNames()) {
-            const PackageImporter::Outcome out = importer.importTemplate(n);
+        for (const PackageImporter::Outcome& out : importer.importTemplates(pkg.templateNames())) {
             if (!out.failure.isEmpty())
                 run.messages << out.failure;
             if (!out.optionsFailure.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "core/AppCore.h"
 #include "core/Database.h"
+#include "core/DbWrite.h"
 #include "core/Functions.h"
 
 #include <QProcess>
@@ -60,6 +61,65 @@ TEST_F(DatabaseTest, ANullTextIsBoundAsAnEmptyTextAndOtherValuesStay)
     EXPECT_TRUE(q.value(4).toBool()) << "a null variant of a text stays NULL";
     EXPECT_EQ(Db::bound(QString()).toString().isNull(), false);
     EXPECT_EQ(Db::bound(QVariant(7)).toInt(), 7);
+}
+
+// The engine's own statement stores each value as QSqlQuery does, and fails with its words and code.
+TEST_F(DatabaseTest, ARowStatementStoresValuesAndFailsAsQSqlQueryDoes)
+{
+    QSqlDatabase db = AppCore::instance().database();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("create table t (k text unique, v)"));
+    const QList<QVariant> values = {QVariant(),
+                                    QString(),
+                                    QString(""),
+                                    QStringLiteral("长文本"),
+                                    QVariant(QMetaType(QMetaType::QString)),
+                                    7,
+                                    qlonglong(1) << 40,
+                                    2.5,
+                                    true,
+                                    QByteArray("\xff\x00b", 3),
+                                    QByteArray(),
+                                    QVariant(QDate(2026, 3, 4))};
+    RowStatement rows(db, "insert into t (k, v) values (?, ?)");
+    for (int i = 0; i < values.size(); ++i) {
+        ASSERT_TRUE(q.prepare("insert into t (k, v) values (?, ?)"));
+        q.addBindValue(QStringLiteral("q%1").arg(i));
+        q.addBindValue(values.at(i));
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        rows.bind(1, QStringLiteral("r%1").arg(i));
+        rows.bind(2, values.at(i));
+        rows.run();
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(q.exec(QStringLiteral("select (select typeof(v) || quote(v) from t where k = 'q%1'), "
+                                          "(select typeof(v) || quote(v) from t where k = 'r%1')")
+                               .arg(i)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(1).toString(), q.value(0).toString());
+    }
+
+    ASSERT_TRUE(q.prepare("insert into t (k, v) values (?, ?)"));
+    q.addBindValue(QStringLiteral("q1"));
+    q.addBindValue(1);
+    ASSERT_FALSE(q.exec());
+    rows.bind(1, QStringLiteral("q1"));
+    rows.bind(2, 1);
+    try {
+        rows.run();
+        ADD_FAILURE() << "a second row of one key was stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), q.lastError().text());
+        EXPECT_EQ(e.code(), q.lastError().nativeErrorCode().toInt());
+    }
+    // The statement goes on after a failure.
+    rows.bind(1, QStringLiteral("after"));
+    rows.bind(2, 1);
+    rows.run();
+    ASSERT_TRUE(q.exec("select count(*) from t where k = 'after'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
 TEST_F(DatabaseTest, ColumnProbeIsNotFooledByDoubleQuotes)

@@ -250,6 +250,8 @@ TEST_F(PackageDiskTest, AFullDatabaseDiskNamesTheCauseAndKeepsEveryTemplateWhole
         }
         const Run run = importAll(package());
         EXPECT_GT(run.failed, 0);
+        // The templates there is room for come in, though the ten do not fit in one transaction.
+        EXPECT_GT(run.imported, 0);
         EXPECT_EQ(run.imported + run.failed, 10);
         for (const QString& m : run.messages)
             EXPECT_TRUE(m.endsWith(QStringLiteral("\n磁盘已满"))) << m.toStdString();

@@ -429,26 +429,29 @@ protected:
         Db::setBusyLimit(m_limit);
         PackageTest::TearDown();
     }
-    // Imports the templates as the form does: a lock that outlasts the wait ends the run. beforeEach runs
-    // before the template of that index.
-    Run importUntilLocked(const std::function<void(int)>& beforeEach = nullptr)
+    // Imports the templates as the form does, in transactions of templatesPerCommit templates: a lock that
+    // outlasts the wait ends the run. beforeEach runs before the template of that index (after the commit of
+    // the one before, when that ended a transaction).
+    Run importUntilLocked(const std::function<void(int)>& beforeEach = nullptr, int templatesPerCommit = 1)
     {
         Run run;
         TemplatePackage pkg(package());
-        PackageImporter importer(pkg);
-        for (int i = 0; i < names.size(); ++i) {
-            if (beforeEach)
-                beforeEach(i);
-            const PackageImporter::Outcome out = importer.importTemplate(names.at(i));
+        PackageImporter importer(pkg, TemplateRepository(), templatesPerCommit);
+        if (beforeEach)
+            beforeEach(0);
+        const QList<PackageImporter::Outcome> outcomes = importer.importTemplates(names, [&](int handled) {
+            if (beforeEach && handled < names.size())
+                beforeEach(handled);
+        });
+        for (const PackageImporter::Outcome& out : outcomes) {
             if (!out.failure.isEmpty())
                 run.messages << out.failure;
             if (out.status == PackageImporter::Status::Imported)
                 ++run.imported;
             else
                 ++run.failed;
-            if (out.locked)
-                break;
         }
+        run.reached = int(outcomes.size());
         return run;
     }
     // Each template is there with all its items, or not there at all; the number of those there.
@@ -519,6 +522,31 @@ TEST_F(PackageLockTest, ALockPastTheWaitEndsTheImportWithEveryTemplateWholeOrAbs
     EXPECT_EQ(wholeTemplates(), 10);
 }
 
+TEST_F(PackageLockTest, AnotherProgramWritesBetweenTheTransactionsOfARun)
+{
+    Db::setBusyLimit(300);
+    std::unique_ptr<WriteLock> lock;
+    QList<bool> held;
+    const Run run = importUntilLocked(
+        [&](int i) {
+            // Within a transaction the import holds the write lock; after its fourth template it lets go.
+            if (i == 2 || i == 4) {
+                lock = std::make_unique<WriteLock>();
+                held << lock->held();
+                if (!lock->held())
+                    lock.reset();
+            }
+        },
+        4);
+    lock.reset();
+    EXPECT_EQ(held, (QList<bool>{false, true}));
+    EXPECT_EQ(run.imported, 4);
+    EXPECT_EQ(run.reached, 5) << "the run ends at the first template the lock keeps out";
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("导入失败，单据：") + names.at(4)
+                                        + QStringLiteral("\n数据库正被另一程序使用")});
+    EXPECT_EQ(wholeTemplates(), 4);
+}
+
 TEST_F(PackageTest, AFailedImportKeepsTheTemplateItWouldReplace)
 {
     ASSERT_EQ(exportTo(package(), {QStringLiteral("支票（转账支票）")}), std::make_pair(1, 0));
@@ -536,6 +564,58 @@ TEST_F(PackageTest, AFailedImportKeepsTheTemplateItWouldReplace)
     EXPECT_EQ(count("CKTypeTable", "CheckTypeID = 3 and TypeName = '支票（转账支票）' and IsDefault = '默认'"), 1);
     EXPECT_EQ(count("ckControl", "CheckTypeID = 3"), items);
     EXPECT_EQ(md5(picture), pictureSum);
+}
+
+// The templates of a run share transactions: one that fails among them is undone alone, the ones before and
+// after it come in whole, with their new pictures.
+TEST_F(PackageTest, ATemplateThatFailsAmongManyIsRefusedAloneAndTheOthersComeIn)
+{
+    ASSERT_EQ(exportTo(package()), std::make_pair(10, 0));
+    const QStringList names = TemplatePackage(package()).templateNames();
+    ASSERT_EQ(names.size(), 10);
+    const QString failing = names.at(4);
+    const QByteArray picture = jpeg(320, 200);
+    writePackage(package(),
+                 {QStringLiteral("update _CKTypeTable set TypeDescribe = TypeDescribe || '·新', Img_Bytes = ?"),
+                  // Two items of one name cannot both be stored.
+                  QStringLiteral("insert into _ckControl select * from _ckControl where rowid = (select min(rowid) "
+                                 "from _ckControl where CheckTypeID = (select CheckTypeID from _CKTypeTable "
+                                 "where TypeName = '%1'))")
+                      .arg(failing)},
+                 {picture});
+    TemplateRepository repo;
+    const int failingId = *repo.idByFullName(failing);
+    const TemplateRecord kept = *repo.load(failingId);
+    const int keptItems = count("ckControl", "CheckTypeID = ?", {failingId});
+    const QByteArray keptPicture = md5(repo.picturePath(kept.imgFile));
+    QMap<QString, int> items;
+    for (const QString& n : names)
+        items.insert(n, int(TemplatePackage(package()).entry(n)->data.items.size()));
+
+    const Run run = importAll(package());
+    EXPECT_EQ(run.imported, 9);
+    EXPECT_EQ(run.failed, 1);
+    ASSERT_EQ(run.messages.size(), 1);
+    EXPECT_TRUE(run.messages.first().startsWith(QStringLiteral("导入失败，单据：") + failing + QStringLiteral("\nUNIQUE")))
+        << run.messages.first().toStdString();
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        const std::optional<int> id = repo.idByFullName(n);
+        ASSERT_TRUE(id);
+        const TemplateRecord r = *repo.load(*id);
+        QFile f(repo.picturePath(r.imgFile));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (n == failing) {
+            EXPECT_EQ(r.typeDescribe, kept.typeDescribe);
+            EXPECT_EQ(count("ckControl", "CheckTypeID = ?", {*id}), keptItems);
+            EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5), keptPicture);
+        } else {
+            EXPECT_TRUE(r.typeDescribe.endsWith(QStringLiteral("·新")));
+            EXPECT_EQ(count("ckControl", "CheckTypeID = ?", {*id}), items.value(n));
+            EXPECT_EQ(f.readAll(), picture);
+        }
+    }
+    EXPECT_EQ(count("CKTypeTable"), 10);
 }
 
 TEST_F(PackageTest, FailedOptionsLeaveTheTemplateImportedAndTheLocalOptions)

@@ -17,8 +17,12 @@ int main(int argc, char** argv)
     for (int n = 1;; ++n) {
         TemplatePackage package(path);
         PackageImporter importer(package);
-        for (const QString& name : package.templateNames()) {
-            if (importer.importTemplate(name).status != PackageImporter::Status::Imported)
+        const QStringList names = package.templateNames();
+        const QList<PackageImporter::Outcome> outcomes = importer.importTemplates(names);
+        if (outcomes.size() != names.size())
+            return 3;
+        for (const PackageImporter::Outcome& out : outcomes) {
+            if (out.status != PackageImporter::Status::Imported)
                 return 3;
         }
         std::printf("round %d\n", n);
