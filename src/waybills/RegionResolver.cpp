@@ -493,22 +493,27 @@ std::optional<RegionResolver::Found> RegionResolver::afterProvince(const Provinc
         return std::nullopt;
     }
     f.city = entry;
-    end = pos + c;
+    districtAfterCity(p, entry, text, pos + c, &f);
+    return f;
+}
+
+void RegionResolver::districtAfterCity(const Province& p, const QString& city, const QString& text, qsizetype end,
+                                       Found* f) const
+{
     // 济南市中区 is 济南 and its 市中区: no city has a district 中区, 南区 or 北区.
-    if (entry.endsWith(u'市') && c == entry.size()) {
+    if (city.endsWith(u'市') && end > 0 && text.at(end - 1) == u'市') {
         const QStringView next = QStringView(text).mid(end, 2);
         if (next == u"中区" || next == u"南区" || next == u"北区")
             --end;
     }
-    pos = skipFillers(text, end);
-    if (const qsizetype d = countyOf(entry, text, pos, &f.town); d > 0) {
+    const qsizetype pos = skipFillers(text, end);
+    if (const qsizetype d = countyOf(city, text, pos, &f->town); d > 0) {
         end = pos + d;
     } else if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
-        f.town = text.mid(pos, d);
+        f->town = text.mid(pos, d);
         end = pos + d;
     }
-    f.end = overFillers(text, end);
-    return f;
+    f->end = overFillers(text, end);
 }
 
 qsizetype RegionResolver::countyOf(const QString& city, const QString& text, qsizetype pos, QString* name) const
@@ -539,26 +544,6 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
     std::optional<Found> best;
     auto better = [&](qsizetype start, qsizetype length) {
         return !best || start < best->start || (start == best->start && length > best->end - best->start);
-    };
-    // The district after a city or a short name, where one follows: one of the city's counties, else a name
-    // with a district's ending.
-    auto districtAfter = [&](const Province& p, const QString& city, Found& f) {
-        const qsizetype pos = skipFillers(text, f.end);
-        // 青岛市北区 is 青岛 and its 市北区.
-        if (const qsizetype d = city.endsWith(u'市') ? countyOf(city, text, f.end - 1, &f.town) : 0;
-            d > 0 && f.town.startsWith(u'市')) {
-            f.end += d - 1;
-            f.end = overFillers(text, f.end);
-            return;
-        }
-        f.town.clear();
-        if (const qsizetype d = countyOf(city, text, pos, &f.town); d > 0) {
-            f.end = pos + d;
-        } else if (const qsizetype d = districtAt(&p, text, pos); d > 0) {
-            f.town = text.mid(pos, d);
-            f.end = pos + d;
-        }
-        f.end = overFillers(text, f.end);
     };
     const auto anyCounty = [](const County&) { return true; };
     QList<int> counties;
@@ -596,7 +581,7 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
                     f.province = p.name;
                     f.city = e;
                     f.end = i + e.size();
-                    districtAfter(p, e, f);
+                    districtAfterCity(p, e, text, f.end, &f);
                     best = f;
                 }
             }
@@ -610,7 +595,7 @@ std::optional<RegionResolver::Found> RegionResolver::withoutProvince(const QStri
                     Found f;
                     f.start = i;
                     f.end = i + s.size();
-                    districtAfter(p, e, f);
+                    districtAfterCity(p, e, text, f.end, &f);
                     if (f.town.isEmpty())
                         continue;
                     f.province = p.name;

@@ -70,6 +70,10 @@ private:
     template <typename Accept>
     qsizetype countyAt(const QString& text, qsizetype pos, Accept accept, ShortForms shortForms,
                        QList<int>* found) const;
+    // The district written after city, which ends at end: one of its counties, else a name with a district's
+    // ending; sets f's town and end.
+    void districtAfterCity(const Province& p, const QString& city, const QString& text, qsizetype end,
+                           Found* f) const;
     // One of the city's counties written at pos, by its official or short name; its length, or 0.
     qsizetype countyOf(const QString& city, const QString& text, qsizetype pos, QString* name) const;
     // The one county found, as its city and official name; false where several share the name.
