@@ -41,29 +41,41 @@ inline QString shortProvince(const QString& name)
     return s.size() > 3 ? s.left(2) : s;
 }
 
-inline std::vector<std::pair<QString, QString>> shippedRegions()
+// The shipped rows of one kind of DMTable2, in the order they ship.
+inline std::vector<std::pair<QString, QString>> shippedRows(const QString& kind)
 {
     std::vector<std::pair<QString, QString>> rows;
     QSqlQuery q(AppCore::instance().database());
-    Db::exec(q, QStringLiteral("select 一级代码, 二级代码 from DMTable2 where 类型='省市' order by rowid"));
+    Db::exec(q, QStringLiteral("select 一级代码, 二级代码 from DMTable2 where 类型=? order by rowid"), {kind});
     while (q.next())
         rows.emplace_back(q.value(0).toString(), q.value(1).toString());
     return rows;
 }
 
-// The same table on every run.
-inline std::vector<Paste> build(int count)
-{
-    using namespace Qt::StringLiterals;
-    const auto rows = shippedRegions();
-    std::mt19937 rng(58);
-    auto pick = [&rng](const QStringList& list) { return list.at(int(rng() % list.size())); };
-    auto digits = [&rng](int n) {
+// Provinces and their cities (or a municipality's districts); cities and their counties.
+inline std::vector<std::pair<QString, QString>> shippedRegions() { return shippedRows(QStringLiteral("省市")); }
+inline std::vector<std::pair<QString, QString>> shippedCounties() { return shippedRows(QStringLiteral("区县")); }
+
+// A seeded draw: the same tables on every run.
+struct Draw {
+    std::mt19937 rng;
+    explicit Draw(unsigned seed) : rng(seed) {}
+    unsigned operator()() { return unsigned(rng()); }
+    QString pick(const QStringList& list) { return list.at(int(rng() % list.size())); }
+    QString digits(int n)
+    {
         QString s;
         for (int i = 0; i < n; ++i)
             s += QChar(u'0' + int(rng() % 10));
         return s;
-    };
+    }
+};
+
+inline std::vector<Paste> build(int count)
+{
+    using namespace Qt::StringLiterals;
+    const auto rows = shippedRegions();
+    Draw rng(58);
     const QStringList surnames{u"王"_s, u"李"_s, u"张"_s, u"刘"_s,   u"陈"_s,   u"杨"_s, u"黄"_s, u"林"_s,
                                u"夏"_s, u"江"_s, u"陆"_s, u"司马"_s, u"欧阳"_s, u"周"_s, u"何"_s, u"郭"_s};
     const QStringList given{u"小明"_s, u"建国"_s, u"佳"_s,   u"丽娟"_s, u"轩华"_s, u"秀英"_s,
@@ -112,10 +124,10 @@ inline std::vector<Paste> build(int count)
         const bool municipality = province.endsWith(u'市');
         const bool special = province.endsWith(u"特别行政区"_s);
         Paste p;
-        p.name = pick(surnames) + pick(given);
-        p.mobile = u"1"_s + QString::number(3 + int(rng() % 7)) + digits(9);
-        p.phone = u"0"_s + QString::number(1 + int(rng() % 9)) + digits(2) + u'-' + digits(8);
-        p.zip = QString::number(1 + int(rng() % 8)) + digits(5);
+        p.name = rng.pick(surnames) + rng.pick(given);
+        p.mobile = u"1"_s + QString::number(3 + int(rng() % 7)) + rng.digits(9);
+        p.phone = u"0"_s + QString::number(1 + int(rng() % 9)) + rng.digits(2) + u'-' + rng.digits(8);
+        p.zip = QString::number(1 + int(rng() % 8)) + rng.digits(5);
         p.province = shortProvince(province);
         QString city;
         bool writtenMunicipalityShort = false;
@@ -133,11 +145,11 @@ inline std::vector<Paste> build(int count)
             // Now and then without its 市.
             if (i % 7 == 3 && entry.endsWith(u'市') && entry.size() > 2)
                 city.chop(1);
-            p.town = province.startsWith(u"内蒙古"_s) ? pick(banners) : pick(counties);
+            p.town = province.startsWith(u"内蒙古"_s) ? rng.pick(banners) : rng.pick(counties);
             if (p.town == u"高新技术产业开发区"_s)
                 p.town = entry.left(2) + p.town;
         }
-        p.street = pick(streets);
+        p.street = rng.pick(streets);
         // The province as shops write it: the official name, now and then the short one with 省.
         QString writtenProvince = province;
         if (!municipality && !special && province.endsWith(u'省') && i % 5 == 1)
@@ -207,21 +219,8 @@ inline std::vector<Paste> buildLoose(int count)
 {
     using namespace Qt::StringLiterals;
     const auto rows = shippedRegions();
-    std::vector<std::pair<QString, QString>> countyRows;
-    {
-        QSqlQuery q(AppCore::instance().database());
-        Db::exec(q, QStringLiteral("select 一级代码, 二级代码 from DMTable2 where 类型='区县' order by rowid"));
-        while (q.next())
-            countyRows.emplace_back(q.value(0).toString(), q.value(1).toString());
-    }
-    std::mt19937 rng(66);
-    auto pick = [&rng](const QStringList& list) { return list.at(int(rng() % list.size())); };
-    auto digits = [&rng](int n) {
-        QString s;
-        for (int i = 0; i < n; ++i)
-            s += QChar(u'0' + int(rng() % 10));
-        return s;
-    };
+    const auto countyRows = shippedCounties();
+    Draw rng(66);
     QStringList entries, aboveNames; // cities and districts of the 省市 rows; those and the provinces' names
     QHash<QString, QString> provinceOf;
     for (const auto& [province, entry] : rows) {
@@ -312,11 +311,11 @@ inline std::vector<Paste> buildLoose(int count)
         const QStringList counties = countiesOf.value(entry);
         const bool withCounties = !counties.isEmpty();
         Paste p;
-        p.name = pick(surnames) + pick(given);
-        p.mobile = u"1"_s + QString::number(3 + int(rng() % 7)) + digits(9);
+        p.name = rng.pick(surnames) + rng.pick(given);
+        p.mobile = u"1"_s + QString::number(3 + int(rng() % 7)) + rng.digits(9);
         p.province = shortProvince(province);
-        p.street = pick(streets);
-        const QString county = withCounties ? pick(counties) : QString();
+        p.street = rng.pick(streets);
+        const QString county = withCounties ? rng.pick(counties) : QString();
         QString region; // as written
         switch (i % 8) {
         case 0: // a region alone: a municipality's district, else a city or one of its counties by its name
@@ -340,7 +339,7 @@ inline std::vector<Paste> buildLoose(int count)
                 region = s;
                 p.city = entry;
                 p.town = county;
-                p.street = pick(towns) + p.street;
+                p.street = rng.pick(towns) + p.street;
             } else {
                 region = entry;
                 p.city = entry;
@@ -406,7 +405,7 @@ inline std::vector<Paste> buildLoose(int count)
             if (municipality) {
                 region = shortProvince(province);
                 p.city = province;
-                p.street = pick(landmarks);
+                p.street = rng.pick(landmarks);
             } else if (special) {
                 region = province + entry;
                 p.town = entry;
@@ -440,14 +439,14 @@ inline std::vector<Paste> buildLoose(int count)
             mobile = p.mobile.left(3) + u'-' + p.mobile.mid(3, 4) + u'-' + p.mobile.mid(7);
             break;
         case 3:
-            mobile = p.mobile + u"转"_s + digits(3);
+            mobile = p.mobile + u"转"_s + rng.digits(3);
             break;
         default:
             break;
         }
         QString zip;
         if (i % 5 == 2) {
-            p.zip = QString::number(1 + int(rng() % 8)) + digits(5);
+            p.zip = QString::number(1 + int(rng() % 8)) + rng.digits(5);
             zip = u" 邮编"_s + p.zip;
         }
         switch ((i / 3) % 3) {

@@ -21,6 +21,25 @@ struct Rates {
     QStringList leaks; // an address holding the name, a label, a number, or missing part of the street
 };
 
+// Each case through the paste path: every box as the case gives it (the mobile where the case has one).
+template <typename Case, size_t N>
+void expectBoxes(const Case (&cases)[N])
+{
+    R rec;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        rec.containProvinceCity = c.containProvinceCity;
+        ASSERT_TRUE(rec.paste(c.text));
+        EXPECT_EQ(rec.text(R::Name), c.name);
+        if constexpr (requires { c.handset; })
+            EXPECT_EQ(rec.text(R::Handset), c.handset);
+        EXPECT_EQ(rec.text(R::Province), c.province);
+        EXPECT_EQ(rec.text(R::City), c.city);
+        EXPECT_EQ(rec.text(R::Town), c.town);
+        EXPECT_EQ(rec.text(R::Address), c.address);
+    }
+}
+
 TEST_F(MatchAddrTest, RecognisesPastesFromEveryShippedRegion)
 {
     const std::vector<Paste> table = recognition_table::build(kPastes);
@@ -152,17 +171,7 @@ TEST_F(MatchAddrTest, RecognisesTheRegionAndKeepsTheAddressClean)
         {u"广东省 深圳市 阳光小区3栋502 钱程 13912345678"_s, false, u"钱程"_s, u"广东省"_s, u"深圳市"_s, u""_s,
          u"阳光小区3栋502"_s},
     };
-    R rec;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        rec.containProvinceCity = c.containProvinceCity;
-        ASSERT_TRUE(rec.paste(c.text));
-        EXPECT_EQ(rec.text(R::Name), c.name);
-        EXPECT_EQ(rec.text(R::Province), c.province);
-        EXPECT_EQ(rec.text(R::City), c.city);
-        EXPECT_EQ(rec.text(R::Town), c.town);
-        EXPECT_EQ(rec.text(R::Address), c.address);
-    }
+    expectBoxes(cases);
 }
 
 TEST_F(MatchAddrTest, ThePasteButtonRecognisesAsThePastePathDoes)
@@ -273,18 +282,7 @@ TEST_F(MatchAddrTest, ARegionAtAnyLevelGivesItsRegionOnceAndACleanAddress)
         {u"河北区金纬路12号 吴芳 13300005555"_s, true, u"吴芳"_s, u"13300005555"_s, u"天津"_s, u"天津市"_s, u"河北区"_s,
          u"天津市河北区金纬路12号"_s},
     };
-    R rec;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        rec.containProvinceCity = c.containProvinceCity;
-        ASSERT_TRUE(rec.paste(c.text));
-        EXPECT_EQ(rec.text(R::Name), c.name);
-        EXPECT_EQ(rec.text(R::Handset), c.handset);
-        EXPECT_EQ(rec.text(R::Province), c.province);
-        EXPECT_EQ(rec.text(R::City), c.city);
-        EXPECT_EQ(rec.text(R::Town), c.town);
-        EXPECT_EQ(rec.text(R::Address), c.address);
-    }
+    expectBoxes(cases);
 }
 
 // The shapes people paste from chat, shops and forms, from every shipped province, with 含省市 unticked and
@@ -388,10 +386,6 @@ TEST_F(MatchAddrTest, TheDialogShowsTheWholeRegionOfALoosePaste)
     EXPECT_EQ(frmMatchAddr->edtAddress->currentText(), u"浙江省杭州市西湖区文三路90号"_s);
 }
 
-} // namespace
-
-namespace {
-
 // Every shipped county: spelt out after its province and city; after its province, the city left out (the
 // city found where the province has one county of that name); by its short name after its city (瑞安 of
 // 瑞安市) where no province or city name starts with it and no other county of the city has it (伊宁 of 伊宁市
@@ -399,23 +393,19 @@ namespace {
 TEST_F(MatchAddrTest, EveryShippedCountyIsFoundSpeltOutAndAlone)
 {
     QHash<QString, QString> provinceOf;
-    for (const auto& [province, entry] : recognition_table::shippedRegions())
+    QStringList above; // the provinces' and cities' names
+    for (const auto& [province, entry] : recognition_table::shippedRegions()) {
         provinceOf.insert(entry, province);
-    QSqlQuery q(AppCore::instance().database());
-    ASSERT_TRUE(Db::exec(q, u"select 一级代码, 二级代码 from DMTable2 where 类型='区县' order by rowid"_s));
-    std::vector<std::pair<QString, QString>> counties;
+        above << province << entry;
+    }
+    const auto counties = recognition_table::shippedCounties();
     QHash<QString, int> sharing, sharingInProvince, shortInCity;
-    while (q.next()) {
-        const QString city = q.value(0).toString(), county = q.value(1).toString();
-        counties.emplace_back(city, county);
+    for (const auto& [city, county] : counties) {
         ++sharing[county];
         ++sharingInProvince[provinceOf.value(city) + u'/' + county];
         ++shortInCity[city + u'/' + county.left(county.size() - 1)];
     }
     ASSERT_GT(counties.size(), 2700u);
-    QStringList above; // the provinces' and cities' names
-    for (const auto& [province, entry] : recognition_table::shippedRegions())
-        above << province << entry;
     R rec;
     QStringList wrong;
     for (const auto& [city, county] : counties) {
