@@ -204,6 +204,21 @@ RegionResolver::RegionResolver(const Rows& rows, const Rows& counties)
         it->entries << entry;
         ++m_entryCount[entry];
     }
+    // The starts of the provinces' and entries' names (two characters or more), for the short names below.
+    QSet<QString> forms, formStarts;
+    QHash<QString, int> entryStarts; // how many entries start so
+    auto addStarts = [](const QString& name, auto add) {
+        for (qsizetype k = 2; k <= name.size(); ++k)
+            add(name.left(k));
+    };
+    for (const Province& p : m_provinces) {
+        for (const QString& form : p.forms) {
+            forms.insert(form);
+            addStarts(form, [&](const QString& s) { formStarts.insert(s); });
+        }
+        for (const QString& e : p.entries)
+            addStarts(e, [&](const QString& s) { ++entryStarts[s]; });
+    }
     // Short names: no province's form, no other entry's short name and the start of no other name (朝阳 of
     // 朝阳区).
     QHash<QString, int> shortCount;
@@ -219,13 +234,9 @@ RegionResolver::RegionResolver(const Rows& rows, const Rows& counties)
     }
     for (auto it = shortOf.cbegin(); it != shortOf.cend(); ++it) {
         for (const QString& s : it.value()) {
-            bool unique = shortCount.value(s) == 1;
-            for (const Province& p : m_provinces) {
-                unique = unique && !p.forms.contains(s);
-                for (const QString& e : p.entries)
-                    unique = unique && (e == it.key() || !e.startsWith(s));
-            }
-            if (unique)
+            // Entries of its own name start so too (凉山彝族自治州 does not start with 凉山州).
+            const int others = entryStarts.value(s) - (it.key().startsWith(s) ? m_entryCount.value(it.key()) : 0);
+            if (shortCount.value(s) == 1 && !forms.contains(s) && others == 0)
                 m_shortEntries[it.key()] << s;
         }
     }
@@ -252,22 +263,11 @@ RegionResolver::RegionResolver(const Rows& rows, const Rows& counties)
     // A short name serves where no province or city name starts with it (安阳 of 安阳县 is 安阳市's, 昌吉 of
     // 昌吉市 the prefecture's), and stands alone where besides one county has it and no other county's name
     // starts with it.
-    QSet<QString> startsAbove;
     QHash<QString, int> startsCounty;
-    auto addStarts = [](const QString& name, auto add) {
-        for (qsizetype k = 2; k <= name.size(); ++k)
-            add(name.left(k));
-    };
-    for (const Province& p : m_provinces) {
-        for (const QString& form : p.forms)
-            addStarts(form, [&](const QString& s) { startsAbove.insert(s); });
-        for (const QString& e : p.entries)
-            addStarts(e, [&](const QString& s) { startsAbove.insert(s); });
-    }
     for (const County& c : m_counties)
         addStarts(c.name, [&](const QString& s) { ++startsCounty[s]; });
     for (auto it = m_countyShort.begin(); it != m_countyShort.end();) {
-        if (startsAbove.contains(it.key())) {
+        if (formStarts.contains(it.key()) || entryStarts.contains(it.key())) {
             it = m_countyShort.erase(it);
             continue;
         }
