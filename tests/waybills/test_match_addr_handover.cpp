@@ -74,6 +74,33 @@ TEST_F(MatchAddrHandOverTest, ReceiverWithBothRemarkOptions)
     EXPECT_EQ(AppCore::instance().configValue(u"ckRemark"_s), u"checked"_s);
 }
 
+// A county pasted alone, the longest name the regions ship: its province and city come with it, and the
+// waybill prints each box as the form shows it.
+TEST_F(MatchAddrHandOverTest, ACountyAloneBringsItsRegionAndPrintsAsTheFormShowsIt)
+{
+    ASSERT_TRUE(openKdd());
+    enterSender();
+    TfrmMatchAddr* form = paste(u"双江拉祜族佤族布朗族傣族自治县勐勐镇彩云路1号 岩温 13912345678"_s);
+    ASSERT_TRUE(form);
+    click(form->btPasteToSJR);
+    EXPECT_EQ(text(u"zdSKRS"_s), u"云南省"_s);
+    EXPECT_EQ(text(u"zdSKRXS"_s), u"临沧市"_s);
+    EXPECT_EQ(text(u"edtSJRTown"_s), u"双江拉祜族佤族布朗族傣族自治县"_s);
+    EXPECT_EQ(text(u"zdSkrDZ"_s), u"勐勐镇彩云路1号"_s);
+    EXPECT_EQ(text(u"zdSKRLXR"_s), u"岩温"_s);
+    prompts->records.clear();
+    click(kdd->btPrint1);
+    ASSERT_EQ(begins(), 1);
+    EXPECT_TRUE(prompts->records.isEmpty()) << prompts->texts().join(u'|').toStdString();
+    const QStringList out = printed();
+    for (const QString& box : {u"zdSKRS"_s, u"zdSKRXS"_s, u"zdSkrDZ"_s, u"zdSKRLXR"_s})
+        EXPECT_TRUE(out.contains(text(box))) << box.toStdString() << " in " << out.join(u'|').toStdString();
+    // The town's box holds it in two lines: printed whole, one line after the other.
+    const qsizetype first = out.indexOf(u"双江拉祜族佤族布"_s);
+    ASSERT_GE(first, 0) << out.join(u'|').toStdString();
+    EXPECT_EQ(out.value(first) + out.value(first + 1), text(u"edtSJRTown"_s));
+}
+
 TEST_F(MatchAddrHandOverTest, ReceiverWithoutRemarkOptionsLeavesGoodsAndRemark)
 {
     AppCore::instance().setConfigByname(u"ckRemark"_s, u"no"_s);
